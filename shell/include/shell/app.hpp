@@ -16,6 +16,7 @@
 
 #include "shell/ipc.hpp"
 #include "shell/platform.hpp"
+#include "shell/resources.hpp"
 #include "shell/result.hpp"
 
 namespace shell {
@@ -67,12 +68,19 @@ class App {
   // Hands an event to every window with this label (event-loop thread or any thread).
   virtual Result<void> emit_to(const std::string& label, const std::string& event, const Json& payload) = 0;
 
+  // Objects the page holds by id between calls ("resources.close" releases them). The table lives
+  // with the application handle, so every plug-in and the core operation share it.
+  ResourceTable& resources() { return resources_; }
+
   // Relaunches the executable with this process's arguments and exits with status 0, also when
   // the relaunch failed. Does not return.
   [[noreturn]] virtual void restart() = 0;
 
  protected:
   virtual std::any& state_slot(std::type_index type) = 0;
+
+ private:
+  ResourceTable resources_;
 };
 
 }  // namespace shell
