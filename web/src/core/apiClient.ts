@@ -1,0 +1,104 @@
+// The request wrapper under every service operation: bearer token, JSON, uniform errors, sign-out
+// on 401, and 499 for an answer that outlived the session it was asked for.
+import { API_BASE } from './config';
+import { currentSession, rememberedUserId } from './session';
+
+export const AUTH_UNAUTHORIZED_EVENT = 'auth:unauthorized';
+export const SESSION_CHANGED_TEXT = 'A sessão mudou durante a solicitação.';
+export const NO_USER_TEXT = 'Sessão sem usuário — entre novamente';
+// A status of the client's own: the session changed while the request was under way.
+export const SESSION_CHANGED_STATUS = 499;
+
+export class ApiError extends Error {
+  readonly status: number;
+  readonly detail: unknown;
+
+  constructor(message: string, status: number, detail?: unknown) {
+    super(message);
+    this.name = 'ApiError';
+    this.status = status;
+    this.detail = detail;
+  }
+}
+
+export function isApiError(error: unknown): error is ApiError {
+  return error instanceof ApiError;
+}
+
+export function getAuthToken(): string | null {
+  return currentSession()?.token ?? null;
+}
+
+export function currentUserId(): string | null {
+  return currentSession()?.user.user_id ?? null;
+}
+
+// The owner of cached and per-user keys: the remembered user, so it survives a failed restore.
+export function cacheUserId(): string | null {
+  return rememberedUserId();
+}
+
+export function raiseUnauthorized(): void {
+  window.dispatchEvent(new CustomEvent(AUTH_UNAUTHORIZED_EVENT, { detail: { status: 401 } }));
+}
+
+export function requireUserId(): string {
+  const userId = currentUserId();
+  if (userId === null) {
+    raiseUnauthorized();
+    throw new Error(NO_USER_TEXT);
+  }
+  return userId;
+}
+
+export interface ApiFetchOptions extends Omit<RequestInit, 'headers' | 'body'> {
+  body?: BodyInit | null;
+  headers?: Record<string, string>;
+  responseType?: 'json' | 'blob';
+}
+
+function isObject(value: unknown): value is Record<string, unknown> {
+  return typeof value === 'object' && value !== null && !Array.isArray(value);
+}
+
+export function errorMessageFor(detail: unknown): string {
+  if (typeof detail === 'string') return detail;
+  if (isObject(detail) && typeof detail.message === 'string') return detail.message;
+  return 'Request failed';
+}
+
+export async function apiFetch<T = unknown>(path: string, options: ApiFetchOptions = {}): Promise<T> {
+  const { responseType, headers: callerHeaders, ...init } = options;
+  const token = getAuthToken();
+  const headers: Record<string, string> = {};
+  if (!(init.body instanceof FormData)) headers['Content-Type'] = 'application/json';
+  Object.assign(headers, callerHeaders);
+  if (token !== null) {
+    for (const name of Object.keys(headers)) if (name.toLowerCase() === 'authorization') delete headers[name];
+    headers.Authorization = `Bearer ${token}`;
+  }
+
+  const response = await fetch(API_BASE + path, { ...init, headers });
+
+  if (getAuthToken() !== token) throw new ApiError(SESSION_CHANGED_TEXT, SESSION_CHANGED_STATUS);
+
+  if (response.status === 401) {
+    raiseUnauthorized();
+    throw new ApiError('Unauthorized', 401);
+  }
+  if (response.status === 204) return null as T;
+  if (!response.ok) {
+    let body: unknown;
+    try {
+      body = await response.json();
+    } catch {
+      body = { detail: response.statusText };
+    }
+    const detail = isObject(body) ? body.detail : undefined;
+    throw new ApiError(errorMessageFor(detail), response.status, detail);
+  }
+
+  const data: unknown = responseType === 'blob' ? await response.blob() : await response.json();
+  if (getAuthToken() !== token) throw new ApiError(SESSION_CHANGED_TEXT, SESSION_CHANGED_STATUS);
+  return data as T;
+}
