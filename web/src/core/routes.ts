@@ -1,0 +1,81 @@
+export const PAGE_KEYS = [
+  'game',
+  'board',
+  'architect',
+  'study',
+  'papers',
+  'wishes',
+  'notes',
+  'analytics',
+  'memories',
+  'integrations',
+  'admin',
+] as const;
+
+export type PageKey = (typeof PAGE_KEYS)[number];
+
+// The connection check page: reachable signed out, and only as the whole hash.
+export const NATIVE_CHECK = 'native-check';
+
+export type RouteKey = PageKey | typeof NATIVE_CHECK;
+
+export const PAGE_TITLES: Record<PageKey, string> = {
+  game: 'Hoje',
+  board: 'Tarefas',
+  architect: 'Assistente',
+  study: 'Estudo',
+  papers: 'Paper Review',
+  wishes: 'Objetivos',
+  notes: 'Notas',
+  analytics: 'Progresso',
+  memories: 'Sobre você',
+  integrations: 'Integrações',
+  admin: 'Console',
+};
+
+export const PRODUCT_NAME = 'Quillmark';
+
+export function isPageKey(text: string): text is PageKey {
+  return (PAGE_KEYS as readonly string[]).includes(text);
+}
+
+type Address = Pick<Location, 'pathname' | 'hash'>;
+
+// The page for an address. A page may carry a sub-path or a query after its key ("#/board?card=7",
+// "#/study/abc"), which it reads itself; anything unknown shows the Today page and is left in place.
+export function resolvePage(address: Address = window.location): RouteKey {
+  const { hash, pathname } = address;
+  if (!hash && pathname === '/admin') return 'admin';
+  let route = hash.startsWith('#') ? hash.slice(1) : hash;
+  if (route.startsWith('/')) route = route.slice(1);
+  if (route === NATIVE_CHECK || isPageKey(route)) return route;
+  const head = route.split(/[/?#]/, 1)[0];
+  return isPageKey(head) ? head : 'game';
+}
+
+export function documentTitle(key: string): string {
+  const label = isPageKey(key) ? PAGE_TITLES[key] : PAGE_TITLES.game;
+  return `${label}: ${PRODUCT_NAME}`;
+}
+
+// Moves to a page by its hash; the caller also switches its page at once rather than waiting for
+// "hashchange".
+export function setPageHash(key: string): void {
+  window.location.hash = `/${key}`;
+}
+
+// A request that the assistant page sends once on arrival.
+export interface AssistantRequest {
+  id: string;
+  title: string;
+  message: string;
+}
+
+export function finalizeSprintRequest(): AssistantRequest {
+  return {
+    id: crypto.randomUUID(),
+    title: 'Finalizar sprint',
+    message:
+      'Finalizar sprint: finalize a sprint atual do meu quadro, movendo todas as tarefas de Done para o histórico da sprint. Execute as recompensas previstas na finalização e mostre o resumo.',
+  };
+}
