@@ -1,22 +1,181 @@
-import { defineConfig } from 'vite';
+import { execFileSync } from 'node:child_process';
+import { readFileSync } from 'node:fs';
+import { dirname, resolve } from 'node:path';
+import { fileURLToPath } from 'node:url';
+import { defineConfig, type Plugin } from 'vite';
 import tailwindcss from '@tailwindcss/vite';
+
+const webDir = dirname(fileURLToPath(import.meta.url));
 
 // One build setting feeds both the page and the native host: the service address.
 const apiBase = process.env.QUILLMARK_API_BASE ?? 'https://api.quillmark.app';
 
+// The page's platform constant (see APP_PLATFORM in src/core/config.ts); the web build writes "web".
+const PLATFORM = 'desktop';
+
+// The version has one home: package.json.
+const VERSION: string = JSON.parse(readFileSync(resolve(webDir, 'package.json'), 'utf8')).version;
+
+const NO_REVISION = '0'.repeat(40);
+
+function git(args: string[]): string {
+  return execFileSync('git', args, { cwd: webDir, encoding: 'utf8', stdio: ['ignore', 'pipe', 'ignore'] });
+}
+
+// The commit the build comes from, with "-local" when the tree holds uncommitted changes;
+// 40 zeros when git (or the repository) is not there.
+function sourceRevision(): string {
+  try {
+    const head = git(['rev-parse', 'HEAD']).trim().toLowerCase();
+    if (!/^[0-9a-f]{40}$/.test(head)) return NO_REVISION;
+    const dirty = git(['status', '--porcelain']).trim() !== '';
+    return dirty ? `${head}-local` : head;
+  } catch {
+    return NO_REVISION;
+  }
+}
+
+export interface BuildRecord {
+  version: string;
+  revision: string;
+  platform: string;
+  builtAt: string;
+}
+
+// Computed once per build: build.json and the BuildInfo compiled into the core share these values.
+const buildRecord: BuildRecord = {
+  version: VERSION,
+  revision: sourceRevision(),
+  platform: PLATFORM,
+  builtAt: new Date().toISOString(),
+};
+
+const ICON_SVG = resolve(webDir, 'public/favicon.svg');
+const ICON_SIZES = [180, 192, 512];
+
+function renderIcon(size: number): Buffer {
+  try {
+    return execFileSync('rsvg-convert', ['--width', String(size), '--height', String(size), '--format', 'png', ICON_SVG], {
+      maxBuffer: 16 * 1024 * 1024,
+    });
+  } catch (error) {
+    throw new Error(`rendering icon-${size}.png with rsvg-convert failed (package librsvg2-bin): ${String(error)}`);
+  }
+}
+
+// build.json and the PNG icons, rasterised from favicon.svg; the dev server renders them on request.
+function buildRecordAndIcons(): Plugin {
+  return {
+    name: 'quillmark-build-record-and-icons',
+    generateBundle() {
+      this.emitFile({ type: 'asset', fileName: 'build.json', source: `${JSON.stringify(buildRecord, null, 2)}\n` });
+      for (const size of ICON_SIZES) {
+        this.emitFile({ type: 'asset', fileName: `icon-${size}.png`, source: renderIcon(size) });
+      }
+    },
+    configureServer(server) {
+      server.middlewares.use((req, res, next) => {
+        const match = /^\/icon-(\d+)\.png(?:\?|$)/.exec(req.url ?? '');
+        const size = match ? Number(match[1]) : 0;
+        if (!ICON_SIZES.includes(size)) return next();
+        res.setHeader('Content-Type', 'image/png');
+        res.end(renderIcon(size));
+      });
+    },
+  };
+}
+
+const UI_CHUNK = 'ui';
+const CHARTS_CHUNK = 'charts';
+
+// The UI library with its icon set in one chunk; the chart library with React's DOM renderer in the
+// other. The core imports both, so both are preloaded while it downloads.
+function libraryChunk(id: string): string | undefined {
+  const at = id.lastIndexOf('/node_modules/');
+  if (at < 0) return undefined;
+  const rest = id.slice(at + '/node_modules/'.length);
+  const name = rest.startsWith('@') ? rest.split('/').slice(0, 2).join('/') : rest.split('/')[0];
+  if (name === 'react' || name === '@phosphor-icons/react') return UI_CHUNK;
+  if (name === 'react-dom' || name === 'scheduler') return CHARTS_CHUNK;
+  if (
+    name === 'recharts' ||
+    name.startsWith('d3-') ||
+    name === 'internmap' ||
+    name === 'victory-vendor' ||
+    name === 'react-smooth' ||
+    name === 'recharts-scale' ||
+    name === 'decimal.js-light' ||
+    name === 'lodash' ||
+    name === 'eventemitter3' ||
+    name === 'fast-equals' ||
+    name === 'tiny-invariant' ||
+    name === 'react-transition-group' ||
+    name === 'dom-helpers' ||
+    name === 'react-is' ||
+    name === 'prop-types' ||
+    name === 'clsx'
+  ) {
+    return CHARTS_CHUNK;
+  }
+  return undefined;
+}
+
+const PRELOAD_RE = /[ \t]*<link rel="modulepreload"[^>]*>\n?/g;
+
+// The document's head, as the host embeds it: the core module script, then the preloads of the UI
+// chunk and the chart chunk (in that order), then the style sheet. Vite already writes this order;
+// this pins the preload order and refuses a build that inlined a script or style.
+function documentOrder(): Plugin {
+  return {
+    name: 'quillmark-document-order',
+    apply: 'build',
+    transformIndexHtml: {
+      order: 'post',
+      handler(html) {
+        const preloads = html.match(PRELOAD_RE) ?? [];
+        const rank = (tag: string) =>
+          tag.includes(`/${UI_CHUNK}-`) ? 0 : tag.includes(`/${CHARTS_CHUNK}-`) ? 1 : 2;
+        const ordered = [...preloads].sort((a, b) => rank(a) - rank(b));
+        let rest = html.replace(PRELOAD_RE, '');
+        const script = /<script type="module"[^>]*><\/script>\n?/.exec(rest);
+        if (script) {
+          const end = script.index + script[0].length;
+          rest = rest.slice(0, end) + ordered.map((tag) => tag.replace(/^\s*/, '    ').replace(/\n?$/, '\n')).join('') + rest.slice(end);
+        }
+        if (/<script(?![^>]*\bsrc=)[^>]*>/i.test(rest) || /<style[\s>]/i.test(rest) || /\sstyle=/i.test(rest)) {
+          throw new Error('index.html must not carry inline scripts or styles');
+        }
+        return rest;
+      },
+    },
+  };
+}
+
 export default defineConfig({
   base: '/',
-  plugins: [tailwindcss()],
+  plugins: [tailwindcss(), buildRecordAndIcons(), documentOrder()],
   define: {
     __QUILLMARK_API_BASE__: JSON.stringify(apiBase),
+    __QUILLMARK_BUILD_INFO__: JSON.stringify({
+      version: buildRecord.version,
+      revision: buildRecord.revision,
+      builtAt: buildRecord.builtAt,
+    }),
   },
   esbuild: { jsx: 'automatic' },
   build: {
     outDir: '../web-dist',
     emptyOutDir: true,
     assetsDir: 'assets',
+    // Every asset stays a file of its own: the policy allows no data: fonts, no inline code.
+    assetsInlineLimit: 0,
     target: 'es2022',
     modulePreload: { polyfill: false },
+    rollupOptions: {
+      output: {
+        manualChunks: libraryChunk,
+      },
+    },
   },
   server: { port: 5173, strictPort: true, host: '127.0.0.1' },
   test: {
