@@ -6,11 +6,11 @@ import {
   ApiError,
   apiFetch,
   getAuthToken,
-  raiseUnauthorized,
   requireUserId,
   SESSION_CHANGED_STATUS,
   type ApiFetchOptions,
 } from './apiClient';
+import { raiseUnauthorized } from './windowEvents';
 
 export type PathId = string | number;
 

@@ -2,8 +2,8 @@
 // on 401, and 499 for an answer that outlived the session it was asked for.
 import { API_BASE } from './config';
 import { currentSession, rememberedUserId } from './session';
+import { raiseUnauthorized } from './windowEvents';
 
-export const AUTH_UNAUTHORIZED_EVENT = 'auth:unauthorized';
 export const SESSION_CHANGED_TEXT = 'A sessão mudou durante a solicitação.';
 export const NO_USER_TEXT = 'Sessão sem usuário — entre novamente';
 // A status of the client's own: the session changed while the request was under way.
@@ -36,10 +36,6 @@ export function currentUserId(): string | null {
 // The owner of cached and per-user keys: the remembered user, so it survives a failed restore.
 export function cacheUserId(): string | null {
   return rememberedUserId();
-}
-
-export function raiseUnauthorized(): void {
-  window.dispatchEvent(new CustomEvent(AUTH_UNAUTHORIZED_EVENT, { detail: { status: 401 } }));
 }
 
 export function requireUserId(): string {
