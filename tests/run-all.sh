@@ -27,6 +27,9 @@ tier "native integration" bash tests/native/run-integration.sh "$build_dir"
 # 3. Web unit and component tests.
 tier "web unit" bash -c 'cd web && npx vitest run'
 
+# 3b. The fake service's own tests (node:test).
+tier "fake service" node --test testing/fake-service/tests/
+
 # 4 and 5. End-to-end tiers, when present.
 for script in tests/e2e/run-browser.sh tests/e2e/run-native.sh; do
   [ -f "$script" ] && tier "$(basename "$script" .sh)" bash "$script" "$build_dir"
