@@ -1,0 +1,69 @@
+#include "shell/url.hpp"
+
+#include <algorithm>
+#include <cctype>
+#include <memory>
+
+#include <curl/curl.h>
+
+namespace shell {
+namespace {
+
+struct CurlFree {
+  void operator()(char* p) const { curl_free(p); }
+};
+using CurlText = std::unique_ptr<char, CurlFree>;
+
+std::optional<std::string> part(CURLU* url, CURLUPart which) {
+  char* raw = nullptr;
+  if (curl_url_get(url, which, &raw, 0) != CURLUE_OK || !raw) return std::nullopt;
+  CurlText text(raw);
+  return std::string(text.get());
+}
+
+std::string lower(std::string s) {
+  std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  return s;
+}
+
+}  // namespace
+
+std::string Url::origin() const {
+  std::string out = scheme + "://" + host;
+  if (port) out += ":" + std::to_string(*port);
+  return out;
+}
+
+Result<Url> parse_url(std::string_view text) {
+  std::unique_ptr<CURLU, decltype(&curl_url_cleanup)> url(curl_url(), &curl_url_cleanup);
+  const std::string input(text);
+  const auto invalid = [&] { return fail("Invalid address: " + input); };
+  if (!url || curl_url_set(url.get(), CURLUPART_URL, input.c_str(), CURLU_NON_SUPPORT_SCHEME) != CURLUE_OK)
+    return invalid();
+  Url out;
+  auto scheme = part(url.get(), CURLUPART_SCHEME);
+  auto host = part(url.get(), CURLUPART_HOST);
+  auto full = part(url.get(), CURLUPART_URL);
+  if (!scheme || !host || !full || host->empty()) return invalid();
+  out.scheme = lower(*scheme);
+  out.host = lower(*host);
+  out.text = *full;
+  if (auto port = part(url.get(), CURLUPART_PORT)) {
+    try {
+      out.port = static_cast<unsigned>(std::stoul(*port));
+    } catch (...) {
+      return invalid();
+    }
+  }
+  out.path = part(url.get(), CURLUPART_PATH).value_or("/");
+  if (out.path.empty()) out.path = "/";
+  return out;
+}
+
+std::optional<std::string> origin_of(std::string_view text) {
+  auto url = parse_url(text);
+  if (!url) return std::nullopt;
+  return url->origin();
+}
+
+}  // namespace shell

@@ -1,0 +1,76 @@
+// The process entry: assembles the application on the shell, builds the application context on a
+// thread of its own, and hands the main thread to the event loop.
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "app_context.hpp"
+#include "embedded_assets.hpp"
+#include "focus_alert_state.hpp"
+#include "main_window.hpp"
+#include "shell/builder.hpp"
+#include "shell/gtk.hpp"
+#include "shell/thread.hpp"
+
+namespace {
+
+constexpr std::size_t kContextStackSize = 8 * 1024 * 1024;
+
+[[noreturn]] void fatal(const std::string& line) {
+  std::fprintf(stderr, "%s\n", line.c_str());
+  std::fflush(stderr);
+  std::exit(101);
+}
+
+shell::Result<void> setup(shell::App& app) {
+  auto window = quillmark::create_main_window(app);
+  if (!window) return shell::fail(window.error());
+  return {};
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  shell::AppBuilder builder;
+  shell::host_manage_state(builder, quillmark::FocusAlert{});
+
+  // Link opener (with its page script), desktop notifications, self-updater, in this order.
+  builder.plugin(shell::Plugin{"opener", {}, {}, {}});
+  builder.plugin(shell::Plugin{"notification", {}, {}, {}});
+  builder.plugin(shell::Plugin{"updater", {}, {}, {}});
+
+  builder.setup(&setup);
+  // Placeholder until the command dispatcher lands: it takes no call, so the shell answers each
+  // with its own failure.
+  builder.invoke_handler([](shell::App&, shell::CommandRequest&) { return false; });
+  // No capability gate is installed yet: without one the shell refuses every call
+  // ("Command <name> not allowed by ACL"). The resolved access table's gate goes here.
+
+  auto context_thread = shell::host_spawn_thread("gen-context", kContextStackSize,
+                                                 quillmark::build_app_context_closure(quillmark::embedded_assets()));
+  if (!context_thread) fatal("unable to create thread with 8MiB stack: " + context_thread.error());
+  auto joined = context_thread->join();
+  if (!joined) fatal("failed to create the generated context: " + joined.error());
+  if (!*joined) fatal("failed to create the generated context: " + joined->error());
+  shell::AppContext context = std::move(joined->value());
+
+  shell::gtk::GtkPlatformOptions options;
+#ifdef QUILLMARK_DEV
+  options.dev_url = quillmark::kDevUrl;
+  options.developer_tools = true;
+  builder.dev_origin(context.config.build.dev_url->origin());
+#endif
+  for (int i = 1; i < argc; ++i)
+    if (std::strcmp(argv[i], "--automation") == 0) options.automation = true;
+
+  auto app = shell::host_build(std::move(builder), std::move(context), shell::gtk::make_platform(std::move(options)));
+  if (!app) fatal("Could not start Quillmark: " + app.error());
+
+  shell::host_run(**app, [](shell::App&, shell::RunEvent) {});
+  // The process ends here; the application is not torn down first, so no worker still waiting on
+  // the finished event loop can hold the exit up.
+  (void)app->release();
+  return 0;
+}
