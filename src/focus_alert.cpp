@@ -1,0 +1,68 @@
+#include "focus_alert.hpp"
+
+#include <pthread.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <system_error>
+#include <thread>
+
+#include "failure_texts.hpp"
+
+namespace quillmark {
+
+std::uint64_t epoch_ms(std::chrono::system_clock::time_point t) {
+  using namespace std::chrono;
+  const auto since = t.time_since_epoch();
+  if (since < system_clock::duration::zero()) return 0;
+  const auto secs = duration_cast<seconds>(since);
+  const auto rest = duration_cast<milliseconds>(since - secs);
+  return static_cast<std::uint64_t>(secs.count()) * 1000 + static_cast<std::uint64_t>(rest.count());
+}
+
+std::uint64_t system_now_ms() { return epoch_ms(std::chrono::system_clock::now()); }
+
+std::uint64_t host_now_ms(shell::App& app) { return app.platform().now_ms(); }
+
+AlertTimers system_alert_timers() {
+  AlertTimers timers;
+  timers.sleep = [](std::uint64_t ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); };
+  timers.start = [](std::function<void()> job) {
+    try {
+      std::thread([job = std::move(job)] {
+        pthread_setname_np(pthread_self(), "focus-alert");
+        job();
+      }).detach();
+    } catch (const std::system_error& e) {
+      std::fprintf(stderr, "failed to spawn the focus alert thread: %s\n", e.what());
+      std::abort();
+    }
+  };
+  return timers;
+}
+
+shell::Result<shell::Json> schedule_focus(shell::App& app, const shell::CallingWindow& window,
+                                          std::optional<std::uint64_t> deadline, FocusAlert& alert,
+                                          const AlertTimers& timers) {
+  if (window.label != "main") return shell::fail(texts::denied);
+
+  // Every call from the main window supersedes the alerts before it, whatever its deadline.
+  const std::uint64_t generation = alert.generation->fetch_add(1) + 1;
+  if (!deadline) return shell::Json(nullptr);
+
+  const std::uint64_t now = host_now_ms(app);
+  if (!(now < *deadline && *deadline - now <= max_focus_ahead_ms)) return shell::fail(texts::invalid_deadline);
+
+  AlertJob job{alert.generation, *deadline, now, generation};
+  timers.start([&app, job, sleep = timers.sleep] { focus_alert_timer(app, job, sleep); });
+  return shell::Json(nullptr);
+}
+
+void focus_alert_timer(shell::App& app, const AlertJob& job, const std::function<void(std::uint64_t)>& sleep) {
+  sleep(job.deadline - job.now);
+  if (job.counter->load() != job.generation) return;
+  // Notifications may be off for the program; nobody is told.
+  (void)app.platform().notify(focus_alert_title, focus_alert_body);
+}
+
+}  // namespace quillmark
