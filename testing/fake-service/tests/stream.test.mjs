@@ -188,3 +188,15 @@ test('the heartbeat repeats "stream-status" live while nothing else happens', as
     service.app.streams.heartbeatMs = 15_000;
   }
 });
+
+test('in-process tests can send named events and end every stream as a restart would', async () => {
+  const stream = openStream(await tokenFor(ANA));
+  await stream.next();
+  assert.equal(service.app.streams.named(ANA.user_id, 'stream-status', { state: 'degraded' }), 1);
+  const status = await stream.next();
+  assert.equal(status.event, 'stream-status');
+  assert.deepEqual(JSON.parse(status.data), { state: 'degraded' });
+  service.app.streams.closeAll();
+  assert.equal(await stream.next(), null);
+  assert.equal(service.app.streams.count(), 0);
+});

@@ -1,4 +1,4 @@
-import { ApiError, cacheUserId } from './apiClient';
+import { ApiError, SESSION_CHANGED_STATUS, cacheUserId } from './apiClient';
 import { appStorage } from './appStorage';
 
 /** One stored answer of a read. */
@@ -84,7 +84,7 @@ export async function cachedRead<T>(viewKey: string, fetcher: () => Promise<T>):
     if (entry === null) throw error;
     return { data: entry.data as T, stale: true, at: entry.at };
   }
-  if (cacheKey(viewKey) !== key) throw new ApiError(ACCOUNT_CHANGED_MESSAGE, 499);
+  if (cacheKey(viewKey) !== key) throw new ApiError(ACCOUNT_CHANGED_MESSAGE, SESSION_CHANGED_STATUS);
   const at = Date.now();
   storeEntry(key, data, at);
   return { data, stale: false, at };
