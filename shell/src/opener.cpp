@@ -1,0 +1,117 @@
+#include "opener.hpp"
+
+#include <arpa/inet.h>
+#include <fnmatch.h>
+
+#include <algorithm>
+#include <cstring>
+
+#include "shell/acl.hpp"
+#include "shell/js_sources.hpp"
+
+namespace shell {
+
+std::string not_allowed_to_open(const std::string& address) { return "Not allowed to open url " + address; }
+
+namespace {
+
+bool is_loopback_host(const std::string& host) {
+  if (host == "localhost") return true;
+  in_addr v4{};
+  if (inet_pton(AF_INET, host.c_str(), &v4) == 1) return (ntohl(v4.s_addr) >> 24) == 127;
+  if (host.size() > 2 && host.front() == '[' && host.back() == ']') {
+    in6_addr v6{};
+    const std::string inner = host.substr(1, host.size() - 2);
+    return inet_pton(AF_INET6, inner.c_str(), &v6) == 1 && std::memcmp(&v6, &in6addr_loopback, sizeof v6) == 0;
+  }
+  return false;
+}
+
+bool glob(const std::string& pattern, const std::string& text) {
+  return fnmatch(pattern.c_str(), text.c_str(), 0) == 0;
+}
+
+std::string lower(std::string s) {
+  std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  return s;
+}
+
+}  // namespace
+
+bool url_matches_pattern(const std::string& pattern, const Url& url) {
+  const auto sep = pattern.find("://");
+  // Addresses without an authority (mailto:, tel:) never parse as a Url, so only hierarchical
+  // patterns can match one.
+  if (sep == std::string::npos) return false;
+  if (lower(pattern.substr(0, sep)) != url.scheme) return false;
+
+  const std::string rest = pattern.substr(sep + 3);
+  const auto slash = rest.find('/');
+  const std::string authority_glob = rest.substr(0, slash);
+  const std::string host_glob = authority_glob.substr(0, authority_glob.rfind(':'));
+
+  std::string host = url.host;
+  if (lower(host_glob) == "localhost" && is_loopback_host(host)) host = "localhost";
+  const std::string authority = url.port ? host + ":" + std::to_string(*url.port) : host;
+  if (!glob(lower(authority_glob), authority)) return false;
+
+  if (slash == std::string::npos) return true;
+  return glob(rest.substr(slash), url.path);
+}
+
+bool url_in_scope(const CommandScopes& scopes, const std::string& address) {
+  const auto url = parse_url(address);
+  if (!url) return false;
+  const auto matches = [&](const Json& value) {
+    return value.is_object() && value.contains("url") && value["url"].is_string() &&
+           url_matches_pattern(value["url"].get<std::string>(), *url);
+  };
+  if (std::any_of(scopes.deny.begin(), scopes.deny.end(), matches)) return false;
+  return std::any_of(scopes.allow.begin(), scopes.allow.end(), matches);
+}
+
+bool is_opener_scheme(const std::string& address) {
+  const auto colon = address.find(':');
+  if (colon == std::string::npos) return false;
+  const auto scheme = lower(address.substr(0, colon));
+  return scheme == "http" || scheme == "https" || scheme == "mailto" || scheme == "tel";
+}
+
+namespace {
+
+Result<void> open_in_scope(App& app, const CommandScopes& scopes, const std::string& address) {
+  if (!url_in_scope(scopes, address)) return fail(not_allowed_to_open(address));
+  // The parser's normalised form, so the browser gets exactly the address that was checked.
+  return app.platform().open_url(parse_url(address)->text);
+}
+
+void open_url_operation(App& app, CommandRequest request) {
+  const auto url = request.args.find("url");
+  if (url == request.args.end() || !url->is_string()) {
+    request.reply.reject("invalid args `url` for command `open_url`: expected a string");
+    return;
+  }
+  auto result = open_in_scope(app, request.scopes, url->get<std::string>());
+  if (result) request.reply.resolve(nullptr);
+  else request.reply.reject(result.error());
+}
+
+}  // namespace
+
+Plugin opener_plugin() {
+  Plugin plugin;
+  plugin.name = "opener";
+  plugin.page_scripts.emplace_back(js::opener);
+  plugin.operations.emplace("opener.open_url", &open_url_operation);
+  return plugin;
+}
+
+bool open_new_window_request(App& app, const CapabilityGate& gate, const CallingWindow& window,
+                             const std::string& page_url, const std::string& address) {
+  if (!is_opener_scheme(address) || !gate) return false;
+  auto scopes = gate(window, page_url, "opener.open_url");
+  if (!scopes) return false;
+  return open_in_scope(app, *scopes, address).ok();
+}
+
+}  // namespace shell
