@@ -418,6 +418,18 @@ describe('subscribers', () => {
     expect(stream.getStatus()).toBe('live');
   });
 
+  test('a status subscriber that disconnects on "live" leaves the stream off, with no SYNC and no retry', () => {
+    stream.subscribeStatus((s) => {
+      if (s === 'live') stream.disconnect();
+    });
+    connectListening();
+    latest().open();
+    vi.advanceTimersByTime(60_000);
+    expect(stream.getStatus()).toBe('off');
+    expect(events).toEqual([]);
+    expect(FakeEventSource.instances).toHaveLength(1);
+  });
+
   test('an unsubscribed callback hears nothing more; subscribers are called in order', () => {
     const heard: string[] = [];
     const stopA = stream.subscribe(() => heard.push('a'));

@@ -160,6 +160,8 @@ export function createEventStream({ getToken, streamUrl, createSource }: EventSt
     attempts = 0;
     const wasLive = status === 'live';
     setStatus('live');
+    // A status subscriber may have closed or replaced the stream meanwhile.
+    if (source !== forSource) return;
     armWatchdog(forSource);
     if (!wasLive) callEach(listeners, syncEvent());
   }
