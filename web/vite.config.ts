@@ -122,9 +122,9 @@ function libraryChunk(id: string): string | undefined {
 
 const PRELOAD_RE = /[ \t]*<link rel="modulepreload"[^>]*>\n?/g;
 
-// The document's head, as the host embeds it: the core module script, then the preloads of the UI
-// chunk and the chart chunk (in that order), then the style sheet. Vite already writes this order;
-// this pins the preload order and refuses a build that inlined a script or style.
+// The document's head, as the host embeds it: the core module script, then exactly two preloads,
+// the UI chunk and the chart chunk, then the style sheet. Other static imports of the core still
+// load through the import itself. A build that inlined a script or style is refused.
 function documentOrder(): Plugin {
   return {
     name: 'quillmark-document-order',
@@ -133,15 +133,17 @@ function documentOrder(): Plugin {
       order: 'post',
       handler(html) {
         const preloads = html.match(PRELOAD_RE) ?? [];
-        const rank = (tag: string) =>
-          tag.includes(`/${UI_CHUNK}-`) ? 0 : tag.includes(`/${CHARTS_CHUNK}-`) ? 1 : 2;
-        const ordered = [...preloads].sort((a, b) => rank(a) - rank(b));
+        const pick = (chunk: string) => {
+          const tag = preloads.find((t) => new RegExp(`href="/assets/${chunk}-[\\w-]+\\.js"`).test(t));
+          if (!tag) throw new Error(`index.html lacks the module preload of the "${chunk}" chunk`);
+          return `    ${tag.trim()}\n`;
+        };
+        const kept = pick(UI_CHUNK) + pick(CHARTS_CHUNK);
         let rest = html.replace(PRELOAD_RE, '');
         const script = /<script type="module"[^>]*><\/script>\n?/.exec(rest);
-        if (script) {
-          const end = script.index + script[0].length;
-          rest = rest.slice(0, end) + ordered.map((tag) => tag.replace(/^\s*/, '    ').replace(/\n?$/, '\n')).join('') + rest.slice(end);
-        }
+        if (!script) throw new Error('index.html lacks the core module script');
+        const end = script.index + script[0].length;
+        rest = rest.slice(0, end) + kept + rest.slice(end);
         if (/<script(?![^>]*\bsrc=)[^>]*>/i.test(rest) || /<style[\s>]/i.test(rest) || /\sstyle=/i.test(rest)) {
           throw new Error('index.html must not carry inline scripts or styles');
         }

@@ -1,0 +1,187 @@
+// @vitest-environment node
+// Builds the page as the host embeds it (into a temporary folder) and checks the document, the
+// build record, the icons and the style and font sheets that come out.
+import { mkdtempSync, readFileSync, readdirSync, rmSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join, resolve } from 'node:path';
+import { pathToFileURL } from 'node:url';
+import { JSDOM } from 'jsdom';
+import { build, type Rollup } from 'vite';
+import { afterAll, beforeAll, describe, expect, it } from 'vitest';
+import { APP_PLATFORM } from './core/config';
+
+const webDir = resolve(__dirname, '..');
+let outDir = '';
+let output: Rollup.RollupOutput['output'] = [];
+
+beforeAll(async () => {
+  outDir = mkdtempSync(join(tmpdir(), 'quillmark-page-'));
+  const result = await build({
+    root: webDir,
+    configFile: resolve(webDir, 'vite.config.ts'),
+    mode: 'production',
+    logLevel: 'silent',
+    build: {
+      outDir,
+      emptyOutDir: true,
+      rollupOptions: {
+        // Besides the page, two probes: the compiled BuildInfo and the font sheet's loader.
+        input: {
+          index: resolve(webDir, 'index.html'),
+          'probe-build-info': resolve(webDir, 'src/core/buildInfo.ts'),
+          'probe-fonts': resolve(webDir, 'src/core/fonts.ts'),
+        },
+        preserveEntrySignatures: 'exports-only',
+      },
+    },
+  });
+  output = (Array.isArray(result) ? result[0] : (result as Rollup.RollupOutput)).output;
+}, 120_000);
+
+afterAll(() => {
+  if (outDir) rmSync(outDir, { recursive: true, force: true });
+});
+
+const read = (name: string) => readFileSync(join(outDir, name));
+const chunk = (name: string) =>
+  output.find((file): file is Rollup.OutputChunk => file.type === 'chunk' && file.name === name)!;
+
+function describeElement(el: Element): string {
+  const attrs = Array.from(el.attributes)
+    .map((a) => `${a.name}=${a.value.replace(/-[\w-]{8}\.(js|css)$/, '-#.$1')}`)
+    .join(' ');
+  return `${el.tagName.toLowerCase()}${attrs ? ` ${attrs}` : ''}${el.textContent ? ` "${el.textContent}"` : ''}`;
+}
+
+describe('index.html', () => {
+  const document = () => new JSDOM(read('index.html').toString()).window.document;
+
+  it('holds the head in order, one module script and nothing inline', () => {
+    const html = read('index.html').toString();
+    expect(html.startsWith('<!doctype html>')).toBe(true);
+    const doc = document();
+    expect(doc.documentElement.getAttribute('lang')).toBe('pt-BR');
+    expect(Array.from(doc.head.children).map(describeElement)).toEqual([
+      'meta charset=UTF-8',
+      'link rel=icon type=image/svg+xml href=/favicon.svg?v=quillmark-cap-1',
+      'link rel=apple-touch-icon href=/icon-180.png?v=quillmark-cap-1',
+      'meta name=viewport content=width=device-width, initial-scale=1.0, viewport-fit=cover',
+      'meta name=theme-color content=#161826',
+      'title "Quillmark"',
+      'script type=module crossorigin= src=/assets/index-#.js',
+      'link rel=modulepreload crossorigin= href=/assets/ui-#.js',
+      'link rel=modulepreload crossorigin= href=/assets/charts-#.js',
+      'link rel=stylesheet crossorigin= href=/assets/index-#.css',
+    ]);
+    expect(Array.from(doc.body.children).map(describeElement)).toEqual(['div id=root']);
+    expect(doc.body.innerHTML.trim()).toBe('<div id="root"></div>');
+    expect(doc.querySelectorAll('script')).toHaveLength(1);
+    expect(doc.querySelectorAll('style, [style]')).toHaveLength(0);
+    expect(html).not.toMatch(/\son\w+=/i);
+  });
+
+  it('points only at files of the build, and the core imports both preloaded chunks', () => {
+    const doc = document();
+    const addresses = Array.from(doc.querySelectorAll('[src], [href]')).map(
+      (el) => (el.getAttribute('src') ?? el.getAttribute('href'))!.split('?')[0],
+    );
+    for (const address of addresses) {
+      expect(address.startsWith('/')).toBe(true);
+      expect(() => read(address.slice(1))).not.toThrow();
+    }
+    const core = chunk('index');
+    const preloaded = Array.from(doc.querySelectorAll('link[rel=modulepreload]')).map((l) => l.getAttribute('href')!.slice(1));
+    expect(preloaded.every((file) => core.imports.includes(file))).toBe(true);
+  });
+});
+
+describe('build.json and BuildInfo', () => {
+  it('carry the same version, revision and build time', async () => {
+    const record = JSON.parse(read('build.json').toString());
+    expect(Object.keys(record).sort()).toEqual(['builtAt', 'platform', 'revision', 'version']);
+    const pkg = JSON.parse(readFileSync(join(webDir, 'package.json'), 'utf8'));
+    expect(record.version).toBe(pkg.version);
+    expect(record.version).toBe('1.0.11');
+    expect(record.revision).toMatch(/^[0-9a-f]{40}(-local)?$/);
+    expect(record.platform).toBe(APP_PLATFORM);
+    expect(record.builtAt).toMatch(/^\d{4}-\d{2}-\d{2}T\d{2}:\d{2}:\d{2}\.\d{3}Z$/);
+    expect(new Date(record.builtAt).toISOString()).toBe(record.builtAt);
+
+    const probe = await import(/* @vite-ignore */ pathToFileURL(join(outDir, chunk('probe-build-info').fileName)).href);
+    expect(probe.BuildInfo).toEqual({ version: record.version, revision: record.revision, builtAt: record.builtAt });
+  });
+});
+
+describe('icons', () => {
+  it('keeps the favicon geometry', () => {
+    const svg = new JSDOM(read('favicon.svg').toString(), { contentType: 'image/svg+xml' }).window.document;
+    const root = svg.documentElement;
+    expect(root.getAttribute('viewBox')).toBe('0 0 256 256');
+    const [square, outline] = Array.from(svg.querySelectorAll('rect')).map((r) =>
+      Object.fromEntries(Array.from(r.attributes).map((a) => [a.name, a.value])),
+    );
+    expect(square).toMatchObject({ width: '256', height: '256', rx: '48', fill: '#161826' });
+    expect(outline).toMatchObject({ x: '8', y: '8', width: '240', height: '240', rx: '40', fill: 'none', stroke: '#e2a535', 'stroke-width': '6' });
+    const glyph = svg.querySelector('g')!;
+    expect(glyph.getAttribute('transform')).toBe('translate(36 36) scale(0.71875)');
+    expect(glyph.getAttribute('fill')).toBe('#ebbc65');
+    expect(glyph.querySelector('path')?.getAttribute('d')).toBeTruthy();
+  });
+
+  it.each([180, 192, 512])('renders icon-%i.png as an RGBA PNG of that size', (size) => {
+    const png = read(`icon-${size}.png`);
+    expect(png.subarray(0, 8)).toEqual(Buffer.from([0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a]));
+    expect(png.subarray(12, 16).toString('ascii')).toBe('IHDR');
+    expect(png.readUInt32BE(16)).toBe(size);
+    expect(png.readUInt32BE(20)).toBe(size);
+    expect(png[24]).toBe(8); // bits per channel
+    expect(png[25]).toBe(6); // colour type: RGBA
+  });
+});
+
+describe('style sheets', () => {
+  const cssFiles = () => readdirSync(join(outDir, 'assets')).filter((f) => f.endsWith('.css'));
+
+  it('the application sheet carries the tokens and the classes pages compose', () => {
+    const href = new JSDOM(read('index.html').toString()).window.document
+      .querySelector('link[rel=stylesheet]')!
+      .getAttribute('href')!;
+    const css = read(href.slice(1)).toString();
+    for (const token of ['--color-bg:#161826', '--color-surface:#232532', '--color-accent:#9184d9', '--radius-lg:14px']) {
+      expect(css).toContain(token);
+    }
+    const classes = [
+      'n-kicker', 'n-kicker-muted', 'n-card', 'n-card-flat', 'n-holo', 'n-corners', 'n-btn', 'n-btn-primary',
+      'n-btn-outline', 'n-btn-ghost', 'n-btn-danger', 'n-chip', 'n-chip-accent', 'n-chip-ok', 'n-chip-warn',
+      'n-chip-bad', 'n-chip-info', 'n-chip-gold', 'n-input', 'n-bar', 'n-rule', 'n-section', 'n-sys-pulse',
+      'app-side-nav', 'app-main', 'app-brand', 'assistant-page', 'notes-grid', 'bar-fill', 'qm-learning-panel',
+      'paper-toolbar', 'paper-toolbar-group', 'paper-view-label', 'paper-tool-label', 'lesson-stage-nav',
+      'lesson-step-number', 'lesson-reader-tools', 'focus-widget-window',
+    ];
+    const missing = classes.filter((name) => !new RegExp(`\\.${name}(?![\\w-])`).test(css));
+    expect(missing).toEqual([]);
+    for (const animation of ['sys-pulse', 'pop', 'slide-in']) expect(css).toContain(`@keyframes ${animation}`);
+    expect(css).toContain('prefers-reduced-motion');
+    expect(css).not.toMatch(/url\(\s*["']?data:/);
+  });
+
+  it('the font sheet is its own file: Inter, Latin, 100 to 900, WOFF2 then WOFF, swap', () => {
+    const fontSheets = cssFiles().filter((f) => read(`assets/${f}`).toString().includes('@font-face'));
+    expect(fontSheets).toHaveLength(1);
+    const css = read(`assets/${fontSheets[0]}`).toString();
+    const faces = css.match(/@font-face\{[^}]*\}/g) ?? [];
+    const weights = faces.map((face) => Number(/font-weight:(\d+)/.exec(face)?.[1]));
+    expect(weights).toEqual([100, 200, 300, 400, 500, 600, 700, 800, 900]);
+    for (const face of faces) {
+      expect(face).toMatch(/font-family:Inter/);
+      expect(face).toContain('font-style:normal');
+      expect(face).toContain('font-display:swap');
+      const sources = [...face.matchAll(/url\(([^)]+)\)\s*format\("?(\w+)"?\)/g)].map((m) => [m[1], m[2]]);
+      expect(sources.map(([, format]) => format)).toEqual(['woff2', 'woff']);
+      for (const [address] of sources) {
+        expect(address).toMatch(/^\/assets\/inter-latin-\d00-normal-[\w-]+\.woff2?$/);
+        expect(() => read(address.slice(1))).not.toThrow();
+      }
+    }
+  });
+});
