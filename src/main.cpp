@@ -13,6 +13,7 @@
 #include "shell/builder.hpp"
 #include "shell/gtk.hpp"
 #include "shell/thread.hpp"
+#include "shell/updater.hpp"
 
 namespace {
 
@@ -39,7 +40,8 @@ int main(int argc, char** argv) {
   // Link opener (with its page script), desktop notifications, self-updater, in this order.
   builder.plugin(shell::Plugin{"opener", {}, {}, {}});
   builder.plugin(shell::Plugin{"notification", {}, {}, {}});
-  builder.plugin(shell::Plugin{"updater", {}, {}, {}});
+  // The updater reads its settings from the application context when the application is built.
+  builder.plugin(shell::updater_plugin_from_context(QUILLMARK_UPDATE_CA_BUNDLE));
 
   builder.setup(&setup);
   // Placeholder until the command dispatcher lands: it takes no call, so the shell answers each
