@@ -1,7 +1,3 @@
-import { createRoot } from 'react-dom/client';
+import { bootstrap } from './core/bootstrap';
 
-function Placeholder() {
-  return <main style={{ fontFamily: 'sans-serif', padding: 32 }}>Quillmark</main>;
-}
-
-createRoot(document.getElementById('root')!).render(<Placeholder />);
+void bootstrap();

@@ -50,7 +50,7 @@ test('the first failure stores the flag, reloads once and keeps waiting', async 
 
 test('a failure after the reload reaches the error panel, and a retry can load the page', async () => {
   sessionStorage.setItem(CHUNK_RELOAD_KEY, '1765000000000');
-  const loader = vi.fn(failed);
+  const loader = vi.fn<() => Promise<{ default: typeof Greeting }>>(failed);
   const Page = lazyPage(loader);
   render(<Page name="Ana" />);
   const panel = await screen.findByRole('alert');

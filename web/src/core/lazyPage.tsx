@@ -1,4 +1,4 @@
-import { Component, Suspense, lazy, useState, type ComponentType, type ErrorInfo, type ReactNode } from 'react';
+import { Component, Suspense, lazy, useState, type ComponentProps, type ComponentType, type ErrorInfo, type ReactNode } from 'react';
 import { ErrorState } from './ErrorState';
 import { PageSpinner } from './PageSpinner';
 
@@ -32,9 +32,11 @@ function writeFlag(value: string | null): boolean {
   }
 }
 
-type PageModule<P> = { default: ComponentType<P> };
+// eslint-disable-next-line @typescript-eslint/no-explicit-any
+type AnyComponent = ComponentType<any>;
+type PageModule<C extends AnyComponent> = { default: C };
 
-function loadWithOneReload<P>(loader: () => Promise<PageModule<P>>): Promise<PageModule<P>> {
+function loadWithOneReload<C extends AnyComponent>(loader: () => Promise<PageModule<C>>): Promise<PageModule<C>> {
   return loader().then(
     (module) => {
       writeFlag(null);
@@ -44,7 +46,7 @@ function loadWithOneReload<P>(loader: () => Promise<PageModule<P>>): Promise<Pag
       // Without a usable session storage a reload could repeat forever: show the failure instead.
       if (readFlag() === null && writeFlag(String(Date.now()))) {
         documentReload.run();
-        return new Promise<PageModule<P>>(() => undefined);
+        return new Promise<PageModule<C>>(() => undefined);
       }
       throw error;
     },
@@ -87,11 +89,11 @@ class PageErrorBoundary extends Component<BoundaryProps, { error: unknown; faile
 
 // A page component whose module is requested on first render, with a spinner while it loads and
 // an error panel (with a retry) when it cannot be loaded or fails while rendering.
-export function lazyPage<P extends object>(loader: () => Promise<PageModule<P>>): ComponentType<P> {
-  let current = lazy(() => loadWithOneReload(loader));
+export function lazyPage<C extends AnyComponent>(loader: () => Promise<PageModule<C>>): ComponentType<ComponentProps<C>> {
+  let current: AnyComponent = lazy(() => loadWithOneReload(loader));
 
-  function LazyPage(props: P) {
-    const [Page, setPage] = useState(() => current);
+  function LazyPage(props: ComponentProps<C>) {
+    const [Page, setPage] = useState<AnyComponent>(() => current);
     const retry = () => {
       current = lazy(() => loadWithOneReload(loader));
       setPage(() => current);

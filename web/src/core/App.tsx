@@ -1,0 +1,168 @@
+import { useCallback, useEffect, useState } from 'react';
+import { HuntProvider } from '../game/HuntProvider';
+import { Onboarding } from '../game/Onboarding';
+import { api } from './api';
+import { appStorage } from './appStorage';
+import { useAuth } from './AuthProvider';
+import { ConnectionCheckPage } from './ConnectionCheckPage';
+import { getEventStream } from './eventStream';
+import { Header } from './Header';
+import { lazyPage } from './lazyPage';
+import { LoginPage } from './LoginPage';
+import { MobileNav } from './MobileNav';
+import { PageHeading } from './PageHeading';
+import { documentTitle, finalizeSprintRequest, resolvePage, setPageHash, type AssistantRequest, type RouteKey } from './routes';
+import { SideNav } from './SideNav';
+import { useIsMobile } from './useIsMobile';
+import { VersionFooter } from './VersionFooter';
+
+export const ONBOARDING_DONE_PREFIX = 'onboarding_done_v1:';
+
+const TodayPage = lazyPage(() => import('../game/TodayPage'));
+const NotesPage = lazyPage(() => import('../game/NotesPage'));
+const BoardPage = lazyPage(() => import('../workspace/BoardPage'));
+const ArquitetoPage = lazyPage(() => import('../assistant/ArquitetoPage'));
+const StudyPage = lazyPage(() => import('../study/StudyPage'));
+const PaperReviewPage = lazyPage(() => import('../papers/PaperReviewPage'));
+const WishesPage = lazyPage(() => import('../workspace/WishesPage'));
+const AnalyticsPage = lazyPage(() => import('../workspace/AnalyticsPage'));
+const ProfilePage = lazyPage(() => import('../workspace/ProfilePage'));
+const IntegrationsPage = lazyPage(() => import('../workspace/IntegrationsPage'));
+const AdminPage = lazyPage(() => import('../workspace/AdminPage'));
+
+function hasCapabilities(answer: unknown): boolean {
+  const capabilities = (answer as { capabilities?: unknown } | null)?.capabilities;
+  return Array.isArray(capabilities) && capabilities.length > 0;
+}
+
+export function App() {
+  const { user, isAuthenticated, isNewSignup, ackNewSignup, logout } = useAuth();
+  const isMobile = useIsMobile();
+  const [page, setPage] = useState<RouteKey>(() => resolvePage());
+  const [onboardingOpen, setOnboardingOpen] = useState(false);
+  const [adminAccess, setAdminAccess] = useState(false);
+  const [initialRequest, setInitialRequest] = useState<AssistantRequest | null>(null);
+  const userId = user?.user_id ?? null;
+
+  useEffect(() => {
+    const onHashChange = () => setPage(resolvePage());
+    window.addEventListener('hashchange', onHashChange);
+    return () => window.removeEventListener('hashchange', onHashChange);
+  }, []);
+
+  useEffect(() => {
+    document.title = documentTitle(page);
+  }, [page]);
+
+  useEffect(() => {
+    getEventStream().connect();
+  }, [isAuthenticated]);
+
+  // The staff console is offered only on the service's word; one account's answer never reaches
+  // another, so access starts withdrawn on every change.
+  useEffect(() => {
+    setAdminAccess(false);
+    if (!isAuthenticated) return;
+    let current = true;
+    api.admin('access').then(
+      (answer) => {
+        if (current) setAdminAccess(hasCapabilities(answer));
+      },
+      () => {
+        if (current) setAdminAccess(false);
+      },
+    );
+    return () => {
+      current = false;
+    };
+  }, [isAuthenticated, userId]);
+
+  useEffect(() => {
+    if (!isAuthenticated || !isNewSignup || !userId) return;
+    if (appStorage.getItem(ONBOARDING_DONE_PREFIX + userId) !== null) ackNewSignup();
+    else setOnboardingOpen(true);
+  }, [isAuthenticated, isNewSignup, userId, ackNewSignup]);
+
+  // Signing out closes the dialog with the rest of the signed-in app.
+  useEffect(() => {
+    if (!isAuthenticated) setOnboardingOpen(false);
+  }, [isAuthenticated]);
+
+  const onGo = useCallback((key: string) => {
+    setPageHash(key);
+    setPage(resolvePage());
+  }, []);
+
+  const closeOnboarding = (createdTrack: boolean) => {
+    if (userId) appStorage.setItem(ONBOARDING_DONE_PREFIX + userId, '1');
+    ackNewSignup();
+    setOnboardingOpen(false);
+    if (createdTrack) onGo('study');
+  };
+
+  const onFinalizeSprint = useCallback(() => {
+    setInitialRequest(finalizeSprintRequest());
+    onGo('architect');
+  }, [onGo]);
+  const onRequestConsumed = useCallback(() => setInitialRequest(null), []);
+
+  if (page === 'native-check') return <ConnectionCheckPage />;
+
+  if (!isAuthenticated) {
+    return (
+      <>
+        <LoginPage />
+        <div className="fixed inset-x-0 bottom-0 flex justify-center pointer-events-none">
+          <VersionFooter />
+        </div>
+      </>
+    );
+  }
+
+  const renderPage = () => {
+    switch (page) {
+      case 'game':
+        return <TodayPage />;
+      case 'board':
+        return <BoardPage onFinalizeSprint={onFinalizeSprint} />;
+      case 'architect':
+        return <ArquitetoPage initialRequest={initialRequest} onRequestConsumed={onRequestConsumed} />;
+      case 'study':
+        return <StudyPage />;
+      case 'papers':
+        return <PaperReviewPage />;
+      case 'wishes':
+        return <WishesPage />;
+      case 'analytics':
+        return <AnalyticsPage />;
+      case 'memories':
+        return <ProfilePage />;
+      case 'integrations':
+        return <IntegrationsPage />;
+      case 'admin':
+        return <AdminPage />;
+      default:
+        return <NotesPage />;
+    }
+  };
+
+  return (
+    <HuntProvider>
+      <div className="min-h-screen flex flex-col overflow-x-hidden">
+        <Header user={user} />
+        <div className="flex flex-1 min-w-0">
+          {!isMobile && <SideNav page={page} onGo={onGo} onLogout={logout} adminAccess={adminAccess} />}
+          <main className="app-main flex-1 min-w-0">
+            <div className="mx-auto w-full max-w-[1120px] flex flex-col gap-4">
+              {page !== 'game' && <PageHeading page={page} />}
+              {renderPage()}
+            </div>
+            {isMobile && <VersionFooter />}
+          </main>
+        </div>
+        {isMobile && <MobileNav page={page} onGo={onGo} onLogout={logout} adminAccess={adminAccess} />}
+        {onboardingOpen && <Onboarding onClose={closeOnboarding} />}
+      </div>
+    </HuntProvider>
+  );
+}

@@ -1,0 +1,54 @@
+import { BellIcon } from '@phosphor-icons/react';
+import { useEffect, useRef, useState } from 'react';
+import { useHunts } from '../game/HuntProvider';
+import { notificationPermission, reportNativeError, scheduleFocus } from './native';
+
+type PermissionState = 'granted' | 'denied' | 'default' | 'unsupported';
+
+function webviewPermission(): PermissionState {
+  return typeof Notification === 'undefined' ? 'unsupported' : (Notification.permission as PermissionState);
+}
+
+// Offered only while the user has not decided; after a grant, a focus session already under way
+// gets its end-of-focus alert.
+export function NotificationBell() {
+  const { hunt } = useHunts();
+  const [permission, setPermission] = useState<PermissionState>(webviewPermission);
+  const mounted = useRef(true);
+
+  useEffect(() => {
+    mounted.current = true;
+    const refresh = () => {
+      notificationPermission().then(
+        (answer) => {
+          if (mounted.current) setPermission(answer);
+        },
+        reportNativeError,
+      );
+    };
+    refresh();
+    window.addEventListener('focus', refresh);
+    return () => {
+      mounted.current = false;
+      window.removeEventListener('focus', refresh);
+    };
+  }, []);
+
+  if (permission !== 'default') return null;
+
+  const ask = async () => {
+    try {
+      const answer = await notificationPermission(true);
+      if (mounted.current) setPermission(answer);
+      await scheduleFocus(hunt);
+    } catch (error) {
+      reportNativeError(error);
+    }
+  };
+
+  return (
+    <button type="button" className="n-btn n-btn-ghost px-2" title="Ativar notificações" aria-label="Ativar notificações" onClick={() => void ask()}>
+      <BellIcon size={18} />
+    </button>
+  );
+}

@@ -1,0 +1,54 @@
+import { StrictMode } from 'react';
+import { createRoot, type Root } from 'react-dom/client';
+import { App } from './App';
+import { AuthProvider } from './AuthProvider';
+import { loadFonts } from './fonts';
+import { installNativeHooks, isFocusWindow } from './native';
+import { NativeErrorToast } from './NativeErrorToast';
+
+export const START_FAILED_TEXT = 'Não foi possível iniciar o app: ';
+
+function messageOf(error: unknown): string {
+  if (error instanceof Error && error.message) return error.message;
+  if (error !== null && typeof error === 'object' && typeof (error as { message?: unknown }).message === 'string') {
+    const message = (error as { message: string }).message;
+    if (message) return message;
+  }
+  return String(error);
+}
+
+// The start of the page in either window. The focus widget's window gets its page alone: no native
+// hooks, no session restore, no event stream there.
+export async function bootstrap(root: HTMLElement | null = document.getElementById('root')): Promise<Root | null> {
+  try {
+    if (!root) throw new Error('O elemento "root" não existe.');
+    await loadFonts();
+    if (isFocusWindow()) {
+      const { default: FocusWidgetPage } = await import('../game/FocusWidgetPage');
+      const widget = createRoot(root);
+      widget.render(
+        <StrictMode>
+          <FocusWidgetPage />
+        </StrictMode>,
+      );
+      return widget;
+    }
+    await installNativeHooks();
+    const app = createRoot(root);
+    app.render(
+      <StrictMode>
+        <NativeErrorToast />
+        <AuthProvider>
+          <App />
+        </AuthProvider>
+      </StrictMode>,
+    );
+    return app;
+  } catch (error) {
+    if (root) {
+      root.textContent = START_FAILED_TEXT + messageOf(error);
+      root.setAttribute('role', 'alert');
+    }
+    return null;
+  }
+}
