@@ -12,7 +12,7 @@ import { APP_PLATFORM } from './core/config';
 
 const webDir = resolve(__dirname, '..');
 let outDir = '';
-let output: Rollup.RollupOutput['output'] = [];
+let output: Array<Rollup.OutputChunk | Rollup.OutputAsset> = [];
 
 beforeAll(async () => {
   outDir = mkdtempSync(join(tmpdir(), 'quillmark-page-'));

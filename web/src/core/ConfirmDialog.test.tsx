@@ -29,8 +29,7 @@ function renderDialogs() {
 
 const backdrop = () => document.querySelector<HTMLElement>('[data-dialog-backdrop]')!;
 
-type Close = { how: string; act: () => Promise<void> };
-const closes: Record<string, Close['act']> = {
+const closes: Record<string, () => Promise<unknown>> = {
   Escape: () => userEvent.keyboard('{Escape}'),
   Enter: () => userEvent.keyboard('{Enter}'),
   backdrop: () => userEvent.click(backdrop()),
