@@ -11,6 +11,11 @@
 
 namespace shell::gtk {
 
+// A webview asked for a new window (or the link rule's address): the calling window, its page's
+// address and the requested address. The webview never opens a second window itself.
+using NewWindowHandler =
+    std::function<void(WindowId window, const std::string& page_url, const std::string& url)>;
+
 struct GtkPlatformOptions {
   // Development builds load pages from this address (for example "http://127.0.0.1:5173/")
   // instead of the asset protocol, and its origin counts as the program's own.
@@ -19,13 +24,16 @@ struct GtkPlatformOptions {
   bool developer_tools = false;
   // WebKit's automation mode, for WebKitWebDriver.
   bool automation = false;
-  // A new-window request or a navigation away from the program's origin: the address is handed
-  // here (the link opener's rule) and the webview stays where it is.
-  std::function<void(const std::string& url)> open_external;
+  // New-window requests go here (the link opener's rule); unset, they are dropped.
+  NewWindowHandler new_window_request;
 };
 
 // Initialises GTK (once per process) and gives back the platform. The calling thread becomes the
 // event-loop thread.
+// Nothing when no display can be opened.
 std::unique_ptr<Platform> make_platform(GtkPlatformOptions options = {});
+
+// Sets the new-window hook on a platform made by make_platform, once the application exists.
+void set_new_window_handler(Platform& platform, NewWindowHandler handler);
 
 }  // namespace shell::gtk

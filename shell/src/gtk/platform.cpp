@@ -1,14 +1,127 @@
-// Temporary: the GTK backend lands in the next change.
-#include <cstdio>
-#include <cstdlib>
+// The platform object: set-up, the web context, the services it hands on, and the clock.
 
-#include "shell/gtk.hpp"
+#include "gtk_platform.hpp"
+
+#include <chrono>
+
+#include "services.hpp"
+#include "shell/builder.hpp"
+#include "shell/url.hpp"
+
+#if __has_include("credential.hpp")
+#include "credential.hpp"
+#define QM_HAVE_SECRET_ENTRY 1
+#endif
 
 namespace shell::gtk {
 
-std::unique_ptr<Platform> make_platform(GtkPlatformOptions) {
-  std::fprintf(stderr, "the GTK backend is not built yet\n");
-  std::exit(101);
+std::unique_ptr<Platform> make_platform(GtkPlatformOptions options) {
+  if (!gtk_init_check(nullptr, nullptr)) return nullptr;
+  return std::make_unique<GtkPlatform>(std::move(options));
+}
+
+void set_new_window_handler(Platform& platform, NewWindowHandler handler) {
+  if (auto* gtk = dynamic_cast<GtkPlatform*>(&platform)) gtk->set_new_window_handler(std::move(handler));
+}
+
+GtkPlatform::GtkPlatform(GtkPlatformOptions options)
+    : options_(std::move(options)), loop_thread_(std::this_thread::get_id()) {}
+
+GtkPlatform::~GtkPlatform() {
+  for (auto& [id, window] : windows_) {
+    if (window->window) {
+      g_signal_handlers_disconnect_matched(window->window, G_SIGNAL_MATCH_DATA, 0, 0, nullptr, nullptr, this);
+      gtk_widget_destroy(GTK_WIDGET(window->window));
+    }
+  }
+  windows_.clear();
+  if (context_) g_object_unref(context_);
+}
+
+void GtkPlatform::set_app_identity(const std::string& identifier, const std::string& product_name) {
+  identifier_ = identifier;
+  g_set_prgname(identifier.c_str());
+  g_set_application_name(product_name.c_str());
+}
+
+bool GtkPlatform::is_own_origin(const std::string& url) const {
+  auto origin = origin_of(url);
+  if (!origin) return false;
+  if (*origin == kAppOrigin) return true;
+  if (options_.dev_url) {
+    auto dev = origin_of(*options_.dev_url);
+    return dev && *dev == *origin;
+  }
+  return false;
+}
+
+std::string GtkPlatform::page_address(const std::string& page) const {
+  std::string path = page;
+  while (!path.empty() && path.front() == '/') path.erase(0, 1);
+  if (options_.dev_url) {
+    std::string base = *options_.dev_url;
+    if (base.empty() || base.back() != '/') base += '/';
+    return base + path;
+  }
+  return std::string(kAppOrigin) + "/" + path;
+}
+
+WebKitWebContext* GtkPlatform::web_context() {
+  if (context_) return context_;
+  // The application's data and cache folders are named after its identifier.
+  std::string data = std::string(g_get_user_data_dir()) + "/" + identifier_;
+  std::string cache = std::string(g_get_user_cache_dir()) + "/" + identifier_;
+  WebKitWebsiteDataManager* data_manager = webkit_website_data_manager_new(
+      "base-data-directory", data.c_str(), "base-cache-directory", cache.c_str(), nullptr);
+  context_ = webkit_web_context_new_with_website_data_manager(data_manager);
+  g_object_unref(data_manager);
+  if (options_.automation) webkit_web_context_set_automation_allowed(context_, TRUE);
+
+  webkit_web_context_register_uri_scheme(
+      context_, kAssetScheme,
+      [](WebKitURISchemeRequest* request, gpointer self) { static_cast<GtkPlatform*>(self)->on_scheme_request(request); },
+      this, nullptr);
+  // Secure and CORS-enabled, or module scripts, crypto.randomUUID and notifications fail; local, so
+  // no remote page can load it.
+  WebKitSecurityManager* security = webkit_web_context_get_security_manager(context_);
+  webkit_security_manager_register_uri_scheme_as_secure(security, kAssetScheme);
+  webkit_security_manager_register_uri_scheme_as_cors_enabled(security, kAssetScheme);
+  webkit_security_manager_register_uri_scheme_as_local(security, kAssetScheme);
+  init_notification_permission(context_, kAppOrigin);
+  return context_;
+}
+
+GtkHostWindow* GtkPlatform::window_of(WebKitWebView* webview) {
+  for (auto& [id, window] : windows_)
+    if (window->webview == webview) return window.get();
+  return nullptr;
+}
+
+GtkHostWindow* GtkPlatform::window_by_id(WindowId id) {
+  auto it = windows_.find(id);
+  return it == windows_.end() ? nullptr : it->second.get();
+}
+
+Result<void> GtkPlatform::notify(const std::string& title, const std::string& body) {
+  return shell::gtk::notify(title, body);
+}
+
+Result<void> GtkPlatform::open_url(const std::string& url) { return shell::gtk::open_url(url); }
+
+Result<std::unique_ptr<CredentialEntry>> GtkPlatform::open_credential(const std::string& service,
+                                                                       const std::string& account) {
+#ifdef QM_HAVE_SECRET_ENTRY
+  return open_secret_entry(service, account);
+#else
+  (void)service;
+  (void)account;
+  return fail("no credential store in this build");
+#endif
+}
+
+std::uint64_t GtkPlatform::now_ms() {
+  using namespace std::chrono;
+  return static_cast<std::uint64_t>(duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count());
 }
 
 }  // namespace shell::gtk

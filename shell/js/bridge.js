@@ -1,0 +1,68 @@
+// The bridge relay. Runs in the host's isolated script world, in the top frame only: the page's
+// scripts and every frame's scripts share the DOM with it but not its globals, so they cannot reach
+// the message handler. Requests arrive as "quillmark:invoke" events whose detail is the JSON text
+// {id, cmd, args}; each answer goes back as "quillmark:reply" with {id, ok, value} or
+// {id, ok: false, error}; host events go out as "quillmark:event" with {event, payload}. Details
+// cross worlds as strings only.
+(function () {
+  'use strict';
+  var ORIGINS = __QM_ORIGINS__;
+  var handlers = window.webkit && window.webkit.messageHandlers;
+  var handler = handlers && handlers.quillmark;
+  if (!handler || window.top !== window) return;
+
+  function ownPage() {
+    return ORIGINS.indexOf(window.location.origin) >= 0;
+  }
+
+  function answer(id, reply) {
+    var out = { id: id, ok: reply.ok === true };
+    if (out.ok) out.value = reply.value === undefined ? null : reply.value;
+    else out.error = typeof reply.error === 'string' ? reply.error : String(reply.error);
+    window.dispatchEvent(new CustomEvent('quillmark:reply', { detail: JSON.stringify(out) }));
+  }
+
+  // Sends one request text; resolves with the host's {ok, value|error}.
+  function post(text) {
+    return handler.postMessage(text).then(
+      function (reply) {
+        try {
+          return JSON.parse(reply);
+        } catch (e) {
+          return { ok: false, error: 'Invalid reply' };
+        }
+      },
+      function (error) {
+        return { ok: false, error: String((error && error.message) || error) };
+      }
+    );
+  }
+
+  window.addEventListener('quillmark:invoke', function (event) {
+    var detail = event.detail;
+    if (typeof detail !== 'string' || !ownPage()) return;
+    var id;
+    try {
+      id = JSON.parse(detail).id;
+    } catch (e) {
+      return;
+    }
+    if (typeof id !== 'string' && typeof id !== 'number') return;
+    post(detail).then(function (reply) {
+      answer(id, reply);
+    });
+  });
+
+  var nextId = 0;
+  // For the shell's own scripts of this world (the drag region).
+  window.__quillmarkPost = function (cmd, args) {
+    if (!ownPage()) return Promise.resolve({ ok: false, error: 'Origin not allowed' });
+    nextId += 1;
+    return post(JSON.stringify({ id: 'shell-' + nextId, cmd: cmd, args: args || {} }));
+  };
+
+  // Host events, called by the host in this world.
+  window.__quillmarkDeliver = function (text) {
+    window.dispatchEvent(new CustomEvent('quillmark:event', { detail: text }));
+  };
+})();

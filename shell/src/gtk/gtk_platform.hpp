@@ -1,0 +1,117 @@
+#pragma once
+
+// The GTK 3 + WebKitGTK 4.1 platform. Every member is touched on the event-loop thread (the thread
+// that made the platform) unless its comment says otherwise.
+
+#include <gtk/gtk.h>
+#include <webkit2/webkit2.h>
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "shell/gtk.hpp"
+#include "shell/platform.hpp"
+
+namespace shell::gtk {
+
+// The isolated script world of the bridge relay and the drag script, and the message handler's name.
+inline constexpr const char* kBridgeWorld = "quillmark-bridge";
+inline constexpr const char* kBridgeHandler = "quillmark";
+
+struct ButtonPress {
+  guint button = 0;
+  gint x_root = 0;
+  gint y_root = 0;
+  guint32 time = 0;
+};
+
+struct GtkHostWindow {
+  WindowId id = 0;
+  std::string label;
+  HostWindowOptions options;
+  GtkWindow* window = nullptr;      // owned by GTK; destroyed with the window
+  WebKitWebView* webview = nullptr;  // a child of window
+  WebKitUserContentManager* content = nullptr;  // one per webview: it names the caller
+  std::optional<ButtonPress> last_press;
+};
+
+class GtkPlatform final : public Platform {
+ public:
+  explicit GtkPlatform(GtkPlatformOptions options);
+  ~GtkPlatform() override;
+
+  void set_app_identity(const std::string& identifier, const std::string& product_name) override;
+  void set_scheme_handler(SchemeHandler handler) override { scheme_handler_ = std::move(handler); }
+  void set_message_handler(MessageHandler handler) override { message_handler_ = std::move(handler); }
+  void add_page_script(std::string source) override { page_scripts_.push_back(std::move(source)); }
+  void set_window_closed_handler(std::function<void(WindowId, const std::string&)> handler) override {
+    closed_handler_ = std::move(handler);
+  }
+
+  void run(std::function<void()> ready) override;
+  void quit() override;
+  void post(std::function<void()> task) override;
+  bool on_loop_thread() const override { return std::this_thread::get_id() == loop_thread_; }
+
+  Result<WindowId> create_window(const HostWindowOptions& options) override;
+  std::optional<WindowId> find_window(const std::string& label) override;
+  std::optional<std::string> window_label(WindowId window) override;
+  std::string window_url(WindowId window) override;
+  Result<void> close_window(WindowId window) override;
+  Result<bool> window_is_minimized(WindowId window) override;
+  Result<void> window_unminimize(WindowId window) override;
+  Result<void> window_show(WindowId window) override;
+  Result<void> window_set_focus(WindowId window) override;
+  Result<void> window_start_dragging(WindowId window) override;
+  Result<std::optional<MonitorInfo>> monitor_of_window(WindowId window) override;
+  Result<std::optional<MonitorInfo>> primary_monitor() override;
+  Result<void> deliver_event(WindowId window, const std::string& event, const std::string& payload_json) override;
+
+  Result<void> notify(const std::string& title, const std::string& body) override;
+  Result<void> open_url(const std::string& url) override;
+  Result<std::unique_ptr<CredentialEntry>> open_credential(const std::string& service, const std::string& account) override;
+
+  std::uint64_t now_ms() override;
+
+  std::vector<std::string> process_args() override;
+  std::string executable_path() override;
+  Result<void> spawn_detached(const std::string& program, const std::vector<std::string>& args) override;
+  [[noreturn]] void exit_process(int status) override;
+
+  void set_new_window_handler(NewWindowHandler handler) { options_.new_window_request = std::move(handler); }
+
+  // Used by the webview and scheme parts.
+  GtkHostWindow* window_of(WebKitWebView* webview);
+  GtkHostWindow* window_by_id(WindowId id);
+  bool is_own_origin(const std::string& url) const;
+  std::string page_address(const std::string& page) const;
+  WebKitWebContext* web_context();
+  const GtkPlatformOptions& options() const { return options_; }
+  void on_scheme_request(WebKitURISchemeRequest* request);
+  void on_window_destroyed(WindowId id);
+
+  // webview.cpp
+  WebKitWebView* create_webview(GtkHostWindow& window);
+  void on_script_message(GtkHostWindow& window, JSCValue* value, WebKitScriptMessageReply* reply);
+
+ private:
+  GtkPlatformOptions options_;
+  std::thread::id loop_thread_;
+  std::string identifier_ = "shell";
+  SchemeHandler scheme_handler_;
+  MessageHandler message_handler_;
+  std::vector<std::string> page_scripts_;
+  std::function<void(WindowId, const std::string&)> closed_handler_;
+  WebKitWebContext* context_ = nullptr;
+  std::map<WindowId, std::unique_ptr<GtkHostWindow>> windows_;
+  WindowId next_id_ = 1;
+  bool running_ = false;
+  bool quit_requested_ = false;
+};
+
+}  // namespace shell::gtk

@@ -1,0 +1,202 @@
+// Webviews: one user-content manager each, the bridge in an isolated script world (top frame only),
+// page scripts, navigation policy, developer tools, and host events into the page.
+
+#include "gtk_platform.hpp"
+
+#include <nlohmann/json.hpp>
+
+#include "shell/builder.hpp"
+#include "shell/js_sources.hpp"
+#include "shell/url.hpp"
+
+namespace shell::gtk {
+namespace {
+
+struct WebviewSignalData {
+  GtkPlatform* platform;
+  WindowId id;
+};
+
+void add_script(WebKitUserContentManager* content, const std::string& source, const char* world) {
+  WebKitUserScript* script =
+      world ? webkit_user_script_new_for_world(source.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                                               WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, world, nullptr, nullptr)
+            : webkit_user_script_new(source.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                                     WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
+  webkit_user_content_manager_add_script(content, script);
+  webkit_user_script_unref(script);
+}
+
+std::string replace_all(std::string text, const std::string& from, const std::string& to) {
+  for (std::size_t at = 0; (at = text.find(from, at)) != std::string::npos; at += to.size()) text.replace(at, from.size(), to);
+  return text;
+}
+
+// The reply to one page message. WebKit objects are used and released on the loop thread only.
+struct PendingReply {
+  WebKitScriptMessageReply* reply;
+  JSCContext* context;
+  ~PendingReply() {
+    auto release = [](gpointer data) -> gboolean {
+      auto* p = static_cast<std::pair<WebKitScriptMessageReply*, JSCContext*>*>(data);
+      webkit_script_message_reply_unref(p->first);
+      g_object_unref(p->second);
+      delete p;
+      return G_SOURCE_REMOVE;
+    };
+    auto* parts = new std::pair<WebKitScriptMessageReply*, JSCContext*>(reply, context);
+    // The last holder may be a worker thread; WebKit objects are released on the loop thread.
+    if (g_main_context_is_owner(g_main_context_default())) release(parts);
+    else g_idle_add(release, parts);
+  }
+};
+
+void send_reply(std::shared_ptr<PendingReply> pending, std::string envelope) {
+  JSCValue* value = jsc_value_new_string(pending->context, envelope.c_str());
+  webkit_script_message_reply_return_value(pending->reply, value);
+  g_object_unref(value);
+}
+
+gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type, gpointer d) {
+  auto* s = static_cast<WebviewSignalData*>(d);
+  if (type == WEBKIT_POLICY_DECISION_TYPE_RESPONSE) return FALSE;
+  auto* action = webkit_navigation_policy_decision_get_navigation_action(WEBKIT_NAVIGATION_POLICY_DECISION(decision));
+  WebKitURIRequest* request = webkit_navigation_action_get_request(action);
+  const std::string uri = webkit_uri_request_get_uri(request) ? webkit_uri_request_get_uri(request) : "";
+  if (type == WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION) {
+    // Never a second webview: the address goes to the link opener's rule.
+    webkit_policy_decision_ignore(decision);
+    auto* window = s->platform->window_by_id(s->id);
+    if (window && s->platform->options().new_window_request) {
+      const char* page = webkit_web_view_get_uri(window->webview);
+      s->platform->options().new_window_request(s->id, page ? page : "", uri);
+    }
+    return TRUE;
+  }
+  // The program's own pages, and about: documents in frames (srcdoc, about:blank).
+  if (s->platform->is_own_origin(uri) || uri.rfind("about:", 0) == 0) {
+    webkit_policy_decision_use(decision);
+  } else {
+    webkit_policy_decision_ignore(decision);
+  }
+  return TRUE;
+}
+
+// Kept for window.start_dragging, which needs the press that started it.
+gboolean on_button_press(GtkWidget*, GdkEventButton* e, gpointer d) {
+  auto* s = static_cast<WebviewSignalData*>(d);
+  if (auto* w = s->platform->window_by_id(s->id)) {
+    w->last_press = ButtonPress{e->button, static_cast<gint>(e->x_root), static_cast<gint>(e->y_root), e->time};
+  }
+  return FALSE;
+}
+
+}  // namespace
+
+WebKitWebView* GtkPlatform::create_webview(GtkHostWindow& window) {
+  WebKitUserContentManager* content = webkit_user_content_manager_new();
+  window.content = content;
+  auto* webview = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", web_context(),
+                                               "user-content-manager", content, "is-controlled-by-automation",
+                                               options_.automation ? TRUE : FALSE, nullptr));
+  g_object_unref(content);  // the webview holds it
+
+  WebKitSettings* settings = webkit_web_view_get_settings(webview);
+  webkit_settings_set_enable_developer_extras(settings, options_.developer_tools);
+  webkit_settings_set_javascript_can_open_windows_automatically(settings, FALSE);
+  webkit_settings_set_enable_write_console_messages_to_stdout(settings, options_.developer_tools);
+  webkit_settings_set_enable_media_stream(settings, TRUE);
+
+  if (window.options.transparent) {
+    GdkRGBA clear{0, 0, 0, 0};
+    webkit_web_view_set_background_color(webview, &clear);
+  }
+
+  // The bridge: the handler and the relay live in an isolated world of the top frame, where the
+  // page's scripts and every frame's scripts cannot reach them.
+  webkit_user_content_manager_register_script_message_handler_with_reply(content, kBridgeHandler, kBridgeWorld);
+  nlohmann::json origins = nlohmann::json::array({kAppOrigin});
+  if (options_.dev_url)
+    if (auto dev = origin_of(*options_.dev_url)) origins.push_back(*dev);
+  add_script(content, replace_all(std::string(js::bridge), "__QM_ORIGINS__", origins.dump()), kBridgeWorld);
+  add_script(content, std::string(js::drag), kBridgeWorld);
+  if (window.options.init_script) add_script(content, *window.options.init_script, nullptr);
+  for (const auto& script : page_scripts_) add_script(content, script, nullptr);
+
+  auto* data = new WebviewSignalData{this, window.id};
+  g_signal_connect_data(
+      content, "script-message-with-reply-received::quillmark",
+      G_CALLBACK(+[](WebKitUserContentManager*, JSCValue* value, WebKitScriptMessageReply* reply, gpointer d) -> gboolean {
+        auto* s = static_cast<WebviewSignalData*>(d);
+        auto* w = s->platform->window_by_id(s->id);
+        if (!w) return FALSE;
+        s->platform->on_script_message(*w, value, reply);
+        return TRUE;
+      }),
+      data, [](gpointer d, GClosure*) { delete static_cast<WebviewSignalData*>(d); }, GConnectFlags(0));
+  g_signal_connect(webview, "decide-policy", G_CALLBACK(on_decide_policy), data);
+  g_signal_connect(webview, "button-press-event", G_CALLBACK(on_button_press), data);
+  g_signal_connect(webview, "create", G_CALLBACK(+[](WebKitWebView*, WebKitNavigationAction*, gpointer) -> GtkWidget* {
+                     return nullptr;
+                   }),
+                   nullptr);
+  if (!options_.developer_tools) {
+    // No "Inspect Element" in release builds.
+    g_signal_connect(webview, "context-menu",
+                     G_CALLBACK(+[](WebKitWebView*, WebKitContextMenu* menu, GdkEvent*, WebKitHitTestResult*, gpointer) -> gboolean {
+                       GList* items = webkit_context_menu_get_items(menu);
+                       for (GList* i = items; i; i = i->next) {
+                         auto* item = WEBKIT_CONTEXT_MENU_ITEM(i->data);
+                         if (webkit_context_menu_item_get_stock_action(item) == WEBKIT_CONTEXT_MENU_ACTION_INSPECT_ELEMENT) {
+                           webkit_context_menu_remove(menu, item);
+                           break;
+                         }
+                       }
+                       return FALSE;
+                     }),
+                     nullptr);
+  }
+  return webview;
+}
+
+void GtkPlatform::on_script_message(GtkHostWindow& window, JSCValue* value, WebKitScriptMessageReply* reply) {
+  auto pending = std::make_shared<PendingReply>(PendingReply{webkit_script_message_reply_ref(reply),
+                                                             JSC_CONTEXT(g_object_ref(jsc_value_get_context(value)))});
+  const auto refuse = [&](const std::string& text) {
+    send_reply(pending, nlohmann::json{{"ok", false}, {"error", text}}.dump());
+  };
+  const char* uri = webkit_web_view_get_uri(window.webview);
+  if (!uri || !is_own_origin(uri)) return refuse("Origin not allowed");
+  if (!jsc_value_is_string(value) || !message_handler_) return refuse("Invalid message");
+  char* text = jsc_value_to_string(value);
+  std::string body(text ? text : "");
+  g_free(text);
+
+  GtkPlatform* self = this;
+  MessageReply answer = [self, pending](bool ok, std::string payload) {
+    std::string envelope;
+    if (ok) {
+      nlohmann::json parsed = nlohmann::json::parse(payload, nullptr, false);
+      envelope = nlohmann::json{{"ok", true}, {"value", parsed.is_discarded() ? nlohmann::json() : parsed}}.dump();
+    } else {
+      envelope = nlohmann::json{{"ok", false}, {"error", payload}}.dump();
+    }
+    if (self->on_loop_thread()) send_reply(pending, std::move(envelope));
+    else self->post([pending, envelope = std::move(envelope)]() mutable { send_reply(pending, std::move(envelope)); });
+  };
+  message_handler_(window.id, std::move(body), std::move(answer));
+}
+
+Result<void> GtkPlatform::deliver_event(WindowId id, const std::string& event, const std::string& payload_json) {
+  auto* w = window_by_id(id);
+  if (!w) return fail("no such window");
+  nlohmann::json payload = nlohmann::json::parse(payload_json, nullptr, false);
+  if (payload.is_discarded()) return fail("the event's payload is not JSON");
+  const std::string detail = nlohmann::json{{"event", event}, {"payload", payload}}.dump();
+  // The detail crosses worlds as a string; the relay re-dispatches it as "quillmark:event".
+  const std::string script = "window.__quillmarkDeliver && window.__quillmarkDeliver(" + nlohmann::json(detail).dump() + ");";
+  webkit_web_view_evaluate_javascript(w->webview, script.c_str(), -1, kBridgeWorld, nullptr, nullptr, nullptr, nullptr);
+  return {};
+}
+
+}  // namespace shell::gtk
