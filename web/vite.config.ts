@@ -1,5 +1,6 @@
 import { execFileSync } from 'node:child_process';
 import { readFileSync } from 'node:fs';
+import { gzipSync } from 'node:zlib';
 import { dirname, resolve } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { defineConfig, type Plugin } from 'vite';
@@ -153,9 +154,28 @@ function documentOrder(): Plugin {
   };
 }
 
+const CORE_BUDGET_GZIP = 150 * 1024;
+
+// The core module has a size budget (measured for real by the benchmarks); say so at build time.
+function coreBudget(): Plugin {
+  return {
+    name: 'quillmark-core-budget',
+    apply: 'build',
+    generateBundle(_options, bundle) {
+      for (const file of Object.values(bundle)) {
+        if (file.type !== 'chunk' || !file.isEntry || !file.facadeModuleId?.endsWith('/index.html')) continue;
+        const size = gzipSync(file.code).length;
+        if (size > CORE_BUDGET_GZIP) {
+          this.warn(`the core module ${file.fileName} is ${(size / 1024).toFixed(1)} KB gzipped, over its 150 KB budget`);
+        }
+      }
+    },
+  };
+}
+
 export default defineConfig({
   base: '/',
-  plugins: [tailwindcss(), buildRecordAndIcons(), documentOrder()],
+  plugins: [tailwindcss(), buildRecordAndIcons(), documentOrder(), coreBudget()],
   define: {
     __QUILLMARK_API_BASE__: JSON.stringify(apiBase),
     __QUILLMARK_BUILD_INFO__: JSON.stringify({
