@@ -38,7 +38,9 @@ std::size_t ResourceTable::size() const {
 std::optional<ResourceId> resource_id_arg(const Json& args) {
   if (!args.is_object()) return std::nullopt;
   auto it = args.find("rid");
-  if (it == args.end() || !it->is_number_unsigned()) return std::nullopt;
+  // Integers only; a page's JSON number may arrive as a signed or an unsigned one.
+  if (it == args.end() || !it->is_number_integer()) return std::nullopt;
+  if (it->is_number_unsigned() ? false : it->get<std::int64_t>() < 1) return std::nullopt;
   auto value = it->get<std::uint64_t>();
   if (value == 0 || value > std::numeric_limits<ResourceId>::max()) return std::nullopt;
   return static_cast<ResourceId>(value);

@@ -61,7 +61,8 @@ Result<UpdaterSettings> parse_settings(const J& object) {
 Result<std::uint64_t> optional_timeout(const json& args) {
   auto it = args.find("timeout");
   if (it == args.end() || it->is_null()) return std::uint64_t{0};
-  if (!it->is_number_unsigned()) return fail("Invalid timeout");
+  if (!it->is_number_integer() || (!it->is_number_unsigned() && it->get<std::int64_t>() < 0))
+    return fail("Invalid timeout");
   return it->get<std::uint64_t>();
 }
 

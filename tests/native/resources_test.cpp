@@ -99,8 +99,10 @@ TEST(ResourcesClose, AnswersNullForAHeldIdAndRefusesTheRest) {
   };
   ResourceTable table;
   auto id = table.add(std::make_shared<Held>());
+  auto second = table.add(std::make_shared<Held>());
   std::vector<Case> cases = {
       {"held id", Json{{"rid", id}}, true},
+      {"held id as a signed number", Json{{"rid", static_cast<int>(second)}}, true},
       {"same id again", Json{{"rid", id}}, false},
       {"never handed out", Json{{"rid", 9999}}, false},
       {"zero", Json{{"rid", 0}}, false},

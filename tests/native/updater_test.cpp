@@ -1,0 +1,290 @@
+#include "shell/updater.hpp"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app_context.hpp"
+#include "shell/context.hpp"
+#include "shell/fake/fake_app.hpp"
+#include "support/update_test_support.hpp"
+
+namespace shell {
+namespace {
+
+using nlohmann::json;
+using update_test::HttpsTestServer;
+using update_test::MinisignKeyPair;
+using update_test::TempDir;
+
+std::string release(const std::string& version, bool with_linux = true) {
+  json platforms = json::object();
+  platforms["windows-x86_64"] = {{"url", "https://example.test/q.exe"}, {"signature", "c2ln"}};
+  if (with_linux) platforms["linux-x86_64"] = {{"url", "https://example.test/q.bin"}, {"signature", "c2ln"}};
+  return json{{"version", version},
+              {"notes", "Correções"},
+              {"pub_date", "2026-12-01T10:00:00Z"},
+              {"platforms", platforms}}
+      .dump();
+}
+
+class UpdaterCheck : public ::testing::Test {
+ protected:
+  UpdaterSettings settings(const std::string& feed) const {
+    UpdaterSettings s;
+    s.endpoints = {feed};
+    s.pubkey = key_.pubkey_base64();
+    s.require_signed_version = true;
+    s.ca_bundle = server_.ca_file();
+    return s;
+  }
+  Result<json> check(const std::string& feed, std::uint64_t timeout_ms = 15000) {
+    Updater updater(settings(feed), "1.0.11");
+    UpdateCheckOptions options;
+    options.timeout_ms = timeout_ms;
+    return updater.check(resources_, options);
+  }
+
+  TempDir dir_;
+  MinisignKeyPair key_{dir_.path(), "release"};
+  HttpsTestServer server_;
+  ResourceTable resources_;
+};
+
+TEST_F(UpdaterCheck, NoUpdateAnswersNull) {
+  server_.serve("none", "", 204);
+  server_.serve("same", release("1.0.11"));
+  server_.serve("older", release("1.0.10"));
+  server_.serve("older-without-entry", release("1.0.10", false));
+  for (const char* name : {"none", "same", "older", "older-without-entry"}) {
+    auto answer = check(server_.url(name));
+    ASSERT_TRUE(answer) << name << ": " << answer.error();
+    EXPECT_TRUE(answer->is_null()) << name;
+  }
+  EXPECT_EQ(resources_.size(), 0u);
+}
+
+TEST_F(UpdaterCheck, ANewerReleaseAnswersAHandleHeldInTheResourceTable) {
+  server_.serve("feed", release("1.0.12"));
+  auto answer = check(server_.url("feed"));
+  ASSERT_TRUE(answer) << answer.error();
+  const json& handle = *answer;
+  EXPECT_EQ(handle["version"], "1.0.12");
+  EXPECT_EQ(handle["currentVersion"], "1.0.11");
+  EXPECT_EQ(handle["date"], "2026-12-01T10:00:00Z");
+  EXPECT_EQ(handle["body"], "Correções");
+  EXPECT_EQ(handle["rawJson"], json::parse(release("1.0.12")));
+  ASSERT_TRUE(handle["rid"].is_number_unsigned());
+
+  auto rid = handle["rid"].get<ResourceId>();
+  auto held = resources_.get<PendingUpdate>(rid);
+  ASSERT_TRUE(held);
+  EXPECT_EQ(held->offer.platform.url, "https://example.test/q.bin");
+  EXPECT_TRUE(resources_.close(rid));
+
+  auto requests = server_.requests();
+  ASSERT_EQ(requests.size(), 1u);  // one GET
+  EXPECT_EQ(requests[0], "/feed application/json");
+}
+
+TEST_F(UpdaterCheck, FailuresOfTheFeed) {
+  server_.serve("no-linux", release("1.0.12", false));
+  server_.serve("error", "{\"detail\":\"down\"}", 500);
+  server_.serve("missing", "not here", 404);
+  server_.serve("slow", release("1.0.12"), 200, 5);
+  server_.serve("garbled", "{\"version\": \"1.0.12\", \"platf");
+  server_.serve("html", "<html>maintenance</html>");
+  server_.serve("huge", std::string(kUpdateFeedMax + 1, ' ') + release("1.0.12"));
+  struct Case {
+    const char* name;
+    std::string feed;
+    std::uint64_t timeout_ms = 15000;
+  };
+  std::vector<Case> cases = {
+      {"no entry for this platform", server_.url("no-linux")},
+      {"status 500", server_.url("error")},
+      {"status 404", server_.url("missing")},
+      {"slower than the timeout", server_.url("slow"), 300},
+      {"truncated JSON", server_.url("garbled")},
+      {"not JSON", server_.url("html")},
+      {"too large", server_.url("huge")},
+      {"plain HTTP feed", "http://127.0.0.1:1/feed"},
+      {"not an address", "feed"},
+      {"nothing listening", "https://127.0.0.1:1/feed"},
+  };
+  for (const auto& c : cases) {
+    auto answer = check(c.feed, c.timeout_ms);
+    EXPECT_FALSE(answer) << c.name;
+  }
+  EXPECT_EQ(resources_.size(), 0u);
+}
+
+TEST_F(UpdaterCheck, TheServersCertificateMustBeTrusted) {
+  server_.serve("feed", release("1.0.12"));
+  UpdaterSettings untrusted = settings(server_.url("feed"));
+  untrusted.ca_bundle.clear();  // the system's store does not know the test's certificate
+  Updater updater(untrusted, "1.0.11");
+  EXPECT_FALSE(updater.check(resources_, {}));
+  EXPECT_TRUE(server_.requests().empty());
+}
+
+TEST_F(UpdaterCheck, TargetOptionPicksAnotherPlatformsEntry) {
+  server_.serve("feed", release("1.0.12", false));
+  Updater updater(settings(server_.url("feed")), "1.0.11");
+  UpdateCheckOptions options;
+  options.target = "windows-x86_64";
+  auto answer = updater.check(resources_, options);
+  ASSERT_TRUE(answer) << answer.error();
+  auto held = resources_.get<PendingUpdate>((*answer)["rid"].get<ResourceId>());
+  EXPECT_EQ(held->offer.platform.url, "https://example.test/q.exe");
+}
+
+// The operations as the page calls them, through the plug-in on the fake application.
+class UpdaterPlugin : public UpdaterCheck {
+ protected:
+  struct Answer {
+    std::optional<bool> ok;
+    std::string payload;
+  };
+  void SetUp() override {
+    server_.serve("feed", release("1.0.12"));
+    context_.config.version = "1.0.11";
+    context_.config.plugins["updater"] = OrderedJson{{"endpoints", {server_.url("feed")}},
+                                                     {"pubkey", key_.pubkey_base64()},
+                                                     {"requireSignedVersion", true},
+                                                     {"windows", {{"installMode", "passive"}}}};
+    app_.set_context(&context_);
+    plugin_ = updater_plugin_from_context(server_.ca_file());
+  }
+  Answer call(const std::string& operation, json args) {
+    Answer answer;
+    plugin_.operations.at(operation)(app_, CommandRequest{operation, {1, "main"}, std::move(args),
+                                                          CommandReply([&answer](bool ok, std::string payload) {
+                                                            answer.ok = ok;
+                                                            answer.payload = std::move(payload);
+                                                          }),
+                                                          {}});
+    app_.wait_idle();
+    return answer;
+  }
+
+  AppContext context_;
+  fake::FakeApp app_;
+  Plugin plugin_;
+};
+
+TEST_F(UpdaterPlugin, ChecksWithTheContextsSettingsAndHoldsTheHandleUntilClosed) {
+  EXPECT_EQ(plugin_.name, "updater");
+  ASSERT_TRUE(plugin_.init(app_));
+  auto answer = call("updater.check", {{"timeout", 15000}});
+  ASSERT_EQ(answer.ok, true) << answer.payload;
+  auto handle = json::parse(answer.payload);
+  EXPECT_EQ(handle["version"], "1.0.12");
+  auto rid = handle["rid"].get<ResourceId>();
+  EXPECT_TRUE(app_.resources().get<PendingUpdate>(rid));
+  EXPECT_TRUE(app_.resources().close(rid));
+
+  auto install = call("updater.download_and_install", {{"rid", rid}});
+  EXPECT_EQ(install.ok, false);  // closed: nothing to install
+}
+
+TEST_F(UpdaterPlugin, RefusesBadArguments) {
+  ASSERT_TRUE(plugin_.init(app_));
+  struct Case {
+    const char* operation;
+    json args;
+  };
+  std::vector<Case> cases = {
+      {"updater.check", {{"timeout", "15000"}}},
+      {"updater.check", {{"timeout", -1}}},
+      {"updater.check", {{"headers", {{"X-A", 1}}}}},
+      {"updater.check", {{"headers", {{"X-A", "a\r\nInjected: 1"}}}}},
+      {"updater.check", json::array()},
+      {"updater.download_and_install", json::object()},
+      {"updater.download_and_install", {{"rid", "1"}}},
+      {"updater.download_and_install", {{"rid", 4242}}},
+  };
+  for (const auto& c : cases) {
+    auto answer = call(c.operation, c.args);
+    EXPECT_EQ(answer.ok, false) << c.operation << " " << c.args.dump();
+  }
+  EXPECT_TRUE(app_.fake().log().empty());
+}
+
+TEST_F(UpdaterPlugin, InitFailsOnSettingsItCannotHonour) {
+  context_.config.plugins["updater"]["allowDowngrades"] = true;
+  EXPECT_FALSE(plugin_.init(app_));
+  auto answer = call("updater.check", {{"timeout", 15000}});
+  EXPECT_EQ(answer.ok, false);
+}
+
+TEST(UpdaterSettingsParse, AcceptsTheSettingsObjectAndRefusesOthers) {
+  TempDir dir;
+  MinisignKeyPair key(dir.path(), "k");
+  auto valid = [&] {
+    return json{{"endpoints", {"https://quillmark.app/api/desktop-updates"}},
+                {"pubkey", key.pubkey_base64()},
+                {"requireSignedVersion", true},
+                {"windows", {{"installMode", "passive"}}}};
+  };
+  auto parsed = parse_updater_settings(valid());
+  ASSERT_TRUE(parsed) << parsed.error();
+  EXPECT_EQ(parsed->endpoints, std::vector<std::string>{"https://quillmark.app/api/desktop-updates"});
+  EXPECT_TRUE(parsed->require_signed_version);
+  EXPECT_EQ(parsed->windows_install_mode, "passive");
+
+  std::vector<std::pair<const char*, std::function<void(json&)>>> broken = {
+      {"not an object", [](json& j) { j = json::array(); }},
+      {"no endpoints", [](json& j) { j.erase("endpoints"); }},
+      {"empty endpoints", [](json& j) { j["endpoints"] = json::array(); }},
+      {"endpoint not text", [](json& j) { j["endpoints"] = {1}; }},
+      {"no pubkey", [](json& j) { j.erase("pubkey"); }},
+      {"pubkey not a key", [](json& j) { j["pubkey"] = "RWQlmT6s2ldkPq+h4eQpbkZdz0cZUJjz5YI3gjs2NpuUpHyJiIZYtBuc"; }},
+      {"signed version not boolean", [](json& j) { j["requireSignedVersion"] = "true"; }},
+      {"unknown install mode", [](json& j) { j["windows"]["installMode"] = "silent"; }},
+      {"unknown windows member", [](json& j) { j["windows"]["installerArgs"] = json::array(); }},
+      {"downgrades", [](json& j) { j["allowDowngrades"] = true; }},
+      {"insecure transport", [](json& j) { j["dangerousInsecureTransportProtocol"] = true; }},
+  };
+  for (const auto& [name, mutate] : broken) {
+    auto j = valid();
+    mutate(j);
+    EXPECT_FALSE(parse_updater_settings(j)) << name;
+  }
+}
+
+TEST(UpdaterSettingsParse, TheCompiledSettingsAreAccepted) {
+  auto settings = parse_updater_settings(quillmark::updater_settings());
+  ASSERT_TRUE(settings) << settings.error();
+  ASSERT_EQ(settings->endpoints.size(), 1u);
+  EXPECT_TRUE(settings->require_signed_version);
+  EXPECT_EQ(settings->pubkey.size(), 152u);
+}
+
+TEST(InstallerCommand, EachPlatformsForm) {
+  const std::vector<std::string> args = {"--automation"};
+  struct Case {
+    InstallerKind kind;
+    std::string mode;
+    std::string program;
+    std::vector<std::string> args;
+  };
+  std::vector<Case> cases = {
+      {InstallerKind::executable, "passive", "/tmp/u/i", {"--passive", "--automation"}},
+      {InstallerKind::nsis, "passive", "/tmp/u/i", {"/P", "/R", "/UPDATE", "/ARGS", "--automation"}},
+      {InstallerKind::nsis, "quiet", "/tmp/u/i", {"/S", "/R", "/UPDATE", "/ARGS", "--automation"}},
+      {InstallerKind::nsis, "basicUi", "/tmp/u/i", {"/UPDATE", "/ARGS", "--automation"}},
+      {InstallerKind::msi, "passive", "msiexec.exe", {"/i", "/tmp/u/i", "/passive", "/promptrestart", "AUTOLAUNCHAPP=True"}},
+      {InstallerKind::msi, "quiet", "msiexec.exe", {"/i", "/tmp/u/i", "/quiet", "/promptrestart", "AUTOLAUNCHAPP=True"}},
+  };
+  for (const auto& c : cases) {
+    auto command = installer_command(c.kind, "/tmp/u/i", c.mode, args);
+    EXPECT_EQ(command.program, c.program) << c.mode;
+    EXPECT_EQ(command.args, c.args) << c.mode;
+  }
+}
+
+}  // namespace
+}  // namespace shell
