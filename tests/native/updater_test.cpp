@@ -190,6 +190,39 @@ TEST_F(UpdaterPlugin, ChecksWithTheContextsSettingsAndHoldsTheHandleUntilClosed)
   EXPECT_EQ(install.ok, false);  // closed: nothing to install
 }
 
+TEST_F(UpdaterPlugin, ASignedReleaseIsFoundDownloadedVerifiedAndStarted) {
+  const std::string package = "#!/bin/sh\nexit 0\n";
+  update_test::write_file(dir_.path() / "q.bin", package);
+  auto signature = key_.sign(dir_.path() / "q.bin", "timestamp:1765000000 file:q.bin version:1.0.12");
+  json record = json::parse(release("1.0.12"));
+  record["platforms"]["linux-x86_64"] = {{"url", server_.url("q.bin")}, {"signature", base64_encode(signature)}};
+  server_.serve("feed", record.dump());
+  server_.serve("q.bin", package);
+  app_.fake().set_process("/opt/quillmark/quillmark", {"--automation"});
+  ASSERT_TRUE(plugin_.init(app_));
+
+  auto checked = call("updater.check", {{"timeout", 15000}});
+  ASSERT_EQ(checked.ok, true) << checked.payload;
+  auto rid = json::parse(checked.payload)["rid"];
+
+  std::optional<int> exit_status;
+  try {
+    auto answer = call("updater.download_and_install", {{"rid", rid}});
+    FAIL() << "answered instead of ending the process: " << answer.payload;
+  } catch (const fake::ProcessExit& e) {
+    exit_status = e.status;
+  }
+  EXPECT_EQ(exit_status, 0);
+  auto log = app_.fake().log();
+  ASSERT_EQ(log.size(), 2u);
+  EXPECT_EQ(log[0].rfind("spawn ", 0), 0u);
+  EXPECT_NE(log[0].find(" --passive --automation"), std::string::npos);
+  EXPECT_EQ(log[1], "exit 0");
+  auto installer = log[0].substr(6, log[0].find(' ', 6) - 6);
+  EXPECT_EQ(update_test::read_file(installer), package);
+  std::filesystem::remove_all(std::filesystem::path(installer).parent_path());
+}
+
 TEST_F(UpdaterPlugin, RefusesBadArguments) {
   ASSERT_TRUE(plugin_.init(app_));
   struct Case {
