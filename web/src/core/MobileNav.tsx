@@ -30,7 +30,7 @@ function BarButton({
       aria-current={current ? 'page' : undefined}
       aria-expanded={expanded}
       onClick={onClick}
-      className="flex-1 basis-0 min-w-0 flex flex-col items-center justify-center gap-0.5 min-h-[52px] rounded-[10px] text-[10.5px] cursor-pointer"
+      className="flex-1 basis-0 min-w-0 flex flex-col items-center justify-center gap-0.5 h-[52px] rounded-[10px] text-[10.5px] cursor-pointer"
       style={
         highlighted
           ? { background: 'color-mix(in srgb, var(--color-accent) 14%, transparent)', color: 'var(--color-accent-200)' }

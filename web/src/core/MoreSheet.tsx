@@ -53,7 +53,7 @@ export function MoreSheet({ adminAccess, onClose, onGo, onLogout }: MoreSheetPro
               key={item.key}
               type="button"
               title={item.label}
-              className="flex flex-col items-center justify-center gap-1.5 min-h-[72px] rounded-xl text-[12px] cursor-pointer"
+              className="flex flex-col items-center justify-center gap-1.5 h-[72px] rounded-xl text-[12px] cursor-pointer"
               style={{ background: 'color-mix(in srgb, var(--color-text) 4%, transparent)', color: 'var(--color-text)' }}
               onClick={() => {
                 onClose();
