@@ -216,7 +216,13 @@ describe('session accessors', () => {
 
   test('requireUserId without a session raises "auth:unauthorized" and fails', () => {
     signedOut();
-    expect(() => requireUserId()).toThrow('Sessão sem usuário — entre novamente');
+    let failure: unknown;
+    try {
+      requireUserId();
+    } catch (error) {
+      failure = error;
+    }
+    expect(failure).toMatchObject({ message: 'Sessão sem usuário — entre novamente', status: 401 });
     expect(unauthorized).toHaveLength(1);
     expect(unauthorized[0].detail).toEqual({ status: 401 });
   });

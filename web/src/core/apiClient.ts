@@ -38,11 +38,12 @@ export function cacheUserId(): string | null {
   return rememberedUserId();
 }
 
+// Carries status 401 so that callers (the read cache among them) treat it as the sign-out it is.
 export function requireUserId(): string {
   const userId = currentUserId();
   if (userId === null) {
     raiseUnauthorized();
-    throw new Error(NO_USER_TEXT);
+    throw new ApiError(NO_USER_TEXT, 401);
   }
   return userId;
 }
