@@ -83,3 +83,16 @@ test('without staff access the sheet has no "Console" and ends with "Sair"', asy
   expect(onGo).toHaveBeenCalledWith('notes');
   expect(onLogout).not.toHaveBeenCalled();
 });
+
+test('Tab and Shift+Tab stay among the tiles while the sheet is open', async () => {
+  renderBar();
+  await userEvent.click(more());
+  const tiles = within(sheet()!).getAllByRole('button');
+  expect(tiles[0]).toHaveFocus();
+  await userEvent.tab({ shift: true });
+  expect(tiles.at(-1)).toHaveFocus();
+  await userEvent.tab();
+  expect(tiles[0]).toHaveFocus();
+  await userEvent.tab();
+  expect(tiles[1]).toHaveFocus();
+});

@@ -18,7 +18,24 @@ export function MoreSheet({ adminAccess, onClose, onGo, onLogout }: MoreSheetPro
   useEffect(() => {
     panel.current?.querySelector<HTMLButtonElement>('button')?.focus();
     const onKey = (event: KeyboardEvent) => {
-      if (event.key === 'Escape') closeRef.current();
+      if (event.key === 'Escape') {
+        closeRef.current();
+        return;
+      }
+      // Tab stays among the tiles while the sheet covers the window.
+      if (event.key !== 'Tab' || !panel.current) return;
+      const tiles = Array.from(panel.current.querySelectorAll<HTMLButtonElement>('button'));
+      const first = tiles[0];
+      const last = tiles[tiles.length - 1];
+      if (!first || !last) return;
+      const inside = panel.current.contains(document.activeElement);
+      if (event.shiftKey && (document.activeElement === first || !inside)) {
+        event.preventDefault();
+        last.focus();
+      } else if (!event.shiftKey && (document.activeElement === last || !inside)) {
+        event.preventDefault();
+        first.focus();
+      }
     };
     const onBack = (event: Event) => {
       takeNativeBack(event, () => closeRef.current());
