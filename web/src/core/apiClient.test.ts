@@ -58,6 +58,12 @@ describe('apiFetch answers', () => {
     expect(headers).toEqual({ 'Content-Type': 'application/json', Authorization: 'Bearer tok-1' });
   });
 
+  test('a caller\'s content type replaces the JSON one whatever its case', async () => {
+    fetchMock.mockResolvedValue(jsonResponse(200, {}));
+    await apiFetch('/x', { method: 'POST', body: 'a', headers: { 'content-type': 'text/plain' } });
+    expect(sentRequest().headers).toEqual({ 'content-type': 'text/plain', Authorization: 'Bearer tok-1' });
+  });
+
   test('the session token replaces a caller\'s own Authorization header', async () => {
     fetchMock.mockResolvedValue(jsonResponse(200, {}));
     await apiFetch('/x', { headers: { authorization: 'Bearer forged', 'X-Extra': '1' } });

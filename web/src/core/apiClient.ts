@@ -68,12 +68,14 @@ export async function apiFetch<T = unknown>(path: string, options: ApiFetchOptio
   const { responseType, headers: callerHeaders, ...init } = options;
   const token = getAuthToken();
   const headers: Record<string, string> = {};
-  if (!(init.body instanceof FormData)) headers['Content-Type'] = 'application/json';
-  Object.assign(headers, callerHeaders);
-  if (token !== null) {
-    for (const name of Object.keys(headers)) if (name.toLowerCase() === 'authorization') delete headers[name];
-    headers.Authorization = `Bearer ${token}`;
-  }
+  // Header names are case-insensitive: a later value replaces an earlier one whatever its case.
+  const setHeader = (name: string, value: string) => {
+    for (const existing of Object.keys(headers)) if (existing.toLowerCase() === name.toLowerCase()) delete headers[existing];
+    headers[name] = value;
+  };
+  if (!(init.body instanceof FormData)) setHeader('Content-Type', 'application/json');
+  for (const [name, value] of Object.entries(callerHeaders ?? {})) setHeader(name, value);
+  if (token !== null) setHeader('Authorization', `Bearer ${token}`);
 
   const response = await fetch(API_BASE + path, { ...init, headers });
 
