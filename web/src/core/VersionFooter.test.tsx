@@ -1,65 +1,23 @@
 import { act, render, screen, within } from '@testing-library/react';
 import userEvent from '@testing-library/user-event';
+import { fakeShell } from '../test/fakeShell';
 import { VersionFooter } from './VersionFooter';
-import { invoke } from './shell';
 
-vi.mock('./shell', () => ({ invoke: vi.fn(), listen: vi.fn(() => () => undefined) }));
+vi.mock('./shell', () => import('../test/fakeShell').then((m) => m.shellModule));
 
 const build = vi.hoisted(() => ({
   BuildInfo: { version: '1.0.11', revision: '0123456789abcdef0123456789abcdef01234567', builtAt: '2026-12-01T12:00:00.000Z' },
 }));
 vi.mock('./buildInfo', () => build);
 
-type Deferred<T> = { promise: Promise<T>; resolve: (v: T) => void; reject: (e: unknown) => void };
-function deferred<T>(): Deferred<T> {
-  let resolve!: (v: T) => void;
-  let reject!: (e: unknown) => void;
-  const promise = new Promise<T>((res, rej) => {
-    resolve = res;
-    reject = rej;
-  });
-  return { promise, resolve, reject };
-}
-
-// A stand-in for the host's self-updater: each command answers from a queue the test fills, so the
-// test decides when and how every call settles.
-const host = {
-  checks: [] as (() => Promise<unknown>)[],
-  installs: [] as Deferred<unknown>[],
-  calls: [] as { cmd: string; args: unknown }[],
-};
-
+// What the host's self-updater answers for an available release.
 function offer(version: string, rid: number) {
   return { rid, currentVersion: '1.0.11', version, date: null, body: '', rawJson: {} };
 }
 
-function nextCheck(): Deferred<unknown> {
-  const d = deferred<unknown>();
-  host.checks.push(() => d.promise);
-  return d;
-}
-const answerNextCheck = (value: unknown) => host.checks.push(() => Promise.resolve(value));
-const failNextCheck = (reason: string) => host.checks.push(() => Promise.reject(reason));
+beforeEach(() => fakeShell.reset());
 
-beforeEach(() => {
-  host.checks = [];
-  host.installs = [];
-  host.calls = [];
-  vi.mocked(invoke).mockImplementation(((cmd: string, args: Record<string, unknown> = {}) => {
-    host.calls.push({ cmd, args });
-    if (cmd === 'updater.check') {
-      const planned = host.checks.shift();
-      return planned ? planned() : Promise.resolve(null);
-    }
-    if (cmd === 'updater.download_and_install') {
-      const d = host.installs.shift();
-      return d ? d.promise : Promise.resolve(null);
-    }
-    return Promise.resolve(null);
-  }) as typeof invoke);
-});
-
-const commands = (cmd: string) => host.calls.filter((c) => c.cmd === cmd);
+const commands = (cmd: string) => fakeShell.callsOf(cmd);
 const settle = () => act(async () => undefined);
 
 describe('VersionFooter labels', () => {
@@ -92,7 +50,7 @@ describe('UpdateButton', () => {
   });
 
   test('a failing automatic check shows nothing', async () => {
-    failNextCheck('feed unreachable');
+    fakeShell.failOnce('updater.check', 'feed unreachable');
     render(<VersionFooter />);
     await settle();
     expect(screen.getByRole('button', { name: 'Buscar atualização' })).toBeInTheDocument();
@@ -103,7 +61,7 @@ describe('UpdateButton', () => {
     const user = userEvent.setup();
     render(<VersionFooter />);
     await settle();
-    const manual = nextCheck();
+    const manual = fakeShell.hold('updater.check');
     await user.click(screen.getByRole('button', { name: 'Buscar atualização' }));
     expect(screen.getByRole('button', { name: 'Buscando atualização...' })).toBeDisabled();
     await act(async () => manual.resolve(null));
@@ -114,7 +72,7 @@ describe('UpdateButton', () => {
     const user = userEvent.setup();
     render(<VersionFooter />);
     await settle();
-    failNextCheck('timed out');
+    fakeShell.failOnce('updater.check', 'timed out');
     await user.click(screen.getByRole('button', { name: 'Buscar atualização' }));
     const status = screen.getByRole('status');
     expect(status).toHaveTextContent('Não foi possível atualizar. Tente novamente ou baixe no site.');
@@ -124,7 +82,7 @@ describe('UpdateButton', () => {
 
   test('an offer asks for confirmation and "Agora não" returns to the offer', async () => {
     const user = userEvent.setup();
-    answerNextCheck(offer('1.0.12', 7));
+    fakeShell.answerOnce('updater.check', offer('1.0.12', 7));
     render(<VersionFooter />);
     await settle();
     await user.click(screen.getByRole('button', { name: 'Atualizar para v1.0.12' }));
@@ -139,9 +97,8 @@ describe('UpdateButton', () => {
 
   test('restart_app is sent only after installing has returned', async () => {
     const user = userEvent.setup();
-    answerNextCheck(offer('1.0.12', 7));
-    const install = deferred<unknown>();
-    host.installs.push(install);
+    fakeShell.answerOnce('updater.check', offer('1.0.12', 7));
+    const install = fakeShell.hold('updater.download_and_install');
     render(<VersionFooter />);
     await settle();
     await user.click(screen.getByRole('button', { name: 'Atualizar para v1.0.12' }));
@@ -155,9 +112,8 @@ describe('UpdateButton', () => {
 
   test('a failed install shows the download link, keeps the handle and never restarts', async () => {
     const user = userEvent.setup();
-    answerNextCheck(offer('1.0.12', 7));
-    const install = deferred<unknown>();
-    host.installs.push(install);
+    fakeShell.answerOnce('updater.check', offer('1.0.12', 7));
+    const install = fakeShell.hold('updater.download_and_install');
     render(<VersionFooter />);
     await settle();
     await user.click(screen.getByRole('button', { name: 'Atualizar para v1.0.12' }));
@@ -168,14 +124,14 @@ describe('UpdateButton', () => {
     expect(commands('resources.close')).toEqual([]);
 
     // A new check replaces the held handle and releases the old one.
-    answerNextCheck(offer('1.0.13', 8));
+    fakeShell.answerOnce('updater.check', offer('1.0.13', 8));
     await user.click(screen.getByRole('button', { name: 'Buscar atualização' }));
     expect(commands('resources.close')).toEqual([{ cmd: 'resources.close', args: { rid: 7 } }]);
     expect(screen.getByRole('button', { name: 'Atualizar para v1.0.13' })).toBeInTheDocument();
   });
 
   test('an answer that arrives after unmount closes its handle and changes nothing', async () => {
-    const late = nextCheck();
+    const late = fakeShell.hold('updater.check');
     const { unmount } = render(<VersionFooter />);
     unmount();
     await act(async () => late.resolve(offer('1.0.12', 9)));
@@ -183,13 +139,10 @@ describe('UpdateButton', () => {
   });
 
   test('unmounting releases the held handle, even when closing fails', async () => {
-    answerNextCheck(offer('1.0.12', 4));
+    fakeShell.answerOnce('updater.check', offer('1.0.12', 4));
     const { unmount } = render(<VersionFooter />);
     await settle();
-    vi.mocked(invoke).mockImplementationOnce(((cmd: string, args: Record<string, unknown> = {}) => {
-      host.calls.push({ cmd, args });
-      return Promise.reject('unknown resource');
-    }) as typeof invoke);
+    fakeShell.failOnce('resources.close', 'Unknown resource');
     unmount();
     await settle();
     expect(commands('resources.close')).toEqual([{ cmd: 'resources.close', args: { rid: 4 } }]);
@@ -210,7 +163,7 @@ describe('UpdateButton', () => {
     const user = userEvent.setup();
     render(<VersionFooter />);
     await settle();
-    answerNextCheck({ something: 'else' });
+    fakeShell.answerOnce('updater.check', { something: 'else' });
     await user.click(screen.getByRole('button', { name: 'Buscar atualização' }));
     expect(screen.getByRole('status')).toHaveTextContent('Não foi possível atualizar.');
   });
