@@ -299,8 +299,8 @@ function decodeBody(raw, contentType) {
   return { __bytes: raw.length, __content_type: contentType };
 }
 
-// What the request log keeps of a body: JSON as it came, multipart as its fields (file contents
-// reduced to name, type and size).
+// What the request log keeps of a body: JSON as it came but for a password, multipart as its
+// fields (file contents reduced to name, type and size).
 function describeBody(body) {
   if (body && body.__multipart) {
     return {
@@ -309,6 +309,7 @@ function describeBody(body) {
       ),
     };
   }
+  if (isPlainObject(body) && typeof body.password === 'string') return { ...body, password: '<redacted>' };
   return body ?? null;
 }
 

@@ -74,7 +74,7 @@ test('routes need a bearer token unless public', async () => {
   assert.deepEqual(await access.json(), { capabilities: [] });
 });
 
-test('the request log keeps method, path, query and body, and whether a token came, never the token', async () => {
+test('the request log keeps method, path, query and body, and whether a token came, never a token or password', async () => {
   const { token } = await login();
   await fetch(`${base}/api/v1/board?x=1`, { headers: { Authorization: `Bearer ${token}` } });
   await fetch(`${base}/api/v1/events/stream?token=${token}`).catch(() => undefined);
@@ -83,7 +83,7 @@ test('the request log keeps method, path, query and body, and whether a token ca
     method: 'POST',
     path: '/api/v1/auth/login',
     query: {},
-    body: { email: 'demo@quillmark.app', password: 'quillmark-demo' },
+    body: { email: 'demo@quillmark.app', password: '<redacted>' },
     content_type: 'application/json',
     bearer: false,
     query_token: false,
@@ -93,6 +93,7 @@ test('the request log keeps method, path, query and body, and whether a token ca
   assert.equal(log[1].bearer, true);
   assert.equal(log[2].query_token, true);
   assert.ok(!JSON.stringify(log).includes(token));
+  assert.ok(!JSON.stringify(log).includes('quillmark-demo'));
 });
 
 test('a multipart body is logged as its fields', async () => {
