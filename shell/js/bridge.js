@@ -22,20 +22,19 @@
     window.dispatchEvent(new CustomEvent('quillmark:reply', { detail: JSON.stringify(out) }));
   }
 
-  // Sends one request text; resolves with the host's {ok, value|error}.
+  // Sends one request text; resolves with the host's {ok, value|error}, which comes back as the
+  // text of the handler's answer.
+  function envelope(text) {
+    try {
+      var reply = JSON.parse(text);
+      if (reply && typeof reply === 'object' && typeof reply.ok === 'boolean') return reply;
+    } catch (e) {}
+    return { ok: false, error: 'Invalid reply' };
+  }
   function post(text) {
-    return handler.postMessage(text).then(
-      function (reply) {
-        try {
-          return JSON.parse(reply);
-        } catch (e) {
-          return { ok: false, error: 'Invalid reply' };
-        }
-      },
-      function (error) {
-        return { ok: false, error: String((error && error.message) || error) };
-      }
-    );
+    return handler.postMessage(text).then(envelope, function (error) {
+      return envelope(error && error.message);
+    });
   }
 
   window.addEventListener('quillmark:invoke', function (event) {

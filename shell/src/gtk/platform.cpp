@@ -40,6 +40,10 @@ GtkPlatform::~GtkPlatform() {
 
 void GtkPlatform::set_app_identity(const std::string& identifier, const std::string& product_name) {
   identifier_ = identifier;
+  // GLib takes these once per process.
+  static bool named = false;
+  if (named) return;
+  named = true;
   g_set_prgname(identifier.c_str());
   g_set_application_name(product_name.c_str());
 }

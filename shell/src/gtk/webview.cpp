@@ -32,29 +32,27 @@ std::string replace_all(std::string text, const std::string& from, const std::st
   return text;
 }
 
-// The reply to one page message. WebKit objects are used and released on the loop thread only.
+// The reply to one page message; used and released on the loop thread only. The envelope travels
+// as the reply's message text: a value created for the reply would belong to a JavaScript context
+// that WebKit may already have dropped when a worker answers later.
 struct PendingReply {
+  explicit PendingReply(WebKitScriptMessageReply* r) : reply(webkit_script_message_reply_ref(r)) {}
+  PendingReply(const PendingReply&) = delete;
+  PendingReply& operator=(const PendingReply&) = delete;
   WebKitScriptMessageReply* reply;
-  JSCContext* context;
   ~PendingReply() {
     auto release = [](gpointer data) -> gboolean {
-      auto* p = static_cast<std::pair<WebKitScriptMessageReply*, JSCContext*>*>(data);
-      webkit_script_message_reply_unref(p->first);
-      g_object_unref(p->second);
-      delete p;
+      webkit_script_message_reply_unref(static_cast<WebKitScriptMessageReply*>(data));
       return G_SOURCE_REMOVE;
     };
-    auto* parts = new std::pair<WebKitScriptMessageReply*, JSCContext*>(reply, context);
-    // The last holder may be a worker thread; WebKit objects are released on the loop thread.
-    if (g_main_context_is_owner(g_main_context_default())) release(parts);
-    else g_idle_add(release, parts);
+    // The last holder may be a worker thread.
+    if (g_main_context_is_owner(g_main_context_default())) release(reply);
+    else g_idle_add(release, reply);
   }
 };
 
-void send_reply(std::shared_ptr<PendingReply> pending, std::string envelope) {
-  JSCValue* value = jsc_value_new_string(pending->context, envelope.c_str());
-  webkit_script_message_reply_return_value(pending->reply, value);
-  g_object_unref(value);
+void send_reply(const std::shared_ptr<PendingReply>& pending, const std::string& envelope) {
+  webkit_script_message_reply_return_error_message(pending->reply, envelope.c_str());
 }
 
 gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type, gpointer d) {
@@ -160,8 +158,7 @@ WebKitWebView* GtkPlatform::create_webview(GtkHostWindow& window) {
 }
 
 void GtkPlatform::on_script_message(GtkHostWindow& window, JSCValue* value, WebKitScriptMessageReply* reply) {
-  auto pending = std::make_shared<PendingReply>(PendingReply{webkit_script_message_reply_ref(reply),
-                                                             JSC_CONTEXT(g_object_ref(jsc_value_get_context(value)))});
+  auto pending = std::make_shared<PendingReply>(reply);
   const auto refuse = [&](const std::string& text) {
     send_reply(pending, nlohmann::json{{"ok", false}, {"error", text}}.dump());
   };
@@ -181,8 +178,8 @@ void GtkPlatform::on_script_message(GtkHostWindow& window, JSCValue* value, WebK
     } else {
       envelope = nlohmann::json{{"ok", false}, {"error", payload}}.dump();
     }
-    if (self->on_loop_thread()) send_reply(pending, std::move(envelope));
-    else self->post([pending, envelope = std::move(envelope)]() mutable { send_reply(pending, std::move(envelope)); });
+    if (self->on_loop_thread()) send_reply(pending, envelope);
+    else self->post([pending, envelope = std::move(envelope)] { send_reply(pending, envelope); });
   };
   message_handler_(window.id, std::move(body), std::move(answer));
 }

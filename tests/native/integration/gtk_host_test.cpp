@@ -1,0 +1,314 @@
+// The real GTK/WebKit backend under a virtual display: the main window's options, the embedded page
+// rendering under its policy, the bridge round trip and the isolation of frames from the bridge.
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <mutex>
+#include <vector>
+
+#include "app_context.hpp"
+#include "embedded_assets.hpp"
+#include "gtk/gtk_platform.hpp"
+#include "main_window.hpp"
+#include "shell/builder.hpp"
+#include "shell/gtk.hpp"
+#include "shell/host.hpp"
+
+namespace {
+
+using shell::gtk::GtkPlatform;
+
+// Test pages served from memory.
+class MemoryAssets final : public shell::Assets {
+ public:
+  explicit MemoryAssets(std::map<std::string, std::string> files) : files_(std::move(files)) {}
+  std::optional<std::string> get(std::string_view path) const override {
+    auto it = files_.find(std::string(path));
+    if (it == files_.end()) return std::nullopt;
+    return it->second;
+  }
+  std::vector<shell::CspHash> csp_hashes(std::string_view) const override { return {}; }
+
+ private:
+  std::map<std::string, std::string> files_;
+};
+
+// Evaluates `script` in the page's main world and gives back its string result.
+std::string evaluate(WebKitWebView* webview, const std::string& script) {
+  struct Wait {
+    bool done = false;
+    std::string value;
+  } wait;
+  webkit_web_view_evaluate_javascript(
+      webview, script.c_str(), -1, nullptr, nullptr, nullptr,
+      [](GObject* source, GAsyncResult* result, gpointer data) {
+        auto* w = static_cast<Wait*>(data);
+        GError* error = nullptr;
+        JSCValue* value = webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(source), result, &error);
+        if (value) {
+          char* text = jsc_value_to_string(value);
+          w->value = text ? text : "";
+          g_free(text);
+          g_object_unref(value);
+        } else {
+          w->value = std::string("error: ") + (error ? error->message : "?");
+          if (error) g_error_free(error);
+        }
+        w->done = true;
+      },
+      &wait);
+  while (!wait.done) g_main_context_iteration(nullptr, TRUE);
+  return wait.value;
+}
+
+// Runs the loop until `done` or the time is up.
+bool pump_until(const std::function<bool()>& done, int timeout_ms = 20000) {
+  gint64 until = g_get_monotonic_time() + static_cast<gint64>(timeout_ms) * 1000;
+  while (!done()) {
+    if (g_get_monotonic_time() > until) return false;
+    g_main_context_iteration(nullptr, FALSE);
+    g_usleep(1000);
+  }
+  return true;
+}
+
+struct Host {
+  std::unique_ptr<shell::App> app;
+  GtkPlatform* gtk = nullptr;
+  std::mutex mutex;
+  std::vector<std::string> calls;  // command names the dispatcher saw
+  std::optional<shell::Json> report;
+
+  explicit Host(std::shared_ptr<const shell::Assets> assets) {
+    auto platform = shell::gtk::make_platform();
+    if (!platform) return;
+    gtk = static_cast<GtkPlatform*>(platform.get());
+    shell::AppContext context;
+    context.config.identifier = "app.quillmark.test.integration";
+    context.config.product_name = "Quillmark";
+    context.config.security.csp = quillmark::content_security_policy(QUILLMARK_SERVICE_ORIGIN);
+    context.assets = std::move(assets);
+    shell::AppBuilder builder;
+    builder.capability_gate(shell::allow_all_gate());
+    builder.invoke_handler([this](shell::App& app, shell::CommandRequest& request) {
+      {
+        std::lock_guard lock(mutex);
+        calls.push_back(request.name);
+      }
+      if (request.name == "echo") {
+        request.reply.resolve(request.args.value("value", shell::Json()));
+      } else if (request.name == "fail_me") {
+        request.reply.reject("nope");
+      } else if (request.name == "hello") {
+        request.reply.resolve(nullptr);
+        (void)app.emit_to(request.window.label, "test:event", shell::Json{{"n", 1}, {"label", request.window.label}});
+      } else if (request.name == "async_echo") {
+        app.spawn_async([request]() { request.reply.resolve(request.args); });
+      } else if (request.name == "report") {
+        std::lock_guard lock(mutex);
+        report = request.args;
+        request.reply.resolve(nullptr);
+      } else {
+        return false;
+      }
+      return true;
+    });
+    auto built = shell::host_build(std::move(builder), std::move(context), std::move(platform));
+    if (built) app = std::move(built.value());
+  }
+};
+
+const char* kBridgePage = R"(<!doctype html><html><head><meta charset="utf-8"><title>bridge</title>
+<script nonce="__QM_SCRIPT_NONCE__" src="/test.js"></script></head>
+<body><iframe id="frame" sandbox="allow-scripts" srcdoc="<script src='quillmark://localhost/frame.js'></script>"></iframe></body></html>)";
+
+const char* kTopScript = R"JS(
+(function () {
+  var n = 0;
+  function invoke(cmd, args) {
+    return new Promise(function (resolve, reject) {
+      var id = 'top-' + (++n);
+      window.addEventListener('quillmark:reply', function on(e) {
+        var r = JSON.parse(e.detail);
+        if (r.id !== id) return;
+        window.removeEventListener('quillmark:reply', on);
+        if (r.ok) resolve(r.value); else reject(r.error);
+      });
+      window.dispatchEvent(new CustomEvent('quillmark:invoke', { detail: JSON.stringify({ id: id, cmd: cmd, args: args || {} }) }));
+    });
+  }
+  var out = { violations: [] };
+  document.addEventListener('securitypolicyviolation', function (e) { out.violations.push(e.violatedDirective); });
+  out.top = {
+    handler: !!(window.webkit && window.webkit.messageHandlers && window.webkit.messageHandlers.quillmark),
+    post: typeof window.__quillmarkPost,
+    deliver: typeof window.__quillmarkDeliver
+  };
+  var gotEvent = new Promise(function (resolve) {
+    window.addEventListener('quillmark:event', function (e) { resolve(JSON.parse(e.detail)); });
+  });
+  var gotFrame = new Promise(function (resolve) {
+    window.addEventListener('message', function (e) { resolve(JSON.parse(e.data)); });
+  });
+  async function run() {
+    out.echo = await invoke('echo', { value: 'olá ✓' });
+    out.async_echo = await invoke('async_echo', { a: [1, 2] });
+    try { await invoke('fail_me'); out.fail = 'resolved'; } catch (e) { out.fail = e; out.fail_type = typeof e; }
+    try { await invoke('no_such_command'); } catch (e) { out.unknown = e; }
+    await invoke('hello');
+    out.event = await gotEvent;
+    out.frame = await gotFrame;
+    await new Promise(function (r) { setTimeout(r, 500); });
+    await invoke('report', out);
+  }
+  window.addEventListener('DOMContentLoaded', run);
+})();
+)JS";
+
+// Runs inside the sandboxed srcdoc frame (an opaque origin, page scripts of the main world).
+const char* kFrameScript = R"JS(
+(function () {
+  var r = {
+    handler: !!(window.webkit && window.webkit.messageHandlers && window.webkit.messageHandlers.quillmark),
+    post: typeof window.__quillmarkPost,
+    deliver: typeof window.__quillmarkDeliver
+  };
+  window.dispatchEvent(new CustomEvent('quillmark:invoke', { detail: JSON.stringify({ id: 'f1', cmd: 'from_frame', args: {} }) }));
+  try {
+    window.parent.dispatchEvent(new CustomEvent('quillmark:invoke', { detail: JSON.stringify({ id: 'f2', cmd: 'from_frame_parent', args: {} }) }));
+    r.parent = 'reached';
+  } catch (e) { r.parent = 'blocked'; }
+  try {
+    window.webkit.messageHandlers.quillmark.postMessage(JSON.stringify({ id: 'f3', cmd: 'from_frame_direct', args: {} }));
+    r.direct = 'posted';
+  } catch (e) { r.direct = 'blocked'; }
+  window.parent.postMessage(JSON.stringify(r), '*');
+})();
+)JS";
+
+TEST(GtkHost, BridgeRoundTripAndFrameIsolation) {
+  Host host(std::make_shared<MemoryAssets>(std::map<std::string, std::string>{
+      {"/index.html", kBridgePage}, {"/test.js", kTopScript}, {"/frame.js", kFrameScript}}));
+  ASSERT_TRUE(host.app) << "no display";
+  shell::HostWindowOptions options;
+  options.label = "main";
+  options.title = "bridge";
+  auto window = host.gtk->create_window(options);
+  ASSERT_TRUE(window);
+  ASSERT_TRUE(pump_until([&] {
+    std::lock_guard lock(host.mutex);
+    return host.report.has_value();
+  })) << "the page never reported";
+  pump_until([] { return false; }, 300);  // late requests from the frame would arrive here
+
+  std::lock_guard lock(host.mutex);
+  const shell::Json& r = *host.report;
+  EXPECT_EQ(r["echo"], "olá ✓");
+  EXPECT_EQ(r["async_echo"], (shell::Json{{"a", {1, 2}}}));
+  EXPECT_EQ(r["fail"], "nope");
+  EXPECT_EQ(r["fail_type"], "string");
+  EXPECT_EQ(r["unknown"], "Command no_such_command not found");
+  EXPECT_EQ(r["event"], (shell::Json{{"event", "test:event"}, {"payload", {{"n", 1}, {"label", "main"}}}}));
+  // The page's own world sees neither the handler nor the relay.
+  EXPECT_EQ(r["top"], (shell::Json{{"handler", false}, {"post", "undefined"}, {"deliver", "undefined"}}));
+  // Nor does the sandboxed frame, and its requests never reach the host.
+  EXPECT_EQ(r["frame"]["handler"], false);
+  EXPECT_EQ(r["frame"]["post"], "undefined");
+  EXPECT_EQ(r["frame"]["parent"], "blocked");
+  EXPECT_EQ(r["frame"]["direct"], "blocked");
+  EXPECT_EQ(host.calls, (std::vector<std::string>{"echo", "async_echo", "fail_me", "no_such_command", "hello", "report"}));
+  EXPECT_EQ(r["violations"], shell::Json::array());
+  (void)host.gtk->close_window(*window);
+}
+
+TEST(GtkHost, RefusesPagesOutsideTheProgramsOrigin) {
+  Host host(std::make_shared<MemoryAssets>(std::map<std::string, std::string>{{"/index.html", "<p>x</p>"}}));
+  ASSERT_TRUE(host.app);
+  auto window = host.gtk->create_window(shell::HostWindowOptions{.label = "main"});
+  ASSERT_TRUE(window);
+  auto* webview = host.gtk->window_by_id(*window)->webview;
+  pump_until([&] { return !webkit_web_view_is_loading(webview); });
+  // A navigation away from the program's origin is refused: the page stays.
+  evaluate(webview, "location.href = 'https://example.invalid/'; 'ok'");
+  pump_until([] { return false; }, 500);
+  EXPECT_EQ(host.gtk->window_url(*window), "quillmark://localhost/index.html");
+  (void)host.gtk->close_window(*window);
+}
+
+TEST(GtkHost, MainWindowOptions) {
+  Host host(std::make_shared<MemoryAssets>(std::map<std::string, std::string>{{"/index.html", "<p>main</p>"}}));
+  ASSERT_TRUE(host.app);
+  auto window = quillmark::create_main_window(*host.app);
+  ASSERT_TRUE(window);
+  EXPECT_FALSE(quillmark::create_main_window(*host.app)) << "a second window labelled main";
+  GtkWindow* gtk_window = host.gtk->window_by_id(*window)->window;
+  pump_until([&] { return gtk_widget_get_mapped(GTK_WIDGET(gtk_window)); });
+  EXPECT_STREQ(gtk_window_get_title(gtk_window), "Quillmark");
+  int w = 0, h = 0;
+  gtk_window_get_size(gtk_window, &w, &h);
+  EXPECT_EQ(w, 1280);
+  EXPECT_EQ(h, 860);
+  gtk_window_resize(gtk_window, 100, 100);
+  pump_until([] { return false; }, 500);
+  gtk_window_get_size(gtk_window, &w, &h);
+  EXPECT_GE(w, 360);
+  EXPECT_GE(h, 600);
+  EXPECT_TRUE(gtk_window_get_resizable(gtk_window));
+  EXPECT_TRUE(gtk_window_get_decorated(gtk_window));
+  EXPECT_EQ(host.gtk->find_window("main"), std::optional<shell::WindowId>(*window));
+  EXPECT_EQ(host.gtk->window_label(*window), "main");
+  (void)host.gtk->close_window(*window);
+  EXPECT_FALSE(host.gtk->find_window("main"));
+}
+
+TEST(GtkHost, EmbeddedPageRendersWithoutPolicyViolation) {
+  auto parts = quillmark::embedded_assets();
+  auto context = quillmark::build_app_context(parts);
+  ASSERT_TRUE(context);
+  Host host(context->assets);
+  ASSERT_TRUE(host.app);
+  shell::HostWindowOptions options = quillmark::main_window_options();
+  options.init_script =
+      "window.__qmViolations = []; document.addEventListener('securitypolicyviolation', function (e) {"
+      " window.__qmViolations.push(e.violatedDirective + ' ' + e.blockedURI); });";
+  auto window = host.gtk->create_window(options);
+  ASSERT_TRUE(window);
+  auto* webview = host.gtk->window_by_id(*window)->webview;
+  ASSERT_TRUE(pump_until([&] { return !webkit_web_view_is_loading(webview) && webkit_web_view_get_uri(webview); }));
+  std::string state;
+  pump_until([&] {
+    state = evaluate(webview, "JSON.stringify({v: window.__qmViolations, n: document.getElementById('root') ? document.getElementById('root').childElementCount : -1})");
+    return state.find("\"n\":0") == std::string::npos;
+  }, 10000);
+  auto parsed = shell::Json::parse(state, nullptr, false);
+  ASSERT_FALSE(parsed.is_discarded()) << state;
+  EXPECT_EQ(parsed["v"], shell::Json::array()) << state;
+  EXPECT_GT(parsed["n"].get<int>(), 0) << "the page rendered nothing: " << state;
+  (void)host.gtk->close_window(*window);
+}
+
+TEST(GtkHost, LastWindowClosingEndsTheLoop) {
+  Host host(std::make_shared<MemoryAssets>(std::map<std::string, std::string>{{"/index.html", "<p>x</p>"}}));
+  ASSERT_TRUE(host.app);
+  bool returned = false;
+  shell::host_run(*host.app, [&](shell::App& app, shell::RunEvent event) {
+    if (event == shell::RunEvent::ready) {
+      auto a = host.gtk->create_window(shell::HostWindowOptions{.label = "main"});
+      auto b = host.gtk->create_window(shell::HostWindowOptions{.label = "focus"});
+      ASSERT_TRUE(a && b);
+      (void)app.platform().close_window(*a);
+      // One window is left; closing it ends the loop.
+      g_timeout_add(300, [](gpointer d) -> gboolean {
+        auto* h = static_cast<Host*>(d);
+        (void)h->gtk->close_window(*h->gtk->find_window("focus"));
+        return G_SOURCE_REMOVE;
+      }, &host);
+    } else {
+      returned = true;
+    }
+  });
+  EXPECT_TRUE(returned);
+}
+
+}  // namespace
