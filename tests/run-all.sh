@@ -21,6 +21,11 @@ if [ -n "${CI:-}" ] || [ -n "${QUILLMARK_SANITIZE_TESTS:-}" ]; then
   tier "native unit (sanitizers)" bash tests/native/run-sanitized.sh "$build_dir-asan"
 fi
 
+# 1c. The fuzz targets of the feed and signature readers, briefly (CI only: a clang build of its own).
+if [ -n "${CI:-}" ]; then
+  tier "native fuzz" bash tests/fuzz/run.sh "$build_dir-fuzz" 20
+fi
+
 # 2. Native integration tests with the real GTK/WebKit backend under Xvfb.
 tier "native integration" bash tests/native/run-integration.sh "$build_dir"
 

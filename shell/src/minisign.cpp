@@ -46,6 +46,14 @@ std::optional<std::array<std::uint8_t, N>> decode_exact(std::string_view text) {
 
 std::optional<std::string> base64_decode(std::string_view text, bool ignore_line_breaks) {
   if (!ensure_sodium()) return std::nullopt;
+  // libsodium's decoder takes some bytes outside the alphabet (above 0x7f) as digits; only the
+  // alphabet, padding and, when allowed, line breaks and blanks may pass.
+  for (char c : text) {
+    bool digit = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '+' ||
+                 c == '/' || c == '=';
+    bool ignorable = ignore_line_breaks && (c == ' ' || c == '\t' || c == '\r' || c == '\n');
+    if (!digit && !ignorable) return std::nullopt;
+  }
   std::string out(text.size() / 4 * 3 + 3, '\0');
   std::size_t len = 0;
   const char* end = nullptr;

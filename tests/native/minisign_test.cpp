@@ -189,6 +189,8 @@ TEST(MinisignBase64, DecodesStrictlyUnlessLineBreaksAreAllowed) {
   EXPECT_FALSE(base64_decode("aGVs\nbG8="));
   EXPECT_EQ(base64_decode("aGVs\nbG8=\n", true), "hello");
   EXPECT_FALSE(base64_decode("aGVsbG8=AAAA=="));
+  EXPECT_FALSE(base64_decode("aGVs\xb1G8="));  // a byte outside the alphabet
+  EXPECT_FALSE(base64_decode("aGVs\xb1G8=", true));
   EXPECT_EQ(base64_encode("hello"), "aGVsbG8=");
 }
 
