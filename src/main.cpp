@@ -67,7 +67,9 @@ int main(int argc, char** argv) {
   for (int i = 1; i < argc; ++i)
     if (std::strcmp(argv[i], "--automation") == 0) options.automation = true;
 
-  auto app = shell::host_build(std::move(builder), std::move(context), shell::gtk::make_platform(std::move(options)));
+  auto platform = shell::gtk::make_platform(std::move(options));
+  if (!platform) fatal("Could not start Quillmark: cannot open the display");
+  auto app = shell::host_build(std::move(builder), std::move(context), std::move(platform));
   if (!app) fatal("Could not start Quillmark: " + app.error());
 
   shell::host_run(**app, [](shell::App&, shell::RunEvent) {});
