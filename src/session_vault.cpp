@@ -57,10 +57,11 @@ class ZeroOnExit {
 // answers "Credential store unavailable".
 template <typename T>
 shell::Result<T> run_blocking(shell::App& app, std::function<shell::Result<T>()> job) {
+  // Only the job holds the promise, so a job destroyed unrun breaks it and wakes the waiter.
   auto promise = std::make_shared<std::promise<shell::Result<T>>>();
   auto result = promise->get_future();
   try {
-    app.spawn_blocking([promise, job = std::move(job)] {
+    app.spawn_blocking([promise = std::move(promise), job = std::move(job)] {
       try {
         promise->set_value(job());
       } catch (...) {
