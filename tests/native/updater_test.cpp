@@ -160,12 +160,15 @@ class UpdaterPlugin : public UpdaterCheck {
   }
   Answer call(const std::string& operation, json args) {
     Answer answer;
-    plugin_.operations.at(operation)(app_, CommandRequest{operation, {1, "main"}, std::move(args),
-                                                          CommandReply([&answer](bool ok, std::string payload) {
-                                                            answer.ok = ok;
-                                                            answer.payload = std::move(payload);
-                                                          }),
-                                                          {}});
+    CallingWindow window;
+    window.id = 1;
+    window.label = "main";
+    CommandReply reply([&answer](bool ok, std::string payload) {
+      answer.ok = ok;
+      answer.payload = std::move(payload);
+    });
+    CommandRequest request{operation, std::move(window), std::move(args), reply, {}};
+    plugin_.operations.at(operation)(app_, std::move(request));
     app_.wait_idle();
     return answer;
   }
