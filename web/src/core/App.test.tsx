@@ -16,6 +16,8 @@ vi.mock('./VersionFooter', () => ({ VersionFooter: () => <footer aria-label="Ver
 vi.mock('./native', () => ({
   notificationPermission: vi.fn(() => Promise.resolve('granted')),
   scheduleFocus: vi.fn(() => Promise.resolve()),
+  setFocusWidget: vi.fn(() => Promise.resolve()),
+  listenFocusWidgetAction: vi.fn(() => Promise.resolve(() => undefined)),
   reportNativeError: vi.fn(),
 }));
 vi.mock('./api', () => ({

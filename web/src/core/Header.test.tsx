@@ -12,6 +12,8 @@ vi.mock('./useStreamStatus', () => ({ useStreamStatus: () => state.status }));
 vi.mock('./native', () => ({
   notificationPermission: vi.fn(),
   scheduleFocus: vi.fn(() => Promise.resolve()),
+  setFocusWidget: vi.fn(() => Promise.resolve()),
+  listenFocusWidgetAction: vi.fn(() => Promise.resolve(() => undefined)),
   reportNativeError: vi.fn(),
 }));
 
@@ -68,6 +70,8 @@ describe('notification switch', () => {
 
   test('granting hides the bell and schedules the running session', async () => {
     await renderHeader();
+    // The focus-session provider reports its (empty) session on mount; only the bell's call counts.
+    vi.mocked(scheduleFocus).mockClear();
     vi.mocked(notificationPermission).mockResolvedValue('granted');
     await userEvent.click(screen.getByRole('button', { name: 'Ativar notificações' }));
     expect(notificationPermission).toHaveBeenLastCalledWith(true);

@@ -127,6 +127,11 @@ export function sortHuntCards(list: HuntCardList | null | undefined, mode: strin
   return cards.sort((a, b) => (byMode?.(a, b) || 0) || LIST_RANK[a.listKey] - LIST_RANK[b.listKey]);
 }
 
+/** The time shown for a session: what remains, or "+" and the over-time once expired. */
+export function focusTimeText(expired: boolean, elapsedSeconds: number, plannedMinutes: number, remainingSeconds: number): string {
+  return expired ? `+${fmtMMSS(elapsedSeconds - plannedMinutes * 60)}` : fmtMMSS(remainingSeconds);
+}
+
 /** A session's times at `now`. */
 export interface HuntTimes {
   elapsedSeconds: number;
@@ -154,7 +159,7 @@ export function huntTimes(hunt: ActiveHunt | null, now: number): HuntTimes {
     remainingSeconds,
     plannedSeconds,
     expired,
-    timeText: expired ? `+${fmtMMSS(elapsedSeconds - plannedSeconds)}` : fmtMMSS(remainingSeconds),
+    timeText: focusTimeText(expired, elapsedSeconds, hunt.plannedMinutes, remainingSeconds),
     progress: plannedSeconds > 0 ? Math.min(100, (elapsedSeconds / plannedSeconds) * 100) : 0,
   };
 }
