@@ -32,6 +32,9 @@ void GtkPlatform::on_scheme_request(WebKitURISchemeRequest* request) {
   webkit_uri_scheme_response_set_content_type(response, answer.content_type.c_str());
   SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
   soup_message_headers_append(headers, "Content-Type", answer.content_type.c_str());
+  // Module scripts and style sheets with "crossorigin" are fetched in CORS mode, even from the
+  // program's own origin.
+  soup_message_headers_append(headers, "Access-Control-Allow-Origin", kAppOrigin);
   for (const auto& [name, value] : answer.headers) soup_message_headers_append(headers, name.c_str(), value.c_str());
   // The response takes the headers over: they must not be unreferenced here.
   webkit_uri_scheme_response_set_http_headers(response, headers);

@@ -271,14 +271,17 @@ TEST(GtkHost, EmbeddedPageRendersWithoutPolicyViolation) {
   shell::HostWindowOptions options = quillmark::main_window_options();
   options.init_script =
       "window.__qmViolations = []; document.addEventListener('securitypolicyviolation', function (e) {"
-      " window.__qmViolations.push(e.violatedDirective + ' ' + e.blockedURI); });";
+      " window.__qmViolations.push(e.violatedDirective + ' ' + e.blockedURI); });"
+      "window.__qmErrors = []; window.addEventListener('error', function (e) {"
+      " window.__qmErrors.push(String(e.message || (e.target && (e.target.src || e.target.href)))); }, true);"
+      "window.addEventListener('unhandledrejection', function (e) { window.__qmErrors.push(String(e.reason)); });";
   auto window = host.gtk->create_window(options);
   ASSERT_TRUE(window);
   auto* webview = host.gtk->window_by_id(*window)->webview;
   ASSERT_TRUE(pump_until([&] { return !webkit_web_view_is_loading(webview) && webkit_web_view_get_uri(webview); }));
   std::string state;
   pump_until([&] {
-    state = evaluate(webview, "JSON.stringify({v: window.__qmViolations, n: document.getElementById('root') ? document.getElementById('root').childElementCount : -1})");
+    state = evaluate(webview, "JSON.stringify({v: window.__qmViolations, e: window.__qmErrors, n: document.getElementById('root') ? document.getElementById('root').childElementCount : -1})");
     return state.find("\"n\":0") == std::string::npos;
   }, 10000);
   auto parsed = shell::Json::parse(state, nullptr, false);
