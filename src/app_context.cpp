@@ -3,6 +3,8 @@
 #include <memory>
 #include <utility>
 
+#include "acl_tables.hpp"
+
 namespace quillmark {
 
 std::string content_security_policy(const std::string& service_origin) {
@@ -62,6 +64,13 @@ shell::Result<shell::AppContext> build_app_context(shell::AssetParts assets) {
   context.package_info.authors = "";
   context.package_info.description = "Quillmark desktop app";
   context.package_info.package_name = "quillmark";
+
+  // The permission manifests, then the access table that the build resolved from capabilities/.
+  context.acl_manifests = shell::shell_manifests();
+  auto app_manifest = app_permission_manifest();
+  context.acl_manifests.emplace(app_manifest.name, std::move(app_manifest));
+  context.resolved_acl = compiled_acl();
+  if (auto patterns = shell::validate_window_patterns(context.resolved_acl); !patterns) return shell::fail(patterns.error());
   return context;
 }
 

@@ -1,4 +1,4 @@
-#include "notification.hpp"
+#include "shell/notification.hpp"
 
 #include <string>
 

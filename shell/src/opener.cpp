@@ -1,4 +1,4 @@
-#include "opener.hpp"
+#include "shell/opener.hpp"
 
 #include <arpa/inet.h>
 #include <fnmatch.h>

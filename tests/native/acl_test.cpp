@@ -14,11 +14,11 @@
 #include <vector>
 
 #include "acl_tables.hpp"
-#include "notification.hpp"
-#include "opener.hpp"
 #include "shell/acl.hpp"
 #include "shell/builder.hpp"
 #include "shell/fake/fake_platform.hpp"
+#include "shell/notification.hpp"
+#include "shell/opener.hpp"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "notification.hpp"
+#include "shell/notification.hpp"
 #include "shell/fake/fake_app.hpp"
 
 namespace {

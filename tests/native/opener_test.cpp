@@ -7,10 +7,10 @@
 #include <vector>
 
 #include "acl_tables.hpp"
-#include "opener.hpp"
 #include "shell/acl.hpp"
 #include "shell/fake/fake_app.hpp"
 #include "shell/js_sources.hpp"
+#include "shell/opener.hpp"
 
 namespace {
 

@@ -12,6 +12,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "shell/acl.hpp"
 #include "shell/assets.hpp"
 #include "shell/semver.hpp"
 #include "shell/url.hpp"
@@ -57,6 +58,9 @@ struct AppContext {
   AppConfig config;
   std::shared_ptr<const Assets> assets;
   AppPackageInfo package_info;
+  // The permission manifests by name and the access table resolved from the capabilities.
+  AclManifests acl_manifests;
+  ResolvedAcl resolved_acl;
 };
 
 }  // namespace shell
