@@ -67,6 +67,9 @@ Result<WindowId> GtkPlatform::create_window(const HostWindowOptions& o) {
   if (o.position) gtk_window_move(window, static_cast<int>(o.position->x), static_cast<int>(o.position->y));
 
   host->webview = create_webview(*host);
+  // The inner size is the webview's; its own minimum must not hold the window larger (a 64-pixel
+  // high widget).
+  gtk_widget_set_size_request(GTK_WIDGET(host->webview), 1, 1);
   gtk_container_add(GTK_CONTAINER(widget), GTK_WIDGET(host->webview));
 
   auto* data = new WindowSignalData{this, host->id};

@@ -262,6 +262,60 @@ TEST(GtkHost, MainWindowOptions) {
   EXPECT_FALSE(host.gtk->find_window("main"));
 }
 
+TEST(GtkHost, FocusWidgetOptions) {
+  Host host(std::make_shared<MemoryAssets>(std::map<std::string, std::string>{
+      {"/index.html", "<!doctype html><script src='/marker.js'></script><p>focus</p>"},
+      {"/marker.js", "window.__seenMarker = window.__QUILLMARK_WINDOW__;"}}));
+  ASSERT_TRUE(host.app);
+  // Something else holds the keyboard focus when the widget opens.
+  auto main = host.gtk->create_window(shell::HostWindowOptions{.label = "main"});
+  ASSERT_TRUE(main);
+  GtkWindow* main_window = host.gtk->window_by_id(*main)->window;
+  pump_until([&] { return gtk_widget_get_mapped(GTK_WIDGET(main_window)); });
+
+  shell::HostWindowOptions o;
+  o.label = "focus";
+  o.title = "Sessão de foco";
+  o.init_script = "window.__QUILLMARK_WINDOW__ = 'focus';";
+  o.inner_size = {460, 64};
+  o.position = shell::LogicalPosition{100, 12};
+  o.resizable = o.minimizable = o.maximizable = o.decorations = o.shadow = o.focused = false;
+  o.transparent = o.always_on_top = o.skip_taskbar = o.visible_on_all_workspaces = true;
+  auto focus = host.gtk->create_window(o);
+  ASSERT_TRUE(focus);
+  auto* w = host.gtk->window_by_id(*focus);
+  pump_until([&] { return gtk_widget_get_mapped(GTK_WIDGET(w->window)) && !webkit_web_view_is_loading(w->webview); });
+  EXPECT_FALSE(gtk_window_get_decorated(w->window));
+  EXPECT_FALSE(gtk_window_get_resizable(w->window));
+  EXPECT_TRUE(gtk_window_get_skip_taskbar_hint(w->window));
+  EXPECT_TRUE(gtk_window_get_skip_pager_hint(w->window));
+  EXPECT_FALSE(gtk_window_get_focus_on_map(w->window));
+  EXPECT_FALSE(gtk_window_has_toplevel_focus(w->window));
+  EXPECT_TRUE(gtk_widget_get_app_paintable(GTK_WIDGET(w->window)));
+  GdkRGBA background{};
+  webkit_web_view_get_background_color(w->webview, &background);
+  EXPECT_EQ(background.alpha, 0.0);
+  int width = 0, height = 0;
+  gtk_window_get_size(w->window, &width, &height);
+  EXPECT_EQ(width, 460);
+  EXPECT_EQ(height, 64);
+  int x = 0, y = 0;
+  gtk_window_get_position(w->window, &x, &y);
+  EXPECT_EQ(x, 100);
+  EXPECT_EQ(y, 12);
+  // The marker runs before the page's own scripts, in the top frame.
+  EXPECT_EQ(evaluate(w->webview, "String(window.__seenMarker)"), "focus");
+  auto monitor = host.gtk->monitor_of_window(*focus);
+  ASSERT_TRUE(monitor);
+  ASSERT_TRUE(monitor->has_value());
+  EXPECT_EQ((*monitor)->bounds.width, 1920u);
+  EXPECT_EQ((*monitor)->scale_factor, 1.0);
+  auto primary = host.gtk->primary_monitor();
+  ASSERT_TRUE(primary && primary->has_value());
+  (void)host.gtk->close_window(*focus);
+  (void)host.gtk->close_window(*main);
+}
+
 TEST(GtkHost, EmbeddedPageRendersWithoutPolicyViolation) {
   auto parts = quillmark::embedded_assets();
   auto context = quillmark::build_app_context(parts);
