@@ -326,8 +326,12 @@ Result<void> Updater::start_installer(std::string_view package, Platform& platfo
   if (!path) return fail(path.error());
   auto command = installer_command(InstallerKind::executable, *path, settings_.windows_install_mode,
                                    platform.process_args());
-  if (auto started = platform.spawn_detached(command.program, command.args); !started)
+  if (auto started = platform.spawn_detached(command.program, command.args); !started) {
+    // Nothing will run it: leave no installer behind.
+    std::error_code ignored;
+    std::filesystem::remove_all(std::filesystem::path(*path).parent_path(), ignored);
     return fail("Could not start the installer: " + started.error());
+  }
   return {};
 }
 

@@ -307,7 +307,7 @@ TEST_F(UpdateInstall, AFailedInstallerStartDoesNotEndTheProcess) {
   ASSERT_EQ(calls.size(), 1u);  // the attempt, and no exit
   EXPECT_EQ(calls[0].rfind("spawn ", 0), 0u);
   auto installer = calls[0].substr(6, calls[0].find(' ', 6) - 6);
-  fs::remove_all(fs::path(installer).parent_path());
+  EXPECT_FALSE(fs::exists(fs::path(installer).parent_path()));  // nothing left behind
 }
 
 }  // namespace
