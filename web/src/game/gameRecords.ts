@@ -1,0 +1,127 @@
+// The game records as the pages read them from the service. Members keep the service's names;
+// every member may be missing or null in an answer, so readers fall back as the widgets say.
+
+export const ATTRIBUTE_CODES = ['FOR', 'AGI', 'VIT', 'INT', 'PER'] as const;
+export type AttributeCode = (typeof ATTRIBUTE_CODES)[number];
+
+/** The character: level, points, rank, class, currencies, attributes, reserve and energy. */
+export interface GameProfile {
+  level?: number | null;
+  /** Points earned within the level. */
+  exp?: number | null;
+  /** Points the level needs in all. */
+  exp_to_next?: number | null;
+  rank?: string | null;
+  player_class?: string | null;
+  title?: string | null;
+  streak_days?: number | null;
+  gold?: number | null;
+  silver?: number | null;
+  bronze?: number | null;
+  ascension_completed?: boolean | null;
+  debuffs?: string[] | null;
+  attributes?: Partial<Record<AttributeCode, number>> | null;
+  unspent_points?: number | null;
+  mp?: number | null;
+  mp_max?: number | null;
+  stamina_current?: number | null;
+  stamina_max?: number | null;
+}
+
+export interface Skill {
+  id: string | number;
+  skill_name: string;
+  skill_level?: number | null;
+  exp?: number | null;
+  exp_to_next?: number | null;
+  times_used?: number | null;
+  passive_effect?: string | null;
+  description?: string | null;
+}
+
+/** An active debuff. */
+export interface Penalty {
+  id: string | number;
+  penalty_type: string;
+  severity?: string | number | null;
+  /** ISO 8601, or empty. */
+  expires_at?: string | null;
+  effects?: Record<string, unknown> | null;
+  triggered_by?: string | null;
+}
+
+/** The daily activity record of one calendar date. */
+export interface DailySurvival {
+  target_met?: boolean | null;
+  cards_completed?: number | null;
+}
+
+/** One line of the points history, newest first. */
+export interface ExpLogEntry {
+  id: string | number;
+  /** Signed whole points. */
+  amount?: number | null;
+  created_at?: string | null;
+  source?: string | null;
+  source_detail?: string | null;
+  attributes_affected?: Record<string, number> | null;
+}
+
+/** An automation, as the Today page summarises it and the automations tab lists it. */
+export interface Shadow {
+  id: string | number;
+  name: string;
+  rank?: string | null;
+  shadow_level?: number | null;
+  loyalty_level?: number | null;
+  abilities?: string[] | null;
+  times_invoked?: number | null;
+  source_card_name?: string | null;
+  shadow_type?: string | null;
+}
+
+export interface Mission {
+  shadow_id: string | number;
+  /** RUNNING while under way; anything else means not running. */
+  status?: string | null;
+  completes_at?: string | null;
+  mission_type?: string | null;
+  difficulty?: number | null;
+  duration_hours?: number | null;
+}
+
+/** A goal the service set ("meta"). */
+export interface Quest {
+  id: string | number;
+  quest_type?: string | null;
+  title: string;
+  description?: string | null;
+  objective?: string | null;
+  status?: string | null;
+  deadline?: string | null;
+  expired?: boolean | null;
+  days_overdue?: number | null;
+  reward_exp?: number | null;
+  reward_extra?: Record<string, unknown> | null;
+  /** Its member `exp` is the points lost on failure. */
+  penalty?: Record<string, unknown> | null;
+  progress_current?: number | null;
+  progress_total?: number | null;
+  completed_at?: string | null;
+}
+
+export interface RecurringQuest {
+  id: string | number;
+  title: string;
+  description?: string | null;
+  status?: string | null;
+  recurrence?: string | null;
+  objective_per_day?: string | null;
+  card_name_template?: string | null;
+  card_difficulty?: number | null;
+  card_labels?: string[] | null;
+  start_date?: string | null;
+  end_date?: string | null;
+  progress_current?: number | null;
+  progress_total?: number | null;
+}

@@ -1,0 +1,28 @@
+// The Today page's own sentences. No React.
+import { num } from './gameLabels';
+import type { GameProfile } from './gameRecords';
+import type { RecordName } from './useTodayData';
+
+export function greeting(hour: number): string {
+  if (hour >= 5 && hour <= 11) return 'Bom dia.';
+  if (hour >= 12 && hour <= 17) return 'Boa tarde.';
+  return 'Boa noite.';
+}
+
+export function levelLine(profile: GameProfile, urgent: boolean): string {
+  const level = num(profile.level);
+  const left = Math.max(0, num(profile.exp_to_next) - num(profile.exp));
+  return `Nível ${level} · ${left} pontos para o nível ${level + 1}${urgent ? ', e uma meta urgente exige atenção.' : ''}`;
+}
+
+export function incompleteText(names: readonly RecordName[]): string {
+  return `Registros incompletos: ${names.join(', ')}. Quillmark segue tentando.`;
+}
+
+export function syncTooltip(time: string | null): string {
+  return time ? `Sincronizado às ${time}` : 'Sincronizar com o Trello';
+}
+
+export function automationsKicker(count: number): string {
+  return `AUTOMAÇÕES · ${count} AUTOMAÇÕES`;
+}
