@@ -4,14 +4,18 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
 
 #include "app_context.hpp"
 #include "embedded_assets.hpp"
 #include "focus_alert_state.hpp"
 #include "main_window.hpp"
+#include "shell/acl.hpp"
 #include "shell/builder.hpp"
 #include "shell/gtk.hpp"
+#include "shell/notification.hpp"
+#include "shell/opener.hpp"
 #include "shell/thread.hpp"
 #include "shell/updater.hpp"
 
@@ -38,8 +42,8 @@ int main(int argc, char** argv) {
   shell::host_manage_state(builder, quillmark::FocusAlert{});
 
   // Link opener (with its page script), desktop notifications, self-updater, in this order.
-  builder.plugin(shell::Plugin{"opener", {}, {}, {}});
-  builder.plugin(shell::Plugin{"notification", {}, {}, {}});
+  builder.plugin(shell::opener_plugin());
+  builder.plugin(shell::notification_plugin());
   // The updater reads its settings from the application context when the application is built.
   builder.plugin(shell::updater_plugin_from_context(QUILLMARK_UPDATE_CA_BUNDLE));
 
@@ -47,8 +51,6 @@ int main(int argc, char** argv) {
   // Placeholder until the command dispatcher lands: it takes no call, so the shell answers each
   // with its own failure.
   builder.invoke_handler([](shell::App&, shell::CommandRequest&) { return false; });
-  // No capability gate is installed yet: without one the shell refuses every call
-  // ("Command <name> not allowed by ACL"). The resolved access table's gate goes here.
 
   auto context_thread = shell::host_spawn_thread("gen-context", kContextStackSize,
                                                  quillmark::build_app_context_closure(quillmark::embedded_assets()));
@@ -66,11 +68,30 @@ int main(int argc, char** argv) {
 #endif
   for (int i = 1; i < argc; ++i)
     if (std::strcmp(argv[i], "--automation") == 0) options.automation = true;
+  options.app_version = context.config.version;
+
+  // Every call passes the compiled access table before any handler; only the program's own pages
+  // (and the development server's, in development builds) count as local.
+  shell::LocalOrigins local{{shell::kAppOrigin}};
+#ifdef QUILLMARK_DEV
+  local.origins.push_back(context.config.build.dev_url->origin());
+#endif
+  const auto gate = shell::acl_gate(std::make_shared<const shell::ResolvedAcl>(context.resolved_acl), local);
+  builder.capability_gate(gate);
 
   auto platform = shell::gtk::make_platform(std::move(options));
   if (!platform) fatal("Could not start Quillmark: cannot open the display");
   auto app = shell::host_build(std::move(builder), std::move(context), std::move(platform));
   if (!app) fatal("Could not start Quillmark: " + app.error());
+
+  // New-window requests never open a webview; the link rule's addresses go to the opener under
+  // the calling window's grants.
+  shell::App& running = **app;
+  shell::gtk::set_new_window_handler(
+      running.platform(), [&running, gate](shell::WindowId window, const std::string& page_url, const std::string& url) {
+        if (auto label = running.platform().window_label(window))
+          shell::open_new_window_request(running, gate, {window, *label}, page_url, url);
+      });
 
   shell::host_run(**app, [](shell::App&, shell::RunEvent) {});
   // The process ends here; the application is not torn down first, so no worker still waiting on

@@ -336,4 +336,12 @@ Result<CommandScopes> check_command(const ResolvedAcl& acl, const LocalOrigins& 
   return scopes;
 }
 
+std::function<Result<CommandScopes>(const CallingWindow&, const std::string&, const std::string&)> acl_gate(
+    std::shared_ptr<const ResolvedAcl> acl, LocalOrigins local) {
+  return [acl = std::move(acl), local = std::move(local)](const CallingWindow& window, const std::string& page_url,
+                                                          const std::string& cmd) {
+    return check_command(*acl, local, window, page_url, cmd);
+  };
+}
+
 }  // namespace shell

@@ -8,7 +8,9 @@
 // between threads without locking.
 
 #include <cstdint>
+#include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -138,5 +140,9 @@ bool is_local_page(const LocalOrigins& local, const std::string& page_url);
 // refusal "Command <cmd> not allowed by ACL".
 Result<CommandScopes> check_command(const ResolvedAcl& acl, const LocalOrigins& local, const CallingWindow& window,
                                     const std::string& page_url, const std::string& cmd);
+
+// The gate to install on the application builder: check_command over a shared, read-only table.
+std::function<Result<CommandScopes>(const CallingWindow&, const std::string& page_url, const std::string& cmd)>
+acl_gate(std::shared_ptr<const ResolvedAcl> acl, LocalOrigins local);
 
 }  // namespace shell
