@@ -1,0 +1,148 @@
+// Focus sessions over the user's board (state.boards[userId], the BoardResponse the board reads):
+// the cards offered for a session, start, complete and abort, and the card move that follows a
+// sealed session. state.hunts keeps what happened, so a test can walk the whole road and then
+// look: `active[userId]` is the running session, `history` every completed or aborted one.
+//
+//   GET  /game/pomodoro/active-cards      → {to_do, doing} of HuntCards
+//   POST /game/pomodoro/start             {card_id, planned_minutes}
+//   POST /game/pomodoro/complete          {card_id, logged_minutes, move_to_done}
+//   POST /game/pomodoro/abort             {card_id, card_name, planned_minutes, elapsed_minutes}
+//   POST /board/cards/:cardId/move        {list, source?, pos?}
+
+const DURATIONS = [5, 10, 15, 20];
+const MAX_LOGGED_MINUTES = 240;
+const OFFERED_LISTS = { 'To Do': 'to_do', Doing: 'doing' };
+
+function huntState(state) {
+  state.hunts ??= {};
+  state.hunts.active ??= {};
+  state.hunts.history ??= [];
+  return state.hunts;
+}
+
+function boardOf(state, userId) {
+  return state.boards?.[userId] ?? null;
+}
+
+function findCard(board, cardId) {
+  for (const column of board?.columns ?? []) {
+    const index = (column.cards ?? []).findIndex((card) => String(card.id) === cardId);
+    if (index !== -1) return { column, index, card: column.cards[index] };
+  }
+  return null;
+}
+
+// The session's name carries the difficulty in front, as the outside board writes it.
+function huntName(card) {
+  const title = String(card.title ?? '');
+  if (Number.isInteger(card.difficulty) && !/^\(\d+\)/.test(title)) return `(${card.difficulty}) ${title}`;
+  return title;
+}
+
+function huntCard(card, column) {
+  return {
+    id: String(card.id),
+    name: huntName(card),
+    desc: card.desc ?? '',
+    due: card.due ?? '',
+    dueComplete: card.due_complete === true,
+    minutes_logged: Number.isFinite(card.minutes) ? card.minutes : 0,
+    list_name: column.name,
+    labels: (card.labels ?? []).map((label) => label.name),
+  };
+}
+
+function invalid(field, msg, type = 'value_error') {
+  return { detail: [{ loc: ['body', field], msg, type }] };
+}
+
+function cardIdOf(body) {
+  const id = body?.card_id;
+  return typeof id === 'string' && id !== '' ? id : typeof id === 'number' ? String(id) : null;
+}
+
+function pomodoroEvent(app, userId, event, metadata) {
+  app.pushEvent(userId, { event_type: 'POMODORO', event, metadata });
+}
+
+export default function registerHunts(router, app) {
+  router.get('/game/pomodoro/active-cards', (ctx) => {
+    const answer = { to_do: [], doing: [] };
+    for (const column of boardOf(ctx.state, ctx.user.user_id)?.columns ?? []) {
+      const key = OFFERED_LISTS[column.name];
+      if (!key) continue;
+      for (const card of column.cards ?? []) answer[key].push(huntCard(card, column));
+    }
+    return answer;
+  });
+
+  router.post('/game/pomodoro/start', (ctx) => {
+    const cardId = cardIdOf(ctx.body);
+    if (cardId === null) return ctx.json(422, invalid('card_id', 'Campo obrigatório: card_id', 'missing'));
+    const minutes = ctx.body.planned_minutes;
+    if (!DURATIONS.includes(minutes)) {
+      return ctx.json(422, invalid('planned_minutes', 'A duração deve ser 5, 10, 15 ou 20 minutos.'));
+    }
+    const found = findCard(boardOf(ctx.state, ctx.user.user_id), cardId);
+    if (!found || !OFFERED_LISTS[found.column.name]) return ctx.json(404, { detail: 'Tarefa não encontrada.' });
+    const session = { card_id: cardId, planned_minutes: minutes, started_at: new Date().toISOString() };
+    // A new start replaces whatever ran before, as the page does.
+    huntState(ctx.state).active[ctx.user.user_id] = session;
+    pomodoroEvent(app, ctx.user.user_id, 'STARTED', { card_id: cardId, planned_minutes: minutes });
+    return { ok: true, ...session };
+  });
+
+  router.post('/game/pomodoro/complete', (ctx) => {
+    const cardId = cardIdOf(ctx.body);
+    if (cardId === null) return ctx.json(422, invalid('card_id', 'Campo obrigatório: card_id', 'missing'));
+    const logged = ctx.body.logged_minutes;
+    if (!Number.isInteger(logged) || logged < 0 || logged > MAX_LOGGED_MINUTES) {
+      return ctx.json(422, invalid('logged_minutes', 'Os minutos registrados devem ser um inteiro de 0 a 240.'));
+    }
+    const board = boardOf(ctx.state, ctx.user.user_id);
+    const found = findCard(board, cardId);
+    if (!found) return ctx.json(404, { detail: 'Tarefa não encontrada.' });
+    found.card.minutes = (Number.isFinite(found.card.minutes) ? found.card.minutes : 0) + logged;
+    if (ctx.body.move_to_done === true) moveCard(board, found, 'Done');
+    const hunts = huntState(ctx.state);
+    if (hunts.active[ctx.user.user_id]?.card_id === cardId) delete hunts.active[ctx.user.user_id];
+    hunts.history.push({ user_id: ctx.user.user_id, card_id: cardId, outcome: 'completed', minutes: logged, at: new Date().toISOString() });
+    pomodoroEvent(app, ctx.user.user_id, 'COMPLETED', { card_id: cardId, logged_minutes: logged });
+    return { ok: true, card_id: cardId, logged_minutes: logged, minutes_total: found.card.minutes };
+  });
+
+  router.post('/game/pomodoro/abort', (ctx) => {
+    const cardId = cardIdOf(ctx.body);
+    if (cardId === null) return ctx.json(422, invalid('card_id', 'Campo obrigatório: card_id', 'missing'));
+    const hunts = huntState(ctx.state);
+    if (hunts.active[ctx.user.user_id]?.card_id === cardId) delete hunts.active[ctx.user.user_id];
+    const elapsed = Number.isFinite(ctx.body.elapsed_minutes) ? ctx.body.elapsed_minutes : 0;
+    hunts.history.push({ user_id: ctx.user.user_id, card_id: cardId, outcome: 'aborted', minutes: elapsed, at: new Date().toISOString() });
+    pomodoroEvent(app, ctx.user.user_id, 'ABORTED', { card_id: cardId, elapsed_minutes: elapsed });
+    return { ok: true };
+  });
+
+  router.post('/board/cards/:cardId/move', (ctx) => {
+    const list = ctx.body?.list;
+    if (typeof list !== 'string' || list === '') return ctx.json(422, invalid('list', 'Campo obrigatório: list', 'missing'));
+    const board = boardOf(ctx.state, ctx.user.user_id);
+    const found = findCard(board, ctx.params.cardId);
+    if (!found) return ctx.json(404, { detail: 'Tarefa não encontrada.' });
+    if (!board.columns.some((column) => column.name === list)) return ctx.json(404, { detail: 'Lista não encontrada.' });
+    const card = moveCard(board, found, list, ctx.body.pos === 'top');
+    app.pushEvent(ctx.user.user_id, { event_type: 'CARD', event: 'MOVED', metadata: { card_id: String(card.id), list } });
+    return card;
+  });
+}
+
+// Moves a found card into the named column (at its end, or its top); "Done" marks the due met.
+function moveCard(board, found, list, top = false) {
+  const target = board.columns.find((column) => column.name === list);
+  if (!target) return found.card;
+  found.column.cards.splice(found.index, 1);
+  const card = { ...found.card, list, due_complete: list === 'Done' };
+  target.cards ??= [];
+  if (top) target.cards.unshift(card);
+  else target.cards.push(card);
+  return card;
+}
