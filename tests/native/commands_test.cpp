@@ -13,7 +13,7 @@ namespace {
 using shell::Json;
 using shell::fake::FakeApp;
 using shell::fake::ProcessExit;
-using testing::TestHost;
+using test_support::TestHost;
 
 struct Outcome {
   bool taken = false;

@@ -15,7 +15,7 @@ namespace quillmark {
 namespace {
 
 using shell::Json;
-using testing::TestHost;
+using test_support::TestHost;
 
 constexpr std::uint64_t kNow = 1'765'000'000'000;
 

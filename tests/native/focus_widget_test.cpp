@@ -17,7 +17,7 @@ using shell::Json;
 using shell::LogicalPosition;
 using shell::MonitorInfo;
 using shell::fake::FakeApp;
-using testing::TestHost;
+using test_support::TestHost;
 
 MonitorInfo monitor(std::int32_t x, std::int32_t y, std::uint32_t width, std::uint32_t height, double scale) {
   MonitorInfo m;

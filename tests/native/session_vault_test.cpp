@@ -13,8 +13,8 @@ namespace {
 
 using shell::CredentialError;
 using shell::Json;
-using testing::TestHost;
-using testing::test_identifier;
+using test_support::TestHost;
+using test_support::test_identifier;
 
 std::string repeat(const std::string& unit, std::size_t n) {
   std::string s;

@@ -12,7 +12,7 @@
 #include "shell/fake/fake_request.hpp"
 #include "shell/ipc.hpp"
 
-namespace quillmark::testing {
+namespace quillmark::test_support {
 
 inline constexpr const char* test_identifier = "app.quillmark.test";
 
@@ -44,4 +44,4 @@ struct TestHost {
   std::shared_ptr<FocusAlert> alert;
 };
 
-}  // namespace quillmark::testing
+}  // namespace quillmark::test_support
