@@ -1,0 +1,129 @@
+// The character and the day's game records, per user, from state.game (fixtures/game.json and
+// fixtures/demo/game.json), plus the board synchronisation the Today page asks for.
+//
+//   GET  /game/profile/:uid            the character; a user without a record gets a fresh one
+//   GET  /game/penalties/:uid          active debuffs
+//   GET  /game/daily/:uid/:date        the daily record of a YYYY-MM-DD date
+//   GET  /game/skills/:uid             GET /game/shadows/:uid          GET /game/missions/:uid
+//   GET  /game/quests/:uid[?status=]   GET /game/recurring/:uid[?status=]
+//   GET  /game/exp/:uid[?limit=15]     the points history, newest first
+//   POST /sync[?force=true]            answers what a board synchronisation would
+//
+// Times in the records may be written relative to the moment of the answer, so the demo day stays
+// believable whenever it is run: "@+90m", "@-3h", "@+2d" (from now) and "@today 09:12" (local
+// time today). Tests make one family fail with the top-level state key `game_failures`, keyed by
+// family (profiles, penalties, daily, skills, shadows, missions, quests, recurring, exp_log, sync):
+// POST /__control/seed {"game_failures": {"profiles": 503}}.
+
+const RELATIVE = /^@([+-])(\d+)([mhd])$/;
+const TODAY_AT = /^@today (\d{1,2}):(\d{2})$/;
+const UNIT_MS = { m: 60_000, h: 3_600_000, d: 86_400_000 };
+const DATE = /^\d{4}-\d{2}-\d{2}$/;
+
+export function resolveTime(text, now = Date.now()) {
+  const relative = RELATIVE.exec(text);
+  if (relative) {
+    const [, sign, amount, unit] = relative;
+    return new Date(now + (sign === '-' ? -1 : 1) * Number(amount) * UNIT_MS[unit]).toISOString();
+  }
+  const today = TODAY_AT.exec(text);
+  if (today) {
+    const at = new Date(now);
+    at.setHours(Number(today[1]), Number(today[2]), 0, 0);
+    return at.toISOString();
+  }
+  return text;
+}
+
+// Resolves every relative time text inside a record, leaving the stored record unchanged.
+export function resolveTimes(value, now = Date.now()) {
+  if (typeof value === 'string') return value.startsWith('@') ? resolveTime(value, now) : value;
+  if (Array.isArray(value)) return value.map((item) => resolveTimes(item, now));
+  if (value && typeof value === 'object') {
+    return Object.fromEntries(Object.entries(value).map(([key, item]) => [key, resolveTimes(item, now)]));
+  }
+  return value;
+}
+
+function freshProfile() {
+  return {
+    level: 1,
+    exp: 0,
+    exp_to_next: 100,
+    rank: 'E',
+    player_class: 'HUNTER_E',
+    title: 'Caçador Iniciante',
+    streak_days: 0,
+    gold: 0,
+    silver: 0,
+    bronze: 0,
+    ascension_completed: false,
+    debuffs: [],
+    attributes: { FOR: 1, AGI: 1, VIT: 1, INT: 1, PER: 1 },
+    unspent_points: 0,
+    mp: 20,
+    mp_max: 20,
+    stamina_current: 100,
+    stamina_max: 100,
+  };
+}
+
+function game(state) {
+  state.game ??= {};
+  return state.game;
+}
+
+function recordsOf(state, family, userId) {
+  return game(state)[family]?.[userId];
+}
+
+const forbidden = { detail: 'Acesso negado a registros de outra conta.' };
+
+export default function registerGame(router) {
+  // Every game read names the account in its path; another account's records are refused.
+  function read(path, family, answer) {
+    router.get(path, (ctx) => {
+      if (ctx.params.uid !== ctx.user.user_id) return ctx.json(403, forbidden);
+      const failure = ctx.state.game_failures?.[family];
+      if (Number.isInteger(failure)) return ctx.json(failure, { detail: 'Serviço de jogo indisponível no momento.' });
+      return resolveTimes(answer(ctx, recordsOf(ctx.state, family, ctx.user.user_id)));
+    });
+  }
+
+  const list = (records) => (Array.isArray(records) ? records : []);
+  const byStatus = (ctx, records) => {
+    const status = ctx.query.get('status');
+    return list(records).filter((record) => !status || (record.status ?? 'ACTIVE') === status);
+  };
+
+  read('/game/profile/:uid', 'profiles', (_ctx, profile) => profile ?? freshProfile());
+  read('/game/penalties/:uid', 'penalties', (_ctx, records) => list(records));
+  read('/game/skills/:uid', 'skills', (_ctx, records) => list(records));
+  read('/game/shadows/:uid', 'shadows', (_ctx, records) => list(records));
+  read('/game/missions/:uid', 'missions', (_ctx, records) => list(records));
+  read('/game/quests/:uid', 'quests', byStatus);
+  read('/game/recurring/:uid', 'recurring', byStatus);
+  read('/game/exp/:uid', 'exp_log', (ctx, records) => {
+    const limit = Number(ctx.query.get('limit') ?? 15);
+    return list(records).slice(0, Number.isInteger(limit) && limit > 0 ? limit : 15);
+  });
+
+  router.get('/game/daily/:uid/:date', (ctx) => {
+    if (ctx.params.uid !== ctx.user.user_id) return ctx.json(403, forbidden);
+    const { date } = ctx.params;
+    if (!DATE.test(date)) return ctx.json(422, { detail: [{ loc: ['path', 'date'], msg: 'data inválida', type: 'value_error' }] });
+    if (Number.isInteger(ctx.state.game_failures?.daily)) {
+      return ctx.json(ctx.state.game_failures.daily, { detail: 'Serviço de jogo indisponível no momento.' });
+    }
+    // A date with its own record answers it; any other day is the account's ordinary day.
+    const days = recordsOf(ctx.state, 'daily', ctx.user.user_id) ?? {};
+    const record = days[date] ?? days.default ?? { target_met: false, cards_completed: 0 };
+    return { date, ...record };
+  });
+
+  router.post('/sync', (ctx) => {
+    const failure = ctx.state.game_failures?.sync;
+    if (Number.isInteger(failure)) return ctx.json(failure, { detail: 'Sincronização indisponível no momento.' });
+    return { status: 'ok', forced: ctx.query.get('force') === 'true', synced_at: new Date().toISOString(), cards_updated: 0 };
+  });
+}
