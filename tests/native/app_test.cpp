@@ -1,0 +1,249 @@
+// The shell core on the fake backend: builder, managed state, plug-ins, the message pipeline from
+// the page bridge to operations and the dispatcher, events, and the context thread.
+
+#include <gtest/gtest.h>
+
+#include <pthread.h>
+
+#include <atomic>
+#include <future>
+
+#include "shell/builder.hpp"
+#include "shell/fake/fake_platform.hpp"
+#include "shell/thread.hpp"
+
+namespace {
+
+struct Counter {
+  int value = 0;
+};
+
+struct Answer {
+  bool ok = false;
+  std::string payload;
+};
+
+struct Built {
+  std::unique_ptr<shell::App> app;
+  shell::fake::FakePlatform* fake = nullptr;
+  shell::WindowId main = 0;
+  std::vector<std::string> gate_calls;
+
+  // Sends one page message from the window "main" and waits for its answer.
+  Answer call(const std::string& body, shell::WindowId window = 0) {
+    auto promise = std::make_shared<std::promise<Answer>>();
+    auto future = promise->get_future();
+    fake->message_handler()(window ? window : main, body,
+                            [promise](bool ok, std::string payload) { promise->set_value({ok, std::move(payload)}); });
+    if (future.wait_for(std::chrono::seconds(5)) != std::future_status::ready) return {false, "<no answer>"};
+    return future.get();
+  }
+};
+
+Built build(shell::AppBuilder builder, bool with_gate = true, std::optional<std::string> dev_origin = {}) {
+  Built b;
+  auto platform = std::make_unique<shell::fake::FakePlatform>();
+  b.fake = platform.get();
+  b.fake->set_origin("quillmark://localhost");
+  if (with_gate) {
+    builder.capability_gate([&b](const shell::CallingWindow& w, const std::string& url, const std::string& cmd)
+                                -> shell::Result<shell::CommandScopes> {
+      b.gate_calls.push_back(w.label + " " + url + " " + cmd);
+      if (cmd == "forbidden") return shell::fail("Command forbidden not allowed by ACL");
+      shell::CommandScopes scopes;
+      scopes.allow.push_back(shell::Json{{"url", "https://*"}});
+      return scopes;
+    });
+  }
+  if (dev_origin) builder.dev_origin(*dev_origin);
+  builder.invoke_handler([](shell::App& app, shell::CommandRequest& r) {
+    if (r.name == "echo") {
+      r.reply.resolve(shell::Json{{"args", r.args}, {"label", r.window.label}, {"scopes", r.scopes.allow.size()}});
+      return true;
+    }
+    if (r.name == "count") {
+      r.reply.resolve(++app.state<Counter>().value);
+      return true;
+    }
+    if (r.name == "later") {
+      app.spawn_async([r] { r.reply.reject("failed later"); });
+      return true;
+    }
+    return false;
+  });
+  shell::AppContext context;
+  context.config.identifier = "app.example.test";
+  context.config.product_name = "Example";
+  auto app = shell::host_build(std::move(builder), std::move(context), std::move(platform));
+  EXPECT_TRUE(app.ok()) << (app.ok() ? "" : app.error());
+  if (!app) return b;
+  b.app = std::move(app.value());
+  b.main = *b.fake->create_window(shell::HostWindowOptions{.label = "main"});
+  return b;
+}
+
+shell::AppBuilder with_counter() {
+  shell::AppBuilder builder;
+  shell::host_manage_state(builder, Counter{});
+  return builder;
+}
+
+TEST(AppPipeline, AnswersThroughTheDispatcher) {
+  auto b = build(with_counter());
+  struct Case {
+    std::string body;
+    bool ok;
+    std::string payload;
+  };
+  const std::vector<Case> cases = {
+      {R"({"id":"1","cmd":"echo","args":{"x":1}})", true, R"({"args":{"x":1},"label":"main","scopes":1})"},
+      {R"({"id":"2","cmd":"echo"})", true, R"({"args":{},"label":"main","scopes":1})"},
+      {R"({"id":"3","cmd":"count","args":{}})", true, "1"},
+      {R"({"id":"4","cmd":"count","args":{}})", true, "2"},
+      {R"({"id":"5","cmd":"later","args":{}})", false, "failed later"},
+      {R"({"id":"6","cmd":"no_such","args":{}})", false, "Command no_such not found"},
+      {R"({"id":"7","cmd":"forbidden","args":{}})", false, "Command forbidden not allowed by ACL"},
+      {R"({"id":"8","cmd":"echo","args":[1]})", false, "invalid args for command echo: not an object"},
+      {R"(not json)", false, "Invalid message"},
+      {R"({"id":"9"})", false, "Invalid message"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.body);
+    auto answer = b.call(c.body);
+    EXPECT_EQ(answer.ok, c.ok);
+    EXPECT_EQ(answer.payload, c.payload);
+  }
+  ASSERT_FALSE(b.gate_calls.empty());
+  EXPECT_EQ(b.gate_calls.front(), "main quillmark://localhost/index.html echo");
+}
+
+TEST(AppPipeline, WithoutAGateEveryCallIsRefused) {
+  auto b = build(with_counter(), /*with_gate=*/false);
+  for (const std::string cmd : {"echo", "resources.close", "window.start_dragging", "no_such"}) {
+    auto answer = b.call(R"({"id":"1","cmd":")" + cmd + R"(","args":{}})");
+    EXPECT_FALSE(answer.ok);
+    EXPECT_EQ(answer.payload, "Command " + cmd + " not allowed by ACL");
+  }
+}
+
+TEST(AppPipeline, OnlyTheProgramsOwnPagesMayCall) {
+  struct Case {
+    std::string url;
+    std::optional<std::string> dev_origin;
+    bool allowed;
+  };
+  const std::vector<Case> cases = {
+      {"quillmark://localhost/index.html", {}, true},
+      {"quillmark://localhost/admin?x=1", {}, true},
+      {"quillmark://evil/index.html", {}, false},
+      {"https://example.com/", {}, false},
+      {"about:blank", {}, false},
+      {"http://127.0.0.1:5173/", {}, false},
+      {"http://127.0.0.1:5173/", std::string("http://127.0.0.1:5173"), true},
+      {"http://127.0.0.1:5174/", std::string("http://127.0.0.1:5173"), false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.url);
+    auto b = build(with_counter(), true, c.dev_origin);
+    b.fake->set_window_url(b.main, c.url);
+    auto answer = b.call(R"({"id":"1","cmd":"echo","args":{}})");
+    EXPECT_EQ(answer.ok, c.allowed) << answer.payload;
+    if (!c.allowed) {
+      EXPECT_EQ(answer.payload, "Origin not allowed");
+      EXPECT_TRUE(b.gate_calls.empty()) << "the origin is checked before the capability gate";
+    }
+  }
+}
+
+TEST(AppPipeline, PluginOperationsInitOrderAndPageScripts) {
+  std::vector<std::string> order;
+  auto builder = with_counter();
+  for (const std::string name : {"opener", "notification", "updater"}) {
+    shell::Plugin p;
+    p.name = name;
+    p.page_scripts = {"/* " + name + " */"};
+    p.operations["ping"] = [name](shell::App&, shell::CommandRequest r) { r.reply.resolve(name); };
+    p.init = [&order, name](shell::App&) -> shell::Result<void> {
+      order.push_back(name);
+      return {};
+    };
+    builder.plugin(std::move(p));
+  }
+  auto b = build(std::move(builder));
+  EXPECT_EQ(order, (std::vector<std::string>{"opener", "notification", "updater"}));
+  EXPECT_EQ(b.fake->page_scripts(), (std::vector<std::string>{"/* opener */", "/* notification */", "/* updater */"}));
+  EXPECT_EQ(b.call(R"({"id":"1","cmd":"notification.ping"})").payload, "\"notification\"");
+  EXPECT_EQ(b.call(R"({"id":"1","cmd":"updater.ping"})").payload, "\"updater\"");
+  EXPECT_EQ(b.fake->app_identifier(), "app.example.test");
+  EXPECT_EQ(b.fake->product_name(), "Example");
+}
+
+TEST(AppPipeline, ShellOperations) {
+  auto b = build(with_counter());
+  auto rid = b.app->resources().add(std::make_shared<int>(7));
+  auto closed = b.call(R"({"id":"1","cmd":"resources.close","args":{"rid":)" + std::to_string(rid) + "}}");
+  EXPECT_TRUE(closed.ok) << closed.payload;
+  EXPECT_EQ(b.app->resources().size(), 0u);
+  auto drag = b.call(R"({"id":"2","cmd":"window.start_dragging","args":{}})");
+  EXPECT_TRUE(drag.ok) << drag.payload;
+}
+
+TEST(AppPipeline, AFailingPluginStopsTheBuild) {
+  shell::AppBuilder builder;
+  builder.plugin(shell::Plugin{"broken", {}, {}, [](shell::App&) -> shell::Result<void> { return shell::fail("no settings"); }});
+  auto app = shell::host_build(std::move(builder), shell::AppContext{}, std::make_unique<shell::fake::FakePlatform>());
+  ASSERT_FALSE(app);
+  EXPECT_EQ(app.error(), "plugin broken: no settings");
+}
+
+TEST(AppPipeline, EmitReachesTheWindowWithThatLabel) {
+  auto b = build(with_counter());
+  b.fake->clear_log();
+  EXPECT_TRUE(b.app->emit_to("main", "focus-widget:action", "seal"));
+  EXPECT_TRUE(b.app->emit_to("focus", "focus-widget:action", "seal"));  // nobody to tell
+  EXPECT_EQ(b.fake->log(), (std::vector<std::string>{"deliver main focus-widget:action \"seal\""}));
+}
+
+TEST(AppPipelineDeathTest, SecondStateOfOneTypeIsFatal) {
+  EXPECT_DEATH(
+      {
+        shell::AppBuilder builder;
+        builder.manage(Counter{});
+        builder.manage(Counter{1});
+      },
+      "already being managed");
+}
+
+TEST(SpawnThread, HasItsStackSizeAndNameAndHandsBackTheResult) {
+  auto handle = shell::host_spawn_thread("gen-context", 8 * 1024 * 1024, [] {
+    pthread_attr_t attr;
+    pthread_getattr_np(pthread_self(), &attr);
+    std::size_t size = 0;
+    pthread_attr_getstacksize(&attr, &size);
+    pthread_attr_destroy(&attr);
+    char name[16] = {};
+    pthread_getname_np(pthread_self(), name, sizeof name);
+    return std::make_pair(size, std::string(name));
+  });
+  ASSERT_TRUE(handle);
+  auto result = handle->join();
+  ASSERT_TRUE(result);
+  EXPECT_EQ(result->first, 8u * 1024 * 1024);
+  EXPECT_EQ(result->second, "gen-context");
+}
+
+TEST(SpawnThread, AStackTheSystemCannotGiveIsAnError) {
+  auto handle = shell::host_spawn_thread("too-big", std::size_t(1) << 62, [] { return 1; });
+  ASSERT_FALSE(handle);
+  EXPECT_FALSE(handle.error().empty());
+}
+
+TEST(SpawnThread, AJobThatThrowsFailsTheJoin) {
+  auto handle = shell::host_spawn_thread("thrower", 1 << 20, []() -> int { throw std::runtime_error("bad constant"); });
+  ASSERT_TRUE(handle);
+  auto result = handle->join();
+  ASSERT_FALSE(result);
+  EXPECT_EQ(result.error(), "bad constant");
+}
+
+}  // namespace
