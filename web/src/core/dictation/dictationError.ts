@@ -17,6 +17,11 @@ export class DictationError extends Error {
   }
 }
 
+/** The `name` of a thrown value (a DOMException's "NotAllowedError" …), or "". */
+export function errorName(error: unknown): string {
+  return typeof error === 'object' && error !== null && 'name' in error ? String((error as { name: unknown }).name) : '';
+}
+
 /** The failure for a recognition error code ("timeout" and "permission" are the page's own). */
 export function dictationError(code: string): DictationError {
   return new DictationError(code, PERMISSION_CODES.has(code) ? MICROPHONE_PERMISSION_TEXT : RECOGNITION_STOPPED_TEXT);
