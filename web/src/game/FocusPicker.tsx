@@ -110,7 +110,7 @@ export function FocusPicker({ onPick }: FocusPickerProps) {
       {cards.length === 0 ? (
         <EmptyState icon="⚔️" title="Nenhuma tarefa disponível." hint="Adicione uma tarefa ao quadro para iniciar uma sessão de foco." />
       ) : (
-        <ul className="flex flex-col gap-2 overflow-y-auto pr-1" style={{ maxHeight: '46vh' }} aria-label="Tarefas">
+        <ul className="flex flex-col gap-2 overflow-y-auto p-px pr-1" style={{ maxHeight: '46vh' }} aria-label="Tarefas">
           {cards.map((card) => (
             <li key={`${card.listKey}:${card.id}`}>
               <PickerCard card={card} now={now} onPick={onPick} />
