@@ -130,6 +130,19 @@ TEST_F(UpdaterCheck, TheServersCertificateMustBeTrusted) {
   EXPECT_TRUE(server_.requests().empty());
 }
 
+TEST_F(UpdaterCheck, RedirectsAreFollowedOnlyToHttps) {
+  server_.serve("feed", release("1.0.12"));
+  const std::string port = server_.url("").substr(std::string("https://127.0.0.1:").size());
+  server_.redirect("moved", server_.url("feed"));
+  server_.redirect("downgraded", "http://127.0.0.1:" + port.substr(0, port.size() - 1) + "/feed");
+  auto moved = check(server_.url("moved"));
+  ASSERT_TRUE(moved) << moved.error();
+  EXPECT_EQ((*moved)["version"], "1.0.12");
+  auto downgraded = check(server_.url("downgraded"));
+  ASSERT_FALSE(downgraded);
+  EXPECT_NE(downgraded.error().find("rotocol"), std::string::npos) << downgraded.error();
+}
+
 TEST_F(UpdaterCheck, TargetOptionPicksAnotherPlatformsEntry) {
   server_.serve("feed", release("1.0.12", false));
   Updater updater(settings(server_.url("feed")), "1.0.11");

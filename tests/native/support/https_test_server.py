@@ -4,8 +4,8 @@
 Usage: https_test_server.py CERT KEY ROOT
 
 Serves GET /<name> from files in ROOT: <name>.body (the answer's body), and optionally
-<name>.status (the status code, default 200), <name>.delay (seconds to wait before answering)
-and <name>.type (the content type). Every request's path and Accept header are appended to
+<name>.status (the status code, default 200), <name>.delay (seconds to wait before answering),
+<name>.type (the content type) and <name>.location (a Location header, for redirects). Every request's path and Accept header are appended to
 ROOT/requests.log. Prints the port it listens on (loopback, chosen by the system), then serves
 until its standard input closes.
 """
@@ -43,6 +43,9 @@ class Handler(http.server.BaseHTTPRequestHandler):
         status = int(read(".status", b"200" if body is not None else b"404"))
         body = body or b""
         self.send_response(status)
+        location = read(".location")
+        if location:
+            self.send_header("Location", location.decode())
         if status != 204:
             self.send_header("Content-Type", (read(".type") or b"application/json").decode())
             self.send_header("Content-Length", str(len(body)))

@@ -132,6 +132,10 @@ class HttpsTestServer {
     write_file(root() / (name + ".status"), std::to_string(status));
     if (delay_s > 0) write_file(root() / (name + ".delay"), std::to_string(delay_s));
   }
+  void redirect(const std::string& name, const std::string& location, int status = 302) {
+    serve(name, "", status);
+    write_file(root() / (name + ".location"), location);
+  }
   std::vector<std::string> requests() const {
     std::vector<std::string> lines;
     std::ifstream in(root() / "requests.log");
