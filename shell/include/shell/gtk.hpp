@@ -24,6 +24,8 @@ struct GtkPlatformOptions {
   bool developer_tools = false;
   // WebKit's automation mode, for WebKitWebDriver.
   bool automation = false;
+  // The program's version ("1.0.11"), which automation mode reports to the driver.
+  std::string app_version;
   // New-window requests go here (the link opener's rule); unset, they are dropped.
   NewWindowHandler new_window_request;
 };

@@ -95,6 +95,12 @@ class GtkPlatform final : public Platform {
   void on_scheme_request(WebKitURISchemeRequest* request);
   void on_window_destroyed(WindowId id);
 
+  // automation.cpp: WebKit's automation mode for WebKitWebDriver.
+  void connect_automation(WebKitWebContext* context);
+  void on_automation_started(WebKitAutomationSession* session);
+  WebKitWebView* automation_web_view();
+  void close_on_automation_request(WebKitWebView* webview, WindowId id);
+
   // webview.cpp
   WebKitWebView* create_webview(GtkHostWindow& window);
   void on_script_message(GtkHostWindow& window, JSCValue* value, WebKitScriptMessageReply* reply);

@@ -79,7 +79,7 @@ WebKitWebContext* GtkPlatform::web_context() {
       "base-data-directory", data.c_str(), "base-cache-directory", cache.c_str(), nullptr);
   context_ = webkit_web_context_new_with_website_data_manager(data_manager);
   g_object_unref(data_manager);
-  if (options_.automation) webkit_web_context_set_automation_allowed(context_, TRUE);
+  if (options_.automation) connect_automation(context_);
 
   webkit_web_context_register_uri_scheme(
       context_, kAssetScheme,

@@ -102,7 +102,8 @@ WebKitWebView* GtkPlatform::create_webview(GtkHostWindow& window) {
   WebKitSettings* settings = webkit_web_view_get_settings(webview);
   webkit_settings_set_enable_developer_extras(settings, options_.developer_tools);
   webkit_settings_set_javascript_can_open_windows_automatically(settings, FALSE);
-  webkit_settings_set_enable_write_console_messages_to_stdout(settings, options_.developer_tools);
+  // Under automation (the end-to-end tests) the page's console goes to standard output as well.
+  webkit_settings_set_enable_write_console_messages_to_stdout(settings, options_.developer_tools || options_.automation);
   webkit_settings_set_enable_media_stream(settings, TRUE);
 
   if (window.options.transparent) {
@@ -134,6 +135,7 @@ WebKitWebView* GtkPlatform::create_webview(GtkHostWindow& window) {
       data, [](gpointer d, GClosure*) { delete static_cast<WebviewSignalData*>(d); }, GConnectFlags(0));
   g_signal_connect(webview, "decide-policy", G_CALLBACK(on_decide_policy), data);
   g_signal_connect(webview, "button-press-event", G_CALLBACK(on_button_press), data);
+  if (options_.automation) close_on_automation_request(webview, window.id);
   g_signal_connect(webview, "create", G_CALLBACK(+[](WebKitWebView*, WebKitNavigationAction*, gpointer) -> GtkWidget* {
                      return nullptr;
                    }),
