@@ -69,7 +69,6 @@ int main(int argc, char** argv) {
   for (int i = 1; i < argc; ++i)
     if (std::strcmp(argv[i], "--automation") == 0) options.automation = true;
   options.app_version = context.config.version;
-  options.app_version = context.config.version;
 
   // Every call passes the compiled access table before any handler; only the program's own pages
   // (and the development server's, in development builds) count as local.
