@@ -3,7 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
+#include <fstream>
 #include <map>
+#include <sstream>
 #include <mutex>
 #include <vector>
 
@@ -78,6 +82,7 @@ struct Host {
   GtkPlatform* gtk = nullptr;
   std::mutex mutex;
   std::vector<std::string> calls;  // command names the dispatcher saw
+  std::vector<std::string> gated;  // command names the capability gate saw
   std::optional<shell::Json> report;
 
   explicit Host(std::shared_ptr<const shell::Assets> assets) {
@@ -90,7 +95,12 @@ struct Host {
     context.config.security.csp = quillmark::content_security_policy(QUILLMARK_SERVICE_ORIGIN);
     context.assets = std::move(assets);
     shell::AppBuilder builder;
-    builder.capability_gate(shell::allow_all_gate());
+    builder.capability_gate([this](const shell::CallingWindow&, const std::string&, const std::string& cmd)
+                                -> shell::Result<shell::CommandScopes> {
+      std::lock_guard lock(mutex);
+      gated.push_back(cmd);
+      return shell::CommandScopes{};
+    });
     builder.invoke_handler([this](shell::App& app, shell::CommandRequest& request) {
       {
         std::lock_guard lock(mutex);
@@ -314,6 +324,78 @@ TEST(GtkHost, FocusWidgetOptions) {
   ASSERT_TRUE(primary && primary->has_value());
   (void)host.gtk->close_window(*focus);
   (void)host.gtk->close_window(*main);
+}
+
+// Hands a primary-button event to the window as GTK would from the X server.
+void send_button(GdkWindow* window, double x, double y, GdkEventType type) {
+  GdkEvent* event = gdk_event_new(type);
+  event->button.window = GDK_WINDOW(g_object_ref(window));
+  event->button.send_event = TRUE;
+  event->button.time = GDK_CURRENT_TIME;
+  event->button.x = x;
+  event->button.y = y;
+  int ox = 0, oy = 0;
+  gdk_window_get_origin(window, &ox, &oy);
+  event->button.x_root = ox + x;
+  event->button.y_root = oy + y;
+  event->button.button = 1;
+  gdk_event_set_device(event, gdk_seat_get_pointer(gdk_display_get_default_seat(gdk_window_get_display(window))));
+  gtk_main_do_event(event);
+  gdk_event_free(event);
+}
+
+TEST(GtkHost, APressOnADragRegionStartsMovingTheWindow) {
+  Host host(std::make_shared<MemoryAssets>(std::map<std::string, std::string>{
+      {"/index.html",
+       "<!doctype html><body style='margin:0'><div data-drag-region style='height:100px;background:#333'></div>"
+       "<div style='height:100px'><span data-x>inner</span></div></body>"}}));
+  ASSERT_TRUE(host.app);
+  auto window = host.gtk->create_window(shell::HostWindowOptions{.label = "main", .inner_size = {400, 300}});
+  ASSERT_TRUE(window);
+  auto* w = host.gtk->window_by_id(*window);
+  pump_until([&] { return gtk_widget_get_mapped(GTK_WIDGET(w->window)) && !webkit_web_view_is_loading(w->webview); });
+  pump_until([] { return false; }, 300);
+  GdkWindow* gdk_window = gtk_widget_get_window(GTK_WIDGET(w->webview));
+  // A press outside the region does nothing; a press on it asks to move the window.
+  send_button(gdk_window, 50, 150, GDK_BUTTON_PRESS);
+  send_button(gdk_window, 50, 150, GDK_BUTTON_RELEASE);
+  pump_until([] { return false; }, 300);
+  send_button(gdk_window, 50, 50, GDK_BUTTON_PRESS);
+  EXPECT_TRUE(pump_until([&] {
+    std::lock_guard lock(host.mutex);
+    return !host.gated.empty();
+  }, 5000));
+  send_button(gdk_window, 50, 50, GDK_BUTTON_RELEASE);
+  pump_until([] { return false; }, 200);
+  std::lock_guard lock(host.mutex);
+  EXPECT_EQ(host.gated, (std::vector<std::string>{"window.start_dragging"}));
+  EXPECT_TRUE(w->last_press.has_value());
+  (void)host.gtk->close_window(*window);
+}
+
+TEST(GtkHost, ProcessOperations) {
+  Host host(std::make_shared<MemoryAssets>(std::map<std::string, std::string>{}));
+  ASSERT_TRUE(host.app);
+  EXPECT_NE(host.gtk->executable_path().find("quillmark_integration_tests"), std::string::npos);
+  auto args = host.gtk->process_args();
+  EXPECT_TRUE(std::all_of(args.begin(), args.end(), [](const std::string& a) { return a.find("quillmark_integration_tests") == std::string::npos; }));
+  const std::string out = testing::TempDir() + "qm-spawn.txt";
+  std::remove(out.c_str());
+  // A new session of its own, no shell between: the arguments arrive as given.
+  ASSERT_TRUE(host.gtk->spawn_detached("/bin/sh", {"-c", "echo \"$(ps -o sid= -p $$ | tr -d ' ') $$ $1\" > \"$0\"", out, "a b"}));
+  std::string text;
+  pump_until([&] {
+    std::ifstream in(out);
+    std::getline(in, text);
+    return !text.empty();
+  }, 5000);
+  std::istringstream fields(text);
+  std::string sid, pid, arg;
+  fields >> sid >> pid;
+  std::getline(fields, arg);
+  EXPECT_EQ(sid, pid) << text;
+  EXPECT_EQ(arg, " a b");
+  EXPECT_FALSE(host.gtk->spawn_detached("/nonexistent/program", {}));
 }
 
 TEST(GtkHost, EmbeddedPageRendersWithoutPolicyViolation) {
