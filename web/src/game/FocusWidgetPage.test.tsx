@@ -101,6 +101,16 @@ describe('following the stored session', () => {
     expect(pill()).toHaveAttribute('aria-label', 'Sem sessão de foco');
   });
 
+  test('a session read on a storage event is timed from the clock now, not the last tick', async () => {
+    render(<FocusWidgetPage />);
+    vi.setSystemTime(NOW + 700);
+    storeHunt(15, 16 * 60 * SEC - 700);
+    await act(async () => {
+      window.dispatchEvent(new StorageEvent('storage', { key: ACTIVE_HUNT_KEY }));
+    });
+    expect(pill()).toHaveAttribute('aria-label', 'Sessão de foco: Escrever o relatório, +01:00');
+  });
+
   test.each([
     ['no card id', { plannedMinutes: 20, startedAt: NOW }],
     ['no start time', { cardId: 'c-1', plannedMinutes: 20 }],

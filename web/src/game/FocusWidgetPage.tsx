@@ -39,7 +39,9 @@ export default function FocusWidgetPage() {
       reread();
     }, TICK_MS);
     const onStorage = (event: StorageEvent) => {
-      if (event.key === null || event.key === ACTIVE_HUNT_KEY) reread();
+      if (event.key !== null && event.key !== ACTIVE_HUNT_KEY) return;
+      setNow(Date.now());
+      reread();
     };
     window.addEventListener('storage', onStorage);
     return () => {

@@ -133,6 +133,7 @@ export function HuntProvider({ children }: { children: ReactNode }) {
       if (sameHunt(stored, huntRef.current)) return;
       huntRef.current = stored;
       setHuntState(stored);
+      setNow(Date.now());
       if (stored === null) setPanelOpen(false);
     };
     window.addEventListener('storage', onStorage);
