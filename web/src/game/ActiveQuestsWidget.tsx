@@ -16,7 +16,7 @@ export function questDueText(quest: Quest): string {
 export function questProgress(quest: Quest): number | null {
   const total = num(quest.progress_total);
   if (!(total > 0)) return null;
-  return Math.max(0, Math.min(100, Math.round((num(quest.progress_current) / total) * 100)));
+  return Math.max(0, Math.min(100, Math.round((num(quest.progress_current) * 100) / total)));
 }
 
 // The first three active quests with type, due date, progress and reward.

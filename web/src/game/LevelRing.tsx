@@ -12,7 +12,7 @@ export interface LevelRingProps {
 /** How much of the level is done, 0..100; 0 when the level needs no points. */
 export function levelShare(exp: number, expToNext: number): number {
   if (!(expToNext > 0)) return 0;
-  return Math.max(0, Math.min(100, (exp / expToNext) * 100));
+  return Math.max(0, Math.min(100, (exp * 100) / expToNext));
 }
 
 export function levelRingLabel(level: number, rank: string, share: number): string {

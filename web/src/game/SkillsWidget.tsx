@@ -9,7 +9,7 @@ export interface SkillsWidgetProps {
 export function skillShare(skill: Skill): number {
   const needed = num(skill.exp_to_next);
   if (!(needed > 0)) return 0;
-  return Math.max(0, Math.min(100, Math.round((num(skill.exp) / needed) * 100)));
+  return Math.max(0, Math.min(100, Math.round((num(skill.exp) * 100) / needed)));
 }
 
 export function skillTooltip(skill: Skill): string {

@@ -12,7 +12,7 @@ const known = (value: number | null | undefined): value is number => typeof valu
 /** The filled share of a bar, 0..100; 0 when the maximum is not above 0. */
 export function statShare(current: number, max: number): number {
   if (!(max > 0)) return 0;
-  return Math.max(0, Math.min(100, Math.round((current / max) * 100)));
+  return Math.max(0, Math.min(100, Math.round((current * 100) / max)));
 }
 
 // Label, bar and figures of one character stat; "indisponível" when the service left it out.
