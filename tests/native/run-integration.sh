@@ -12,5 +12,9 @@ fi
 export WEBKIT_DISABLE_COMPOSITING_MODE=1
 export LIBGL_ALWAYS_SOFTWARE=1
 export NO_AT_BRIDGE=1
-exec dbus-run-session -- xvfb-run -a -s "-screen 0 1920x1080x24" \
+# The credential store against a real Secret Service, in private sessions of its own.
+keyring_status=0
+bash tests/native/run-keyring.sh "$build_dir" || keyring_status=$?
+dbus-run-session -- xvfb-run -a -s "-screen 0 1920x1080x24" \
   ctest --test-dir "$build_dir" -L integration --output-on-failure --timeout 120
+exit $keyring_status

@@ -1,0 +1,150 @@
+#include "credential.hpp"
+
+#include <libsecret/secret.h>
+
+#include <memory>
+#include <string_view>
+
+namespace shell::gtk {
+
+namespace {
+
+struct ObjectUnref {
+  void operator()(gpointer p) const { g_object_unref(p); }
+};
+struct HashTableUnref {
+  void operator()(GHashTable* p) const { g_hash_table_unref(p); }
+};
+struct ValueUnref {
+  void operator()(SecretValue* p) const { secret_value_unref(p); }
+};
+struct ErrorFree {
+  void operator()(GError* p) const { g_error_free(p); }
+};
+struct ItemListFree {
+  void operator()(GList* p) const { g_list_free_full(p, g_object_unref); }
+};
+
+using ServicePtr = std::unique_ptr<SecretService, ObjectUnref>;
+using AttributesPtr = std::unique_ptr<GHashTable, HashTableUnref>;
+using ValuePtr = std::unique_ptr<SecretValue, ValueUnref>;
+using ErrorPtr = std::unique_ptr<GError, ErrorFree>;
+using ItemListPtr = std::unique_ptr<GList, ItemListFree>;
+
+constexpr const char* kContentType = "text/plain";
+
+template <typename T>
+CredentialResult<T> answer(T value) {
+  CredentialResult<T> r;
+  r.value = std::move(value);
+  return r;
+}
+
+template <typename T>
+CredentialResult<T> failure(CredentialError error) {
+  CredentialResult<T> r;
+  r.error = error;
+  return r;
+}
+
+// A store that cannot be reached or is locked is "unavailable"; anything else it refuses is a
+// platform failure. Neither is ever "no entry".
+CredentialError classify(const GError* error) {
+  if (!error) return CredentialError::platform_failure;
+  if (error->domain == SECRET_ERROR && error->code == SECRET_ERROR_IS_LOCKED) return CredentialError::unavailable;
+  if (error->domain == G_DBUS_ERROR || error->domain == G_IO_ERROR) return CredentialError::unavailable;
+  return CredentialError::platform_failure;
+}
+
+bool is_text(std::string_view s) { return !s.empty() && g_utf8_validate(s.data(), static_cast<gssize>(s.size()), nullptr); }
+
+class SecretEntry : public CredentialEntry {
+ public:
+  SecretEntry(std::string service, std::string account)
+      : service_(std::move(service)), account_(std::move(account)), label_(account_ + "." + service_) {}
+
+  CredentialResult<std::string> get_password() override {
+    GError* raw = nullptr;
+    ServicePtr service = connect(&raw);
+    if (!service) return failure<std::string>(classify(ErrorPtr(raw).get()));
+
+    // No unlock prompt: a locked collection is reported, so a blocking thread never waits on a
+    // dialog that nobody may answer.
+    const auto flags = static_cast<SecretSearchFlags>(SECRET_SEARCH_ALL | SECRET_SEARCH_LOAD_SECRETS);
+    ItemListPtr items(secret_service_search_sync(service.get(), nullptr, attributes().get(), flags, nullptr, &raw));
+    if (raw) return failure<std::string>(classify(ErrorPtr(raw).get()));
+    if (!items) return failure<std::string>(CredentialError::no_entry);
+
+    for (GList* l = items.get(); l; l = l->next) {
+      auto* item = static_cast<SecretItem*>(l->data);
+      if (secret_item_get_locked(item)) continue;
+      ValuePtr value(secret_item_get_secret(item));
+      if (!value) continue;
+      gsize length = 0;
+      const gchar* bytes = secret_value_get(value.get(), &length);
+      // Stores differ in the content type they report, so the bytes decide: UTF-8 text or not.
+      if (!bytes || !g_utf8_validate(bytes, static_cast<gssize>(length), nullptr)) {
+        return failure<std::string>(CredentialError::bad_encoding);
+      }
+      return answer(std::string(bytes, length));
+    }
+    // Found, but every match is locked or its secret could not be loaded.
+    return failure<std::string>(CredentialError::unavailable);
+  }
+
+  CredentialResult<CredentialUnit> set_password(std::string_view secret) override {
+    GError* raw = nullptr;
+    ServicePtr service = connect(&raw);
+    if (!service) return failure<CredentialUnit>(classify(ErrorPtr(raw).get()));
+
+    ValuePtr value(secret_value_new(secret.data(), static_cast<gssize>(secret.size()), kContentType));
+    // Without a schema the item carries the two attributes and nothing else; an item with the
+    // same attributes in the collection is replaced.
+    const gboolean stored = secret_service_store_sync(service.get(), nullptr, attributes().get(),
+                                                      SECRET_COLLECTION_DEFAULT, label_.c_str(), value.get(),
+                                                      nullptr, &raw);
+    if (!stored) return failure<CredentialUnit>(classify(ErrorPtr(raw).get()));
+    return answer(CredentialUnit{});
+  }
+
+  CredentialResult<CredentialUnit> delete_credential() override {
+    GError* raw = nullptr;
+    ServicePtr service = connect(&raw);
+    if (!service) return failure<CredentialUnit>(classify(ErrorPtr(raw).get()));
+
+    const gboolean removed = secret_service_clear_sync(service.get(), nullptr, attributes().get(), nullptr, &raw);
+    if (raw) return failure<CredentialUnit>(classify(ErrorPtr(raw).get()));
+    if (!removed) return failure<CredentialUnit>(CredentialError::no_entry);
+    return answer(CredentialUnit{});
+  }
+
+ private:
+  static ServicePtr connect(GError** error) {
+    return ServicePtr(secret_service_get_sync(SECRET_SERVICE_OPEN_SESSION, nullptr, error));
+  }
+
+  // The table refers to the entry's own strings, which outlive every call.
+  AttributesPtr attributes() const {
+    AttributesPtr table(g_hash_table_new(g_str_hash, g_str_equal));
+    g_hash_table_insert(table.get(), const_cast<char*>("service"), const_cast<char*>(service_.c_str()));
+    g_hash_table_insert(table.get(), const_cast<char*>("account"), const_cast<char*>(account_.c_str()));
+    return table;
+  }
+
+  const std::string service_;
+  const std::string account_;
+  const std::string label_;
+};
+
+}  // namespace
+
+Result<std::unique_ptr<CredentialEntry>> open_secret_entry(const std::string& service, const std::string& account) {
+  // Attribute values travel as D-Bus strings: valid UTF-8 without NUL.
+  if (!is_text(service) || !is_text(account) || service.find('\0') != std::string::npos ||
+      account.find('\0') != std::string::npos) {
+    return fail("invalid credential name");
+  }
+  return std::unique_ptr<CredentialEntry>(new SecretEntry(service, account));
+}
+
+}  // namespace shell::gtk
