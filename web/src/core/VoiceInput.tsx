@@ -1,0 +1,283 @@
+// A text area or one-line input with a dictation button: the dictated text goes in at the caret (or
+// at the end when the text changed meanwhile), the progress shows in a status line, and after a
+// failure of recognition the button offers recording instead.
+import {
+  forwardRef,
+  useCallback,
+  useEffect,
+  useId,
+  useRef,
+  useState,
+  type CSSProperties,
+  type FocusEvent,
+  type ForwardedRef,
+  type InputHTMLAttributes,
+  type TextareaHTMLAttributes,
+} from 'react';
+import { CircleNotchIcon, MicrophoneIcon, StopIcon, XIcon } from '@phosphor-icons/react';
+import { api } from './api';
+import { IDLE_DICTATION, type DictationHandle, type DictationState } from './dictation/DictationState';
+import { RECORDING_FAILED_TEXT } from './dictation/dictationError';
+import { insertDictatedText, type TextSelection } from './dictation/insertDictatedText';
+import { startDictation } from './dictation/startDictation';
+import { onWindowEvent } from './windowEvents';
+
+const STOP_LABEL = 'Parar ditado';
+const RECORD_LABEL = 'Gravar para transcrever';
+const DICTATE_LABEL = 'Ditar mensagem';
+const CANCEL_LABEL = 'Cancelar ditado';
+const TRANSCRIBING_TEXT = 'Transcrevendo a gravação…';
+const LISTENING_PREFIX = 'Pode falar · ';
+const PREPARING_TEXT = 'Preparando o microfone…';
+
+/** What `onChange` receives for dictated text: the new value on `target` and `currentTarget`. */
+export interface DictatedChange {
+  target: { value: string };
+  currentTarget: { value: string };
+}
+
+interface SharedProps {
+  value?: string;
+  /** Typing passes the field's own change event; dictation passes a `DictatedChange`. */
+  onChange?: (event: DictatedChange) => void;
+  disabled?: boolean;
+  className?: string;
+  style?: CSSProperties;
+}
+
+type TextareaProps = SharedProps & { as?: 'textarea' } & Omit<TextareaHTMLAttributes<HTMLTextAreaElement>, keyof SharedProps>;
+type InputProps = SharedProps & { as: 'input' } & Omit<InputHTMLAttributes<HTMLInputElement>, keyof SharedProps>;
+export type VoiceInputProps = TextareaProps | InputProps;
+
+type Field = HTMLTextAreaElement | HTMLInputElement;
+
+// 16 pixels at least, so that touch browsers do not zoom into the field.
+function readableFontSize(size: CSSProperties['fontSize']): CSSProperties['fontSize'] {
+  if (typeof size === 'number') return Math.max(16, size);
+  if (typeof size === 'string' && size.trim() !== '') return `max(16px, ${size})`;
+  return 16;
+}
+
+function fieldSelection(field: Field | null): TextSelection | null {
+  if (!field) return null;
+  try {
+    const { selectionStart: start, selectionEnd: end } = field;
+    return start === null || end === null ? null : { start, end };
+  } catch {
+    return null;
+  }
+}
+
+function setRef(ref: ForwardedRef<Field>, node: Field | null): void {
+  if (typeof ref === 'function') ref(node);
+  else if (ref) ref.current = node;
+}
+
+function statusText(state: DictationState): string {
+  if (state.phase === 'transcribing') return TRANSCRIBING_TEXT;
+  if (state.partial !== '') return state.partial;
+  if (state.phase === 'listening' && state.engine) return LISTENING_PREFIX + state.engine;
+  return PREPARING_TEXT;
+}
+
+export const VoiceInput = forwardRef<Field, VoiceInputProps>(function VoiceInput(props, ref) {
+  const { as = 'textarea', value = '', onChange, disabled = false, className, style, onFocus, ...fieldProps } = props;
+  const statusId = useId();
+  const [dictation, setDictation] = useState<DictationState>(IDLE_DICTATION);
+  const [error, setError] = useState('');
+  const [serverOnly, setServerOnly] = useState(false);
+
+  const fieldRef = useRef<Field | null>(null);
+  const runRef = useRef(0);
+  const mountedRef = useRef(false);
+  const controllerRef = useRef<AbortController | null>(null);
+  const handleRef = useRef<DictationHandle | null>(null);
+  // A field the user never entered has no caret of theirs: dictation then goes to the end.
+  const enteredRef = useRef(false);
+  // The newest value and change handler, for text that arrives long after the run started.
+  const valueRef = useRef(value);
+  valueRef.current = value;
+  const onChangeRef = useRef(onChange);
+  onChangeRef.current = onChange;
+
+  const attachField = useCallback(
+    (node: Field | null) => {
+      fieldRef.current = node;
+      setRef(ref, node);
+    },
+    [ref],
+  );
+
+  const endRun = useCallback(() => {
+    runRef.current += 1;
+    controllerRef.current?.abort();
+    controllerRef.current = null;
+    handleRef.current?.cancel();
+    handleRef.current = null;
+  }, []);
+
+  const cancel = useCallback(() => {
+    endRun();
+    if (mountedRef.current) setDictation(IDLE_DICTATION);
+  }, [endRun]);
+
+  useEffect(() => {
+    mountedRef.current = true;
+    return () => {
+      mountedRef.current = false;
+      endRun();
+    };
+  }, [endRun]);
+
+  const running = dictation.phase !== 'idle';
+  const listening = dictation.phase === 'listening';
+  const busy = dictation.phase === 'starting' || dictation.phase === 'transcribing' || dictation.phase === 'finishing';
+
+  useEffect(() => {
+    if (disabled && running) cancel();
+  }, [disabled, running, cancel]);
+
+  useEffect(() => {
+    if (!running) return;
+    const onVisibility = () => {
+      if (document.visibilityState === 'hidden') cancel();
+    };
+    document.addEventListener('visibilitychange', onVisibility);
+    const stopListening = onWindowEvent('native:pause', cancel);
+    return () => {
+      document.removeEventListener('visibilitychange', onVisibility);
+      stopListening();
+    };
+  }, [running, cancel]);
+
+  const start = () => {
+    endRun();
+    const run = runRef.current;
+    const controller = new AbortController();
+    controllerRef.current = controller;
+    const startValue = valueRef.current;
+    const startSelection = enteredRef.current ? fieldSelection(fieldRef.current) : null;
+    const isCurrent = () => mountedRef.current && runRef.current === run;
+
+    setError('');
+    setDictation({ phase: 'starting', engine: null, partial: '' });
+    void startDictation({
+      serverOnly,
+      signal: controller.signal,
+      // The dictation's own signal also aborts when another field takes the microphone over.
+      transcribe: (audio, signal) => api.transcribeVoice(audio, signal ?? controller.signal),
+      onState: (state) => {
+        if (isCurrent()) setDictation(state);
+      },
+      onText: (text) => {
+        if (!isCurrent()) return;
+        const latest = valueRef.current;
+        // Text typed meanwhile moved everything: the dictation goes to the end instead.
+        const inserted = insertDictatedText(latest, text, latest === startValue ? startSelection : null);
+        valueRef.current = inserted.value;
+        onChangeRef.current?.({ target: { value: inserted.value }, currentTarget: { value: inserted.value } });
+        requestAnimationFrame(() => {
+          const field = fieldRef.current;
+          if (!field || !mountedRef.current) return;
+          field.focus();
+          try {
+            field.setSelectionRange(inserted.cursor, inserted.cursor);
+          } catch {
+            // Field types without a caret (e-mail, number) keep the browser's placement.
+          }
+        });
+      },
+      onError: (failure) => {
+        if (!isCurrent()) return;
+        handleRef.current = null;
+        setError(failure.message || RECORDING_FAILED_TEXT);
+        setServerOnly(true);
+        setDictation(IDLE_DICTATION);
+      },
+    }).then((handle) => {
+      if (isCurrent()) handleRef.current = handle;
+      else handle.cancel();
+    });
+  };
+
+  const stop = () => handleRef.current?.stop();
+
+  const statusShown = running || error !== '';
+  const describedBy =
+    [fieldProps['aria-describedby'], statusShown ? statusId : undefined].filter(Boolean).join(' ') || undefined;
+  const shared = {
+    value,
+    onChange,
+    disabled,
+    className: [className, 'min-w-0 flex-1'].filter(Boolean).join(' '),
+    style: { ...style, fontSize: readableFontSize(style?.fontSize) },
+    'aria-describedby': describedBy,
+    onFocus: (event: FocusEvent<HTMLTextAreaElement & HTMLInputElement>) => {
+      enteredRef.current = true;
+      (onFocus as ((event: FocusEvent<Field>) => void) | undefined)?.(event);
+    },
+  };
+
+  const label = listening ? STOP_LABEL : serverOnly ? RECORD_LABEL : DICTATE_LABEL;
+  const icon = busy ? (
+    <CircleNotchIcon size={18} className="animate-spin" aria-hidden />
+  ) : listening ? (
+    <StopIcon size={18} weight="fill" aria-hidden />
+  ) : (
+    <MicrophoneIcon size={18} aria-hidden />
+  );
+
+  return (
+    <div className="voice-input">
+      <div className="flex items-start gap-1">
+        {as === 'input' ? (
+          <input
+            {...(fieldProps as InputHTMLAttributes<HTMLInputElement>)}
+            {...shared}
+            ref={attachField as (node: HTMLInputElement | null) => void}
+          />
+        ) : (
+          <textarea
+            {...(fieldProps as TextareaHTMLAttributes<HTMLTextAreaElement>)}
+            {...shared}
+            ref={attachField as (node: HTMLTextAreaElement | null) => void}
+          />
+        )}
+        <button
+          type="button"
+          className="n-btn n-btn-ghost shrink-0"
+          style={{ minWidth: 44, minHeight: 44, padding: 0 }}
+          aria-label={label}
+          title={label}
+          aria-pressed={listening}
+          disabled={disabled || busy}
+          onClick={listening ? stop : start}
+        >
+          {icon}
+        </button>
+        {running && (
+          <button
+            type="button"
+            className="n-btn n-btn-ghost shrink-0"
+            style={{ minWidth: 44, minHeight: 44, padding: 0 }}
+            aria-label={CANCEL_LABEL}
+            title={CANCEL_LABEL}
+            onClick={cancel}
+          >
+            <XIcon size={18} aria-hidden />
+          </button>
+        )}
+      </div>
+      {statusShown &&
+        (error !== '' && !running ? (
+          <p id={statusId} role="alert" className="mt-1" style={{ fontSize: 12, color: 'var(--bad-text)' }}>
+            {error}
+          </p>
+        ) : (
+          <p id={statusId} role="status" className="mt-1" style={{ fontSize: 12, color: 'var(--color-neutral-400)' }}>
+            {statusText(dictation)}
+          </p>
+        ))}
+    </div>
+  );
+});
