@@ -8,6 +8,7 @@
 #include <string>
 
 #include "app_context.hpp"
+#include "commands.hpp"
 #include "embedded_assets.hpp"
 #include "focus_alert_state.hpp"
 #include "main_window.hpp"
@@ -48,9 +49,7 @@ int main(int argc, char** argv) {
   builder.plugin(shell::updater_plugin_from_context(QUILLMARK_UPDATE_CA_BUNDLE));
 
   builder.setup(&setup);
-  // Placeholder until the command dispatcher lands: it takes no call, so the shell answers each
-  // with its own failure.
-  builder.invoke_handler([](shell::App&, shell::CommandRequest&) { return false; });
+  builder.invoke_handler(&quillmark::invoke_handler);
 
   auto context_thread = shell::host_spawn_thread("gen-context", kContextStackSize,
                                                  quillmark::build_app_context_closure(quillmark::embedded_assets()));
