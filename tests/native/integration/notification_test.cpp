@@ -1,0 +1,197 @@
+// Notifications in a real webview: the webview's own permission for the program's origin matches
+// the host's answer, so the page never sees a permission prompt.
+
+#include <gtest/gtest.h>
+
+#include <condition_variable>
+#include <map>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include "gtk/gtk_platform.hpp"
+#include "gtk/services.hpp"
+#include "shell/builder.hpp"
+#include "shell/gtk.hpp"
+
+namespace {
+
+using shell::gtk::GtkPlatform;
+
+class OnePage final : public shell::Assets {
+ public:
+  std::optional<std::string> get(std::string_view path) const override {
+    if (path == "/index.html") return std::string("<!doctype html><p>n</p>");
+    return std::nullopt;
+  }
+  std::vector<shell::CspHash> csp_hashes(std::string_view) const override { return {}; }
+};
+
+std::string evaluate(WebKitWebView* webview, const std::string& script) {
+  struct Wait {
+    bool done = false;
+    std::string value;
+  } wait;
+  webkit_web_view_evaluate_javascript(
+      webview, script.c_str(), -1, nullptr, nullptr, nullptr,
+      [](GObject* source, GAsyncResult* result, gpointer data) {
+        auto* w = static_cast<Wait*>(data);
+        GError* error = nullptr;
+        if (JSCValue* value = webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(source), result, &error)) {
+          char* text = jsc_value_to_string(value);
+          w->value = text ? text : "";
+          g_free(text);
+          g_object_unref(value);
+        }
+        if (error) {
+          w->value = std::string("error: ") + error->message;
+          g_error_free(error);
+        }
+        w->done = true;
+      },
+      &wait);
+  while (!wait.done) g_main_context_iteration(nullptr, TRUE);
+  return wait.value;
+}
+
+TEST(NotificationIntegration, TheProgramsPagesHoldNotificationPermission) {
+  auto platform = shell::gtk::make_platform();
+  ASSERT_TRUE(platform) << "no display";
+  auto* gtk = static_cast<GtkPlatform*>(platform.get());
+  shell::AppContext context;
+  context.config.identifier = "app.quillmark.test.notification";
+  context.config.product_name = "Quillmark";
+  context.assets = std::make_shared<OnePage>();
+  auto app = shell::host_build(shell::AppBuilder{}, std::move(context), std::move(platform));
+  ASSERT_TRUE(app) << app.error();
+
+  shell::HostWindowOptions options;
+  options.label = "main";
+  auto window = gtk->create_window(options);
+  ASSERT_TRUE(window);
+  auto* webview = gtk->window_by_id(*window)->webview;
+  while (webkit_web_view_is_loading(webview)) g_main_context_iteration(nullptr, TRUE);
+  EXPECT_EQ(evaluate(webview, "location.origin"), "quillmark://localhost");
+  EXPECT_EQ(evaluate(webview, "typeof Notification === 'undefined' ? 'none' : Notification.permission"), "granted");
+  (void)gtk->close_window(*window);
+  (void)app->release();
+}
+
+// A notification service on the session bus, on a thread of its own (the caller blocks in a
+// synchronous D-Bus call while this side answers). Records what each Notify call carried.
+class NotificationServer {
+ public:
+  NotificationServer() {
+    thread_ = std::thread([this] { serve(); });
+    std::unique_lock lock(mutex_);
+    ready_cv_.wait(lock, [this] { return state_ != State::starting; });
+  }
+  ~NotificationServer() {
+    if (loop_) g_main_loop_quit(loop_);
+    thread_.join();
+  }
+  bool ready() {
+    std::lock_guard lock(mutex_);
+    return state_ == State::owned;
+  }
+  std::vector<std::pair<std::string, std::string>> shown() {
+    std::lock_guard lock(mutex_);
+    return shown_;
+  }
+
+ private:
+  enum class State { starting, owned, failed };
+
+  static constexpr const char* kInterface = R"(<node><interface name="org.freedesktop.Notifications">
+    <method name="Notify"><arg type="s" direction="in"/><arg type="u" direction="in"/><arg type="s" direction="in"/>
+      <arg type="s" direction="in"/><arg type="s" direction="in"/><arg type="as" direction="in"/>
+      <arg type="a{sv}" direction="in"/><arg type="i" direction="in"/><arg type="u" direction="out"/></method>
+    <method name="CloseNotification"><arg type="u" direction="in"/></method>
+    <method name="GetCapabilities"><arg type="as" direction="out"/></method>
+    <method name="GetServerInformation"><arg type="s" direction="out"/><arg type="s" direction="out"/>
+      <arg type="s" direction="out"/><arg type="s" direction="out"/></method>
+  </interface></node>)";
+
+  void finish_start(State state) {
+    std::lock_guard lock(mutex_);
+    state_ = state;
+    ready_cv_.notify_all();
+  }
+
+  void serve() {
+    GMainContext* context = g_main_context_new();
+    g_main_context_push_thread_default(context);
+    loop_ = g_main_loop_new(context, FALSE);
+    GDBusConnection* bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr);
+    GDBusNodeInfo* node = g_dbus_node_info_new_for_xml(kInterface, nullptr);
+    guint owner = 0;
+    if (bus && node) {
+      static const GDBusInterfaceVTable vtable = {&NotificationServer::on_call, nullptr, nullptr, {}};
+      g_dbus_connection_register_object(bus, "/org/freedesktop/Notifications", node->interfaces[0], &vtable, this,
+                                        nullptr, nullptr);
+      owner = g_bus_own_name_on_connection(
+          bus, "org.freedesktop.Notifications", G_BUS_NAME_OWNER_FLAGS_REPLACE,
+          [](GDBusConnection*, const gchar*, gpointer self) {
+            static_cast<NotificationServer*>(self)->finish_start(State::owned);
+          },
+          [](GDBusConnection*, const gchar*, gpointer self) {
+            static_cast<NotificationServer*>(self)->finish_start(State::failed);
+          },
+          this, nullptr);
+      g_main_loop_run(loop_);
+    } else {
+      finish_start(State::failed);
+    }
+    if (owner) g_bus_unown_name(owner);
+    if (node) g_dbus_node_info_unref(node);
+    if (bus) g_object_unref(bus);
+    g_main_loop_unref(loop_);
+    g_main_context_pop_thread_default(context);
+    g_main_context_unref(context);
+  }
+
+  static void on_call(GDBusConnection*, const gchar*, const gchar*, const gchar*, const gchar* method,
+                      GVariant* params, GDBusMethodInvocation* invocation, gpointer data) {
+    auto* self = static_cast<NotificationServer*>(data);
+    const std::string name = method;
+    if (name == "Notify") {
+      const gchar* summary = nullptr;
+      const gchar* body = nullptr;
+      g_variant_get_child(params, 3, "&s", &summary);
+      g_variant_get_child(params, 4, "&s", &body);
+      {
+        std::lock_guard lock(self->mutex_);
+        self->shown_.emplace_back(summary, body);
+      }
+      g_dbus_method_invocation_return_value(invocation, g_variant_new("(u)", 1u));
+    } else if (name == "GetCapabilities") {
+      const gchar* caps[] = {"body", nullptr};
+      g_dbus_method_invocation_return_value(invocation, g_variant_new("(^as)", caps));
+    } else if (name == "GetServerInformation") {
+      g_dbus_method_invocation_return_value(invocation, g_variant_new("(ssss)", "stand-in", "test", "1", "1.2"));
+    } else {
+      g_dbus_method_invocation_return_value(invocation, nullptr);
+    }
+  }
+
+  std::thread thread_;
+  GMainLoop* loop_ = nullptr;  // written by the server thread before it signals readiness
+  std::mutex mutex_;
+  std::condition_variable ready_cv_;
+  State state_ = State::starting;
+  std::vector<std::pair<std::string, std::string>> shown_;
+};
+
+TEST(NotificationIntegration, NotifyReachesTheDesktopNotificationService) {
+  if (!g_getenv("DBUS_SESSION_BUS_ADDRESS")) GTEST_SKIP() << "no session bus";
+  NotificationServer server;
+  ASSERT_TRUE(server.ready()) << "could not own org.freedesktop.Notifications";
+  auto shown = shell::gtk::notify("Foco encerrado", "Hora de uma pausa");
+  ASSERT_TRUE(shown) << shown.error();
+  EXPECT_EQ(server.shown(),
+            (std::vector<std::pair<std::string, std::string>>{{"Foco encerrado", "Hora de uma pausa"}}));
+}
+
+}  // namespace
