@@ -14,6 +14,13 @@
 
 namespace {
 
+shell::HostWindowOptions labelled(const std::string& label, shell::LogicalSize size = {800, 600}) {
+  shell::HostWindowOptions options;
+  options.label = label;
+  options.inner_size = size;
+  return options;
+}
+
 struct Counter {
   int value = 0;
 };
@@ -78,7 +85,7 @@ Built build(shell::AppBuilder builder, bool with_gate = true, std::optional<std:
   EXPECT_TRUE(app.ok()) << (app.ok() ? "" : app.error());
   if (!app) return b;
   b.app = std::move(app.value());
-  b.main = *b.fake->create_window(shell::HostWindowOptions{.label = "main"});
+  b.main = *b.fake->create_window(labelled("main"));
   return b;
 }
 

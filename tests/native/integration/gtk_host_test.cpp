@@ -21,6 +21,13 @@
 
 namespace {
 
+shell::HostWindowOptions labelled(const std::string& label, shell::LogicalSize size = {800, 600}) {
+  shell::HostWindowOptions options;
+  options.label = label;
+  options.inner_size = size;
+  return options;
+}
+
 using shell::gtk::GtkPlatform;
 
 // Test pages served from memory.
@@ -235,7 +242,7 @@ TEST(GtkHost, BridgeRoundTripAndFrameIsolation) {
 TEST(GtkHost, RefusesPagesOutsideTheProgramsOrigin) {
   Host host(std::make_shared<MemoryAssets>(std::map<std::string, std::string>{{"/index.html", "<p>x</p>"}}));
   ASSERT_TRUE(host.app);
-  auto window = host.gtk->create_window(shell::HostWindowOptions{.label = "main"});
+  auto window = host.gtk->create_window(labelled("main"));
   ASSERT_TRUE(window);
   auto* webview = host.gtk->window_by_id(*window)->webview;
   pump_until([&] { return !webkit_web_view_is_loading(webview); });
@@ -278,7 +285,7 @@ TEST(GtkHost, FocusWidgetOptions) {
       {"/marker.js", "window.__seenMarker = window.__QUILLMARK_WINDOW__;"}}));
   ASSERT_TRUE(host.app);
   // Something else holds the keyboard focus when the widget opens.
-  auto main = host.gtk->create_window(shell::HostWindowOptions{.label = "main"});
+  auto main = host.gtk->create_window(labelled("main"));
   ASSERT_TRUE(main);
   GtkWindow* main_window = host.gtk->window_by_id(*main)->window;
   pump_until([&] { return gtk_widget_get_mapped(GTK_WIDGET(main_window)); });
@@ -350,7 +357,7 @@ TEST(GtkHost, APressOnADragRegionStartsMovingTheWindow) {
        "<!doctype html><body style='margin:0'><div data-drag-region style='height:100px;background:#333'></div>"
        "<div style='height:100px'><span data-x>inner</span></div></body>"}}));
   ASSERT_TRUE(host.app);
-  auto window = host.gtk->create_window(shell::HostWindowOptions{.label = "main", .inner_size = {400, 300}});
+  auto window = host.gtk->create_window(labelled("main", {400, 300}));
   ASSERT_TRUE(window);
   auto* w = host.gtk->window_by_id(*window);
   pump_until([&] { return gtk_widget_get_mapped(GTK_WIDGET(w->window)) && !webkit_web_view_is_loading(w->webview); });
@@ -433,8 +440,8 @@ TEST(GtkHost, LastWindowClosingEndsTheLoop) {
   bool returned = false;
   shell::host_run(*host.app, [&](shell::App& app, shell::RunEvent event) {
     if (event == shell::RunEvent::ready) {
-      auto a = host.gtk->create_window(shell::HostWindowOptions{.label = "main"});
-      auto b = host.gtk->create_window(shell::HostWindowOptions{.label = "focus"});
+      auto a = host.gtk->create_window(labelled("main"));
+      auto b = host.gtk->create_window(labelled("focus"));
       ASSERT_TRUE(a && b);
       (void)app.platform().close_window(*a);
       // One window is left; closing it ends the loop.
