@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -104,28 +105,48 @@ struct FdCloser {
   }
 };
 
+// The folder for the private installer folder: the temporary folder unless it is mounted noexec
+// (common on hardened systems), then the user's cache folder.
+std::string installer_base_folder() {
+  std::vector<std::string> candidates;
+  if (const char* tmp = std::getenv("TMPDIR"); tmp && tmp[0] == '/') candidates.emplace_back(tmp);
+  candidates.emplace_back("/tmp");
+  if (const char* cache = std::getenv("XDG_CACHE_HOME"); cache && cache[0] == '/') candidates.emplace_back(cache);
+  if (const char* home = std::getenv("HOME"); home && home[0] == '/') candidates.emplace_back(std::string(home) + "/.cache");
+  for (const auto& folder : candidates) {
+    struct statvfs info {};
+    if (::statvfs(folder.c_str(), &info) == 0 && !(info.f_flag & ST_NOEXEC) && ::access(folder.c_str(), W_OK) == 0)
+      return folder;
+  }
+  return "/tmp";
+}
+
 // Writes the package to a new file in a new private folder (both only the user's) and gives back
 // its path. The installer runs after this process has ended, so the file stays.
 Result<std::string> write_private_package(std::string_view package) {
-  const char* env = std::getenv("TMPDIR");
-  std::string base = env && env[0] == '/' ? env : "/tmp";
-  std::string dir_template = base + "/update-XXXXXX";
+  std::string dir_template = installer_base_folder() + "/update-XXXXXX";
   if (!::mkdtemp(dir_template.data())) return fail(std::string("Could not create a private folder: ") + std::strerror(errno));
+  auto give_up = [&dir_template](const char* what) {
+    Failure failure{std::string(what) + ": " + std::strerror(errno)};
+    std::error_code ignored;
+    std::filesystem::remove_all(dir_template, ignored);
+    return failure;
+  };
   std::string file_template = dir_template + "/installer-XXXXXX";
   FdCloser file{::mkostemp(file_template.data(), O_CLOEXEC)};
-  if (file.fd < 0) return fail(std::string("Could not create the installer file: ") + std::strerror(errno));
+  if (file.fd < 0) return give_up("Could not create the installer file");
   std::size_t written = 0;
   while (written < package.size()) {
     ssize_t n = ::write(file.fd, package.data() + written, package.size() - written);
     if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return fail(std::string("Could not write the installer: ") + std::strerror(errno));
+    if (n <= 0) return give_up("Could not write the installer");
     written += static_cast<std::size_t>(n);
   }
-  if (::fchmod(file.fd, S_IRWXU) != 0) return fail(std::string("Could not make the installer executable: ") + std::strerror(errno));
+  if (::fchmod(file.fd, S_IRWXU) != 0) return give_up("Could not make the installer executable");
   // Closed before it runs: an executable still open for writing cannot be started (ETXTBSY).
   int fd = file.fd;
   file.fd = -1;
-  if (::close(fd) != 0) return fail(std::string("Could not write the installer: ") + std::strerror(errno));
+  if (::close(fd) != 0) return give_up("Could not write the installer");
   return file_template;
 }
 

@@ -4,6 +4,8 @@
 
 #include <sys/stat.h>
 
+#include <cstdlib>
+
 #include <algorithm>
 #include <filesystem>
 #include <functional>
@@ -227,6 +229,11 @@ class UpdateInstall : public Minisign {
 TEST_F(UpdateInstall, AGoodPackageIsWrittenPrivatelyStartedAndTheProcessExits) {
   server_.serve("q.bin", kPackage, 200);
   platform_.set_process("/opt/quillmark/quillmark", {"--automation", "two words"});
+  const fs::path tmp = dir_.path() / "tmp";
+  fs::create_directory(tmp);
+  const char* saved = std::getenv("TMPDIR");
+  std::string saved_value = saved ? saved : "";
+  setenv("TMPDIR", tmp.c_str(), 1);
   Updater updater(settings(), "1.0.11");
   auto update = offer(sign(key_, "timestamp:1 file:quillmark-1.0.12.bin version:1.0.12"), server_.url("q.bin"));
 
@@ -237,6 +244,10 @@ TEST_F(UpdateInstall, AGoodPackageIsWrittenPrivatelyStartedAndTheProcessExits) {
   } catch (const fake::ProcessExit& e) {
     exit_status = e.status;
   }
+  if (saved)
+    setenv("TMPDIR", saved_value.c_str(), 1);
+  else
+    unsetenv("TMPDIR");
   EXPECT_EQ(exit_status, 0);
 
   auto calls = spawns();
@@ -247,6 +258,7 @@ TEST_F(UpdateInstall, AGoodPackageIsWrittenPrivatelyStartedAndTheProcessExits) {
   auto installer = rest.substr(0, rest.find(' '));
   EXPECT_EQ(rest.substr(installer.size()), " --passive --automation two words");
 
+  EXPECT_EQ(fs::path(installer).parent_path().parent_path(), tmp);  // the temporary folder it was given
   EXPECT_EQ(read_file(installer), kPackage);
   struct stat file_info {}, dir_info {};
   ASSERT_EQ(stat(installer.c_str(), &file_info), 0);
