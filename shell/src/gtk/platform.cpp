@@ -4,14 +4,11 @@
 
 #include <chrono>
 
+#include "credential.hpp"
 #include "services.hpp"
 #include "shell/builder.hpp"
 #include "shell/url.hpp"
 
-#if __has_include("credential.hpp")
-#include "credential.hpp"
-#define QM_HAVE_SECRET_ENTRY 1
-#endif
 
 namespace shell::gtk {
 
@@ -114,13 +111,7 @@ Result<void> GtkPlatform::open_url(const std::string& url) { return shell::gtk::
 
 Result<std::unique_ptr<CredentialEntry>> GtkPlatform::open_credential(const std::string& service,
                                                                        const std::string& account) {
-#ifdef QM_HAVE_SECRET_ENTRY
   return open_secret_entry(service, account);
-#else
-  (void)service;
-  (void)account;
-  return fail("no credential store in this build");
-#endif
 }
 
 std::uint64_t GtkPlatform::now_ms() {
