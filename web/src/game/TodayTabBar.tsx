@@ -61,9 +61,10 @@ export function TodayTabBar({ tab, counts, mobile, onChoose }: TodayTabBarProps)
             aria-selected={chosen}
             aria-controls={tabPanelId(key)}
             tabIndex={chosen ? 0 : -1}
-            className="flex flex-1 items-center justify-center gap-1.5 whitespace-nowrap px-3"
+            className="flex flex-1 items-center justify-center gap-1.5 whitespace-nowrap"
             style={{
               minHeight: 36,
+              padding: mobile ? '0 6px' : '0 12px',
               fontSize: mobile ? 12 : 13,
               borderRadius: 'calc(var(--radius-md) - 2px)',
               background: chosen ? 'var(--color-surface)' : 'transparent',
