@@ -1,5 +1,5 @@
 import { ArrowsClockwise, Warning } from '@phosphor-icons/react';
-import { useCallback, useEffect, useMemo, useRef, useState } from 'react';
+import { useCallback, useEffect, useMemo, useRef, useState, type ReactNode } from 'react';
 import { api } from '../core/api';
 import { ErrorState } from '../core/ErrorState';
 import type { LiveEvent } from '../core/eventStream';
@@ -123,13 +123,21 @@ export default function TodayPage() {
     [quests, recurring, shadows],
   );
 
-  if (loading) return <LoadingState />;
-  if (error) return <ErrorState detail={error} onRetry={reload} />;
+  if (loading) return (
+      <TodaySection>
+        <LoadingState />
+      </TodaySection>
+    );
+  if (error) return (
+      <TodaySection>
+        <ErrorState detail={error} onRetry={reload} />
+      </TodaySection>
+    );
 
   const syncedAt = lastLoad !== null ? hourMinute(lastLoad) : null;
 
   return (
-    <div className="flex flex-col gap-4">
+    <TodaySection>
       <header className="flex flex-wrap items-end gap-3">
         <div className="min-w-0 flex-1">
           <p className="n-kicker">SEU DIA</p>
@@ -202,6 +210,15 @@ export default function TodayPage() {
           </div>
         )}
       </div>
-    </div>
+    </TodaySection>
+  );
+}
+
+// The page is one region named after its route, whatever state it is in.
+function TodaySection({ children }: { children: ReactNode }) {
+  return (
+    <section aria-label="Hoje" className="flex flex-col gap-4">
+      {children}
+    </section>
   );
 }
