@@ -123,16 +123,20 @@ export default function TodayPage() {
     [quests, recurring, shadows],
   );
 
-  if (loading) return (
+  if (loading) {
+    return (
       <TodaySection>
         <LoadingState />
       </TodaySection>
     );
-  if (error) return (
+  }
+  if (error) {
+    return (
       <TodaySection>
         <ErrorState detail={error} onRetry={reload} />
       </TodaySection>
     );
+  }
 
   const syncedAt = lastLoad !== null ? hourMinute(lastLoad) : null;
 
