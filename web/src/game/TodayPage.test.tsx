@@ -291,6 +291,15 @@ describe('TodayPage after midnight', () => {
     expect(calls('triggerSync')).toBe(syncs + 1);
   });
 
+  it('reloads when the host resumes, also while hidden', async () => {
+    await mount();
+    visibility = 'hidden';
+    const loads = calls('getGameProfile');
+    act(() => window.dispatchEvent(new Event('native:resume')));
+    await settle(350);
+    expect(calls('getGameProfile')).toBe(loads + 1);
+  });
+
   it('refreshes without a new sync on the same day', async () => {
     await mount();
     const syncs = calls('triggerSync');
