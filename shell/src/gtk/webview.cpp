@@ -5,6 +5,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "media_permission.hpp"
+
 #include "shell/builder.hpp"
 #include "shell/js_sources.hpp"
 #include "shell/url.hpp"
@@ -135,6 +137,7 @@ WebKitWebView* GtkPlatform::create_webview(GtkHostWindow& window) {
       data, [](gpointer d, GClosure*) { delete static_cast<WebviewSignalData*>(d); }, GConnectFlags(0));
   g_signal_connect(webview, "decide-policy", G_CALLBACK(on_decide_policy), data);
   g_signal_connect(webview, "button-press-event", G_CALLBACK(on_button_press), data);
+  connect_media_permission(*this, webview, window.id);
   if (options_.automation) close_on_automation_request(webview, window.id);
   g_signal_connect(webview, "create", G_CALLBACK(+[](WebKitWebView*, WebKitNavigationAction*, gpointer) -> GtkWidget* {
                      return nullptr;
