@@ -87,10 +87,11 @@ Result<WindowId> GtkPlatform::create_window(const HostWindowOptions& o) {
                    data);
   if (!o.focused) {
     g_signal_connect(widget, "map-event", G_CALLBACK(+[](GtkWidget* w, GdkEvent*, gpointer) -> gboolean {
-                       g_timeout_add(500, [](gpointer win) -> gboolean {
+                       // The timeout holds its own reference: the window may close before it fires.
+                       g_timeout_add_full(G_PRIORITY_DEFAULT, 500, [](gpointer win) -> gboolean {
                          gtk_window_set_accept_focus(GTK_WINDOW(win), TRUE);
                          return G_SOURCE_REMOVE;
-                       }, w);
+                       }, g_object_ref(w), g_object_unref);
                        return FALSE;
                      }),
                      nullptr);
