@@ -38,11 +38,12 @@ export function TodayTabBar({ tab, counts, mobile, onChoose }: TodayTabBarProps)
     buttons.current[key]?.focus();
   };
 
+  // Four tabs do not fit one row of a phone: there they sit two by two.
   return (
     <div
       role="tablist"
       aria-label="Seções do dia"
-      className="flex gap-1 overflow-x-auto p-1"
+      className={mobile ? 'grid grid-cols-2 gap-1 p-1' : 'flex gap-1 p-1'}
       style={{ borderRadius: 'var(--radius-md)', background: 'color-mix(in srgb, var(--color-text) 4%, transparent)' }}
       onKeyDown={onKeyDown}
     >
@@ -61,10 +62,10 @@ export function TodayTabBar({ tab, counts, mobile, onChoose }: TodayTabBarProps)
             aria-selected={chosen}
             aria-controls={tabPanelId(key)}
             tabIndex={chosen ? 0 : -1}
-            className="flex flex-1 items-center justify-center gap-1.5 whitespace-nowrap"
+            className="flex min-w-0 flex-1 items-center justify-center gap-1.5 whitespace-nowrap"
             style={{
               minHeight: 36,
-              padding: mobile ? '0 6px' : '0 12px',
+              padding: '0 12px',
               fontSize: mobile ? 12 : 13,
               borderRadius: 'calc(var(--radius-md) - 2px)',
               background: chosen ? 'var(--color-surface)' : 'transparent',
@@ -74,7 +75,7 @@ export function TodayTabBar({ tab, counts, mobile, onChoose }: TodayTabBarProps)
             }}
             onClick={() => onChoose(key)}
           >
-            <TabIcon size={15} weight={chosen ? 'fill' : 'regular'} aria-hidden="true" />
+            <TabIcon size={15} className="shrink-0" weight={chosen ? 'fill' : 'regular'} aria-hidden="true" />
             {label}
             {count > 0 ? (
               <span
