@@ -92,6 +92,7 @@ bool is_valid_utf8(std::string_view text) {
 
 std::optional<std::u16string> encode_utf16(std::string_view utf8) {
   std::u16string out;
+  // Never more units than bytes: the buffer is never reallocated, so no unzeroed copy is left behind.
   out.reserve(utf8.size());
   char32_t cp;
   for (std::size_t i = 0; i < utf8.size();) {
