@@ -1,0 +1,182 @@
+// The microphone in the real webview: granted to the main window's page for audio alone; refused
+// for the camera, in the focus window and to a sandboxed frame. WebKit's mock capture devices stand
+// in for real hardware; the recorder is checked to deliver audio through the same path.
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app_context.hpp"
+#include "gtk/gtk_platform.hpp"
+#include "shell/builder.hpp"
+#include "shell/gtk.hpp"
+#include "shell/host.hpp"
+
+namespace {
+
+using shell::gtk::GtkPlatform;
+
+class PageAssets final : public shell::Assets {
+ public:
+  explicit PageAssets(std::map<std::string, std::string> files) : files_(std::move(files)) {}
+  std::optional<std::string> get(std::string_view path) const override {
+    auto it = files_.find(std::string(path));
+    if (it == files_.end()) return std::nullopt;
+    return it->second;
+  }
+  std::vector<shell::CspHash> csp_hashes(std::string_view) const override { return {}; }
+
+ private:
+  std::map<std::string, std::string> files_;
+};
+
+bool pump_until(const std::function<bool()>& done, int timeout_ms = 20000) {
+  gint64 until = g_get_monotonic_time() + static_cast<gint64>(timeout_ms) * 1000;
+  while (!done()) {
+    if (g_get_monotonic_time() > until) return false;
+    g_main_context_iteration(nullptr, FALSE);
+    g_usleep(1000);
+  }
+  return true;
+}
+
+std::string evaluate(WebKitWebView* webview, const std::string& script) {
+  struct Wait {
+    bool done = false;
+    std::string value;
+  } wait;
+  webkit_web_view_evaluate_javascript(
+      webview, script.c_str(), -1, nullptr, nullptr, nullptr,
+      [](GObject* source, GAsyncResult* result, gpointer data) {
+        auto* w = static_cast<Wait*>(data);
+        GError* error = nullptr;
+        JSCValue* value = webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(source), result, &error);
+        if (value) {
+          char* text = jsc_value_to_string(value);
+          w->value = text ? text : "";
+          g_free(text);
+          g_object_unref(value);
+        } else {
+          w->value = std::string("error: ") + (error ? error->message : "?");
+          if (error) g_error_free(error);
+        }
+        w->done = true;
+      },
+      &wait);
+  while (!wait.done) g_main_context_iteration(nullptr, TRUE);
+  return wait.value;
+}
+
+// The page's scripts keep each answer in window.__answers under a name.
+const char* kPage = R"(<!doctype html><html><head><meta charset="utf-8"><title>mic</title>
+<script nonce="__QM_SCRIPT_NONCE__" src="/mic.js"></script></head>
+<body><iframe id="frame" sandbox="allow-scripts" srcdoc="<script src='quillmark://localhost/frame.js'></script>"></iframe></body></html>)";
+
+const char* kPageScript = R"JS(
+window.__answers = {};
+window.__ask = function (name, constraints) {
+  navigator.mediaDevices.getUserMedia(constraints).then(
+    function (stream) { stream.getTracks().forEach(function (t) { t.stop(); }); window.__answers[name] = 'granted'; },
+    function (error) { window.__answers[name] = error.name; });
+};
+window.__record = function () {
+  navigator.mediaDevices.getUserMedia({ audio: true, video: false }).then(function (stream) {
+    var bytes = 0;
+    var recorder = new MediaRecorder(stream);
+    recorder.ondataavailable = function (e) { bytes += e.data.size; };
+    recorder.onstop = function () {
+      stream.getTracks().forEach(function (t) { t.stop(); });
+      window.__answers.recorded = bytes > 0 ? 'audio' : 'empty';
+    };
+    recorder.start(200);
+    setTimeout(function () { recorder.stop(); }, 1200);
+  }, function (error) { window.__answers.recorded = error.name; });
+};
+window.addEventListener('message', function (e) { window.__answers.frame = String(e.data); });
+)JS";
+
+const char* kFrameScript = R"JS(
+navigator.mediaDevices.getUserMedia({ audio: true }).then(
+  function () { parent.postMessage('granted', '*'); },
+  function (error) { parent.postMessage(error.name, '*'); });
+)JS";
+
+struct Host {
+  std::unique_ptr<shell::App> app;
+  GtkPlatform* gtk = nullptr;
+  std::vector<shell::WindowId> windows;
+
+  Host() {
+    auto platform = shell::gtk::make_platform();
+    if (!platform) return;
+    gtk = static_cast<GtkPlatform*>(platform.get());
+    shell::AppContext context;
+    context.config.identifier = "app.quillmark.test.microphone";
+    context.config.product_name = "Quillmark";
+    context.config.security.csp = quillmark::content_security_policy(QUILLMARK_SERVICE_ORIGIN);
+    context.assets = std::make_shared<PageAssets>(std::map<std::string, std::string>{
+        {"/index.html", kPage}, {"/mic.js", kPageScript}, {"/frame.js", kFrameScript}});
+    shell::AppBuilder builder;
+    auto built = shell::host_build(std::move(builder), std::move(context), std::move(platform));
+    if (built) app = std::move(built.value());
+  }
+
+  ~Host() {
+    for (auto id : windows) (void)gtk->close_window(id);
+  }
+
+  WebKitWebView* open(const std::string& label) {
+    shell::HostWindowOptions options;
+    options.label = label;
+    auto id = gtk->create_window(options);
+    if (!id) return nullptr;
+    windows.push_back(*id);
+    auto* webview = gtk->window_by_id(*id)->webview;
+    webkit_settings_set_enable_mock_capture_devices(webkit_web_view_get_settings(webview), TRUE);
+    pump_until([&] { return !webkit_web_view_is_loading(webview); });
+    return webview;
+  }
+};
+
+std::string answer(WebKitWebView* webview, const std::string& name) {
+  std::string value;
+  pump_until([&] {
+    value = evaluate(webview, "String(window.__answers && window.__answers['" + name + "'] || '')");
+    return !value.empty();
+  });
+  return value;
+}
+
+TEST(MediaPermission, TheMainPageGetsTheMicrophoneAndNothingElse) {
+  Host host;
+  ASSERT_TRUE(host.app) << "no display";
+  auto* main = host.open("main");
+  ASSERT_TRUE(main);
+
+  evaluate(main, "window.__ask('audio', { audio: true, video: false }); 'ok'");
+  EXPECT_EQ(answer(main, "audio"), "granted");
+  evaluate(main, "window.__ask('camera', { video: true }); 'ok'");
+  EXPECT_EQ(answer(main, "camera"), "NotAllowedError");
+  evaluate(main, "window.__ask('both', { audio: true, video: true }); 'ok'");
+  EXPECT_EQ(answer(main, "both"), "NotAllowedError");
+  // The sandboxed frame asked on load.
+  EXPECT_EQ(answer(main, "frame"), "NotAllowedError");
+
+  evaluate(main, "window.__record(); 'ok'");
+  EXPECT_EQ(answer(main, "recorded"), "audio");
+}
+
+TEST(MediaPermission, TheFocusWindowIsRefusedTheMicrophone) {
+  Host host;
+  ASSERT_TRUE(host.app) << "no display";
+  auto* focus = host.open("focus");
+  ASSERT_TRUE(focus);
+  evaluate(focus, "window.__ask('audio', { audio: true }); 'ok'");
+  EXPECT_EQ(answer(focus, "audio"), "NotAllowedError");
+}
+
+}  // namespace
