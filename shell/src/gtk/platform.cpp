@@ -4,6 +4,7 @@
 
 #include <chrono>
 
+#include "bench_probe.hpp"
 #include "credential.hpp"
 #include "services.hpp"
 #include "shell/builder.hpp"
@@ -14,6 +15,7 @@ namespace shell::gtk {
 
 std::unique_ptr<Platform> make_platform(GtkPlatformOptions options) {
   if (!gtk_init_check(nullptr, nullptr)) return nullptr;
+  install_bench_probe();  // off unless QUILLMARK_BENCH=1
   return std::make_unique<GtkPlatform>(std::move(options));
 }
 
