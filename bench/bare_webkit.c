@@ -1,0 +1,168 @@
+// The benchmarks' anchor: the bare platform. One GTK window, one WebKitGTK webview, one static page
+// served from a custom scheme registered as the host registers its own (secure, CORS-enabled,
+// local), and one message handler with reply that answers at once. Nothing else.
+//
+// Usage: bare_webkit [--bridge CALLS]
+//   Always prints "first-paint <epoch ms>" once the page has painted its first contents, read
+//   from the page's paint timing the same way the host's start-up probe reads it.
+//   With --bridge, then runs CALLS round trips page -> handler -> page, stamping each request as
+//   it arrives, and prints "bridge-arrivals <µs> ..." (monotonic) and "bridge <JSON>" (the page's
+//   own total). The program keeps running until it is killed.
+
+#include <gtk/gtk.h>
+#include <webkit2/webkit2.h>
+
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+#include <time.h>
+
+static const char kPage[] =
+    "<!doctype html>\n<html lang=\"en\">\n<head>\n<meta charset=\"UTF-8\">\n<title>Bare</title>\n"
+    "</head>\n<body>\n<h1>Bare WebKitGTK</h1>\n<p>One static page from a custom scheme.</p>\n</body>\n</html>\n";
+
+// Resolves with the epoch time of the page's first contentful paint (buffered entries included).
+static const char kFirstPaintScript[] =
+    "return await new Promise((resolve) => {"
+    "  const done = (e) => resolve(performance.timeOrigin + e.startTime);"
+    "  const seen = performance.getEntriesByName('first-contentful-paint')[0];"
+    "  if (seen) return done(seen);"
+    "  new PerformanceObserver((list, observer) => {"
+    "    const e = list.getEntriesByName('first-contentful-paint')[0];"
+    "    if (e) { observer.disconnect(); done(e); }"
+    "  }).observe({ type: 'paint', buffered: true });"
+    "});";
+
+// The same loop as the host's (bench/lib/bridge.mjs), with the bare handler as the call: a warm-up,
+// then calls + 1 timed requests (so calls intervals between arrivals), then the end marker.
+static const char kBridgeScript[] =
+    "const call = (id) => window.webkit.messageHandlers.bare.postMessage("
+    "  JSON.stringify({ id, cmd: 'notification.is_permission_granted', args: {} }));"
+    "for (let i = 0; i < 500; i += 1) await call('bench-warm-' + i);"
+    "const start = performance.now();"
+    "for (let i = 0; i <= calls; i += 1) await call('bench-rt-' + i);"
+    "const total = performance.now() - start;"
+    "await call('bench-rt-end');"
+    "return JSON.stringify({ calls: calls + 1, total });";
+
+// Arrival times of the timed requests (monotonic microseconds); touched on the loop thread only.
+static double* arrivals = NULL;
+static long arrival_count = 0;
+
+static double monotonic_us(void) {
+  struct timespec ts;
+  clock_gettime(CLOCK_MONOTONIC, &ts);
+  return (double)ts.tv_sec * 1e6 + (double)ts.tv_nsec / 1e3;
+}
+
+static long bridge_calls = 0;
+static gboolean probed = FALSE;
+
+static void on_scheme(WebKitURISchemeRequest* request, gpointer data) {
+  (void)data;
+  GInputStream* stream = g_memory_input_stream_new_from_data(kPage, sizeof kPage - 1, NULL);
+  WebKitURISchemeResponse* response = webkit_uri_scheme_response_new(stream, sizeof kPage - 1);
+  webkit_uri_scheme_response_set_content_type(response, "text/html");
+  webkit_uri_scheme_request_finish_with_response(request, response);
+  g_object_unref(response);
+  g_object_unref(stream);
+}
+
+static gboolean on_message(WebKitUserContentManager* content, JSCValue* value, WebKitScriptMessageReply* reply,
+                           gpointer data) {
+  (void)content;
+  (void)data;
+  const double now = monotonic_us();
+  char* text = jsc_value_to_string(value);
+  if (strstr(text, "\"bench-rt-end\"")) {
+    printf("bridge-arrivals");
+    for (long i = 0; i < arrival_count; ++i) printf(" %.3f", arrivals[i]);
+    printf("\n");
+    fflush(stdout);
+    arrival_count = 0;
+  } else if (strstr(text, "\"bench-rt-") && arrival_count < bridge_calls + 1) {
+    arrivals[arrival_count++] = now;
+  }
+  JSCValue* answer = jsc_value_new_string(jsc_value_get_context(value), text);
+  webkit_script_message_reply_return_value(reply, answer);
+  g_object_unref(answer);
+  g_free(text);
+  return TRUE;
+}
+
+static void print_result(const char* name, GObject* webview, GAsyncResult* result) {
+  GError* error = NULL;
+  JSCValue* value = webkit_web_view_call_async_javascript_function_finish(WEBKIT_WEB_VIEW(webview), result, &error);
+  if (!value) {
+    fprintf(stderr, "%s failed: %s\n", name, error ? error->message : "?");
+    g_clear_error(&error);
+    return;
+  }
+  if (jsc_value_is_number(value)) {
+    printf("%s %.3f\n", name, jsc_value_to_double(value));
+  } else {
+    char* text = jsc_value_to_string(value);
+    printf("%s %s\n", name, text);
+    g_free(text);
+  }
+  fflush(stdout);
+  g_object_unref(value);
+}
+
+static void on_bridge_done(GObject* webview, GAsyncResult* result, gpointer data) {
+  (void)data;
+  print_result("bridge", webview, result);
+}
+
+static void on_first_paint(GObject* webview, GAsyncResult* result, gpointer data) {
+  (void)data;
+  print_result("first-paint", webview, result);
+  if (bridge_calls <= 0) return;
+  GVariantBuilder args;
+  g_variant_builder_init(&args, G_VARIANT_TYPE_VARDICT);
+  g_variant_builder_add(&args, "{sv}", "calls", g_variant_new_double((double)bridge_calls));
+  webkit_web_view_call_async_javascript_function(WEBKIT_WEB_VIEW(webview), kBridgeScript, -1,
+                                                 g_variant_builder_end(&args), NULL, NULL, NULL, on_bridge_done, NULL);
+}
+
+static void on_load_changed(WebKitWebView* webview, WebKitLoadEvent event, gpointer data) {
+  (void)data;
+  if (event != WEBKIT_LOAD_FINISHED || probed) return;
+  probed = TRUE;
+  webkit_web_view_call_async_javascript_function(webview, kFirstPaintScript, -1, NULL, "bare-bench", NULL, NULL,
+                                                 on_first_paint, NULL);
+}
+
+int main(int argc, char** argv) {
+  for (int i = 1; i < argc; ++i)
+    if (strcmp(argv[i], "--bridge") == 0 && i + 1 < argc) bridge_calls = strtol(argv[++i], NULL, 10);
+  if (bridge_calls > 0) arrivals = calloc((size_t)bridge_calls + 1, sizeof *arrivals);
+
+  gtk_init(&argc, &argv);
+
+  WebKitWebContext* context = webkit_web_context_new();
+  webkit_web_context_register_uri_scheme(context, "bare", on_scheme, NULL, NULL);
+  WebKitSecurityManager* security = webkit_web_context_get_security_manager(context);
+  webkit_security_manager_register_uri_scheme_as_secure(security, "bare");
+  webkit_security_manager_register_uri_scheme_as_cors_enabled(security, "bare");
+  webkit_security_manager_register_uri_scheme_as_local(security, "bare");
+
+  WebKitUserContentManager* content = webkit_user_content_manager_new();
+  webkit_user_content_manager_register_script_message_handler_with_reply(content, "bare", NULL);
+  g_signal_connect(content, "script-message-with-reply-received::bare", G_CALLBACK(on_message), NULL);
+
+  GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+  gtk_window_set_default_size(GTK_WINDOW(window), 1280, 860);
+  GtkWidget* webview = GTK_WIDGET(
+      g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context, "user-content-manager", content, NULL));
+  g_object_unref(content);
+  g_signal_connect(webview, "load-changed", G_CALLBACK(on_load_changed), NULL);
+  gtk_container_add(GTK_CONTAINER(window), webview);
+  g_signal_connect(window, "destroy", G_CALLBACK(gtk_main_quit), NULL);
+
+  webkit_web_view_load_uri(WEBKIT_WEB_VIEW(webview), "bare://localhost/index.html");
+  gtk_widget_show_all(window);
+  gtk_main();
+  g_object_unref(context);
+  return 0;
+}
