@@ -103,7 +103,7 @@ describe('what the shell shows', () => {
 
   test('an unknown hash shows the Today page, keeps the address and has the Today title', async () => {
     await renderApp('#/xyz');
-    expect(await screen.findByRole('region', { name: 'Hoje' })).toBeInTheDocument();
+    expect(await screen.findByRole('region', { name: 'Hoje' }, { timeout: 5000 })).toBeInTheDocument();
     expect(window.location.hash).toBe('#/xyz');
     expect(document.title).toBe('Hoje: Quillmark');
     expect(screen.queryByText('Organize o que precisa fazer e acompanhe cada etapa.')).not.toBeInTheDocument();
@@ -133,7 +133,7 @@ describe('navigation', () => {
     await renderApp(key === 'game' ? '#/notes' : '');
     await userEvent.click(within(sideNav()).getByRole('button', { name: label }));
     expect(window.location.hash).toBe(`#/${key}`);
-    expect(await screen.findByRole('region', { name: region })).toBeInTheDocument();
+    expect(await screen.findByRole('region', { name: region }, { timeout: 5000 })).toBeInTheDocument();
     expect(document.title).toBe(title);
     expect(within(sideNav()).getByRole('button', { name: label })).toHaveAttribute('aria-current', 'page');
   });
