@@ -250,17 +250,12 @@ int main(int argc, char** argv) {
       << "}\n";
   if (!ns.empty()) cpp << "}  // namespace " << ns << "\n";
 
-  std::string text = cpp.str();
-  if (!fs::exists(out_cpp) || read_file(out_cpp) != text) {
-    std::ofstream out(out_cpp, std::ios::trunc);
-    out << text;
-    if (!out) {
-      std::cerr << "pack_assets: cannot write " << out_cpp << "\n";
-      return 1;
-    }
-  } else {
-    // Same source, new blob: touch the source so the object that includes the blob is rebuilt.
-    fs::last_write_time(out_cpp, fs::file_time_type::clock::now());
+  // Written every time, also when unchanged: the object that includes the new blob must be rebuilt.
+  std::ofstream out(out_cpp, std::ios::trunc);
+  out << cpp.str();
+  if (!out) {
+    std::cerr << "pack_assets: cannot write " << out_cpp << "\n";
+    return 1;
   }
   return 0;
 }

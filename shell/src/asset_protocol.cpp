@@ -91,17 +91,6 @@ std::string content_type_for(std::string_view path) {
   return "application/octet-stream";
 }
 
-std::string resolve_asset_key(const Assets& assets, std::string_view path) {
-  std::string_view p = path;
-  if (!p.empty() && p.back() == '/') p.remove_suffix(1);
-  if (!p.empty() && p.front() == '/') p.remove_prefix(1);
-  const std::string key = p.empty() ? std::string("/index.html") : "/" + std::string(p);
-  // The caller decompresses the entry again; a lookup here only needs to know it is present.
-  for (const auto& candidate : {key, key + ".html", key + "/index.html", std::string("/index.html")})
-    if (assets.get(candidate)) return candidate;
-  return {};
-}
-
 ReworkedPage rework_csp(std::string html, const std::string& csp, const std::vector<CspHash>& hashes) {
   std::vector<std::string> directives;
   std::string_view rest = csp;

@@ -19,9 +19,6 @@ inline constexpr std::string_view kStyleNoncePlaceholder = "__QM_STYLE_NONCE__";
 // The content type for a path, by its extension.
 std::string content_type_for(std::string_view path);
 
-// The table key that answers `path` (after the fallbacks), or empty when even "/index.html" is missing.
-std::string resolve_asset_key(const Assets& assets, std::string_view path);
-
 struct ReworkedPage {
   std::string body;
   std::string csp;
