@@ -173,6 +173,10 @@ Result<std::unique_ptr<App>> host_build(AppBuilder builder, AppContext context, 
   p.set_message_handler([raw](WindowId window, std::string body, MessageReply reply) {
     raw->handle_message(window, body, std::move(reply));
   });
+  // Only the window whose focus changed hears of it; its page may be gone, which is no failure.
+  p.set_window_focus_handler([&p](WindowId window, bool focused) {
+    (void)p.deliver_event(window, kWindowFocusEvent, focused ? "true" : "false");
+  });
   for (const auto& plugin : builder.plugins_)
     for (const auto& script : plugin.page_scripts) p.add_page_script(script);
 

@@ -211,6 +211,40 @@ TEST(AppPipeline, EmitReachesTheWindowWithThatLabel) {
   EXPECT_EQ(b.fake->log(), (std::vector<std::string>{"deliver main focus-widget:action \"seal\""}));
 }
 
+TEST(AppPipeline, FocusChangesReachOnlyThatWindowsPage) {
+  auto b = build(with_counter());
+  ASSERT_TRUE(b.fake->create_window(labelled("focus")));
+  b.fake->clear_log();
+  const auto violations = b.fake->loop_violations();  // the set-up opened its windows off the loop
+  b.fake->user_focus("focus", true);
+  b.fake->user_focus("focus", false);
+  b.fake->user_focus("main", true);
+  b.fake->user_focus("absent", true);  // no such window: nothing to report
+  EXPECT_EQ(b.fake->log(), (std::vector<std::string>{
+                               "focus-in focus",
+                               "deliver focus window:focus-changed true",
+                               "focus-out focus",
+                               "deliver focus window:focus-changed false",
+                               "focus-in main",
+                               "deliver main window:focus-changed true",
+                           }));
+  EXPECT_EQ(b.fake->loop_violations(), violations);
+}
+
+TEST(AppPipeline, AFocusChangeTheLoopCannotDeliverIsDropped) {
+  auto b = build(with_counter());
+  b.fake->fail("deliver_event", "the page is gone", 1);
+  b.fake->clear_log();
+  b.fake->user_focus("main", false);
+  b.fake->user_focus("main", true);
+  EXPECT_EQ(b.fake->log(), (std::vector<std::string>{
+                               "focus-out main",
+                               "deliver main window:focus-changed false",
+                               "focus-in main",
+                               "deliver main window:focus-changed true",
+                           }));
+}
+
 TEST(AppPipelineDeathTest, SecondStateOfOneTypeIsFatal) {
   EXPECT_DEATH(
       {

@@ -65,6 +65,25 @@ TEST(FakePlatform, WindowsKeepLabelsUniqueAndLogWhatChanges) {
   EXPECT_EQ(p.loop_violations(), std::vector<std::string>{"find_window"});
 }
 
+TEST(FakePlatform, FocusReportsRunInTheLoopAndFollowTheWindow) {
+  FakeApp app;
+  auto& p = app.fake();
+  auto main = app.run_on_loop([&] { return p.create_window(labelled("main")); });
+  ASSERT_TRUE(main);
+  std::vector<std::string> reports;
+  p.set_window_focus_handler([&](WindowId id, bool focused) {
+    reports.push_back(std::to_string(id) + (focused ? " in " : " out ") + current_context() +
+                      (p.on_loop_thread() ? " on loop" : " off loop"));
+  });
+  p.user_focus("main", false);
+  EXPECT_FALSE(p.window("main")->focused);
+  p.user_focus("main", true);
+  EXPECT_TRUE(p.window("main")->focused);
+  const std::string id = std::to_string(*main);
+  EXPECT_EQ(reports, (std::vector<std::string>{id + " out loop on loop", id + " in loop on loop"}));
+  EXPECT_EQ(p.log(), (std::vector<std::string>{"create main", "focus-out main", "focus-in main"}));
+}
+
 TEST(FakePlatform, ManualLoopRunsPostedTasksInOrder) {
   FakeApp app(FakeApp::Executors::threads);
   auto& p = app.fake();

@@ -91,6 +91,10 @@ AppBuilder& host_manage_state(AppBuilder& builder, T value) {
 inline constexpr const char* kAssetScheme = "quillmark";
 inline constexpr const char* kAppOrigin = "quillmark://localhost";
 
+// The host event a window's own page receives when that window gains (payload true) or loses
+// (false) the keyboard focus.
+inline constexpr const char* kWindowFocusEvent = "window:focus-changed";
+
 // Sets up the runtime (executors, the shell's own operations, the asset protocol, the page bridge)
 // on `platform`, then initialises the plug-ins in order.
 Result<std::unique_ptr<App>> host_build(AppBuilder builder, AppContext context, std::unique_ptr<Platform> platform);

@@ -132,6 +132,9 @@ class Platform {
   virtual void add_page_script(std::string source) = 0;
   // Called once per window when it has closed (after the platform dropped it).
   virtual void set_window_closed_handler(std::function<void(WindowId, const std::string& label)> handler) = 0;
+  // Called on the event-loop thread when a window gains (true) or loses (false) the keyboard focus
+  // of the desktop; only on a change, never twice in a row with the same value for one window.
+  virtual void set_window_focus_handler(std::function<void(WindowId, bool focused)> handler) = 0;
 
   // Event loop: runs on the calling thread, calls `ready` once on its first iteration, and returns
   // when quit() was called or the last window closed.

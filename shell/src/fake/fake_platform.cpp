@@ -94,6 +94,11 @@ void FakePlatform::set_window_closed_handler(std::function<void(WindowId, const 
   closed_handler_ = std::move(handler);
 }
 
+void FakePlatform::set_window_focus_handler(std::function<void(WindowId, bool)> handler) {
+  std::lock_guard lock(mutex_);
+  focus_handler_ = std::move(handler);
+}
+
 void FakePlatform::run(std::function<void()> ready) {
   {
     std::lock_guard loop(loop_mutex_);
@@ -381,6 +386,26 @@ void FakePlatform::user_close(const std::string& label) {
     record_locked("close " + label);
   }
   remove_window(*id);
+}
+
+void FakePlatform::user_focus(const std::string& label, bool focused) {
+  std::optional<WindowId> id;
+  std::function<void(WindowId, bool)> handler;
+  {
+    std::lock_guard lock(mutex_);
+    for (auto& [wid, w] : windows_) {
+      if (w.options.label != label) continue;
+      id = wid;
+      w.focused = focused;
+    }
+    if (!id) return;
+    record_locked((focused ? "focus-in " : "focus-out ") + label);
+    handler = focus_handler_;
+  }
+  if (!handler) return;
+  std::lock_guard loop(loop_mutex_);
+  LoopScope scope;
+  handler(*id, focused);
 }
 
 void FakePlatform::set_manual_loop(bool manual) {

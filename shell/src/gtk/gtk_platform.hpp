@@ -38,6 +38,7 @@ struct GtkHostWindow {
   WebKitWebView* webview = nullptr;  // a child of window
   WebKitUserContentManager* content = nullptr;  // one per webview: it names the caller
   std::optional<ButtonPress> last_press;
+  bool has_focus = false;  // as last reported to the focus handler
 };
 
 class GtkPlatform final : public Platform {
@@ -51,6 +52,9 @@ class GtkPlatform final : public Platform {
   void add_page_script(std::string source) override { page_scripts_.push_back(std::move(source)); }
   void set_window_closed_handler(std::function<void(WindowId, const std::string&)> handler) override {
     closed_handler_ = std::move(handler);
+  }
+  void set_window_focus_handler(std::function<void(WindowId, bool)> handler) override {
+    focus_handler_ = std::move(handler);
   }
 
   void run(std::function<void()> ready) override;
@@ -94,6 +98,7 @@ class GtkPlatform final : public Platform {
   const GtkPlatformOptions& options() const { return options_; }
   void on_scheme_request(WebKitURISchemeRequest* request);
   void on_window_destroyed(WindowId id);
+  void on_window_focus(WindowId id, bool focused);
 
   // automation.cpp: WebKit's automation mode for WebKitWebDriver.
   void connect_automation(WebKitWebContext* context);
@@ -113,6 +118,7 @@ class GtkPlatform final : public Platform {
   MessageHandler message_handler_;
   std::vector<std::string> page_scripts_;
   std::function<void(WindowId, const std::string&)> closed_handler_;
+  std::function<void(WindowId, bool)> focus_handler_;
   WebKitWebContext* context_ = nullptr;
   std::map<WindowId, std::unique_ptr<GtkHostWindow>> windows_;
   WindowId next_id_ = 1;

@@ -85,6 +85,20 @@ Result<WindowId> GtkPlatform::create_window(const HostWindowOptions& o) {
                      if (auto* host = s->platform->window_by_id(s->id)) apply_functions(w, host->options);
                    }),
                    data);
+  // Focus changes of the toplevel only: the keyboard focus moving between widgets inside it is not
+  // one. Returning FALSE lets GTK's own handling run.
+  g_signal_connect(widget, "focus-in-event", G_CALLBACK(+[](GtkWidget*, GdkEvent*, gpointer d) -> gboolean {
+                     auto* s = static_cast<WindowSignalData*>(d);
+                     s->platform->on_window_focus(s->id, true);
+                     return FALSE;
+                   }),
+                   data);
+  g_signal_connect(widget, "focus-out-event", G_CALLBACK(+[](GtkWidget*, GdkEvent*, gpointer d) -> gboolean {
+                     auto* s = static_cast<WindowSignalData*>(d);
+                     s->platform->on_window_focus(s->id, false);
+                     return FALSE;
+                   }),
+                   data);
   if (!o.focused) {
     g_signal_connect(widget, "map-event", G_CALLBACK(+[](GtkWidget* w, GdkEvent*, gpointer) -> gboolean {
                        // The timeout holds its own reference: the window may close before it fires.
@@ -115,6 +129,14 @@ void GtkPlatform::on_window_destroyed(WindowId id) {
   if (closed_handler_) closed_handler_(id, label);
   // The last window closed: the event loop ends.
   if (windows_.empty() && running_) gtk_main_quit();
+}
+
+void GtkPlatform::on_window_focus(WindowId id, bool focused) {
+  auto* w = window_by_id(id);
+  // A window on its way out has no page left to tell.
+  if (!w || w->has_focus == focused || gtk_widget_in_destruction(GTK_WIDGET(w->window))) return;
+  w->has_focus = focused;
+  if (focus_handler_) focus_handler_(id, focused);
 }
 
 std::optional<WindowId> GtkPlatform::find_window(const std::string& label) {

@@ -7,6 +7,7 @@
 // Log lines (queries such as find_window, window_is_minimized or the monitor lookups are not logged):
 //   create <label>                      create_window (also when it fails)
 //   close <label>                       close_window, or a window the user closed (user_close)
+//   focus-in <label> / focus-out <label> the desktop moved the keyboard focus (user_focus)
 //   unminimize <label> / show <label> / focus <label> / drag <label>
 //   deliver <label> <event> <payload>   deliver_event, payload as JSON text
 //   notify "<title>" "<body>"
@@ -83,6 +84,7 @@ class FakePlatform : public Platform {
   void set_message_handler(MessageHandler handler) override;
   void add_page_script(std::string source) override;
   void set_window_closed_handler(std::function<void(WindowId, const std::string& label)> handler) override;
+  void set_window_focus_handler(std::function<void(WindowId, bool focused)> handler) override;
 
   // Calls `ready` inside the loop context, then runs queued tasks until quit() or the queue is empty.
   void run(std::function<void()> ready) override;
@@ -143,6 +145,10 @@ class FakePlatform : public Platform {
 
   // The user closes a window (by the window manager): it goes away and the closed handler runs.
   void user_close(const std::string& label);
+  // The desktop moves the keyboard focus into (true) or out of (false) a window: the focus handler
+  // runs in the loop context, as the platform's report would. The test scripts each report, so a
+  // move from one window to another is two calls.
+  void user_focus(const std::string& label, bool focused);
 
   // Queued loop mode; see the comment at the top.
   void set_manual_loop(bool manual);
@@ -213,6 +219,7 @@ class FakePlatform : public Platform {
   SchemeHandler scheme_handler_;
   MessageHandler message_handler_;
   std::function<void(WindowId, const std::string&)> closed_handler_;
+  std::function<void(WindowId, bool)> focus_handler_;
   std::shared_ptr<FakeCredentialStore> credentials_;
 };
 
