@@ -16,10 +16,11 @@
 namespace shell::gtk {
 namespace {
 
-// The first contentful paint of the page, buffered entries included, as epoch milliseconds.
+// The first contentful paint of the page (buffered entries included) and the page's time origin,
+// both as epoch milliseconds: "<paint> <origin>".
 constexpr const char* kFirstPaintScript =
     "return await new Promise((resolve) => {"
-    "  const done = (e) => resolve(performance.timeOrigin + e.startTime);"
+    "  const done = (e) => resolve((performance.timeOrigin + e.startTime) + ' ' + performance.timeOrigin);"
     "  const seen = performance.getEntriesByName('first-contentful-paint')[0];"
     "  if (seen) return done(seen);"
     "  new PerformanceObserver((list, observer) => {"
@@ -48,8 +49,10 @@ void on_first_paint(GObject* webview, GAsyncResult* result, gpointer) {
     g_clear_error(&error);
     return;
   }
-  std::printf("quillmark-bench first-paint %.3f\n", jsc_value_to_double(value));
+  char* text = jsc_value_to_string(value);
+  std::printf("quillmark-bench first-paint %s\n", text ? text : "");
   std::fflush(stdout);
+  g_free(text);
   g_object_unref(value);
 }
 

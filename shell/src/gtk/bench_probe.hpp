@@ -3,7 +3,8 @@
 // Measurements for the benchmarks (bench/), off unless QUILLMARK_BENCH=1 is in the environment.
 // The probe only observes: it hooks WebKit's signals without changing what any handler does.
 //   - Once the first webview has loaded the program's page and painted its first contents, it
-//     prints "quillmark-bench first-paint <epoch ms>" (the page's own paint timing).
+//     prints "quillmark-bench first-paint <epoch ms> <epoch ms of the page's time origin>", from the
+//     page's own paint timing.
 //   - It stamps each bridge message whose request id starts with "bench-rt-" as it arrives, and on
 //     the id "bench-rt-end" prints "quillmark-bench bridge-arrivals <µs> <µs> ..." (monotonic).
 
