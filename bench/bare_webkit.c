@@ -3,8 +3,8 @@
 // local), and one message handler with reply that answers at once. Nothing else.
 //
 // Usage: bare_webkit [--bridge CALLS]
-//   Always prints "first-paint <epoch ms>" once the page has painted its first contents, read
-//   from the page's paint timing the same way the host's start-up probe reads it.
+//   Always prints "first-paint <epoch ms> <origin epoch ms>" once the page has painted its first
+//   contents, read from the page's paint timing the same way the host's start-up probe reads it.
 //   With --bridge, then runs CALLS round trips page -> handler -> page, stamping each request as
 //   it arrives, and prints "bridge-arrivals <µs> ..." (monotonic) and "bridge <JSON>" (the page's
 //   own total). The program keeps running until it is killed.
@@ -21,10 +21,11 @@ static const char kPage[] =
     "<!doctype html>\n<html lang=\"en\">\n<head>\n<meta charset=\"UTF-8\">\n<title>Bare</title>\n"
     "</head>\n<body>\n<h1>Bare WebKitGTK</h1>\n<p>One static page from a custom scheme.</p>\n</body>\n</html>\n";
 
-// Resolves with the epoch time of the page's first contentful paint (buffered entries included).
+// Resolves with "<paint> <origin>": the epoch times of the page's first contentful paint (buffered
+// entries included) and of its time origin.
 static const char kFirstPaintScript[] =
     "return await new Promise((resolve) => {"
-    "  const done = (e) => resolve(performance.timeOrigin + e.startTime);"
+    "  const done = (e) => resolve((performance.timeOrigin + e.startTime) + ' ' + performance.timeOrigin);"
     "  const seen = performance.getEntriesByName('first-contentful-paint')[0];"
     "  if (seen) return done(seen);"
     "  new PerformanceObserver((list, observer) => {"

@@ -1,0 +1,421 @@
+// The benchmarks: the program against the bare platform, in one run, as ratios beside the budgets.
+// Run through bench/run.sh, which builds the bare program and the asset-serving program and gives
+// this script its own X display and D-Bus session.
+//
+//   node bench/bench.mjs --build DIR --bare PATH --assets PATH
+//
+// Environment: BENCH_RUNS (start-up launches per program, default 15), BENCH_CALLS (bridge round
+// trips, default 10000).
+import { execFileSync } from 'node:child_process';
+import { existsSync, mkdirSync, mkdtempSync, readFileSync, rmSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join, resolve } from 'node:path';
+import { fileURLToPath } from 'node:url';
+import { Program, sleep, treeResident } from './lib/processes.mjs';
+import { chunkName, measureSizes } from './lib/sizes.mjs';
+import { intervals, mean, median, quantile } from './lib/stats.mjs';
+import { fmt, KB, MB, Table } from './lib/table.mjs';
+import { Driver } from './lib/webdriver.mjs';
+
+const REPO = fileURLToPath(new URL('../', import.meta.url));
+const args = Object.fromEntries(
+  process.argv.slice(2).reduce((pairs, a, i, all) => (a.startsWith('--') ? [...pairs, [a.slice(2), all[i + 1]]] : pairs), []),
+);
+const BUILD = resolve(REPO, args.build ?? 'build');
+const EXECUTABLE = join(BUILD, 'quillmark');
+const BARE = resolve(args.bare);
+const ASSET_TOOL = resolve(args.assets);
+const RUNS = Number(process.env.BENCH_RUNS ?? 15);
+const CALLS = Number(process.env.BENCH_CALLS ?? 10_000);
+const DRIVER = '/usr/bin/WebKitWebDriver';
+const SETTLE_MS = 2000;
+const LAUNCH_TIMEOUT_MS = 30_000;
+
+const log = (text) => process.stderr.write(`[bench] ${text}\n`);
+// A failure's first sentence, short enough for a table cell.
+const brief = (text) => String(text).split('\n')[0].split(/(?<=[.:]) /)[0].slice(0, 60);
+
+// ---- the private desktop: folders, keyring, environment shared by both programs
+
+const root = mkdtempSync(join(tmpdir(), 'quillmark-bench-'));
+const children = [];
+
+function homeFor(name) {
+  const home = join(root, name);
+  for (const dir of ['', '.local/share', '.cache', '.config']) mkdirSync(join(home, dir), { recursive: true });
+  return {
+    HOME: home,
+    XDG_DATA_HOME: join(home, '.local/share'),
+    XDG_CACHE_HOME: join(home, '.cache'),
+    XDG_CONFIG_HOME: join(home, '.config'),
+  };
+}
+
+const runtime = join(root, 'run');
+mkdirSync(runtime, { recursive: true, mode: 0o700 });
+const baseEnv = {
+  PATH: process.env.PATH,
+  DISPLAY: process.env.DISPLAY,
+  XAUTHORITY: process.env.XAUTHORITY ?? '',
+  DBUS_SESSION_BUS_ADDRESS: process.env.DBUS_SESSION_BUS_ADDRESS ?? '',
+  XDG_RUNTIME_DIR: runtime,
+  LANG: 'C.UTF-8',
+  // Software rendering on the virtual display, for both programs alike.
+  WEBKIT_DISABLE_COMPOSITING_MODE: '1',
+  LIBGL_ALWAYS_SOFTWARE: '1',
+  NO_AT_BRIDGE: '1',
+  GTK_A11Y: 'none',
+  ...homeFor('desktop'),
+};
+
+function busHasName(name) {
+  try {
+    const out = execFileSync('dbus-send', ['--session', '--print-reply', '--dest=org.freedesktop.DBus', '/org/freedesktop/DBus', 'org.freedesktop.DBus.NameHasOwner', `string:${name}`], { env: baseEnv, encoding: 'utf8', timeout: 5000 });
+    return /boolean true/.test(out);
+  } catch {
+    return false;
+  }
+}
+
+async function startKeyring() {
+  // An unlocked Secret Service, as on a desktop: the host reads its session from it at start.
+  const keyring = new Program('gnome-keyring-daemon', ['--foreground', '--unlock', '--components=secrets'], baseEnv, { input: 'quillmark-bench' });
+  children.push(keyring);
+  for (let i = 0; i < 100 && !busHasName('org.freedesktop.secrets'); i += 1) await sleep(100);
+  if (!busHasName('org.freedesktop.secrets')) log('no Secret Service on the private bus: the host starts without one');
+}
+
+// ---- start-up and memory after start
+
+/** One launch: spawn → the page's first contentful paint; then the tree's resident memory. */
+async function launch(kind) {
+  const env = kind === 'host' ? { ...baseEnv, ...homeFor('host'), QUILLMARK_BENCH: '1' } : { ...baseEnv, ...homeFor('bare') };
+  const program = kind === 'host' ? new Program(EXECUTABLE, [], env) : new Program(BARE, [], env);
+  const prefix = kind === 'host' ? 'quillmark-bench first-paint ' : 'first-paint ';
+  try {
+    const [paintedAt, origin] = (await program.waitLine(prefix, LAUNCH_TIMEOUT_MS)).split(' ').map(Number);
+    await sleep(SETTLE_MS);
+    const memory = treeResident(program.pid);
+    return {
+      startup: paintedAt - program.startedAt,
+      toOrigin: origin - program.startedAt,
+      originToPaint: paintedAt - origin,
+      resident: memory.bytes,
+      proportional: memory.proportional,
+    };
+  } finally {
+    await program.stop();
+  }
+}
+
+async function startupRuns() {
+  const results = { host: [], bare: [] };
+  // One launch each to warm the disk cache, not counted; then alternating, so drift hits both.
+  for (const kind of ['bare', 'host']) await launch(kind).catch((e) => log(`warm-up ${kind}: ${e.message}`));
+  for (let i = 0; i < RUNS; i += 1) {
+    for (const kind of i % 2 ? ['host', 'bare'] : ['bare', 'host']) {
+      try {
+        results[kind].push(await launch(kind));
+      } catch (e) {
+        log(`start-up ${kind} run ${i + 1}: ${e.message}`);
+      }
+    }
+    log(`start-up run ${i + 1}/${RUNS}: host ${results.host.at(-1)?.startup.toFixed(0)} ms, bare ${results.bare.at(-1)?.startup.toFixed(0)} ms`);
+  }
+  return results;
+}
+
+// ---- the bridge
+
+function parseArrivals(line) {
+  return line.trim().split(' ').map(Number);
+}
+
+// Runs in the host's page (main world), exactly as the page's shell module calls: a request event,
+// the relay's reply event. Warm-up, then calls + 1 timed requests (calls intervals between their
+// arrivals at the host), then the end marker. The page's own clock is coarse (1 ms in WebKit), so
+// it gives only the total; the per-call figures come from the host's arrival stamps.
+const HOST_BRIDGE_LOOP = `
+  const [calls, done] = arguments;
+  const pending = new Map();
+  const onReply = (event) => {
+    let reply;
+    try { reply = JSON.parse(event.detail); } catch { return; }
+    const resolve = pending.get(reply.id);
+    if (resolve) { pending.delete(reply.id); resolve(reply); }
+  };
+  window.addEventListener('quillmark:reply', onReply);
+  const call = (id) => new Promise((resolve) => {
+    pending.set(id, resolve);
+    window.dispatchEvent(new CustomEvent('quillmark:invoke', {
+      detail: JSON.stringify({ id, cmd: 'notification.is_permission_granted', args: {} }),
+    }));
+  });
+  (async () => {
+    for (let i = 0; i < 500; i += 1) {
+      const r = await call('bench-warm-' + i);
+      if (!r.ok) throw new Error(r.error);
+    }
+    const start = performance.now();
+    for (let i = 0; i <= calls; i += 1) await call('bench-rt-' + i);
+    const total = performance.now() - start;
+    await call('bench-rt-end');
+    window.removeEventListener('quillmark:reply', onReply);
+    done(JSON.stringify({ calls: calls + 1, total }));
+  })().catch((e) => done(JSON.stringify({ error: String(e) })));
+`;
+
+function bridgeFigures(arrivalsUs, pageTotalMs, calls) {
+  const periods = intervals(arrivalsUs).map((us) => us / 1000);
+  return { p50: quantile(periods, 0.5), p99: quantile(periods, 0.99), mean: mean(periods), pageMean: pageTotalMs / calls, n: periods.length };
+}
+
+async function bareBridge() {
+  const program = new Program(BARE, ['--bridge', String(CALLS)], { ...baseEnv, ...homeFor('bare') });
+  try {
+    const arrivals = parseArrivals(await program.waitLine('bridge-arrivals ', 120_000));
+    const page = JSON.parse(await program.waitLine('bridge ', 10_000));
+    return bridgeFigures(arrivals, page.total, page.calls);
+  } finally {
+    await program.stop();
+  }
+}
+
+// ---- the host driven over WebDriver: the bridge, then every page
+
+function pageKeys() {
+  const source = readFileSync(join(REPO, 'web/src/core/routes.ts'), 'utf8');
+  const list = /PAGE_KEYS\s*=\s*\[([^\]]*)\]/.exec(source)?.[1] ?? '';
+  return [...list.matchAll(/'([^']+)'/g)].map((m) => m[1]);
+}
+
+// The stand-in service must answer where the build looks for the service.
+function buildSetting(name) {
+  try {
+    const cache = readFileSync(join(BUILD, 'CMakeCache.txt'), 'utf8');
+    return new RegExp(`^${name}:[A-Z]+=(.*)$`, 'm').exec(cache)?.[1];
+  } catch {
+    return undefined;
+  }
+}
+
+async function startService() {
+  const base = buildSetting('QUILLMARK_API_BASE');
+  if (base) process.env.QUILLMARK_API_BASE = base;
+  try {
+    const { startFakeService, DEMO_USER } = await import('../tests/e2e/support/fake-service.mjs');
+    return { service: await startFakeService({ demo: true }), user: DEMO_USER };
+  } catch (e) {
+    return { error: brief(e.message) };
+  }
+}
+
+function hostPid(driver) {
+  const tree = treeResident(driver.program.pid).processes;
+  return tree.find((p) => p.command === 'quillmark')?.pid;
+}
+
+async function drivenHost(serviceState) {
+  const env = { ...baseEnv, ...homeFor('driven'), QUILLMARK_BENCH: '1' };
+  const driver = await Driver.start(DRIVER, env);
+  const out = {};
+  try {
+    await driver.open(EXECUTABLE, ['--automation']);
+    await driver.waitFor('the first page', "return (document.getElementById('root')?.childElementCount ?? 0) > 0");
+    await sleep(SETTLE_MS);
+    const page = JSON.parse(await driver.executeAsync(HOST_BRIDGE_LOOP, [CALLS]));
+    if (page.error) throw new Error(`bridge loop: ${page.error}`);
+    const arrivals = parseArrivals(await driver.program.waitLine('quillmark-bench bridge-arrivals ', 10_000));
+    out.bridge = bridgeFigures(arrivals, page.total, page.calls);
+    log(`bridge (host): p50 ${out.bridge.p50.toFixed(3)} ms, p99 ${out.bridge.p99.toFixed(3)} ms over ${out.bridge.n}`);
+
+    if (!serviceState.service) {
+      out.pagesError = `no stand-in service: ${serviceState.error}`;
+      return out;
+    }
+    const { user } = serviceState;
+    await driver.waitFor('the sign-in page', "return !!document.querySelector(\"input[type='email']\")");
+    await driver.type('css selector', "input[type='email']", user.email);
+    await driver.type('css selector', "input[autocomplete='current-password']", user.password);
+    await driver.click('xpath', "//button[@type='submit' and normalize-space()='Entrar']");
+    await driver.waitFor('the signed-in shell', "return !!document.querySelector(\"nav[aria-label='Navegação principal']\")");
+    const keys = pageKeys();
+    for (const key of keys) {
+      await driver.execute('location.hash = arguments[0];', [`/${key}`]);
+      // The page's chunk is loaded on first use; give it and its first requests time to land.
+      await driver.waitFor(`the page ${key}`, `return !document.querySelector("[aria-label='Carregando página']")`, 10_000).catch(() => undefined);
+      await sleep(800);
+    }
+    await sleep(SETTLE_MS);
+    const pid = hostPid(driver);
+    if (!pid) throw new Error('the host process was not found under the driver');
+    const memory = treeResident(pid);
+    out.pagesResident = memory.bytes;
+    out.pagesProportional = memory.proportional;
+    out.pages = keys.length;
+    log(`memory after ${keys.length} pages: ${fmt.mb(out.pagesResident)}`);
+  } catch (e) {
+    out.error = brief(e.message);
+    log(`driven host: ${e.message}`);
+  } finally {
+    await driver.close();
+  }
+  return out;
+}
+
+// ---- asset serving
+
+function assetServing() {
+  const r = JSON.parse(execFileSync(ASSET_TOOL, [], { encoding: 'utf8' }));
+  const perMb = (ms) => ms / (r.raw_bytes / MB);
+  return { ...r, serve_per_mb: perMb(r.serve_ms), decompress_per_mb: perMb(r.decompress_ms) };
+}
+
+// ---- the run
+
+async function main() {
+  if (!existsSync(EXECUTABLE)) throw new Error(`${EXECUTABLE} is missing: run 'make build' first`);
+  const table = new Table();
+  const began = Date.now();
+
+  log('sizes');
+  const sizes = measureSizes({ executable: EXECUTABLE, assetTool: ASSET_TOOL, extractDir: join(root, 'table') });
+  log('asset serving');
+  const serving = assetServing();
+
+  await startKeyring();
+  log(`start-up: ${RUNS} launches of each program`);
+  const startup = await startupRuns();
+  log(`bridge (bare): ${CALLS} round trips`);
+  const bare = await bareBridge().catch((e) => ({ error: brief(e.message) }));
+  log('host over WebDriver: bridge, then every page');
+  const serviceState = await startService();
+  const driven = await drivenHost(serviceState);
+  await serviceState.service?.stop();
+
+  // Start-up
+  const hostStart = median(startup.host.map((r) => r.startup));
+  const bareStart = median(startup.bare.map((r) => r.startup));
+  table.add({
+    name: `start-up to first paint (median of ${startup.host.length})`,
+    value: fmt.ms(hostStart),
+    anchor: `bare ${fmt.ms(bareStart)} (of ${startup.bare.length})`,
+    ratio: hostStart / bareStart,
+    budget: '≤ 1.30×',
+    holds: hostStart / bareStart <= 1.3,
+  });
+  for (const [label, key] of [['launch to page time origin', 'toOrigin'], ['page time origin to first paint', 'originToPaint']]) {
+    const host = median(startup.host.map((r) => r[key]));
+    const bareValue = median(startup.bare.map((r) => r[key]));
+    table.add({ name: `  of which ${label} (median)`, value: fmt.ms(host), anchor: `bare ${fmt.ms(bareValue)}`, ratio: host / bareValue });
+  }
+
+  // Bridge
+  for (const [label, key, limit] of [['p50', 'p50', 1], ['p99', 'p99', 5]]) {
+    const value = driven.bridge?.[key];
+    table.add({
+      name: `bridge round trip ${label} (${driven.bridge?.n ?? 0} calls)`,
+      value: fmt.fineMs(value),
+      anchor: `bare ${fmt.fineMs(bare[key])}`,
+      ratio: value / bare[key],
+      budget: `< ${limit} ms`,
+      holds: Number.isFinite(value) && value < limit,
+    });
+  }
+
+  // Sizes
+  const TWO_MB = 2 * MB;
+  table.add({
+    name: 'executable',
+    value: fmt.mb(sizes.executable),
+    anchor: `web build ${fmt.mb(sizes.compressed)} (Brotli)`,
+    ratio: sizes.executable / sizes.compressed,
+    budget: '≤ anchor + 2 MB',
+    holds: sizes.executable <= sizes.compressed + TWO_MB,
+  });
+  table.add({
+    name: `compressed web build (${sizes.entries} files)`,
+    value: fmt.mb(sizes.compressed),
+    anchor: `raw ${fmt.mb(sizes.raw)}`,
+    ratio: sizes.compressed / sizes.raw,
+  });
+  table.add({
+    name: `core module ${chunkName(sizes.core.path)} (gzip)`,
+    value: `${fmt.kb(sizes.core.gzip)} (raw ${fmt.kb(sizes.core.raw)})`,
+    anchor: 'limit 150.0 KB',
+    ratio: sizes.core.gzip / (150 * KB),
+    budget: '≤ 150 KB gzip',
+    holds: sizes.core.gzip <= 150 * KB,
+  });
+  const first = [sizes.core, ...sizes.preloads];
+  const firstGzip = first.reduce((s, f) => s + f.gzip, 0);
+  const firstRaw = first.reduce((s, f) => s + f.raw, 0);
+  table.add({
+    name: `core + preloads (${sizes.preloads.map((p) => chunkName(p.path)).join(', ')}) (gzip)`,
+    value: `${fmt.kb(firstGzip)} (raw ${fmt.kb(firstRaw)})`,
+    anchor: 'limit 350.0 KB',
+    ratio: firstGzip / (350 * KB),
+    budget: '≤ 350 KB gzip',
+    holds: firstGzip <= 350 * KB && sizes.preloads.length === 2,
+  });
+  for (const s of sizes.styles) table.add({ name: `style sheet ${chunkName(s.path)} (gzip)`, value: `${fmt.kb(s.gzip)} (raw ${fmt.kb(s.raw)})` });
+  for (const c of sizes.chunks) table.add({ name: `chunk ${chunkName(c.path)} (gzip)`, value: `${fmt.kb(c.gzip)} (raw ${fmt.kb(c.raw)})` });
+
+  // Memory
+  const hostRss = median(startup.host.map((r) => r.resident));
+  const bareRss = median(startup.bare.map((r) => r.resident));
+  const hostPss = median(startup.host.map((r) => r.proportional));
+  const barePss = median(startup.bare.map((r) => r.proportional));
+  table.add({
+    name: 'memory after start (RSS, with WebKit processes)',
+    value: fmt.mb(hostRss),
+    anchor: `bare ${fmt.mb(bareRss)}`,
+    ratio: hostRss / bareRss,
+  });
+  table.add({
+    name: 'memory after start (PSS, with WebKit processes)',
+    value: fmt.mb(hostPss),
+    anchor: `bare ${fmt.mb(barePss)}`,
+    ratio: hostPss / barePss,
+  });
+  table.add({
+    name: `memory after every page (RSS, ${driven.pages ?? 0} pages, signed in)`,
+    value: driven.pagesResident ? fmt.mb(driven.pagesResident) : `n/a: ${driven.pagesError ?? driven.error ?? 'not measured'}`,
+    anchor: `bare ${fmt.mb(bareRss)}`,
+    ratio: driven.pagesResident / bareRss,
+  });
+  if (driven.pagesProportional) {
+    table.add({
+      name: `memory after every page (PSS, ${driven.pages} pages, signed in)`,
+      value: fmt.mb(driven.pagesProportional),
+      anchor: `bare ${fmt.mb(barePss)}`,
+      ratio: driven.pagesProportional / barePss,
+    });
+  }
+
+  // Asset serving
+  table.add({
+    name: `asset serving, whole table (${fmt.mb(serving.raw_bytes)})`,
+    value: `${fmt.fineMs(serving.serve_per_mb)} per MB`,
+    anchor: `Brotli alone ${fmt.fineMs(serving.decompress_per_mb)} per MB`,
+    ratio: serving.serve_per_mb / serving.decompress_per_mb,
+  });
+
+  process.stdout.write('\n');
+  table.print();
+  const notes = [];
+  if (driven.bridge && bare.p50) {
+    notes.push(`bridge mean: host ${fmt.fineMs(driven.bridge.mean)} from its stamps, ${fmt.fineMs(driven.bridge.pageMean)} by the page's clock; bare ${fmt.fineMs(bare.mean)}, ${fmt.fineMs(bare.pageMean)}`);
+  }
+  if (bare.error) notes.push(`bare bridge: ${bare.error}`);
+  if (driven.error) notes.push(`driven host: ${driven.error}`);
+  notes.push(`whole table served in ${fmt.fineMs(serving.serve_ms)} (Brotli alone ${fmt.fineMs(serving.decompress_ms)}); ran in ${((Date.now() - began) / 1000).toFixed(0)} s`);
+  for (const n of notes) process.stdout.write(`note: ${n}\n`);
+}
+
+try {
+  await main();
+} finally {
+  for (const child of children.reverse()) await child.stop();
+  rmSync(root, { recursive: true, force: true });
+}
