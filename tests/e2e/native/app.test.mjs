@@ -1,0 +1,91 @@
+// The real program under WebKitWebDriver: start-up, the vault across a restart, the focus
+// window's grants, external links, the end-of-focus notification.
+import assert from 'node:assert/strict';
+import { scenario, DEMO_USER, VERSION, waitFor, By, WAIT_MS } from './harness.mjs';
+
+function assertNoToken(entries, token) {
+  for (const [area, key, value] of entries) {
+    assert.ok(!String(value).includes(token) && !key.includes(token), `the token is in ${area}["${key}"]`);
+  }
+}
+
+async function storedSession(app) {
+  const reply = await app.invoke('read_session');
+  assert.equal(reply.ok, true, `read_session from "main" answered ${JSON.stringify(reply)}`);
+  return reply.value === null ? null : JSON.parse(reply.value);
+}
+
+scenario('the program starts on the sign-in page with the version footer', async (s) => {
+  const app = await s.launch();
+  const caps = await app.driver.getCapabilities();
+  assert.equal(caps.get('browserName'), 'Quillmark');
+  assert.equal(caps.get('browserVersion'), VERSION);
+  assert.match(await app.driver.getCurrentUrl(), /^[a-z][a-z0-9+.-]*:\/\/localhost\//);
+  await app.waitSignInPage();
+  const footer = await app.driver.findElement(By.css("footer[aria-label='Versão do aplicativo']"));
+  assert.match(await footer.getText(), new RegExp(`v${VERSION.replace(/\./g, '\\.')}`));
+  assert.equal(await app.driver.getTitle(), 'Hoje: Quillmark');
+  // Nothing stored yet, and the page found nothing to complain about.
+  assert.equal(await storedSession(app), null);
+  assert.doesNotMatch(s.output, /Refused to|Content Security Policy/i);
+  assert.deepEqual(Object.keys(await app.windows()), ['main']);
+});
+
+scenario('sign-in survives a restart, with the token in the credential store only', async (s) => {
+  let app = await s.launch();
+  await app.signIn(DEMO_USER);
+  const first = await storedSession(app);
+  assert.equal(first?.user?.user_id, DEMO_USER.user_id);
+  assert.ok(first.token, 'the stored session has a token');
+  assertNoToken(await app.webStorage(), first.token);
+  await app.quit();
+
+  app = await s.launch();
+  await app.waitSignedIn();
+  const again = await storedSession(app);
+  assert.equal(again.token, first.token, 'the same session came back from the credential store');
+  assertNoToken(await app.webStorage(), first.token);
+  await waitFor('a read with the restored token', async () => (await s.service.requests()).filter((r) => r.path === '/api/v1/board' && r.bearer).length >= 2);
+});
+
+scenario('the window "focus" may not read the session', async (s) => {
+  const app = await s.launch();
+  await app.waitSignInPage();
+  const opened = await app.invoke('set_focus_widget', { active: true });
+  assert.deepEqual(opened, { id: opened.id, ok: true, value: null });
+  await app.switchTo('focus');
+  await app.waitRendered();
+  const refused = await app.invoke('read_session');
+  assert.equal(refused.ok, false);
+  assert.equal(refused.error, 'Command read_session not allowed by ACL');
+  // The same call from "main" is allowed.
+  await app.switchTo('main');
+  assert.equal((await app.invoke('read_session')).ok, true);
+});
+
+scenario('an https link to another origin opens in the system browser, the window stays', async (s) => {
+  const app = await s.launch();
+  await app.waitSignInPage();
+  const before = await app.driver.getCurrentUrl();
+  await app.driver.executeScript(`
+    const a = document.createElement('a');
+    a.id = 'e2e-external';
+    a.href = 'https://example.org/ajuda?x=1';
+    a.textContent = 'ajuda externa';
+    a.style.cssText = 'position:fixed;top:8px;left:8px;z-index:9999;padding:8px;background:#fff';
+    document.body.appendChild(a);`);
+  await app.driver.findElement(By.id('e2e-external')).click();
+  await waitFor('the system browser stand-in to receive the address', () => s.desktop.openedUrls().length > 0, { timeoutMs: WAIT_MS });
+  assert.deepEqual(s.desktop.openedUrls(), ['https://example.org/ajuda?x=1']);
+  assert.equal(await app.driver.getCurrentUrl(), before);
+});
+
+scenario('a focus session that ends shows the desktop notification', async (s) => {
+  const app = await s.launch();
+  await app.waitSignInPage();
+  const scheduled = await app.invoke('schedule_focus', { deadline: Date.now() + 1500 });
+  assert.equal(scheduled.ok, true, JSON.stringify(scheduled));
+  const [shown] = await waitFor('the end-of-focus notification', () => s.desktop.notifications().length && s.desktop.notifications(), { timeoutMs: WAIT_MS });
+  assert.equal(shown.summary, 'Sessão de foco');
+  assert.equal(shown.body, 'Seu tempo de foco terminou.');
+});
