@@ -29,6 +29,15 @@ scenario('the program starts on the sign-in page with the version footer', async
   assert.equal(await storedSession(app), null);
   assert.doesNotMatch(s.output, /Refused to|Content Security Policy/i);
   assert.deepEqual(Object.keys(await app.windows()), ['main']);
+  // The host's policy is in force: an inline script without the page's nonce does not run.
+  const inline = await app.driver.executeAsyncScript(`
+    const done = arguments[0];
+    document.addEventListener('securitypolicyviolation', (e) => done('refused: ' + e.effectiveDirective), { once: true });
+    const script = document.createElement('script');
+    script.textContent = 'window.__e2eInlineRan = true';
+    document.head.appendChild(script);
+    setTimeout(() => done(window.__e2eInlineRan ? 'ran' : 'silent'), 3000);`);
+  assert.match(inline, /^refused: script-src/);
 });
 
 scenario('sign-in survives a restart, with the token in the credential store only', async (s) => {
@@ -88,4 +97,39 @@ scenario('a focus session that ends shows the desktop notification', async (s) =
   const [shown] = await waitFor('the end-of-focus notification', () => s.desktop.notifications().length && s.desktop.notifications(), { timeoutMs: WAIT_MS });
   assert.equal(shown.summary, 'Sessão de foco');
   assert.equal(shown.body, 'Seu tempo de foco terminou.');
+});
+
+scenario('the widget window opens from "main" and its actions come back to "main"', async (s) => {
+  const app = await s.launch();
+  await app.waitSignInPage();
+  // Record the host events that reach the main page.
+  await app.driver.executeScript(`
+    window.__e2eHostEvents = [];
+    window.addEventListener('quillmark:event', (e) => window.__e2eHostEvents.push(JSON.parse(e.detail)));`);
+  assert.equal((await app.invoke('set_focus_widget', { active: true })).ok, true);
+  assert.equal((await app.invoke('set_focus_widget', { active: true })).ok, true, 'a second opening changes nothing');
+  await app.switchTo('focus');
+  await app.waitRendered();
+  assert.deepEqual(Object.keys(await app.windows()).sort(), ['focus', 'main']);
+
+  const open = await app.invoke('focus_widget_action', { action: 'open' });
+  assert.equal(open.ok, true, JSON.stringify(open));
+  const unknown = await app.invoke('focus_widget_action', { action: 'Open' });
+  assert.equal(unknown.error, 'Unknown action');
+
+  await app.switchTo('main');
+  const events = await waitFor('the action in the main page', async () => {
+    const got = await app.driver.executeScript('return window.__e2eHostEvents');
+    return got.some((e) => e.event === 'focus-widget:action') && got;
+  }, { timeoutMs: WAIT_MS });
+  assert.deepEqual(events.filter((e) => e.event === 'focus-widget:action'), [{ event: 'focus-widget:action', payload: 'open' }]);
+
+  // "hide" closes the widget itself; its reply has no window left to reach.
+  await app.switchTo('focus');
+  await app.driver.executeScript(`window.dispatchEvent(new CustomEvent('quillmark:invoke', { detail: JSON.stringify({ id: 'e2e-hide', cmd: 'focus_widget_action', args: { action: 'hide' } }) }))`);
+  await app.driver.switchTo().window((await waitFor('the widget to close', async () => {
+    const handles = await app.driver.getAllWindowHandles();
+    return handles.length === 1 && handles;
+  }, { timeoutMs: WAIT_MS }))[0]);
+  assert.deepEqual(Object.keys(await app.windows()), ['main']);
 });
