@@ -11,15 +11,11 @@
 #include "shell/builder.hpp"
 #include "shell/fake/fake_platform.hpp"
 #include "shell/thread.hpp"
+#include "support/window_options.hpp"
 
 namespace {
 
-shell::HostWindowOptions labelled(const std::string& label, shell::LogicalSize size = {800, 600}) {
-  shell::HostWindowOptions options;
-  options.label = label;
-  options.inner_size = size;
-  return options;
-}
+using quillmark::test_support::labelled;
 
 struct Counter {
   int value = 0;

@@ -7,15 +7,12 @@
 #include <vector>
 
 #include "shell/fake/fake_app.hpp"
+#include "support/window_options.hpp"
 
 namespace shell::fake {
 namespace {
 
-HostWindowOptions labelled(const std::string& label) {
-  HostWindowOptions o;
-  o.label = label;
-  return o;
-}
+using quillmark::test_support::labelled;
 
 TEST(FakePlatform, ScriptedFailures) {
   struct Case {

@@ -16,40 +16,16 @@
 #include "commands.hpp"
 #include "focus_alert_state.hpp"
 #include "focus_widget.hpp"
-#include "gtk/gtk_platform.hpp"
 #include "main_window.hpp"
 #include "shell/builder.hpp"
-#include "shell/gtk.hpp"
 #include "shell/host.hpp"
+#include "support/gtk_fixture.hpp"
 
 namespace {
 
+using namespace quillmark::test_support;
 using shell::Json;
 using shell::gtk::GtkPlatform;
-
-class PageAssets final : public shell::Assets {
- public:
-  explicit PageAssets(std::map<std::string, std::string> files) : files_(std::move(files)) {}
-  std::optional<std::string> get(std::string_view path) const override {
-    auto it = files_.find(std::string(path));
-    if (it == files_.end()) return std::nullopt;
-    return it->second;
-  }
-  std::vector<shell::CspHash> csp_hashes(std::string_view) const override { return {}; }
-
- private:
-  std::map<std::string, std::string> files_;
-};
-
-bool pump_until(const std::function<bool()>& done, int timeout_ms = 20000) {
-  const gint64 until = g_get_monotonic_time() + static_cast<gint64>(timeout_ms) * 1000;
-  while (!done()) {
-    if (g_get_monotonic_time() > until) return false;
-    g_main_context_iteration(nullptr, FALSE);
-    g_usleep(1000);
-  }
-  return true;
-}
 
 // Every page reports each host event it receives, with the label of its window.
 const char* kPage = R"(<!doctype html><html><head><meta charset="utf-8">
@@ -66,29 +42,28 @@ struct Host {
   std::unique_ptr<shell::App> app;
   GtkPlatform* gtk = nullptr;
   std::mutex mutex;
-  std::vector<std::pair<std::string, Json>> reports;  // (window label, event) as the pages saw them
+  // (window label, event) as the pages saw them, but for the windows' focus changes: those reach
+  // the pages too, whenever the display moves the focus, and are not the widget's doing.
+  std::vector<std::pair<std::string, Json>> reports;
 
   Host() {
-    auto platform = shell::gtk::make_platform();
-    if (!platform) return;
-    gtk = static_cast<GtkPlatform*>(platform.get());
-    shell::AppContext context;
-    context.config.identifier = "app.quillmark.test.focus-widget";
-    context.config.product_name = "Quillmark";
-    context.assets = std::make_shared<PageAssets>(
-        std::map<std::string, std::string>{{"/index.html", kPage}, {"/page.js", kPageScript}});
     shell::AppBuilder builder;
     shell::host_manage_state(builder, quillmark::FocusAlert{});
     builder.capability_gate(shell::allow_all_gate());
     builder.invoke_handler([this](shell::App& app, shell::CommandRequest& request) {
       if (request.name != "report") return quillmark::invoke_handler(app, request);
+      const Json& event = request.args["event"];
       std::lock_guard lock(mutex);
-      reports.emplace_back(request.window.label, request.args["event"]);
+      if (event.value("event", "") != shell::kWindowFocusEvent) reports.emplace_back(request.window.label, event);
       request.reply.resolve(nullptr);
       return true;
     });
-    auto built = shell::host_build(std::move(builder), std::move(context), std::move(platform));
-    if (built) app = std::move(built.value());
+    auto built = build_on_gtk(std::move(builder),
+                              test_context("app.quillmark.test.focus-widget",
+                                           std::make_shared<MemoryAssets>(std::map<std::string, std::string>{
+                                               {"/index.html", kPage}, {"/page.js", kPageScript}})));
+    app = std::move(built.app);
+    gtk = built.gtk;
   }
 
   // Runs one command as the page of `label` would, pumping the loop until it is answered.
@@ -109,9 +84,7 @@ struct Host {
 
   bool loaded(const std::string& label) {
     auto id = gtk->find_window(label);
-    if (!id) return false;
-    auto* w = gtk->window_by_id(*id);
-    return gtk_widget_get_mapped(GTK_WIDGET(w->window)) && !webkit_web_view_is_loading(w->webview);
+    return id && page_loaded(*gtk->window_by_id(*id));
   }
 };
 
@@ -163,7 +136,7 @@ TEST(FocusWidgetGtk, ActionsReachTheMainPageOnlyAndHideClosesTheWidget) {
     std::lock_guard lock(host.mutex);
     return !host.reports.empty();
   }));
-  pump_until([] { return false; }, 300);  // a stray delivery to the widget would arrive here
+  pump_for(300);  // a stray delivery to the widget would arrive here
   {
     std::lock_guard lock(host.mutex);
     ASSERT_EQ(host.reports.size(), 1u);

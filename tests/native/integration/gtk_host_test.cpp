@@ -13,76 +13,15 @@
 
 #include "app_context.hpp"
 #include "embedded_assets.hpp"
-#include "gtk/gtk_platform.hpp"
 #include "main_window.hpp"
 #include "shell/builder.hpp"
-#include "shell/gtk.hpp"
 #include "shell/host.hpp"
+#include "support/gtk_fixture.hpp"
 
 namespace {
 
-shell::HostWindowOptions labelled(const std::string& label, shell::LogicalSize size = {800, 600}) {
-  shell::HostWindowOptions options;
-  options.label = label;
-  options.inner_size = size;
-  return options;
-}
-
+using namespace quillmark::test_support;
 using shell::gtk::GtkPlatform;
-
-// Test pages served from memory.
-class MemoryAssets final : public shell::Assets {
- public:
-  explicit MemoryAssets(std::map<std::string, std::string> files) : files_(std::move(files)) {}
-  std::optional<std::string> get(std::string_view path) const override {
-    auto it = files_.find(std::string(path));
-    if (it == files_.end()) return std::nullopt;
-    return it->second;
-  }
-  std::vector<shell::CspHash> csp_hashes(std::string_view) const override { return {}; }
-
- private:
-  std::map<std::string, std::string> files_;
-};
-
-// Evaluates `script` in the page's main world and gives back its string result.
-std::string evaluate(WebKitWebView* webview, const std::string& script) {
-  struct Wait {
-    bool done = false;
-    std::string value;
-  } wait;
-  webkit_web_view_evaluate_javascript(
-      webview, script.c_str(), -1, nullptr, nullptr, nullptr,
-      [](GObject* source, GAsyncResult* result, gpointer data) {
-        auto* w = static_cast<Wait*>(data);
-        GError* error = nullptr;
-        JSCValue* value = webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(source), result, &error);
-        if (value) {
-          char* text = jsc_value_to_string(value);
-          w->value = text ? text : "";
-          g_free(text);
-          g_object_unref(value);
-        } else {
-          w->value = std::string("error: ") + (error ? error->message : "?");
-          if (error) g_error_free(error);
-        }
-        w->done = true;
-      },
-      &wait);
-  while (!wait.done) g_main_context_iteration(nullptr, TRUE);
-  return wait.value;
-}
-
-// Runs the loop until `done` or the time is up.
-bool pump_until(const std::function<bool()>& done, int timeout_ms = 20000) {
-  gint64 until = g_get_monotonic_time() + static_cast<gint64>(timeout_ms) * 1000;
-  while (!done()) {
-    if (g_get_monotonic_time() > until) return false;
-    g_main_context_iteration(nullptr, FALSE);
-    g_usleep(1000);
-  }
-  return true;
-}
 
 struct Host {
   std::unique_ptr<shell::App> app;
@@ -93,14 +32,8 @@ struct Host {
   std::optional<shell::Json> report;
 
   explicit Host(std::shared_ptr<const shell::Assets> assets) {
-    auto platform = shell::gtk::make_platform();
-    if (!platform) return;
-    gtk = static_cast<GtkPlatform*>(platform.get());
-    shell::AppContext context;
-    context.config.identifier = "app.quillmark.test.integration";
-    context.config.product_name = "Quillmark";
+    shell::AppContext context = test_context("app.quillmark.test.integration", std::move(assets));
     context.config.security.csp = quillmark::content_security_policy(QUILLMARK_SERVICE_ORIGIN);
-    context.assets = std::move(assets);
     shell::AppBuilder builder;
     builder.capability_gate([this](const shell::CallingWindow&, const std::string&, const std::string& cmd)
                                 -> shell::Result<shell::CommandScopes> {
@@ -131,8 +64,9 @@ struct Host {
       }
       return true;
     });
-    auto built = shell::host_build(std::move(builder), std::move(context), std::move(platform));
-    if (built) app = std::move(built.value());
+    auto built = build_on_gtk(std::move(builder), std::move(context));
+    app = std::move(built.app);
+    gtk = built.gtk;
   }
 };
 
@@ -163,7 +97,10 @@ const char* kTopScript = R"JS(
     deliver: typeof window.__quillmarkDeliver
   };
   var gotEvent = new Promise(function (resolve) {
-    window.addEventListener('quillmark:event', function (e) { resolve(JSON.parse(e.detail)); });
+    window.addEventListener('quillmark:event', function (e) {
+      var detail = JSON.parse(e.detail);
+      if (detail.event === 'test:event') resolve(detail);  // not a focus change of the window
+    });
   });
   var gotFrame = new Promise(function (resolve) {
     window.addEventListener('message', function (e) { resolve(JSON.parse(e.data)); });
@@ -217,7 +154,7 @@ TEST(GtkHost, BridgeRoundTripAndFrameIsolation) {
     std::lock_guard lock(host.mutex);
     return host.report.has_value();
   })) << "the page never reported";
-  pump_until([] { return false; }, 300);  // late requests from the frame would arrive here
+  pump_for(300);  // late requests from the frame would arrive here
 
   std::lock_guard lock(host.mutex);
   const shell::Json& r = *host.report;
@@ -248,7 +185,7 @@ TEST(GtkHost, RefusesPagesOutsideTheProgramsOrigin) {
   pump_until([&] { return !webkit_web_view_is_loading(webview); });
   // A navigation away from the program's origin is refused: the page stays.
   evaluate(webview, "location.href = 'https://example.invalid/'; 'ok'");
-  pump_until([] { return false; }, 500);
+  pump_for(500);
   EXPECT_EQ(host.gtk->window_url(*window), "quillmark://localhost/index.html");
   (void)host.gtk->close_window(*window);
 }
@@ -267,7 +204,7 @@ TEST(GtkHost, MainWindowOptions) {
   EXPECT_EQ(w, 1280);
   EXPECT_EQ(h, 860);
   gtk_window_resize(gtk_window, 100, 100);
-  pump_until([] { return false; }, 500);
+  pump_for(500);
   gtk_window_get_size(gtk_window, &w, &h);
   EXPECT_GE(w, 360);
   EXPECT_GE(h, 600);
@@ -301,7 +238,7 @@ TEST(GtkHost, FocusWidgetOptions) {
   auto focus = host.gtk->create_window(o);
   ASSERT_TRUE(focus);
   auto* w = host.gtk->window_by_id(*focus);
-  pump_until([&] { return gtk_widget_get_mapped(GTK_WIDGET(w->window)) && !webkit_web_view_is_loading(w->webview); });
+  pump_until([&] { return page_loaded(*w); });
   EXPECT_FALSE(gtk_window_get_decorated(w->window));
   EXPECT_FALSE(gtk_window_get_resizable(w->window));
   EXPECT_TRUE(gtk_window_get_skip_taskbar_hint(w->window));
@@ -360,24 +297,92 @@ TEST(GtkHost, APressOnADragRegionStartsMovingTheWindow) {
   auto window = host.gtk->create_window(labelled("main", {400, 300}));
   ASSERT_TRUE(window);
   auto* w = host.gtk->window_by_id(*window);
-  pump_until([&] { return gtk_widget_get_mapped(GTK_WIDGET(w->window)) && !webkit_web_view_is_loading(w->webview); });
-  pump_until([] { return false; }, 300);
+  pump_until([&] { return page_loaded(*w); });
+  pump_for(300);
   GdkWindow* gdk_window = gtk_widget_get_window(GTK_WIDGET(w->webview));
   // A press outside the region does nothing; a press on it asks to move the window.
   send_button(gdk_window, 50, 150, GDK_BUTTON_PRESS);
   send_button(gdk_window, 50, 150, GDK_BUTTON_RELEASE);
-  pump_until([] { return false; }, 300);
+  pump_for(300);
   send_button(gdk_window, 50, 50, GDK_BUTTON_PRESS);
   EXPECT_TRUE(pump_until([&] {
     std::lock_guard lock(host.mutex);
     return !host.gated.empty();
   }, 5000));
   send_button(gdk_window, 50, 50, GDK_BUTTON_RELEASE);
-  pump_until([] { return false; }, 200);
+  pump_for(200);
   std::lock_guard lock(host.mutex);
   EXPECT_EQ(host.gated, (std::vector<std::string>{"window.start_dragging"}));
   EXPECT_TRUE(w->last_press.has_value());
   (void)host.gtk->close_window(*window);
+}
+
+// Every page keeps the host events it receives in window.__events.
+const char* kEventsPage = R"(<!doctype html><html><head><meta charset="utf-8">
+<script nonce="__QM_SCRIPT_NONCE__" src="/events.js"></script></head><body>events</body></html>)";
+const char* kEventsScript = R"JS(
+window.__events = [];
+window.addEventListener('quillmark:event', function (e) { window.__events.push(JSON.parse(e.detail)); });
+)JS";
+
+std::string events_of(WebKitWebView* webview) { return evaluate(webview, "JSON.stringify(window.__events)"); }
+
+// Hands the window a focus change as GTK would from the X server.
+void send_focus(GtkWindow* window, bool in) {
+  GdkWindow* gdk_window = gtk_widget_get_window(GTK_WIDGET(window));
+  GdkEvent* event = gdk_event_new(GDK_FOCUS_CHANGE);
+  event->focus_change.window = GDK_WINDOW(g_object_ref(gdk_window));
+  event->focus_change.send_event = TRUE;
+  event->focus_change.in = in;
+  gdk_event_set_device(event, gdk_seat_get_keyboard(gdk_display_get_default_seat(gdk_window_get_display(gdk_window))));
+  gtk_main_do_event(event);
+  gdk_event_free(event);
+}
+
+TEST(GtkHost, FocusChangesReachThePageOfThatWindowOnly) {
+  Host host(std::make_shared<MemoryAssets>(std::map<std::string, std::string>{
+      {"/index.html", kEventsPage}, {"/events.js", kEventsScript}}));
+  ASSERT_TRUE(host.app);
+  // Away from the pointer, which would otherwise hand the focus to the window under it.
+  auto at = [](const std::string& label, double x) {
+    auto options = labelled(label, {400, 300});
+    options.position = shell::LogicalPosition{x, 0};
+    return options;
+  };
+  auto main = host.gtk->create_window(at("main", 0));
+  auto focus = host.gtk->create_window(at("focus", 1400));
+  ASSERT_TRUE(main && focus);
+  auto* m = host.gtk->window_by_id(*main);
+  auto* f = host.gtk->window_by_id(*focus);
+  ASSERT_TRUE(pump_until([&] { return page_loaded(*m) && page_loaded(*f); }));
+  ASSERT_EQ(events_of(m->webview), "[]") << "the display gave a window the focus on its own";
+  ASSERT_EQ(events_of(f->webview), "[]") << "the display gave a window the focus on its own";
+
+  const std::string gained = R"({"event":"window:focus-changed","payload":true})";
+  const std::string lost = R"({"event":"window:focus-changed","payload":false})";
+  // The platform's own request: without a window manager GDK sets the X input focus itself.
+  ASSERT_TRUE(host.gtk->window_set_focus(*focus));
+  if (!pump_until([&] { return gtk_window_is_active(f->window); }, 5000))
+    GTEST_SKIP() << "the display does not move the keyboard focus on request";
+  EXPECT_TRUE(pump_until([&] { return events_of(f->webview) == "[" + gained + "]"; })) << events_of(f->webview);
+
+  ASSERT_TRUE(host.gtk->window_set_focus(*main));
+  EXPECT_TRUE(pump_until([&] { return events_of(m->webview) == "[" + gained + "]"; })) << events_of(m->webview);
+  EXPECT_TRUE(pump_until([&] { return events_of(f->webview) == "[" + gained + "," + lost + "]"; }))
+      << events_of(f->webview);
+
+  // A report of the state the window is already in is passed on once.
+  send_focus(m->window, false);
+  send_focus(m->window, false);
+  send_focus(m->window, true);
+  send_focus(m->window, true);
+  const std::string expected = "[" + gained + "," + lost + "," + gained + "]";
+  EXPECT_TRUE(pump_until([&] { return events_of(m->webview) == expected; })) << events_of(m->webview);
+  pump_for(300);  // a stray delivery to either page would arrive here
+  EXPECT_EQ(events_of(m->webview), expected);
+  EXPECT_EQ(events_of(f->webview), "[" + gained + "," + lost + "]");
+  (void)host.gtk->close_window(*focus);
+  (void)host.gtk->close_window(*main);
 }
 
 TEST(GtkHost, ProcessOperations) {

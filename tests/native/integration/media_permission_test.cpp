@@ -11,65 +11,14 @@
 #include <vector>
 
 #include "app_context.hpp"
-#include "gtk/gtk_platform.hpp"
 #include "shell/builder.hpp"
-#include "shell/gtk.hpp"
 #include "shell/host.hpp"
+#include "support/gtk_fixture.hpp"
 
 namespace {
 
+using namespace quillmark::test_support;
 using shell::gtk::GtkPlatform;
-
-class PageAssets final : public shell::Assets {
- public:
-  explicit PageAssets(std::map<std::string, std::string> files) : files_(std::move(files)) {}
-  std::optional<std::string> get(std::string_view path) const override {
-    auto it = files_.find(std::string(path));
-    if (it == files_.end()) return std::nullopt;
-    return it->second;
-  }
-  std::vector<shell::CspHash> csp_hashes(std::string_view) const override { return {}; }
-
- private:
-  std::map<std::string, std::string> files_;
-};
-
-bool pump_until(const std::function<bool()>& done, int timeout_ms = 20000) {
-  gint64 until = g_get_monotonic_time() + static_cast<gint64>(timeout_ms) * 1000;
-  while (!done()) {
-    if (g_get_monotonic_time() > until) return false;
-    g_main_context_iteration(nullptr, FALSE);
-    g_usleep(1000);
-  }
-  return true;
-}
-
-std::string evaluate(WebKitWebView* webview, const std::string& script) {
-  struct Wait {
-    bool done = false;
-    std::string value;
-  } wait;
-  webkit_web_view_evaluate_javascript(
-      webview, script.c_str(), -1, nullptr, nullptr, nullptr,
-      [](GObject* source, GAsyncResult* result, gpointer data) {
-        auto* w = static_cast<Wait*>(data);
-        GError* error = nullptr;
-        JSCValue* value = webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(source), result, &error);
-        if (value) {
-          char* text = jsc_value_to_string(value);
-          w->value = text ? text : "";
-          g_free(text);
-          g_object_unref(value);
-        } else {
-          w->value = std::string("error: ") + (error ? error->message : "?");
-          if (error) g_error_free(error);
-        }
-        w->done = true;
-      },
-      &wait);
-  while (!wait.done) g_main_context_iteration(nullptr, TRUE);
-  return wait.value;
-}
 
 // The page's scripts keep each answer in window.__answers under a name.
 const char* kPage = R"(<!doctype html><html><head><meta charset="utf-8"><title>mic</title>
@@ -111,18 +60,13 @@ struct Host {
   std::vector<shell::WindowId> windows;
 
   Host() {
-    auto platform = shell::gtk::make_platform();
-    if (!platform) return;
-    gtk = static_cast<GtkPlatform*>(platform.get());
-    shell::AppContext context;
-    context.config.identifier = "app.quillmark.test.microphone";
-    context.config.product_name = "Quillmark";
+    shell::AppContext context = test_context(
+        "app.quillmark.test.microphone", std::make_shared<MemoryAssets>(std::map<std::string, std::string>{
+                                             {"/index.html", kPage}, {"/mic.js", kPageScript}, {"/frame.js", kFrameScript}}));
     context.config.security.csp = quillmark::content_security_policy(QUILLMARK_SERVICE_ORIGIN);
-    context.assets = std::make_shared<PageAssets>(std::map<std::string, std::string>{
-        {"/index.html", kPage}, {"/mic.js", kPageScript}, {"/frame.js", kFrameScript}});
-    shell::AppBuilder builder;
-    auto built = shell::host_build(std::move(builder), std::move(context), std::move(platform));
-    if (built) app = std::move(built.value());
+    auto built = build_on_gtk(shell::AppBuilder{}, std::move(context));
+    app = std::move(built.app);
+    gtk = built.gtk;
   }
 
   ~Host() {
@@ -130,9 +74,7 @@ struct Host {
   }
 
   WebKitWebView* open(const std::string& label) {
-    shell::HostWindowOptions options;
-    options.label = label;
-    auto id = gtk->create_window(options);
+    auto id = gtk->create_window(labelled(label));
     if (!id) return nullptr;
     windows.push_back(*id);
     auto* webview = gtk->window_by_id(*id)->webview;

@@ -11,72 +11,30 @@
 #include <utility>
 #include <vector>
 
-#include "gtk/gtk_platform.hpp"
 #include "gtk/services.hpp"
 #include "shell/builder.hpp"
-#include "shell/gtk.hpp"
+#include "support/gtk_fixture.hpp"
 
 namespace {
 
-using shell::gtk::GtkPlatform;
-
-class OnePage final : public shell::Assets {
- public:
-  std::optional<std::string> get(std::string_view path) const override {
-    if (path == "/index.html") return std::string("<!doctype html><p>n</p>");
-    return std::nullopt;
-  }
-  std::vector<shell::CspHash> csp_hashes(std::string_view) const override { return {}; }
-};
-
-std::string evaluate(WebKitWebView* webview, const std::string& script) {
-  struct Wait {
-    bool done = false;
-    std::string value;
-  } wait;
-  webkit_web_view_evaluate_javascript(
-      webview, script.c_str(), -1, nullptr, nullptr, nullptr,
-      [](GObject* source, GAsyncResult* result, gpointer data) {
-        auto* w = static_cast<Wait*>(data);
-        GError* error = nullptr;
-        if (JSCValue* value = webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(source), result, &error)) {
-          char* text = jsc_value_to_string(value);
-          w->value = text ? text : "";
-          g_free(text);
-          g_object_unref(value);
-        }
-        if (error) {
-          w->value = std::string("error: ") + error->message;
-          g_error_free(error);
-        }
-        w->done = true;
-      },
-      &wait);
-  while (!wait.done) g_main_context_iteration(nullptr, TRUE);
-  return wait.value;
-}
+using namespace quillmark::test_support;
 
 TEST(NotificationIntegration, TheProgramsPagesHoldNotificationPermission) {
-  auto platform = shell::gtk::make_platform();
-  ASSERT_TRUE(platform) << "no display";
-  auto* gtk = static_cast<GtkPlatform*>(platform.get());
-  shell::AppContext context;
-  context.config.identifier = "app.quillmark.test.notification";
-  context.config.product_name = "Quillmark";
-  context.assets = std::make_shared<OnePage>();
-  auto app = shell::host_build(shell::AppBuilder{}, std::move(context), std::move(platform));
-  ASSERT_TRUE(app) << app.error();
+  auto built = build_on_gtk(shell::AppBuilder{},
+                            test_context("app.quillmark.test.notification",
+                                         std::make_shared<MemoryAssets>(std::map<std::string, std::string>{
+                                             {"/index.html", "<!doctype html><p>n</p>"}})));
+  ASSERT_TRUE(built.app) << built.error;
+  auto* gtk = built.gtk;
 
-  shell::HostWindowOptions options;
-  options.label = "main";
-  auto window = gtk->create_window(options);
+  auto window = gtk->create_window(labelled("main"));
   ASSERT_TRUE(window);
   auto* webview = gtk->window_by_id(*window)->webview;
-  while (webkit_web_view_is_loading(webview)) g_main_context_iteration(nullptr, TRUE);
+  ASSERT_TRUE(pump_until([&] { return !webkit_web_view_is_loading(webview); }));
   EXPECT_EQ(evaluate(webview, "location.origin"), "quillmark://localhost");
   EXPECT_EQ(evaluate(webview, "typeof Notification === 'undefined' ? 'none' : Notification.permission"), "granted");
   (void)gtk->close_window(*window);
-  (void)app->release();
+  (void)built.app.release();
 }
 
 // A notification service on the session bus, on a thread of its own (the caller blocks in a

@@ -16,68 +16,16 @@
 #include <vector>
 
 #include "acl_tables.hpp"
-#include "gtk/gtk_platform.hpp"
 #include "gtk/services.hpp"
 #include "shell/acl.hpp"
 #include "shell/builder.hpp"
-#include "shell/gtk.hpp"
 #include "shell/notification.hpp"
 #include "shell/opener.hpp"
+#include "support/gtk_fixture.hpp"
 
 namespace {
 
-using shell::gtk::GtkPlatform;
-
-class MemoryAssets final : public shell::Assets {
- public:
-  explicit MemoryAssets(std::map<std::string, std::string> files) : files_(std::move(files)) {}
-  std::optional<std::string> get(std::string_view path) const override {
-    auto it = files_.find(std::string(path));
-    if (it == files_.end()) return std::nullopt;
-    return it->second;
-  }
-  std::vector<shell::CspHash> csp_hashes(std::string_view) const override { return {}; }
-
- private:
-  std::map<std::string, std::string> files_;
-};
-
-bool pump_until(const std::function<bool()>& done, int timeout_ms = 20000) {
-  const gint64 until = g_get_monotonic_time() + static_cast<gint64>(timeout_ms) * 1000;
-  while (!done()) {
-    if (g_get_monotonic_time() > until) return false;
-    g_main_context_iteration(nullptr, FALSE);
-    g_usleep(1000);
-  }
-  return true;
-}
-
-// Evaluates `script` in the page's main world; gives back its result as text.
-std::string evaluate(WebKitWebView* webview, const std::string& script) {
-  struct Wait {
-    bool done = false;
-    std::string value;
-  } wait;
-  webkit_web_view_evaluate_javascript(
-      webview, script.c_str(), -1, nullptr, nullptr, nullptr,
-      [](GObject* source, GAsyncResult* result, gpointer data) {
-        auto* w = static_cast<Wait*>(data);
-        GError* error = nullptr;
-        if (JSCValue* value = webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(source), result, &error)) {
-          char* text = jsc_value_to_string(value);
-          w->value = text ? text : "";
-          g_free(text);
-          g_object_unref(value);
-        }
-        if (error) g_error_free(error);
-        w->done = true;
-      },
-      &wait);
-  while (!wait.done) g_main_context_iteration(nullptr, TRUE);
-  return wait.value;
-}
-
-void run_script(WebKitWebView* webview, const std::string& script) { (void)evaluate(webview, script + "; 0"); }
+using namespace quillmark::test_support;
 
 const char* kPage = R"(<!doctype html><html><head><meta charset="utf-8"><title>links</title></head><body>
 <a id="blank" href="https://example.com/blank?x=1" target="_blank">blank</a>
@@ -120,32 +68,25 @@ class BrowserStandIn {
 
 TEST(OpenerIntegration, NewWindowLinksReachTheSystemBrowserAndTheWebviewStays) {
   BrowserStandIn browser;
-  auto platform = shell::gtk::make_platform();
-  ASSERT_TRUE(platform) << "no display";
-  auto* gtk = static_cast<GtkPlatform*>(platform.get());
-
-  shell::AppContext context;
-  context.config.identifier = "app.quillmark.test.opener";
-  context.config.product_name = "Quillmark";
-  context.assets = std::make_shared<MemoryAssets>(std::map<std::string, std::string>{{"/index.html", kPage}});
   const auto gate = shell::acl_gate(std::make_shared<const shell::ResolvedAcl>(quillmark::compiled_acl()),
                                     shell::LocalOrigins{{shell::kAppOrigin}});
   shell::AppBuilder builder;
   builder.plugin(shell::opener_plugin());
   builder.plugin(shell::notification_plugin());
   builder.capability_gate(gate);
-  auto app = shell::host_build(std::move(builder), std::move(context), std::move(platform));
-  ASSERT_TRUE(app) << app.error();
-  shell::App& running = **app;
+  auto built = build_on_gtk(std::move(builder),
+                            test_context("app.quillmark.test.opener", std::make_shared<MemoryAssets>(
+                                                                          std::map<std::string, std::string>{{"/index.html", kPage}})));
+  ASSERT_TRUE(built.app) << built.error;
+  shell::App& running = *built.app;
+  auto* gtk = built.gtk;
   shell::gtk::set_new_window_handler(running.platform(), [&](shell::WindowId window, const std::string& page,
                                                              const std::string& url) {
     if (auto label = running.platform().window_label(window))
       shell::open_new_window_request(running, gate, {window, *label}, page, url);
   });
 
-  shell::HostWindowOptions options;
-  options.label = "main";
-  auto window = gtk->create_window(options);
+  auto window = gtk->create_window(labelled("main"));
   ASSERT_TRUE(window);
   auto* webview = gtk->window_by_id(*window)->webview;
   ASSERT_TRUE(pump_until([&] { return !webkit_web_view_is_loading(webview); }));
@@ -192,7 +133,7 @@ TEST(OpenerIntegration, NewWindowLinksReachTheSystemBrowserAndTheWebviewStays) {
                                        "https://example.com/nested", "http://localhost:8080/dev",
                                        "https://example.com/blank?x=1", "https://example.com/blank?x=1"};
   pump_until([&] { return browser.opened().size() >= expected.size(); });
-  pump_until([] { return false; }, 500);  // a stray extra opening would arrive here
+  pump_for(500);  // a stray extra opening would arrive here
   auto opened = browser.opened();
   std::sort(opened.begin(), opened.end());
   std::sort(expected.begin(), expected.end());
@@ -201,7 +142,7 @@ TEST(OpenerIntegration, NewWindowLinksReachTheSystemBrowserAndTheWebviewStays) {
   // The plain click without a modifier tried to navigate the webview; that is refused too.
   EXPECT_EQ(gtk->window_url(*window), "quillmark://localhost/index.html");
   (void)gtk->close_window(*window);
-  (void)app->release();
+  (void)built.app.release();
 }
 
 }  // namespace
