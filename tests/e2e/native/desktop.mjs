@@ -22,6 +22,17 @@ function hasPythonGio() {
   }
 }
 
+// Notify calls in dbus-monitor's text: the strings of each call are app name, icon, summary, body.
+function notifyCallsOf(text) {
+  const calls = [];
+  for (const message of text.split(/\n(?=\S)/)) {
+    if (!/^method call .*member=Notify\b/.test(message)) continue;
+    const strings = [...message.matchAll(/^\s+string "((?:[^"\\]|\\.)*)"/gm)].map((m) => m[1]);
+    calls.push({ app_name: strings[0], summary: strings[2], body: strings[3] });
+  }
+  return calls;
+}
+
 export class Desktop {
   constructor() {
     this.root = mkdtempSync(join(tmpdir(), 'quillmark-e2e-'));
@@ -82,6 +93,7 @@ export class Desktop {
       await waitFor('the notification listener', () => this.hasName('org.freedesktop.Notifications'), { timeoutMs: 10_000 });
     } else {
       // No GObject bindings for Python: record the calls on the bus instead (nobody answers them).
+      this.monitorOnly = true;
       this.track(spawn('bash', ['-c', `exec dbus-monitor "interface='org.freedesktop.Notifications'" > "${this.notificationLog}"`], { env: this.env, stdio: ['ignore', 'pipe', 'pipe'] }), 'dbus-monitor');
     }
 
@@ -101,15 +113,12 @@ export class Desktop {
     }
   }
 
+  /** The notifications the program showed: [{app_name, summary, body}], oldest first. */
   notifications() {
     if (!existsSync(this.notificationLog)) return [];
-    return readFileSync(this.notificationLog, 'utf8').split('\n').filter(Boolean).map((l) => {
-      try {
-        return JSON.parse(l);
-      } catch {
-        return { raw: l };
-      }
-    });
+    const text = readFileSync(this.notificationLog, 'utf8');
+    if (this.monitorOnly) return notifyCallsOf(text);
+    return text.split('\n').filter(Boolean).map((l) => JSON.parse(l));
   }
 
   openedUrls() {
