@@ -86,6 +86,16 @@ struct Host {
     auto id = gtk->find_window(label);
     return id && page_loaded(*gtk->window_by_id(*id));
   }
+
+  // "main" opens and loads, then asks for the widget, which opens and loads.
+  testing::AssertionResult open_main_and_widget() {
+    if (!quillmark::create_main_window(*app)) return testing::AssertionFailure() << "main did not open";
+    if (!pump_until([&] { return loaded("main"); })) return testing::AssertionFailure() << "main never loaded";
+    const std::string answer = call("set_focus_widget", "main", {{"active", true}});
+    if (answer != "ok null") return testing::AssertionFailure() << "set_focus_widget answered " << answer;
+    if (!pump_until([&] { return loaded("focus"); })) return testing::AssertionFailure() << "the widget never loaded";
+    return testing::AssertionSuccess();
+  }
 };
 
 TEST(FocusWidgetGtk, OpensAtTheTopRightOfTheMainWindowsMonitorWithoutTakingTheFocus) {
@@ -126,10 +136,7 @@ TEST(FocusWidgetGtk, OpensAtTheTopRightOfTheMainWindowsMonitorWithoutTakingTheFo
 TEST(FocusWidgetGtk, ActionsReachTheMainPageOnlyAndHideClosesTheWidget) {
   Host host;
   ASSERT_TRUE(host.app) << "no display";
-  ASSERT_TRUE(quillmark::create_main_window(*host.app));
-  ASSERT_TRUE(pump_until([&] { return host.loaded("main"); }));
-  ASSERT_EQ(host.call("set_focus_widget", "main", {{"active", true}}), "ok null");
-  ASSERT_TRUE(pump_until([&] { return host.loaded("focus"); }));
+  ASSERT_TRUE(host.open_main_and_widget());
 
   EXPECT_EQ(host.call("focus_widget_action", "focus", {{"action", "open"}}), "ok null");
   ASSERT_TRUE(pump_until([&] {
@@ -155,10 +162,7 @@ TEST(FocusWidgetGtk, ActionsReachTheMainPageOnlyAndHideClosesTheWidget) {
 TEST(FocusWidgetGtk, SealAfterMainWasClosedRecreatesIt) {
   Host host;
   ASSERT_TRUE(host.app) << "no display";
-  ASSERT_TRUE(quillmark::create_main_window(*host.app));
-  ASSERT_TRUE(pump_until([&] { return host.loaded("main"); }));
-  ASSERT_EQ(host.call("set_focus_widget", "main", {{"active", true}}), "ok null");
-  ASSERT_TRUE(pump_until([&] { return host.loaded("focus"); }));
+  ASSERT_TRUE(host.open_main_and_widget());
 
   (void)host.gtk->close_window(*host.gtk->find_window("main"));
   ASSERT_TRUE(pump_until([&] { return !host.gtk->find_window("main"); }));

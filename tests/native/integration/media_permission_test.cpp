@@ -99,16 +99,25 @@ TEST(MediaPermission, TheMainPageGetsTheMicrophoneAndNothingElse) {
   auto* main = host.open("main");
   ASSERT_TRUE(main);
 
-  evaluate(main, "window.__ask('audio', { audio: true, video: false }); 'ok'");
-  EXPECT_EQ(answer(main, "audio"), "granted");
-  evaluate(main, "window.__ask('camera', { video: true }); 'ok'");
-  EXPECT_EQ(answer(main, "camera"), "NotAllowedError");
-  evaluate(main, "window.__ask('both', { audio: true, video: true }); 'ok'");
-  EXPECT_EQ(answer(main, "both"), "NotAllowedError");
+  struct Ask {
+    std::string name;
+    std::string constraints;
+    std::string answer;
+  };
+  const std::vector<Ask> asks = {
+      {"audio", "{ audio: true, video: false }", "granted"},
+      {"camera", "{ video: true }", "NotAllowedError"},
+      {"both", "{ audio: true, video: true }", "NotAllowedError"},
+  };
+  for (const auto& ask : asks) {
+    SCOPED_TRACE(ask.name);
+    run_script(main, "window.__ask('" + ask.name + "', " + ask.constraints + ")");
+    EXPECT_EQ(answer(main, ask.name), ask.answer);
+  }
   // The sandboxed frame asked on load.
   EXPECT_EQ(answer(main, "frame"), "NotAllowedError");
 
-  evaluate(main, "window.__record(); 'ok'");
+  run_script(main, "window.__record()");
   EXPECT_EQ(answer(main, "recorded"), "audio");
 }
 
@@ -117,7 +126,7 @@ TEST(MediaPermission, TheFocusWindowIsRefusedTheMicrophone) {
   ASSERT_TRUE(host.app) << "no display";
   auto* focus = host.open("focus");
   ASSERT_TRUE(focus);
-  evaluate(focus, "window.__ask('audio', { audio: true }); 'ok'");
+  run_script(focus, "window.__ask('audio', { audio: true })");
   EXPECT_EQ(answer(focus, "audio"), "NotAllowedError");
 }
 
