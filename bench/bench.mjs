@@ -8,7 +8,7 @@
 // trips, default 10000).
 import { execFileSync } from 'node:child_process';
 import { existsSync, mkdirSync, mkdtempSync, readFileSync, rmSync } from 'node:fs';
-import { tmpdir } from 'node:os';
+import { cpus, loadavg, tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { Program, sleep, treeResident } from './lib/processes.mjs';
@@ -277,6 +277,7 @@ async function main() {
   if (!existsSync(EXECUTABLE)) throw new Error(`${EXECUTABLE} is missing: run 'make build' first`);
   const table = new Table();
   const began = Date.now();
+  const loadAtStart = loadavg()[0];
 
   log('sizes');
   const sizes = measureSizes({ executable: EXECUTABLE, assetTool: ASSET_TOOL, extractDir: join(root, 'table') });
@@ -410,6 +411,8 @@ async function main() {
   if (bare.error) notes.push(`bare bridge: ${bare.error}`);
   if (driven.error) notes.push(`driven host: ${driven.error}`);
   notes.push(`whole table served in ${fmt.fineMs(serving.serve_ms)} (Brotli alone ${fmt.fineMs(serving.decompress_ms)}); ran in ${((Date.now() - began) / 1000).toFixed(0)} s`);
+  // Ratios hold up on a busy machine better than times do; say how busy it was.
+  notes.push(`${cpus().length} processors, load average ${loadAtStart.toFixed(1)} at the start and ${loadavg()[0].toFixed(1)} at the end`);
   for (const n of notes) process.stdout.write(`note: ${n}\n`);
 }
 
