@@ -4,6 +4,7 @@
 // Window operations run on the event-loop thread: from any other thread they are handed to it and
 // the caller waits for the result (host_window_close only waits for the request to be queued).
 
+#include <cstdlib>
 #include <functional>
 #include <optional>
 #include <string>
@@ -53,6 +54,9 @@ template <typename T>
 T& host_state(App& app) {
   return app.state<T>();
 }
-[[noreturn]] inline void host_restart(App& app) { app.restart(); }
+[[noreturn]] inline void host_restart(App& app) {
+  app.restart();
+  std::abort();  // restart() does not return; a virtual call's promise is not one the compiler keeps
+}
 
 }  // namespace shell

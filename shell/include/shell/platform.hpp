@@ -8,6 +8,7 @@
 // other thread. notify(), open_url(), the credential store, now_ms() and the process operations are
 // safe from any thread.
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -120,6 +121,13 @@ class CredentialEntry {
   virtual CredentialResult<CredentialUnit> delete_credential() = 0;
 };
 
+// Milliseconds since the Unix epoch of a system-clock time; 0 for a time before it, which a clock
+// set wrongly can give and no deadline can be.
+inline std::uint64_t unix_ms(std::chrono::system_clock::time_point time) {
+  const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(time.time_since_epoch()).count();
+  return ms < 0 ? 0 : static_cast<std::uint64_t>(ms);
+}
+
 class Platform {
  public:
   virtual ~Platform() = default;
@@ -165,7 +173,7 @@ class Platform {
   virtual Result<std::unique_ptr<CredentialEntry>> open_credential(const std::string& service,
                                                                     const std::string& account) = 0;
 
-  // Clock: milliseconds since the Unix epoch.
+  // Clock: milliseconds since the Unix epoch (unix_ms of the system clock).
   virtual std::uint64_t now_ms() = 0;
 
   // Process.

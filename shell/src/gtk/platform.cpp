@@ -116,9 +116,6 @@ Result<std::unique_ptr<CredentialEntry>> GtkPlatform::open_credential(const std:
   return open_secret_entry(service, account);
 }
 
-std::uint64_t GtkPlatform::now_ms() {
-  using namespace std::chrono;
-  return static_cast<std::uint64_t>(duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count());
-}
+std::uint64_t GtkPlatform::now_ms() { return unix_ms(std::chrono::system_clock::now()); }
 
 }  // namespace shell::gtk
