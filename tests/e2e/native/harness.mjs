@@ -183,10 +183,16 @@ class NativeSession {
       'webkitgtk:browserOptions': { binary: EXECUTABLE, args: ['--automation'] },
     });
     const executor = new http.Executor(new http.HttpClient(`http://127.0.0.1:${this.port}`));
+    const heard = (await this.service.requests()).length;
     const driver = await WebDriver.createSession(executor, capabilities);
     const app = new RunningApp(driver);
     this.apps.push(app);
     await app.waitRendered();
+    // Signed in or not, the first page calls the service: a program built for another address
+    // would fail every scenario for a reason of the build, so say so plainly.
+    await waitFor('the program to call the fake service', async () => (await this.service.requests()).length > heard, { timeoutMs: 10_000 }).catch(() => {
+      throw new Error(`The program made no request to the fake service at ${this.service.base}: was it built with QUILLMARK_API_BASE=${this.service.base} (make build does), and is its embedded page from that build?`);
+    });
     return app;
   }
 
