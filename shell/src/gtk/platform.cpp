@@ -27,13 +27,16 @@ GtkPlatform::GtkPlatform(GtkPlatformOptions options)
     : options_(std::move(options)), loop_thread_(std::this_thread::get_id()) {}
 
 GtkPlatform::~GtkPlatform() {
-  for (auto& [id, window] : windows_) {
+  // Destroying a window runs its destroy handler, which erases it from windows_: walk a moved-out
+  // copy so the loop never iterates a map that changes under it.
+  auto windows = std::move(windows_);
+  windows_.clear();
+  for (auto& [id, window] : windows) {
     if (window->window) {
       g_signal_handlers_disconnect_matched(window->window, G_SIGNAL_MATCH_DATA, 0, 0, nullptr, nullptr, this);
       gtk_widget_destroy(GTK_WIDGET(window->window));
     }
   }
-  windows_.clear();
   if (context_) g_object_unref(context_);
 }
 
