@@ -15,6 +15,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "shell/result.hpp"
@@ -110,6 +111,21 @@ struct CredentialResult {
 };
 
 struct CredentialUnit {};
+
+// The two answers a backend builds.
+template <typename T>
+CredentialResult<T> credential_ok(T value) {
+  CredentialResult<T> r;
+  r.value = std::move(value);
+  return r;
+}
+
+template <typename T>
+CredentialResult<T> credential_error(CredentialError error) {
+  CredentialResult<T> r;
+  r.error = error;
+  return r;
+}
 
 // One credential, opened by service and account. The backend stores the secret and nothing else;
 // the service and the account are the only lookup attributes.

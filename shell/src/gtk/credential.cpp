@@ -33,20 +33,6 @@ using ItemListPtr = std::unique_ptr<GList, ItemListFree>;
 
 constexpr const char* kContentType = "text/plain";
 
-template <typename T>
-CredentialResult<T> answer(T value) {
-  CredentialResult<T> r;
-  r.value = std::move(value);
-  return r;
-}
-
-template <typename T>
-CredentialResult<T> failure(CredentialError error) {
-  CredentialResult<T> r;
-  r.error = error;
-  return r;
-}
-
 // A store that cannot be reached or is locked is "unavailable"; anything else it refuses is a
 // platform failure. Neither is ever "no entry".
 CredentialError classify(const GError* error) {
@@ -66,14 +52,14 @@ class SecretEntry : public CredentialEntry {
   CredentialResult<std::string> get_password() override {
     GError* raw = nullptr;
     ServicePtr service = connect(&raw);
-    if (!service) return failure<std::string>(classify(ErrorPtr(raw).get()));
+    if (!service) return credential_error<std::string>(classify(ErrorPtr(raw).get()));
 
     // No unlock prompt: a locked collection is reported, so a blocking thread never waits on a
     // dialog that nobody may answer.
     const auto flags = static_cast<SecretSearchFlags>(SECRET_SEARCH_ALL | SECRET_SEARCH_LOAD_SECRETS);
     ItemListPtr items(secret_service_search_sync(service.get(), nullptr, attributes().get(), flags, nullptr, &raw));
-    if (raw) return failure<std::string>(classify(ErrorPtr(raw).get()));
-    if (!items) return failure<std::string>(CredentialError::no_entry);
+    if (raw) return credential_error<std::string>(classify(ErrorPtr(raw).get()));
+    if (!items) return credential_error<std::string>(CredentialError::no_entry);
 
     for (GList* l = items.get(); l; l = l->next) {
       auto* item = static_cast<SecretItem*>(l->data);
@@ -84,18 +70,18 @@ class SecretEntry : public CredentialEntry {
       const gchar* bytes = secret_value_get(value.get(), &length);
       // Stores differ in the content type they report, so the bytes decide: UTF-8 text or not.
       if (!bytes || !g_utf8_validate(bytes, static_cast<gssize>(length), nullptr)) {
-        return failure<std::string>(CredentialError::bad_encoding);
+        return credential_error<std::string>(CredentialError::bad_encoding);
       }
-      return answer(std::string(bytes, length));
+      return credential_ok(std::string(bytes, length));
     }
     // Found, but every match is locked or its secret could not be loaded.
-    return failure<std::string>(CredentialError::unavailable);
+    return credential_error<std::string>(CredentialError::unavailable);
   }
 
   CredentialResult<CredentialUnit> set_password(std::string_view secret) override {
     GError* raw = nullptr;
     ServicePtr service = connect(&raw);
-    if (!service) return failure<CredentialUnit>(classify(ErrorPtr(raw).get()));
+    if (!service) return credential_error<CredentialUnit>(classify(ErrorPtr(raw).get()));
 
     ValuePtr value(secret_value_new(secret.data(), static_cast<gssize>(secret.size()), kContentType));
     // Without a schema the item carries the two attributes and nothing else; an item with the
@@ -103,19 +89,19 @@ class SecretEntry : public CredentialEntry {
     const gboolean stored = secret_service_store_sync(service.get(), nullptr, attributes().get(),
                                                       SECRET_COLLECTION_DEFAULT, label_.c_str(), value.get(),
                                                       nullptr, &raw);
-    if (!stored) return failure<CredentialUnit>(classify(ErrorPtr(raw).get()));
-    return answer(CredentialUnit{});
+    if (!stored) return credential_error<CredentialUnit>(classify(ErrorPtr(raw).get()));
+    return credential_ok(CredentialUnit{});
   }
 
   CredentialResult<CredentialUnit> delete_credential() override {
     GError* raw = nullptr;
     ServicePtr service = connect(&raw);
-    if (!service) return failure<CredentialUnit>(classify(ErrorPtr(raw).get()));
+    if (!service) return credential_error<CredentialUnit>(classify(ErrorPtr(raw).get()));
 
     const gboolean removed = secret_service_clear_sync(service.get(), nullptr, attributes().get(), nullptr, &raw);
-    if (raw) return failure<CredentialUnit>(classify(ErrorPtr(raw).get()));
-    if (!removed) return failure<CredentialUnit>(CredentialError::no_entry);
-    return answer(CredentialUnit{});
+    if (raw) return credential_error<CredentialUnit>(classify(ErrorPtr(raw).get()));
+    if (!removed) return credential_error<CredentialUnit>(CredentialError::no_entry);
+    return credential_ok(CredentialUnit{});
   }
 
  private:

@@ -66,19 +66,4 @@ class FakeCredentialStore : public std::enable_shared_from_this<FakeCredentialSt
   Recorder recorder_;
 };
 
-// Helpers for building answers in fakes and tests.
-template <typename T>
-CredentialResult<T> credential_ok(T value) {
-  CredentialResult<T> r;
-  r.value = std::move(value);
-  return r;
-}
-
-template <typename T>
-CredentialResult<T> credential_error(CredentialError error) {
-  CredentialResult<T> r;
-  r.error = error;
-  return r;
-}
-
 }  // namespace shell::fake
