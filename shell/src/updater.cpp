@@ -90,6 +90,18 @@ Result<HeaderList> optional_headers(const json& args) {
   return fail("Invalid request headers");
 }
 
+// The timeout and the headers, which the check and the download both take.
+template <typename Options>
+Result<void> read_request_options(const json& args, Options& options) {
+  auto timeout = optional_timeout(args);
+  if (!timeout) return fail(timeout.error());
+  options.timeout_ms = *timeout;
+  auto headers = optional_headers(args);
+  if (!headers) return fail(headers.error());
+  options.headers = std::move(*headers);
+  return {};
+}
+
 HttpsRequest base_request(const UpdaterSettings& settings, const std::string& current) {
   HttpsRequest request;
   request.user_agent = "shell-updater/" + current;
@@ -217,12 +229,7 @@ Result<UpdateCheckOptions> parse_check_options(const json& args) {
   UpdateCheckOptions options;
   if (args.is_null()) return options;
   if (!args.is_object()) return fail("Invalid update options");
-  auto timeout = optional_timeout(args);
-  if (!timeout) return fail(timeout.error());
-  options.timeout_ms = *timeout;
-  auto headers = optional_headers(args);
-  if (!headers) return fail(headers.error());
-  options.headers = std::move(*headers);
+  if (auto read = read_request_options(args, options); !read) return fail(read.error());
   if (auto it = args.find("proxy"); it != args.end() && !it->is_null()) {
     if (!it->is_string()) return fail("Invalid proxy");
     options.proxy = it->get<std::string>();
@@ -237,12 +244,7 @@ Result<UpdateCheckOptions> parse_check_options(const json& args) {
 Result<UpdateDownloadOptions> parse_download_options(const json& args) {
   UpdateDownloadOptions options;
   if (!args.is_object()) return options;
-  auto timeout = optional_timeout(args);
-  if (!timeout) return fail(timeout.error());
-  options.timeout_ms = *timeout;
-  auto headers = optional_headers(args);
-  if (!headers) return fail(headers.error());
-  options.headers = std::move(*headers);
+  if (auto read = read_request_options(args, options); !read) return fail(read.error());
   return options;
 }
 

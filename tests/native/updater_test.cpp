@@ -30,6 +30,57 @@ std::string release(const std::string& version, bool with_linux = true) {
       .dump();
 }
 
+std::string headers_text(const HeaderList& headers) {
+  std::string out;
+  for (const auto& [name, value] : headers) out += " " + name + ":" + value;
+  return out;
+}
+
+std::string summary(const Result<UpdateCheckOptions>& r) {
+  if (!r) return "err " + r.error();
+  return "timeout=" + std::to_string(r->timeout_ms) + headers_text(r->headers) + " proxy=" + r->proxy +
+         " target=" + r->target.value_or("-");
+}
+
+std::string summary(const Result<UpdateDownloadOptions>& r) {
+  if (!r) return "err " + r.error();
+  return "timeout=" + std::to_string(r->timeout_ms) + headers_text(r->headers);
+}
+
+TEST(UpdaterOptions, TheCheckAndTheDownloadReadTimeoutAndHeadersAlike) {
+  struct Case {
+    const char* args;
+    const char* check;
+    const char* download;
+  };
+  const std::vector<Case> cases = {
+      {"null", "timeout=0 proxy= target=-", "timeout=0"},
+      {"[1]", "err Invalid update options", "timeout=0"},
+      {R"({"timeout": 5000})", "timeout=5000 proxy= target=-", "timeout=5000"},
+      {R"({"timeout": null})", "timeout=0 proxy= target=-", "timeout=0"},
+      {R"({"timeout": -1})", "err Invalid timeout", "err Invalid timeout"},
+      {R"({"timeout": 1.5})", "err Invalid timeout", "err Invalid timeout"},
+      {R"({"timeout": "5"})", "err Invalid timeout", "err Invalid timeout"},
+      {R"({"headers": {"A": "1", "B": "2"}})", "timeout=0 A:1 B:2 proxy= target=-", "timeout=0 A:1 B:2"},
+      {R"({"headers": [["A", "1"], ["A", "2"]]})", "timeout=0 A:1 A:2 proxy= target=-", "timeout=0 A:1 A:2"},
+      {R"({"headers": null})", "timeout=0 proxy= target=-", "timeout=0"},
+      {R"({"headers": {"A": 1}})", "err Invalid request headers", "err Invalid request headers"},
+      {R"({"headers": [["A"]]})", "err Invalid request headers", "err Invalid request headers"},
+      {R"({"headers": "A: 1"})", "err Invalid request headers", "err Invalid request headers"},
+      {R"({"timeout": -1, "headers": "A: 1"})", "err Invalid timeout", "err Invalid timeout"},
+      {R"({"timeout": 10, "proxy": "http://proxy.test:3128", "target": "linux-x86_64"})",
+       "timeout=10 proxy=http://proxy.test:3128 target=linux-x86_64", "timeout=10"},
+      {R"({"proxy": 1})", "err Invalid proxy", "timeout=0"},
+      {R"({"target": ""})", "err Invalid target", "timeout=0"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.args);
+    const json args = json::parse(c.args);
+    EXPECT_EQ(summary(parse_check_options(args)), c.check);
+    EXPECT_EQ(summary(parse_download_options(args)), c.download);
+  }
+}
+
 class UpdaterCheck : public ::testing::Test {
  protected:
   UpdaterSettings settings(const std::string& feed) const {
