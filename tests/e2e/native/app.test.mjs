@@ -133,3 +133,35 @@ scenario('the widget window opens from "main" and its actions come back to "main
   }, { timeoutMs: WAIT_MS }))[0]);
   assert.deepEqual(Object.keys(await app.windows()), ['main']);
 });
+
+scenario('page scripts and sandboxed frames cannot reach the bridge', async (s) => {
+  const app = await s.launch();
+  await app.waitSignInPage();
+  // The page's own scripts share the DOM with the relay, not its world.
+  const top = await app.driver.executeScript(`return {
+    handler: typeof (window.webkit && window.webkit.messageHandlers && window.webkit.messageHandlers.quillmark),
+    deliver: typeof window.__quillmarkDeliver,
+  }`);
+  assert.deepEqual(top, { handler: 'undefined', deliver: 'undefined' });
+
+  await app.driver.executeScript(`
+    const frame = document.createElement('iframe');
+    frame.id = 'e2e-sandboxed';
+    frame.setAttribute('sandbox', 'allow-scripts');
+    frame.srcdoc = '<p>widget</p>';
+    document.body.appendChild(frame);`);
+  await app.driver.switchTo().frame(await app.driver.findElement(By.id('e2e-sandboxed')));
+  const inFrame = await app.driver.executeAsyncScript(`
+    const done = arguments[0];
+    const result = { handler: typeof (window.webkit && window.webkit.messageHandlers && window.webkit.messageHandlers.quillmark) };
+    try { window.parent.dispatchEvent(new CustomEvent('quillmark:invoke', { detail: '{}' })); result.parent = 'reached'; }
+    catch (e) { result.parent = 'blocked'; }
+    window.addEventListener('quillmark:reply', () => { result.reply = true; });
+    window.dispatchEvent(new CustomEvent('quillmark:invoke', { detail: JSON.stringify({ id: 'frame-1', cmd: 'read_session', args: {} }) }));
+    // A relay answers within milliseconds; none is listening in a frame.
+    setTimeout(() => done(result), 3000);`);
+  assert.deepEqual(inFrame, { handler: 'undefined', parent: 'blocked' });
+
+  await app.driver.switchTo().defaultContent();
+  assert.equal((await app.invoke('read_session')).ok, true, 'the top frame still reaches the host');
+});
