@@ -7,7 +7,7 @@
 // Environment: BENCH_RUNS (start-up launches per program, default 15), BENCH_CALLS (bridge round
 // trips, default 10000).
 import { execFileSync } from 'node:child_process';
-import { existsSync, mkdirSync, mkdtempSync, readFileSync, rmSync } from 'node:fs';
+import { existsSync, mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { cpus, loadavg, tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
 import { fileURLToPath } from 'node:url';
@@ -25,6 +25,8 @@ const BUILD = resolve(REPO, args.build ?? 'build');
 const EXECUTABLE = join(BUILD, 'quillmark');
 const BARE = resolve(args.bare);
 const ASSET_TOOL = resolve(args.assets);
+// Every measurement, for a closer look after the run.
+const RESULTS = args.results ? resolve(args.results) : null;
 const RUNS = Number(process.env.BENCH_RUNS ?? 15);
 const CALLS = Number(process.env.BENCH_CALLS ?? 10_000);
 const DRIVER = '/usr/bin/WebKitWebDriver';
@@ -408,12 +410,19 @@ async function main() {
   if (driven.bridge && bare.p50) {
     notes.push(`bridge mean: host ${fmt.fineMs(driven.bridge.mean)} from its stamps, ${fmt.fineMs(driven.bridge.pageMean)} by the page's clock; bare ${fmt.fineMs(bare.mean)}, ${fmt.fineMs(bare.pageMean)}`);
   }
+  const spread = (runs) => `${fmt.ms(quantile(runs.map((r) => r.startup), 0.25))}–${fmt.ms(quantile(runs.map((r) => r.startup), 0.75))}`;
+  notes.push(`start-up middle half: host ${spread(startup.host)}, bare ${spread(startup.bare)}`);
   if (bare.error) notes.push(`bare bridge: ${bare.error}`);
   if (driven.error) notes.push(`driven host: ${driven.error}`);
   notes.push(`whole table served in ${fmt.fineMs(serving.serve_ms)} (Brotli alone ${fmt.fineMs(serving.decompress_ms)}); ran in ${((Date.now() - began) / 1000).toFixed(0)} s`);
   // Ratios hold up on a busy machine better than times do; say how busy it was.
   notes.push(`${cpus().length} processors, load average ${loadAtStart.toFixed(1)} at the start and ${loadavg()[0].toFixed(1)} at the end`);
   for (const n of notes) process.stdout.write(`note: ${n}\n`);
+  if (RESULTS) {
+    const { bridge: hostBridge, ...drivenRest } = driven;
+    writeFileSync(RESULTS, `${JSON.stringify({ startup, bridge: { host: hostBridge, bare }, driven: drivenRest, sizes, serving, notes }, null, 2)}\n`);
+    process.stdout.write(`note: every measurement is in ${RESULTS}\n`);
+  }
 }
 
 try {

@@ -33,4 +33,5 @@ g++ -std=c++20 -O2 -Wall -Wextra -DASIO_STANDALONE -DASIO_NO_DEPRECATED \
 # Nothing of the caller's desktop session may leak in: own display, own bus, own keyring.
 unset DBUS_SESSION_BUS_ADDRESS GNOME_KEYRING_CONTROL SSH_AUTH_SOCK
 exec xvfb-run -a -s "-screen 0 1920x1080x24" dbus-run-session -- \
-  node bench/bench.mjs --build "$BUILD_DIR" --bare "$OUT/bare_webkit" --assets "$OUT/asset_serving"
+  node bench/bench.mjs --build "$BUILD_DIR" --bare "$OUT/bare_webkit" --assets "$OUT/asset_serving" \
+  --results "$OUT/results.json"
