@@ -9,29 +9,8 @@ import { join } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { waitFor } from '../support/fake-service.mjs';
 
-const LISTENER = fileURLToPath(new URL('./notification-listener.py', import.meta.url));
-const PYTHON = existsSync('/usr/bin/python3') ? '/usr/bin/python3' : 'python3';
+const LISTENER = fileURLToPath(new URL('./notification-listener.mjs', import.meta.url));
 const KEYRING_PASSWORD = 'quillmark-e2e';
-
-function hasPythonGio() {
-  try {
-    execFileSync(PYTHON, ['-c', 'import gi; gi.require_version("Gio", "2.0")'], { stdio: 'ignore' });
-    return true;
-  } catch {
-    return false;
-  }
-}
-
-// Notify calls in dbus-monitor's text: the strings of each call are app name, icon, summary, body.
-function notifyCallsOf(text) {
-  const calls = [];
-  for (const message of text.split(/\n(?=\S)/)) {
-    if (!/^method call .*member=Notify\b/.test(message)) continue;
-    const strings = [...message.matchAll(/^\s+string "((?:[^"\\]|\\.)*)"/gm)].map((m) => m[1]);
-    calls.push({ app_name: strings[0], summary: strings[2], body: strings[3] });
-  }
-  return calls;
-}
 
 export class Desktop {
   constructor() {
@@ -87,15 +66,8 @@ export class Desktop {
     keyring.stdin.end(KEYRING_PASSWORD);
     await waitFor('the Secret Service on the private bus', () => this.hasName('org.freedesktop.secrets'), { timeoutMs: 10_000 });
 
-    if (hasPythonGio()) {
-      const listener = this.track(spawn(PYTHON, [LISTENER, this.notificationLog], { env: this.env, stdio: ['ignore', 'pipe', 'pipe'] }), 'notifications');
-      void listener;
-      await waitFor('the notification listener', () => this.hasName('org.freedesktop.Notifications'), { timeoutMs: 10_000 });
-    } else {
-      // No GObject bindings for Python: record the calls on the bus instead (nobody answers them).
-      this.monitorOnly = true;
-      this.track(spawn('bash', ['-c', `exec dbus-monitor "interface='org.freedesktop.Notifications'" > "${this.notificationLog}"`], { env: this.env, stdio: ['ignore', 'pipe', 'pipe'] }), 'dbus-monitor');
-    }
+    this.track(spawn(process.execPath, [LISTENER, this.notificationLog], { env: this.env, stdio: ['ignore', 'pipe', 'pipe'] }), 'notifications');
+    await waitFor('the notification listener', () => this.hasName('org.freedesktop.Notifications'), { timeoutMs: 10_000 });
 
     // The system browser's stand-in: a program that writes the address it was given.
     const opener = join(this.root, 'open-url');
@@ -116,9 +88,7 @@ export class Desktop {
   /** The notifications the program showed: [{app_name, summary, body}], oldest first. */
   notifications() {
     if (!existsSync(this.notificationLog)) return [];
-    const text = readFileSync(this.notificationLog, 'utf8');
-    if (this.monitorOnly) return notifyCallsOf(text);
-    return text.split('\n').filter(Boolean).map((l) => JSON.parse(l));
+    return readFileSync(this.notificationLog, 'utf8').split('\n').filter(Boolean).map((l) => JSON.parse(l));
   }
 
   openedUrls() {
