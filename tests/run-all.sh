@@ -40,6 +40,9 @@ for script in tests/e2e/run-browser.sh tests/e2e/run-native.sh; do
   [ -f "$script" ] && tier "$(basename "$script" .sh)" bash "$script" "$build_dir"
 done
 
+# 5b. The self-updater's road in the real program, on a build of its own with a test key and authority.
+tier "native update" bash tests/e2e/run-update.sh "$build_dir"
+
 echo
 echo "tiers: ${#passed[@]} passed, ${#failed[@]} failed"
 if [ ${#failed[@]} -gt 0 ]; then

@@ -48,12 +48,18 @@ openssl x509 -req -in "$keys/feed.csr" -CA "$keys/ca.pem" -CAkey "$keys/ca.key" 
   -days 2 -out "$keys/feed.pem" 2>/dev/null \
   -extfile <(printf 'subjectAltName=IP:127.0.0.1\nbasicConstraints=critical,CA:FALSE\nextendedKeyUsage=serverAuth\n')
 
+# Only the executable: the page is web-dist as the main build left it, and no tests are built here.
 echo "building the update test program in $update_build"
-cmake -S . -B "$update_build" -DCMAKE_BUILD_TYPE=Release -DQUILLMARK_WERROR="${CI:+ON}" \
-  -DQUILLMARK_TESTS=OFF -DQUILLMARK_WEB_BUILD=OFF \
-  -DQUILLMARK_UPDATE_PUBKEY="$(base64 -w0 "$keys/minisign.pub")" \
-  -DQUILLMARK_UPDATE_CA_BUNDLE="$keys/ca.pem" >/dev/null
-cmake --build "$update_build" --target quillmark -j "$(nproc)" >/dev/null
+log=$update_build/build.log
+if ! { cmake -S . -B "$update_build" -DCMAKE_BUILD_TYPE=Release -DQUILLMARK_WERROR="${CI:+ON}" \
+         -DQUILLMARK_TESTS=OFF -DQUILLMARK_WEB_BUILD=OFF \
+         -DQUILLMARK_UPDATE_PUBKEY="$(base64 -w0 "$keys/minisign.pub")" \
+         -DQUILLMARK_UPDATE_CA_BUNDLE="$keys/ca.pem" &&
+       cmake --build "$update_build" --target quillmark -j "$(nproc)"; } >"$log" 2>&1; then
+  tail -n 40 "$log" >&2
+  echo "the update test build failed (whole log: $log)" >&2
+  exit 1
+fi
 
 export QUILLMARK_BUILD_DIR=$main_build
 export QUILLMARK_UPDATE_E2E_DIR=$update_build
