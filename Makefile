@@ -12,10 +12,10 @@ export QUILLMARK_UPDATE_FEED ?= https://127.0.0.1:8788/api/desktop-updates
 APT_PACKAGES := build-essential cmake pkg-config libwebkit2gtk-4.1-dev webkit2gtk-driver \
   libsecret-1-dev libnotify-dev libcurl4-openssl-dev libsodium-dev libbrotli-dev \
   nlohmann-json3-dev libasio-dev libgtest-dev libgmock-dev xvfb xauth dbus dbus-x11 \
-  gnome-keyring minisign chromium librsvg2-bin imagemagick clang libclang-rt-14-dev \
+  gnome-keyring minisign openssl chromium librsvg2-bin imagemagick clang libclang-rt-14-dev \
   gstreamer1.0-plugins-good
 
-.PHONY: deps apt-deps npm-deps build run test test-native test-web test-e2e bench clean
+.PHONY: deps apt-deps npm-deps build run run-update test test-native test-web test-e2e bench clean
 
 deps: apt-deps npm-deps
 
@@ -37,6 +37,10 @@ build: deps
 
 run: build
 	bash tools/run-local.sh $(BUILD_DIR)
+
+# The self-updater's road locally: a build with a test key, a signed 1.0.12 on an HTTPS stand-in feed.
+run-update: build
+	bash tools/run-local-update.sh $(BUILD_DIR)
 
 test: build
 	bash tests/run-all.sh $(BUILD_DIR)
