@@ -110,12 +110,16 @@ exit "$status"
     return app;
   }
 
-  async function confirmOfferedUpdate(app) {
+  // `ends`: the program may end before the driver answers the last click; whether it ended well
+  // is read from the recorder, not from the click.
+  async function confirmOfferedUpdate(app, { ends = false } = {}) {
     const offer = await app.driver.wait(until.elementLocated(By.xpath(`${FOOTER}//button[normalize-space()='Atualizar para v${NEXT}']`)), WAIT_MS, 'the footer did not offer the release');
     await offer.click();
     const confirm = await app.driver.wait(until.elementLocated(By.xpath(`${FOOTER}//*[@role='alert']`)), WAIT_MS, 'no confirmation');
     assert.match(await confirm.getText(), /^Salve seus rascunhos\. O app será reiniciado\./);
-    await confirm.findElement(By.xpath(`.//button[normalize-space()='Instalar v${NEXT} e reiniciar']`)).click();
+    const install = await confirm.findElement(By.xpath(`.//button[normalize-space()='Instalar v${NEXT} e reiniciar']`));
+    const clicked = install.click();
+    await (ends ? clicked.catch(() => undefined) : clicked);
   }
 
   async function assertRefused(s, app) {
@@ -143,7 +147,7 @@ exit "$status"
 
   scenario(`a signed ${NEXT} is offered, installed with the program's arguments, and the program ends with status 0`, async (s) => {
     const app = await launchWith(s, releases.good);
-    await confirmOfferedUpdate(app);
+    await confirmOfferedUpdate(app, { ends: true });
     const status = await waitFor('the program to end', () => existsSync(homeFile(s, 'program-exit-status.txt')) && linesOf(homeFile(s, 'program-exit-status.txt')), { timeoutMs: WAIT_MS });
     assert.deepEqual(status, ['0']);
     const installerArgs = await waitFor('the installer to run', () => existsSync(homeFile(s, 'installer-arguments.txt')) && linesOf(homeFile(s, 'installer-arguments.txt')), { timeoutMs: WAIT_MS });
