@@ -49,4 +49,4 @@ bench: build
 	bash bench/run.sh $(BUILD_DIR)
 
 clean:
-	rm -rf $(BUILD_DIR) web-dist
+	rm -rf $(BUILD_DIR) $(BUILD_DIR)-update-e2e web-dist
