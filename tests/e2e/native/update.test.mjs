@@ -1,6 +1,7 @@
-// The self-updater's road in the real program: the footer finds a signed 1.0.12 on the HTTPS
-// stand-in feed, offers it, downloads, verifies and starts it, and the program ends with status 0;
-// a tampered package or a signature that does not vouch for 1.0.12 is refused and nothing starts.
+// The self-updater's road in the real program: the footer finds the next release (1.0.12 while it
+// runs 1.0.11), signed, on the HTTPS stand-in feed, offers it, downloads, verifies and starts it,
+// and the program ends with status 0; a tampered package or a signature that does not vouch for
+// that release is refused and nothing starts.
 //
 // It needs the update test build (tests/e2e/run-update.sh makes it and names it in
 // QUILLMARK_UPDATE_E2E_DIR): the real executable with a test signing key and a test certificate
@@ -13,7 +14,6 @@ import { join } from 'node:path';
 import { after, before, test } from 'node:test';
 
 const UPDATE_BUILD = process.env.QUILLMARK_UPDATE_E2E_DIR;
-const NEXT = '1.0.12';
 
 if (!UPDATE_BUILD) {
   test('the update road (run by tests/e2e/run-update.sh, which makes its build)', { skip: 'QUILLMARK_UPDATE_E2E_DIR is not set' }, () => {});
@@ -38,6 +38,30 @@ async function updateScenarios(buildDir) {
   const feedAddress = new URL(cachedSetting(buildDir, 'QUILLMARK_UPDATE_FEED'));
   const work = mkdtempSync(join(tmpdir(), 'quillmark-update-'));
 
+  // The program runs inside a recorder that keeps its arguments and its exit status in the
+  // scenario's home folder, since WebKitWebDriver starts it and reports neither.
+  const recorder = join(work, 'quillmark-recorded');
+  writeFileSync(recorder, `#!/bin/bash
+printf '%s\\n' "$@" > "$HOME/program-arguments.txt"
+'${join(buildDir, 'quillmark')}' "$@" &
+child=$!
+trap 'kill -TERM "$child" 2>/dev/null' TERM INT HUP
+while :; do
+  wait "$child"; status=$?
+  kill -0 "$child" 2>/dev/null || break
+done
+printf '%s\\n' "$status" > "$HOME/program-exit-status.txt"
+exit "$status"
+`, { mode: 0o755 });
+  process.env.QUILLMARK_EXECUTABLE = recorder;
+
+  const { createUpdateFeed, FEED_PATH } = await import('../../../testing/fake-service/update-feed.mjs');
+  const { scenario, waitFor, By, until, WAIT_MS, VERSION } = await import('./harness.mjs');
+  // The release after the running one (1.0.12 after 1.0.11), and one after that.
+  const [major, minor, patch] = VERSION.split(/[.+-]/).map(Number);
+  const NEXT = `${major}.${minor}.${patch + 1}`;
+  const LATER = `${major}.${minor}.${patch + 2}`;
+
   // The stand-in installer: records how it was started, one argument a line, in the home folder
   // of the program that started it. Every variant below is this runnable script (or it with a
   // line added), so a refused package that ran anyway would leave the record behind.
@@ -58,30 +82,11 @@ async function updateScenarios(buildDir) {
   const releases = {
     good: { package: packageBytes, signature: goodSignature },
     tampered: { package: Buffer.concat([packageBytes, Buffer.from('echo changed after signing\n')]), signature: goodSignature },
-    otherVersion: { package: packageBytes, signature: sign(secretKey, copyOf('other-version'), `${stamp} version:1.0.13`) },
+    otherVersion: { package: packageBytes, signature: sign(secretKey, copyOf('other-version'), `${stamp} version:${LATER}`) },
     noVersion: { package: packageBytes, signature: sign(secretKey, copyOf('no-version'), stamp) },
     otherKey: { package: packageBytes, signature: sign(join(work, 'other.key'), copyOf('other-key'), `${stamp} version:${NEXT}`) },
   };
 
-  // The program runs inside a recorder that keeps its arguments and its exit status in the
-  // scenario's home folder, since WebKitWebDriver starts it and reports neither.
-  const recorder = join(work, 'quillmark-recorded');
-  writeFileSync(recorder, `#!/bin/bash
-printf '%s\\n' "$@" > "$HOME/program-arguments.txt"
-'${join(buildDir, 'quillmark')}' "$@" &
-child=$!
-trap 'kill -TERM "$child" 2>/dev/null' TERM INT HUP
-while :; do
-  wait "$child"; status=$?
-  kill -0 "$child" 2>/dev/null || break
-done
-printf '%s\\n' "$status" > "$HOME/program-exit-status.txt"
-exit "$status"
-`, { mode: 0o755 });
-  process.env.QUILLMARK_EXECUTABLE = recorder;
-
-  const { createUpdateFeed, FEED_PATH } = await import('../../../testing/fake-service/update-feed.mjs');
-  const { scenario, waitFor, By, until, WAIT_MS } = await import('./harness.mjs');
   const feed = createUpdateFeed({ cert: readFileSync(join(keys, 'feed.pem')), key: readFileSync(join(keys, 'feed.key')) });
   assert.equal(feedAddress.pathname, FEED_PATH, 'the build looks for the feed where the stand-in answers');
 
@@ -162,7 +167,7 @@ exit "$status"
   // why, so each variant is known to be refused for its own fault.
   const refusals = [
     ['a package changed after signing', 'tampered', 'Update refused: Signature does not match the package'],
-    ['a signature made for another version', 'otherVersion', `Update refused: Signature was made for version 1.0.13, not ${NEXT}`],
+    ['a signature made for another version', 'otherVersion', `Update refused: Signature was made for version ${LATER}, not ${NEXT}`],
     ['a signature whose trusted comment names no version', 'noVersion', 'Update refused: Signature does not name one version'],
     ['a package signed with another key', 'otherKey', 'Update refused: Signature was made with another key'],
   ];
