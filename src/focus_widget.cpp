@@ -28,7 +28,7 @@ shell::HostWindowOptions focus_window_options(std::optional<shell::LogicalPositi
   options.label = "focus";
   options.page = "index.html";
   options.title = "Sessão de foco";
-  options.init_script = "window.__QUILLMARK_WINDOW__ = 'focus';";
+  options.init_script = focus_window_init_script;
   options.inner_size = {focus_window_width, focus_window_height};
   options.position = position;
   options.resizable = false;

@@ -18,6 +18,14 @@ inline constexpr double focus_window_height = 64;
 inline constexpr double focus_window_right_margin = 16;
 inline constexpr double focus_window_top_margin = 12;
 inline constexpr const char* focus_action_event = "focus-widget:action";
+// Runs in the widget's page before its own scripts, once the document element exists: the marker
+// the page reads, and the page's see-through class on the root element, so that even the first
+// frame paints nothing around the card. A webview that draws without compositing keeps whatever a
+// frame painted where later frames are transparent, so a first frame with the page's background
+// would stay around the card for good.
+inline constexpr const char* focus_window_init_script =
+    "window.__QUILLMARK_WINDOW__ = 'focus';"
+    " if (document.documentElement) document.documentElement.classList.add('focus-widget-window');";
 
 // The options of the window "focus", at `position` (none: the platform places it).
 shell::HostWindowOptions focus_window_options(std::optional<shell::LogicalPosition> position);

@@ -72,7 +72,9 @@ TEST(FocusWindowOptions, AFramelessWidgetThatStaysOnTopWithoutTakingTheFocus) {
   EXPECT_EQ(o.label, "focus");
   EXPECT_EQ(o.page, "index.html");
   EXPECT_EQ(o.title, "Sessão de foco");
-  EXPECT_EQ(o.init_script, "window.__QUILLMARK_WINDOW__ = 'focus';");
+  EXPECT_EQ(o.init_script,
+            "window.__QUILLMARK_WINDOW__ = 'focus';"
+            " if (document.documentElement) document.documentElement.classList.add('focus-widget-window');");
   EXPECT_EQ(o.inner_size.width, 460);
   EXPECT_EQ(o.inner_size.height, 64);
   ASSERT_TRUE(o.position);
