@@ -3,6 +3,7 @@
 // "Registrar" (which brings "main" forward and cancels the end-of-focus alert), and left behind
 // by a sign-out in a widget that then says no session runs and closes itself.
 import assert from 'node:assert/strict';
+import { execFileSync } from 'node:child_process';
 import { mkdir, writeFile } from 'node:fs/promises';
 import { join } from 'node:path';
 import { scenario, DEMO_USER, waitFor, By, until, WAIT_MS } from './harness.mjs';
@@ -109,6 +110,9 @@ async function completeRequests(s) {
     .map((r) => [r.path.replace(/^\/api\/v1/, ''), r.body]);
 }
 
+// The colour of one pixel of a PNG, as ImageMagick names it ("srgb(0,0,0)").
+const pixel = (file, x, y) => execFileSync('convert', [file, '-format', `%[pixel:p{${x},${y}}]`, 'info:'], { encoding: 'utf8' });
+
 // Where the scenario's pictures go: test-output/screenshots/, kept whether it passes or not.
 async function shotPath(name) {
   const dir = join(OUTPUT_ROOT, 'screenshots');
@@ -136,8 +140,16 @@ scenario('a started focus session opens the widget window with the task, and mai
   const rect = await app.driver.manage().window().getRect();
   assert.deepEqual(rect, { x: SCREEN.width - 16 - 460, y: 12, width: 460, height: 64 });
 
-  // Pictures of both windows and of the whole screen, for a person to look at.
-  assert.ok(s.desktop.screenshot(await shotPath('native-focus-screen.png')), 'the X screen was captured');
+  // Pictures of both windows and of the whole screen, for a person to look at. Around its card
+  // the widget draws nothing: there the screen shows what lies behind the window (the bare
+  // screen, beside the window on its left).
+  const screenShot = await shotPath('native-focus-screen.png');
+  assert.ok(s.desktop.screenshot(screenShot), 'the X screen was captured');
+  const behind = pixel(screenShot, rect.x - 8, rect.y + 32);
+  const around = { 'top left': [1, 1], 'top middle': [230, 1], 'top right': [458, 1], 'left middle': [1, 32], 'bottom right': [458, 62] };
+  for (const [where, [dx, dy]] of Object.entries(around)) {
+    assert.equal(pixel(screenShot, rect.x + dx, rect.y + dy), behind, `the widget paints its surround (${where})`);
+  }
   await writeFile(await shotPath('native-focus-widget.png'), Buffer.from(await app.driver.takeScreenshot(), 'base64'));
   await app.driver.switchTo().window(windows.main);
   await writeFile(await shotPath('native-focus-main.png'), Buffer.from(await app.driver.takeScreenshot(), 'base64'));
