@@ -78,8 +78,10 @@ async function signedIn(s) {
   return app;
 }
 
-// On the Today page: the next step's "Iniciar Sessão de foco", five minutes, timer only.
+// On the Today page: the next step's "Iniciar Sessão de foco", five minutes, timer only. The
+// host traffic recorded so far (the signed-in shell's first calls) is dropped.
 async function startFiveMinutes(app) {
+  await app.driver.executeScript('window.__e2eHost.calls.length = 0; window.__e2eHost.events.length = 0;');
   await click(app, "//button[contains(normalize-space(), 'Iniciar Sessão de foco')]", 'button "Iniciar Sessão de foco"');
   const dialog = "//*[@role='dialog'][.//h2[normalize-space()='[ INICIAR FOCO ]']]";
   await find(app, `${dialog}//*[normalize-space()='${TASK}']`, 'task in the start dialog');
@@ -241,4 +243,35 @@ scenario('signing out leaves the widget open, saying no session runs, and "Fecha
   await app.driver.switchTo().window(windows.main);
   assert.deepEqual(Object.keys(await app.windows()), ['main']);
   await app.waitSignInPage();
+});
+
+scenario('the widget\'s task opens the session panel in main, and its cancel button aborts the session there', async (s) => {
+  const app = await signedIn(s);
+  await startFiveMinutes(app);
+  const windows = await waitWindows(app, ['main', 'focus'], 'the window "focus"');
+  await app.driver.switchTo().window(windows.focus);
+  await app.waitRendered();
+  await click(app, `//button[normalize-space()='${TASK}']`, 'widget button with the task');
+  await app.driver.switchTo().window(windows.main);
+  await find(app, "//*[@role='dialog'][.//*[normalize-space()='[ FOCO EM CURSO ]']]", 'session panel');
+
+  // The user puts "main" away, then cancels from the widget; "main" comes back to ask.
+  await app.driver.manage().window().minimize();
+  await app.driver.switchTo().window(windows.focus);
+  await click(app, "//button[@aria-label='Cancelar a sessão de foco']", 'widget button that cancels the session');
+  await app.driver.switchTo().window(windows.main);
+  const question = "//*[@role='alertdialog'][.//*[normalize-space()='Cancelar sessão de foco e descartar 0min decorridos?']]";
+  await click(app, `${question}//button[normalize-space()='Cancelar']`, 'button "Cancelar" of the question');
+  await find(app, "//*[normalize-space()='Sessão de foco abortada: o tempo decorrido foi descartado.']", 'notice that the session was aborted');
+  assert.deepEqual(await mainShown(app), { visible: true, focused: true });
+  assert.deepEqual((await hostEvents(app, 'focus-widget:action')).map((e) => e.payload), ['open', 'abort']);
+
+  await waitWindows(app, ['main'], 'the widget window to close');
+  await waitFor('the abort to reach the service', async () => (await completeRequests(s)).length === 2, { timeoutMs: WAIT_MS });
+  assert.deepEqual(await completeRequests(s), [
+    ['/game/pomodoro/start', { card_id: 'c-3', planned_minutes: 5 }],
+    ['/game/pomodoro/abort', { card_id: 'c-3', card_name: `(8) ${TASK}`, planned_minutes: 5, elapsed_minutes: 0 }],
+  ]);
+  assert.deepEqual((await hostCalls(app, 'schedule_focus')).map((c) => c.args.deadline === null), [false, true]);
+  assert.equal(await app.driver.executeScript("return localStorage.getItem('cacada_ativa_v1')"), null);
 });
