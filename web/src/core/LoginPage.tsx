@@ -85,7 +85,7 @@ export function LoginPage() {
 
   return (
     <div
-      className="flex min-h-screen flex-wrap"
+      className="flex min-h-screen flex-wrap pb-16"
       style={{
         background: [
           'radial-gradient(60% 50% at 0% 0%, color-mix(in srgb, var(--color-accent) 14%, transparent), transparent 70%)',
