@@ -1,11 +1,6 @@
 import { BuildInfo } from './buildInfo';
 import { UpdateButton } from './UpdateButton';
-import { platformLabel, revisionLabel } from './versionLabels';
-
-function builtAtText(builtAt: string): string {
-  const date = new Date(builtAt);
-  return Number.isNaN(date.getTime()) ? builtAt : date.toLocaleString('pt-BR');
-}
+import { buildTimeLabel, platformLabel, revisionLabel } from './versionLabels';
 
 export function VersionFooter() {
   const platform = typeof navigator === 'undefined' ? '' : navigator.platform ?? '';
@@ -14,7 +9,7 @@ export function VersionFooter() {
       aria-label="Versão do aplicativo"
       className="text-[10px] leading-relaxed px-2 py-1"
       style={{ color: 'var(--color-neutral-400)' }}
-      title={`Compilação ${BuildInfo.revision} • ${builtAtText(BuildInfo.builtAt)}`}
+      title={`Compilação ${BuildInfo.revision} • ${buildTimeLabel(BuildInfo.builtAt)}`}
     >
       <span>
         v{BuildInfo.version} · {revisionLabel(BuildInfo.revision)} · {platformLabel(platform)}

@@ -1,10 +1,13 @@
 import { StrictMode } from 'react';
+import { flushSync } from 'react-dom';
 import { createRoot, type Root } from 'react-dom/client';
 import { App } from './App';
 import { AuthProvider } from './AuthProvider';
+import { BuildInfo } from './buildInfo';
 import { loadFonts } from './fonts';
 import { installNativeHooks, isFocusWindow } from './native';
 import { NativeErrorToast } from './NativeErrorToast';
+import { buildTimeLabel } from './versionLabels';
 
 export const START_FAILED_TEXT = 'Não foi possível iniciar o app: ';
 
@@ -19,29 +22,41 @@ function messageOf(error: unknown): string {
 
 // The start of the page in either window. The focus widget's window gets its page alone: no native
 // hooks, no session restore, no event stream there.
+//
+// Both renders are flushed at once: the first frame then already holds the page, instead of an
+// empty frame drawn before React's scheduled task gets to run.
 export async function bootstrap(root: HTMLElement | null = document.getElementById('root')): Promise<Root | null> {
   try {
     if (!root) throw new Error('O elemento "root" não existe.');
-    await loadFonts();
+    const fonts = loadFonts();
+    // The page waits idle while the font sheet and its faces load. The footer's build time is
+    // formatted meanwhile: the locale's first date formatting costs some 10 ms, which the first
+    // render would otherwise pay.
+    buildTimeLabel(BuildInfo.builtAt);
+    await fonts;
     if (isFocusWindow()) {
       const { default: FocusWidgetPage } = await import('../game/FocusWidgetPage');
       const widget = createRoot(root);
-      widget.render(
-        <StrictMode>
-          <FocusWidgetPage />
-        </StrictMode>,
+      flushSync(() =>
+        widget.render(
+          <StrictMode>
+            <FocusWidgetPage />
+          </StrictMode>,
+        ),
       );
       return widget;
     }
     await installNativeHooks();
     const app = createRoot(root);
-    app.render(
-      <StrictMode>
-        <NativeErrorToast />
-        <AuthProvider>
-          <App />
-        </AuthProvider>
-      </StrictMode>,
+    flushSync(() =>
+      app.render(
+        <StrictMode>
+          <NativeErrorToast />
+          <AuthProvider>
+            <App />
+          </AuthProvider>
+        </StrictMode>,
+      ),
     );
     return app;
   } catch (error) {

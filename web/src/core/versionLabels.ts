@@ -13,3 +13,16 @@ export function platformLabel(platform: string): string {
   if (text.includes('win')) return 'Windows';
   return 'Desktop';
 }
+
+// The build time as local date and time in "pt-BR", or the text as it stands when it is no date.
+// Kept from the last call: the footer renders it again and again, and the bootstrap formats it once
+// ahead of the first render (see bootstrap.tsx).
+let lastBuildTime: { builtAt: string; label: string } | null = null;
+
+export function buildTimeLabel(builtAt: string): string {
+  if (lastBuildTime?.builtAt === builtAt) return lastBuildTime.label;
+  const date = new Date(builtAt);
+  const label = Number.isNaN(date.getTime()) ? builtAt : date.toLocaleString('pt-BR');
+  lastBuildTime = { builtAt, label };
+  return label;
+}
