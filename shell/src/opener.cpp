@@ -59,7 +59,23 @@ bool url_matches_pattern(const std::string& pattern, const Url& url) {
   return glob(rest.substr(slash), url.path);
 }
 
+namespace {
+
+// A backslash before the path: the URL parser reads it as part of the authority, browsers as the
+// start of the path, so the host that was checked is not the one that would be opened.
+bool has_backslash_in_authority(const std::string& address) {
+  auto at = address.find(':');
+  if (at == std::string::npos) return false;
+  ++at;
+  while (at < address.size() && address[at] == '/') ++at;
+  const auto end = address.find_first_of("/?#", at);
+  return address.find('\\', at) < end;
+}
+
+}  // namespace
+
 bool url_in_scope(const CommandScopes& scopes, const std::string& address) {
+  if (has_backslash_in_authority(address)) return false;
   const auto url = parse_url(address);
   if (!url) return false;
   const auto matches = [&](const Json& value) {

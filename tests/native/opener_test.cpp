@@ -46,6 +46,9 @@ TEST(OpenerScope, ScopeOneAllowsHttpsAndLoopbackHttpWithAPort) {
       {"http://localhost.example.com:8080/", false},
       {"http://localhost:8080@evil.example/", false},  // user "localhost", host evil.example
       {"http://evil.example/?u=http://localhost:8080/", false},
+      // A browser reads the backslash as the path's start, so the host would be evil.example.
+      {"http://evil.example\\@localhost:8080/", false},
+      {"http://localhost:8080/a\\b", true},  // in the path both readings agree on the host
       {"http://192.168.1.10:8080/", false},
       {"mailto:someone@example.com", false},
       {"tel:+5511999999999", false},
