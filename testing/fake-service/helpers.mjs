@@ -18,3 +18,21 @@ export function isResponse(value) {
   return typeof value === 'object' && value !== null && value.__raw === true;
 }
 
+// The whole request body as a Buffer; a body over `limit` bytes fails the request.
+export function readBody(req, limit) {
+  return new Promise((resolve, reject) => {
+    const chunks = [];
+    let size = 0;
+    req.on('data', (chunk) => {
+      size += chunk.length;
+      if (size > limit) {
+        reject(new Error('body too large'));
+        req.destroy();
+        return;
+      }
+      chunks.push(chunk);
+    });
+    req.on('end', () => resolve(Buffer.concat(chunks)));
+    req.on('error', reject);
+  });
+}

@@ -9,7 +9,7 @@ import { readdirSync, readFileSync } from 'node:fs';
 import { dirname, join } from 'node:path';
 import { fileURLToPath, pathToFileURL } from 'node:url';
 import { Router, parseMultipart } from './router.mjs';
-import { isResponse, issueLogin } from './helpers.mjs';
+import { isResponse, issueLogin, readBody } from './helpers.mjs';
 
 const HERE = dirname(fileURLToPath(import.meta.url));
 export const API_PREFIX = '/api/v1';
@@ -131,7 +131,7 @@ export async function createFakeService({ demo = false, allowOrigins = [] } = {}
     }
 
     const url = new URL(req.url, 'http://fake.invalid');
-    const raw = await readBody(req);
+    const raw = await readBody(req, MAX_BODY_BYTES);
     const contentType = String(req.headers['content-type'] ?? '');
     const body = decodeBody(raw, contentType);
 
@@ -266,24 +266,6 @@ function sendJson(res, status, value) {
   const text = JSON.stringify(value);
   res.writeHead(status, { 'Content-Type': 'application/json; charset=utf-8', 'Content-Length': Buffer.byteLength(text) });
   res.end(text);
-}
-
-function readBody(req) {
-  return new Promise((resolve, reject) => {
-    const chunks = [];
-    let size = 0;
-    req.on('data', (chunk) => {
-      size += chunk.length;
-      if (size > MAX_BODY_BYTES) {
-        reject(new Error('body too large'));
-        req.destroy();
-        return;
-      }
-      chunks.push(chunk);
-    });
-    req.on('end', () => resolve(Buffer.concat(chunks)));
-    req.on('error', reject);
-  });
 }
 
 function decodeBody(raw, contentType) {

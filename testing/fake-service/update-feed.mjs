@@ -21,6 +21,7 @@ import https from 'node:https';
 import { readFileSync } from 'node:fs';
 import { basename } from 'node:path';
 import { fileURLToPath } from 'node:url';
+import { readBody } from './helpers.mjs';
 
 export const FEED_PATH = '/api/desktop-updates';
 export const PLATFORM_KEY = 'linux-x86_64';
@@ -30,22 +31,6 @@ function sendJson(res, status, value) {
   const body = JSON.stringify(value);
   res.writeHead(status, { 'Content-Type': 'application/json', 'Content-Length': Buffer.byteLength(body) });
   res.end(body);
-}
-
-function readBody(req) {
-  return new Promise((resolve, reject) => {
-    const chunks = [];
-    let size = 0;
-    req.on('data', (chunk) => {
-      size += chunk.length;
-      if (size > MAX_CONTROL_BYTES) {
-        reject(new Error('control body too large'));
-        req.destroy();
-      } else chunks.push(chunk);
-    });
-    req.on('end', () => resolve(Buffer.concat(chunks).toString('utf8')));
-    req.on('error', reject);
-  });
 }
 
 /**
@@ -104,7 +89,7 @@ export function createUpdateFeed({ cert, key }) {
 
     async control(req, res, name) {
       if (name === 'release' && req.method === 'POST') {
-        const body = JSON.parse((await readBody(req)) || '{}');
+        const body = JSON.parse((await readBody(req, MAX_CONTROL_BYTES)).toString('utf8') || '{}');
         if (body.version === undefined) {
           feed.withdraw();
           return sendJson(res, 200, { offered: null });
