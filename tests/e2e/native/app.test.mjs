@@ -124,9 +124,10 @@ scenario('the widget window opens from "main" and its actions come back to "main
   }, { timeoutMs: WAIT_MS });
   assert.deepEqual(events.filter((e) => e.event === 'focus-widget:action'), [{ event: 'focus-widget:action', payload: 'open' }]);
 
-  // "hide" closes the widget itself; its reply has no window left to reach.
+  // "hide" closes the widget itself; its reply has no window left to reach. The request goes out
+  // after the script has returned, so the window never closes under the driver's own answer.
   await app.switchTo('focus');
-  await app.driver.executeScript(`window.dispatchEvent(new CustomEvent('quillmark:invoke', { detail: JSON.stringify({ id: 'e2e-hide', cmd: 'focus_widget_action', args: { action: 'hide' } }) }))`);
+  await app.driver.executeScript(`setTimeout(() => window.dispatchEvent(new CustomEvent('quillmark:invoke', { detail: JSON.stringify({ id: 'e2e-hide', cmd: 'focus_widget_action', args: { action: 'hide' } }) })), 50)`);
   await app.driver.switchTo().window((await waitFor('the widget to close', async () => {
     const handles = await app.driver.getAllWindowHandles();
     return handles.length === 1 && handles;
