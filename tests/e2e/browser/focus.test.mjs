@@ -4,32 +4,10 @@
 // passes it on.
 import assert from 'node:assert/strict';
 import { scenario, waitFor, WAIT_MS } from './harness.mjs';
+import { focusBoard } from '../support/focus-board.mjs';
 
 const HUNT_KEY = 'cacada_ativa_v1';
 const MIN = 60_000;
-
-function board() {
-  return {
-    can_finalize_sprint: false,
-    columns: [
-      {
-        id: 'todo',
-        name: 'To Do',
-        cards: [
-          { id: 'c-1', title: 'Revisar capítulo 3 de cálculo', desc: '', list: 'To Do', difficulty: 5, due: null, due_complete: false, labels: [], minutes: 0 },
-        ],
-      },
-      {
-        id: 'doing',
-        name: 'Doing',
-        cards: [
-          { id: 'c-3', title: 'Lista de exercícios de física', desc: 'Enunciados: https://exemplo.test/fisica', list: 'Doing', difficulty: 8, due: null, due_complete: false, labels: [], minutes: 25 },
-        ],
-      },
-      { id: 'done', name: 'Done', cards: [] },
-    ],
-  };
-}
 
 const storedHunt = (page) => page.evaluate((key) => JSON.parse(localStorage.getItem(key) ?? 'null'), HUNT_KEY);
 
@@ -64,7 +42,7 @@ function passWidgetActionsOn(s) {
 }
 
 scenario('a focus session starts, shows in the widget, is sealed from it and the card moves to Done', async (s) => {
-  await s.service.seed({ boards: { 'u-demo': board() } });
+  await s.service.seed({ boards: { 'u-demo': focusBoard() } });
   passWidgetActionsOn(s);
   await s.startSignedInAs();
   await startFiveMinutes(s);
@@ -114,7 +92,7 @@ scenario('a focus session starts, shows in the widget, is sealed from it and the
 });
 
 scenario('the widget\'s "open" and "abort" act on the main page; an expired session reads EXPIROU', async (s) => {
-  await s.service.seed({ boards: { 'u-demo': board() } });
+  await s.service.seed({ boards: { 'u-demo': focusBoard() } });
   passWidgetActionsOn(s);
   await s.startSignedInAs();
   await startFiveMinutes(s);
@@ -145,7 +123,7 @@ scenario('the widget\'s "open" and "abort" act on the main page; an expired sess
 });
 
 scenario('signing out cancels the alert and leaves the widget saying that no session runs', async (s) => {
-  await s.service.seed({ boards: { 'u-demo': board() } });
+  await s.service.seed({ boards: { 'u-demo': focusBoard() } });
   await s.startSignedInAs();
   await startFiveMinutes(s);
   const widget = await openWidget(s);

@@ -8,32 +8,13 @@ import { mkdir, writeFile } from 'node:fs/promises';
 import { join } from 'node:path';
 import { scenario, DEMO_USER, waitFor, By, until, WAIT_MS } from './harness.mjs';
 import { OUTPUT_ROOT } from '../support/evidence.mjs';
+import { FOCUS_TASK, focusBoard } from '../support/focus-board.mjs';
 
-const TASK = 'Lista de exercícios de física';
+const TASK = FOCUS_TASK;
 const CHIP = "//button[@title='Sessão de foco em curso: abrir o painel']";
 const WIDGET_STATUS = "//*[@role='status' and starts-with(@aria-label, 'Sessão de foco')]";
 const SCREEN = { width: 1920, height: 1080 };
 const MIN = 60_000;
-
-// The demo account's board: one card in To Do, one in Doing (the Today page's next step).
-function board() {
-  return {
-    can_finalize_sprint: false,
-    columns: [
-      {
-        id: 'todo',
-        name: 'To Do',
-        cards: [{ id: 'c-1', title: 'Revisar capítulo 3 de cálculo', desc: '', list: 'To Do', difficulty: 5, due: null, due_complete: false, labels: [], minutes: 0 }],
-      },
-      {
-        id: 'doing',
-        name: 'Doing',
-        cards: [{ id: 'c-3', title: TASK, desc: 'Enunciados: https://exemplo.test/fisica', list: 'Doing', difficulty: 8, due: null, due_complete: false, labels: [], minutes: 25 }],
-      },
-      { id: 'done', name: 'Done', cards: [] },
-    ],
-  };
-}
 
 // Records, in the current page, every host call it makes (with the host's reply) and every host
 // event it receives. The page's requests and the relay's answers are DOM events, so a listener of
@@ -71,7 +52,7 @@ const click = async (app, xpath, what) => (await find(app, xpath, what)).click()
 
 // Signed in as the demo account, on the Today page, recording the page's host traffic.
 async function signedIn(s) {
-  await s.service.seed({ boards: { [DEMO_USER.user_id]: board() } });
+  await s.service.seed({ boards: { [DEMO_USER.user_id]: focusBoard() } });
   const app = await s.launch();
   await app.signIn(DEMO_USER);
   await app.driver.executeScript(RECORD_HOST_TRAFFIC);
