@@ -13,7 +13,7 @@ APT_PACKAGES := build-essential cmake pkg-config libwebkit2gtk-4.1-dev webkit2gt
   libsecret-1-dev libnotify-dev libcurl4-openssl-dev libsodium-dev libbrotli-dev \
   nlohmann-json3-dev libasio-dev libgtest-dev libgmock-dev xvfb xauth dbus dbus-x11 \
   gnome-keyring minisign openssl chromium librsvg2-bin imagemagick clang libclang-rt-14-dev \
-  gstreamer1.0-plugins-good
+  gstreamer1.0-plugins-good fonts-noto-color-emoji espeak-ng poppler-utils
 
 .PHONY: deps apt-deps npm-deps build run run-update test test-native test-web test-e2e bench clean
 
