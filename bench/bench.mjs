@@ -186,7 +186,7 @@ async function bareBridge() {
 // ---- the host driven over WebDriver: the bridge, then every page
 
 function pageKeys() {
-  const source = readFileSync(join(REPO, 'web/src/core/routes.ts'), 'utf8');
+  const source = readFileSync(join(REPO, 'web/src/app/routes.ts'), 'utf8');
   const list = /PAGE_KEYS\s*=\s*\[([^\]]*)\]/.exec(source)?.[1] ?? '';
   return [...list.matchAll(/'([^']+)'/g)].map((m) => m[1]);
 }

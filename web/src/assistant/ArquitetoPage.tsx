@@ -1,4 +1,4 @@
-import type { AssistantRequest } from '../core/routes';
+import type { AssistantRequest } from '../core/pageLinks';
 
 // Placeholder until the assistant itself is built. It shows a pending request without consuming it.
 export default function ArquitetoPage({ initialRequest }: { initialRequest?: AssistantRequest | null; onRequestConsumed?: () => void }) {

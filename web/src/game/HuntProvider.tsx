@@ -2,7 +2,7 @@ import { createContext, useCallback, useContext, useEffect, useMemo, useRef, use
 import { api } from '../core/api';
 import { ConfirmDialog } from '../core/ConfirmDialog';
 import { listenFocusWidgetAction, reportNativeError, scheduleFocus, setFocusWidget } from '../core/native';
-import { setPageHash } from '../core/routes';
+import { setPageHash } from '../core/pageLinks';
 import { useDialog } from '../core/useDialog';
 import { useOnResume } from '../core/useOnResume';
 import { onWindowEvent, takeNativeBack } from '../core/windowEvents';

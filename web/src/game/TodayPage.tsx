@@ -5,7 +5,7 @@ import { ErrorState } from '../core/ErrorState';
 import type { LiveEvent } from '../core/eventStream';
 import { LoadingState } from '../core/LoadingState';
 import { sendSystemNotification } from '../core/native';
-import { setPageHash } from '../core/routes';
+import { setPageHash } from '../core/pageLinks';
 import { StaleBanner } from '../core/StaleBanner';
 import { useIsMobile } from '../core/useIsMobile';
 import { useLiveEvents } from '../core/useLiveEvents';

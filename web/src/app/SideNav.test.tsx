@@ -1,17 +1,17 @@
 import { act, render, screen, within } from '@testing-library/react';
-import { api } from './api';
+import { api } from '../core/api';
 import { SideNav } from './SideNav';
 
 const refreshes = vi.hoisted(() => ({ last: null as null | (() => unknown), types: [] as readonly string[] }));
 
-vi.mock('./VersionFooter', () => ({ VersionFooter: () => <footer aria-label="Versão do aplicativo" /> }));
-vi.mock('./useAutoRefresh', () => ({
+vi.mock('../core/VersionFooter', () => ({ VersionFooter: () => <footer aria-label="Versão do aplicativo" /> }));
+vi.mock('../core/useAutoRefresh', () => ({
   useAutoRefresh: (refresh: () => unknown, types: readonly string[]) => {
     refreshes.last = refresh;
     refreshes.types = types;
   },
 }));
-vi.mock('./api', () => ({ api: { getBoard: vi.fn(), getStudyReviewStats: vi.fn() } }));
+vi.mock('../core/api', () => ({ api: { getBoard: vi.fn(), getStudyReviewStats: vi.fn() } }));
 
 const board = (columns: [string, number][]) => ({
   columns: columns.map(([name, n]) => ({ id: name, name, cards: Array.from({ length: n }, (_, i) => ({ id: `${name}-${i}` })) })),

@@ -2,12 +2,12 @@ import { StrictMode } from 'react';
 import { flushSync } from 'react-dom';
 import { createRoot, type Root } from 'react-dom/client';
 import { App } from './App';
-import { AuthProvider } from './AuthProvider';
-import { BuildInfo } from './buildInfo';
-import { loadFonts } from './fonts';
-import { installNativeHooks, isFocusWindow } from './native';
-import { NativeErrorToast } from './NativeErrorToast';
-import { buildTimeLabel } from './versionLabels';
+import { AuthProvider } from '../core/AuthProvider';
+import { BuildInfo } from '../core/buildInfo';
+import { loadFonts } from '../core/fonts';
+import { installNativeHooks, isFocusWindow } from '../core/native';
+import { NativeErrorToast } from '../core/NativeErrorToast';
+import { buildTimeLabel } from '../core/versionLabels';
 
 export const START_FAILED_TEXT = 'Não foi possível iniciar o app: ';
 

@@ -1,33 +1,33 @@
 import { act, render, screen, within } from '@testing-library/react';
 import userEvent from '@testing-library/user-event';
 import { App, ONBOARDING_DONE_PREFIX } from './App';
-import { api } from './api';
-import { getEventStream } from './eventStream';
+import { api } from '../core/api';
+import { getEventStream } from '../core/eventStream';
 
 const state = vi.hoisted(() => ({
   auth: {} as Record<string, unknown>,
   mobile: false,
 }));
 
-vi.mock('./AuthProvider', () => ({ useAuth: () => state.auth }));
-vi.mock('./useIsMobile', () => ({ useIsMobile: () => state.mobile }));
-vi.mock('./LoginPage', () => ({ LoginPage: () => <main>Tela de entrada</main> }));
-vi.mock('./VersionFooter', () => ({ VersionFooter: () => <footer aria-label="Versão do aplicativo" /> }));
-vi.mock('./native', () => ({
+vi.mock('../core/AuthProvider', () => ({ useAuth: () => state.auth }));
+vi.mock('../core/useIsMobile', () => ({ useIsMobile: () => state.mobile }));
+vi.mock('../core/LoginPage', () => ({ LoginPage: () => <main>Tela de entrada</main> }));
+vi.mock('../core/VersionFooter', () => ({ VersionFooter: () => <footer aria-label="Versão do aplicativo" /> }));
+vi.mock('../core/native', () => ({
   notificationPermission: vi.fn(() => Promise.resolve('granted')),
   scheduleFocus: vi.fn(() => Promise.resolve()),
   setFocusWidget: vi.fn(() => Promise.resolve()),
   listenFocusWidgetAction: vi.fn(() => Promise.resolve(() => undefined)),
   reportNativeError: vi.fn(),
 }));
-vi.mock('./api', () => ({
+vi.mock('../core/api', () => ({
   api: {
     admin: vi.fn(),
     getBoard: vi.fn(() => Promise.resolve({ columns: [] })),
     getStudyReviewStats: vi.fn(() => Promise.resolve({})),
   },
 }));
-vi.mock('./eventStream', () => {
+vi.mock('../core/eventStream', () => {
   const stream = {
     connect: vi.fn(),
     subscribe: vi.fn(() => () => undefined),

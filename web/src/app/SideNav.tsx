@@ -1,11 +1,11 @@
 import { SignOutIcon } from '@phosphor-icons/react';
 import { useCallback, useEffect, useRef, useState } from 'react';
-import { api } from './api';
-import { cachedRead } from './cachedRead';
+import { api } from '../core/api';
+import { cachedRead } from '../core/cachedRead';
 import { countOpenCards, reviewsDueToday } from './navCounters';
 import { navSections, type NavCounter } from './navigation';
-import { useAutoRefresh } from './useAutoRefresh';
-import { VersionFooter } from './VersionFooter';
+import { useAutoRefresh } from '../core/useAutoRefresh';
+import { VersionFooter } from '../core/VersionFooter';
 
 export interface NavProps {
   page: string;

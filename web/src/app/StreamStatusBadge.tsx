@@ -1,6 +1,6 @@
-import type { StreamStatus } from './eventStream';
-import { useIsMobile } from './useIsMobile';
-import { useStreamStatus } from './useStreamStatus';
+import type { StreamStatus } from '../core/eventStream';
+import { useIsMobile } from '../core/useIsMobile';
+import { useStreamStatus } from '../core/useStreamStatus';
 
 export const STREAM_STATUS_LABELS: Record<Exclude<StreamStatus, 'off'>, { label: string; colour: string }> = {
   live: { label: 'AO VIVO', colour: 'var(--ok)' },

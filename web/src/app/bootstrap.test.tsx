@@ -2,17 +2,17 @@ import { act, screen, waitFor } from '@testing-library/react';
 import type { Root } from 'react-dom/client';
 import { fakeShell } from '../test/fakeShell';
 import { bootstrap } from './bootstrap';
-import { getEventStream } from './eventStream';
-import { loadFonts } from './fonts';
-import { installNativeHooks } from './native';
+import { getEventStream } from '../core/eventStream';
+import { loadFonts } from '../core/fonts';
+import { installNativeHooks } from '../core/native';
 
-vi.mock('./shell', () => import('../test/fakeShell').then((m) => m.shellModule));
-vi.mock('./fonts', () => ({ loadFonts: vi.fn() }));
-vi.mock('./native', async (importOriginal) => ({
-  ...(await importOriginal<typeof import('./native')>()),
+vi.mock('../core/shell', () => import('../test/fakeShell').then((m) => m.shellModule));
+vi.mock('../core/fonts', () => ({ loadFonts: vi.fn() }));
+vi.mock('../core/native', async (importOriginal) => ({
+  ...(await importOriginal<typeof import('../core/native')>()),
   installNativeHooks: vi.fn(() => Promise.resolve(() => undefined)),
 }));
-vi.mock('./eventStream', async (importOriginal) => {
+vi.mock('../core/eventStream', async (importOriginal) => {
   const stream = {
     connect: vi.fn(),
     reconnect: vi.fn(),
@@ -21,9 +21,9 @@ vi.mock('./eventStream', async (importOriginal) => {
     subscribeStatus: vi.fn(() => () => undefined),
     getStatus: () => 'off',
   };
-  return { ...(await importOriginal<typeof import('./eventStream')>()), getEventStream: () => stream };
+  return { ...(await importOriginal<typeof import('../core/eventStream')>()), getEventStream: () => stream };
 });
-vi.mock('./VersionFooter', () => ({ VersionFooter: () => null }));
+vi.mock('../core/VersionFooter', () => ({ VersionFooter: () => null }));
 vi.mock('../game/FocusWidgetPage', () => ({ default: () => <main>Widget de foco</main> }));
 
 let root: HTMLDivElement;

@@ -1,5 +1,5 @@
 import { accountInitial, accountShortName } from './accountLabels';
-import { useIsMobile } from './useIsMobile';
+import { useIsMobile } from '../core/useIsMobile';
 
 interface AccountUser {
   name?: string | null;

@@ -1,20 +1,21 @@
 import { useCallback, useEffect, useState } from 'react';
 import { HuntProvider } from '../game/HuntProvider';
 import { Onboarding } from '../game/Onboarding';
-import { api } from './api';
-import { appStorage } from './appStorage';
-import { useAuth } from './AuthProvider';
-import { ConnectionCheckPage } from './ConnectionCheckPage';
-import { getEventStream } from './eventStream';
+import { api } from '../core/api';
+import { appStorage } from '../core/appStorage';
+import { useAuth } from '../core/AuthProvider';
+import { ConnectionCheckPage } from '../core/ConnectionCheckPage';
+import { getEventStream } from '../core/eventStream';
 import { Header } from './Header';
-import { lazyPage } from './lazyPage';
-import { LoginPage } from './LoginPage';
+import { lazyPage } from '../core/lazyPage';
+import { LoginPage } from '../core/LoginPage';
 import { MobileNav } from './MobileNav';
 import { PageHeading } from './PageHeading';
-import { documentTitle, finalizeSprintRequest, resolvePage, setPageHash, type AssistantRequest, type RouteKey } from './routes';
+import { setPageHash, type AssistantRequest } from '../core/pageLinks';
+import { documentTitle, finalizeSprintRequest, resolvePage, type RouteKey } from './routes';
 import { SideNav } from './SideNav';
-import { useIsMobile } from './useIsMobile';
-import { VersionFooter } from './VersionFooter';
+import { useIsMobile } from '../core/useIsMobile';
+import { VersionFooter } from '../core/VersionFooter';
 
 export const ONBOARDING_DONE_PREFIX = 'onboarding_done_v1:';
 

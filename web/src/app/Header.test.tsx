@@ -1,15 +1,15 @@
 import { act, render, screen } from '@testing-library/react';
 import userEvent from '@testing-library/user-event';
 import { HuntProvider } from '../game/HuntProvider';
-import type { StreamStatus } from './eventStream';
+import type { StreamStatus } from '../core/eventStream';
 import { Header } from './Header';
-import { notificationPermission, reportNativeError, scheduleFocus } from './native';
+import { notificationPermission, reportNativeError, scheduleFocus } from '../core/native';
 
 const state = vi.hoisted(() => ({ mobile: false, status: 'off' as string }));
 
-vi.mock('./useIsMobile', () => ({ useIsMobile: () => state.mobile }));
-vi.mock('./useStreamStatus', () => ({ useStreamStatus: () => state.status }));
-vi.mock('./native', () => ({
+vi.mock('../core/useIsMobile', () => ({ useIsMobile: () => state.mobile }));
+vi.mock('../core/useStreamStatus', () => ({ useStreamStatus: () => state.status }));
+vi.mock('../core/native', () => ({
   notificationPermission: vi.fn(),
   scheduleFocus: vi.fn(() => Promise.resolve()),
   setFocusWidget: vi.fn(() => Promise.resolve()),

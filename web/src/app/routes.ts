@@ -1,3 +1,5 @@
+import type { AssistantRequest } from '../core/pageLinks';
+
 export const PAGE_KEYS = [
   'game',
   'board',
@@ -56,19 +58,6 @@ export function resolvePage(address: Address = window.location): RouteKey {
 export function documentTitle(key: string): string {
   const label = isPageKey(key) ? PAGE_TITLES[key] : PAGE_TITLES.game;
   return `${label}: ${PRODUCT_NAME}`;
-}
-
-// Moves to a page by its hash; the caller also switches its page at once rather than waiting for
-// "hashchange".
-export function setPageHash(key: string): void {
-  window.location.hash = `/${key}`;
-}
-
-// A request that the assistant page sends once on arrival.
-export interface AssistantRequest {
-  id: string;
-  title: string;
-  message: string;
 }
 
 export function finalizeSprintRequest(): AssistantRequest {

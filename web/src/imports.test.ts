@@ -1,0 +1,223 @@
+// @vitest-environment node
+// Reads every import of the page's sources and holds the folder rules: `core` is shared and imports
+// no feature; a feature imports `core`, and another feature only through the kits listed below, one
+// module by path; `app` sits above them all; the shared test helpers serve tests only; and no two
+// folders depend on each other.
+import { readdirSync, readFileSync, statSync } from 'node:fs';
+import { join, posix, relative, resolve } from 'node:path';
+import { describe, expect, it } from 'vitest';
+
+const SRC = resolve(__dirname);
+
+const FEATURES = ['game', 'study', 'papers', 'assistant', 'workspace'] as const;
+type Feature = (typeof FEATURES)[number];
+
+// What each folder may import besides itself. Files directly in src/ (the page build's own tests and
+// type declarations) may import anything; nothing imports them.
+const MAY_IMPORT: Record<string, readonly string[]> = {
+  app: ['core', ...FEATURES, 'styles'],
+  core: ['styles'],
+  ...Object.fromEntries(FEATURES.map((feature) => [feature, ['core', 'styles']])),
+  test: ['core', ...FEATURES, 'styles'],
+  styles: [],
+};
+
+// The kits one feature shares with the others: the module (its path under src/, without extension)
+// and the features that may import it.
+const others = (owner: Feature) => FEATURES.filter((feature) => feature !== owner);
+const SHARED_KITS: ReadonlyArray<readonly [module: string, users: readonly Feature[]]> = [
+  // the focus helpers
+  ['game/HuntProvider', others('game')],
+  ['game/hunts', others('game')],
+  ['game/huntHelpers', others('game')],
+  ['game/huntTexts', others('game')],
+  // the study kit: renderers, tutor kit, ink
+  ['study/MathText', others('study')],
+  ['study/LessonMarkdown', others('study')],
+  ['study/inlineMarkdown', others('study')],
+  ['study/WidgetSandbox', others('study')],
+  ['study/TutorPanel', others('study')],
+  ['study/useTextSelection', others('study')],
+  ['study/SelectionAskButton', others('study')],
+  ['study/HandwritingCanvas', others('study')],
+  ['study/inkOutline', others('study')],
+  // the assistant's blocks renderer
+  ['assistant/MessageRenderer', others('assistant')],
+];
+
+const SOURCE_RE = /\.(ts|tsx)$/;
+const IMPORT_RES = [
+  /\bfrom\s*['"]([^'"]+)['"]/g,
+  /\bimport\s*['"]([^'"]+)['"]/g,
+  /\bimport\(\s*['"]([^'"]+)['"]\s*\)/g,
+  /\bvi\.(?:mock|doMock|importActual)\(\s*['"]([^'"]+)['"]/g,
+];
+
+function sourceFiles(dir: string): string[] {
+  return readdirSync(dir).flatMap((name) => {
+    const path = join(dir, name);
+    if (statSync(path).isDirectory()) return sourceFiles(path);
+    return SOURCE_RE.test(name) ? [path] : [];
+  });
+}
+
+// The relative imports of a source, comments left out.
+function importsOf(source: string): string[] {
+  const code = source.replace(/\/\*[\s\S]*?\*\//g, '').replace(/(^|[^:'"`])\/\/.*$/gm, '$1');
+  const found = IMPORT_RES.flatMap((re) => [...code.matchAll(re)].map((m) => m[1]));
+  return [...new Set(found)].filter((spec) => spec.startsWith('.'));
+}
+
+const folderOf = (path: string) => (path.includes('/') ? path.split('/')[0] : '');
+const isTestFile = (path: string) => /\.test\.tsx?$/.test(path) || folderOf(path) === 'test';
+
+interface Edge {
+  file: string; // under src/, with extension
+  spec: string; // as written
+  target: string; // under src/, without extension or query
+}
+
+// Why an import breaks the rules, or null when it keeps them.
+function brokenRule({ file, target }: Edge): string | null {
+  const from = folderOf(file);
+  const to = folderOf(target);
+  if (target.startsWith('..')) return 'reaches outside src';
+  if (to === from || from === '') return null;
+  if (to === '') return 'imports a file of the src root';
+  if (to === 'test') return isTestFile(file) ? null : 'the test helpers serve tests only';
+  if ((MAY_IMPORT[from] ?? []).includes(to)) return null;
+  const kit = SHARED_KITS.find(([module]) => module === target);
+  if (kit && (kit[1] as readonly string[]).includes(from)) return null;
+  const toFeature = (FEATURES as readonly string[]).includes(to);
+  if (from === 'core' && toFeature) return 'core imports no feature';
+  if (toFeature) return `${to}/ shares no kit module here with ${from}/`;
+  return `${from}/ may not import ${to}/`;
+}
+
+// Folder cycles among the program's own modules (tests sit beside the code and lean on src/test),
+// each as the folders in order ("a -> b -> a").
+function folderCycles(edges: readonly Edge[]): string[] {
+  const next = new Map<string, Set<string>>();
+  for (const { file, target } of edges) {
+    if (isTestFile(file)) continue;
+    const from = folderOf(file);
+    const to = folderOf(target);
+    if (from === to || from === '' || to === '') continue;
+    if (!next.has(from)) next.set(from, new Set());
+    next.get(from)!.add(to);
+  }
+  const cycles = new Set<string>();
+  const walk = (path: string[]) => {
+    for (const to of next.get(path[path.length - 1]) ?? []) {
+      const at = path.indexOf(to);
+      if (at >= 0) {
+        const loop = path.slice(at);
+        const start = loop.indexOf([...loop].sort()[0]);
+        const turned = [...loop.slice(start), ...loop.slice(0, start)];
+        cycles.add([...turned, turned[0]].join(' -> '));
+      } else {
+        walk([...path, to]);
+      }
+    }
+  };
+  for (const folder of next.keys()) walk([folder]);
+  return [...cycles].sort();
+}
+
+function edgeOf(file: string, spec: string): Edge {
+  const bare = spec.replace(/[?#].*$/, '');
+  const target = posix.normalize(posix.join(posix.dirname(file), bare)).replace(/\.(tsx?|jsx?|mjs)$/, '');
+  return { file, spec, target };
+}
+
+// This file's own samples below are text, not imports.
+const SELF = 'imports.test.ts';
+
+function readEdges(): Edge[] {
+  return sourceFiles(SRC).flatMap((path) => {
+    const file = relative(SRC, path).split('\\').join('/');
+    if (file === SELF) return [];
+    return importsOf(readFileSync(path, 'utf8')).map((spec) => edgeOf(file, spec));
+  });
+}
+
+describe('the folder rules', () => {
+  const edges = readEdges();
+
+  it('hold for every import of src', () => {
+    const broken = edges.flatMap((edge) => {
+      const why = brokenRule(edge);
+      return why ? [`${edge.file} imports '${edge.spec}': ${why}`] : [];
+    });
+    expect(broken).toEqual([]);
+  });
+
+  it('leave no cycle between folders', () => {
+    expect(folderCycles(edges)).toEqual([]);
+  });
+
+  it('leave no barrel files', () => {
+    const barrels = sourceFiles(SRC)
+      .map((path) => relative(SRC, path))
+      .filter((path) => /(^|\/)index\.tsx?$/.test(path));
+    expect(barrels).toEqual([]);
+  });
+
+  it('see every import form the sources use', () => {
+    const source = [
+      "import { a } from './a';",
+      "import type { B } from '../core/b';",
+      'import {',
+      '  c,',
+      "} from './c';",
+      "import '../styles/d.css';",
+      "export { e } from './e';",
+      "const F = lazyPage(() => import('../game/F'));",
+      "vi.mock('../core/g', () => import('../test/h').then((m) => m.apiModule()));",
+      "// import { gone } from '../study/commented';",
+      "/* import { gone } from '../study/commented-too'; */",
+      "import { render } from '@testing-library/react';",
+    ].join('\n');
+    expect(importsOf(source).sort()).toEqual(
+      ['./a', '../core/b', './c', '../styles/d.css', './e', '../game/F', '../core/g', '../test/h'].sort(),
+    );
+  });
+
+  it.each([
+    ['core/Panel.tsx', './api', null],
+    ['core/Panel.tsx', '../game/hunts', 'core imports no feature'],
+    ['core/Panel.tsx', '../app/routes', 'core/ may not import app/'],
+    ['game/TodayPage.tsx', '../core/api', null],
+    ['game/TodayPage.tsx', '../app/routes', 'game/ may not import app/'],
+    ['game/TodayPage.tsx', '../study/MathText', null],
+    ['papers/PaperStage.tsx', '../study/TutorPanel', null],
+    ['papers/PaperStage.tsx', '../study/lessonRecords', 'study/ shares no kit module here with papers/'],
+    ['workspace/BoardPage.tsx', '../assistant/MessageRenderer', null],
+    ['workspace/BoardPage.tsx', '../game/HuntProvider', null],
+    ['workspace/BoardPage.tsx', '../game/TodayPage', 'game/ shares no kit module here with workspace/'],
+    ['app/App.tsx', '../workspace/BoardPage', null],
+    ['game/HuntProvider.tsx', '../test/fakeApi', 'the test helpers serve tests only'],
+    ['game/HuntProvider.test.tsx', '../test/fakeApi', null],
+    ['test/fakeApi.ts', '../core/api', null],
+    ['core/api.ts', '../pageBuild.test', 'imports a file of the src root'],
+    ['core/api.ts', '../../vite.config', 'reaches outside src'],
+    ['core/fonts.ts', '../styles/fonts.css?url', null],
+  ])('%s importing %s: %s', (file, spec, why) => {
+    expect(brokenRule(edgeOf(file, spec))).toBe(why);
+  });
+
+  it('names each folder cycle once', () => {
+    const edge = (file: string, spec: string) => edgeOf(file, spec);
+    expect(
+      folderCycles([
+        edge('study/a.ts', '../papers/b'),
+        edge('papers/b.ts', '../study/a'),
+        edge('papers/c.ts', '../study/d'),
+        edge('game/a.ts', '../core/x'),
+        edge('workspace/a.ts', '../assistant/b'),
+        edge('assistant/b.ts', '../game/c'),
+        edge('game/c.ts', '../workspace/a'),
+      ]),
+    ).toEqual(['assistant -> game -> workspace -> assistant', 'papers -> study -> papers']);
+  });
+});
