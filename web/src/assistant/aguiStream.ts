@@ -43,14 +43,21 @@ export function createAguiDecoder(onEvent: (event: AguiEvent) => void): AguiDeco
       }
     },
   });
+  // The parser holds a CR that ends a chunk until it knows whether an LF follows; at the end of
+  // the stream nothing follows, so that CR ends its line.
+  let lastWasCR = false;
+  const feed = (text: string) => {
+    if (text === '') return;
+    parser.feed(text);
+    lastWasCR = text.endsWith('\r');
+  };
   return {
     push(bytes) {
-      const text = decoder.decode(bytes, { stream: true });
-      if (text !== '') parser.feed(text);
+      feed(decoder.decode(bytes, { stream: true }));
     },
     end() {
-      const rest = decoder.decode();
-      if (rest !== '') parser.feed(rest);
+      feed(decoder.decode());
+      if (lastWasCR) parser.feed('\n');
       parser.reset();
     },
   };

@@ -180,6 +180,8 @@ export interface AguiRunRequestContext {
   base: string;
   getToken: () => string | null;
   fetch?: typeof fetch;
+  /** Told of an answer 401 (the window event that signs the user out, by default). */
+  onUnauthorized?: () => void;
 }
 
 // A blank text says nothing, so it never replaces the fallback.
@@ -204,7 +206,7 @@ export function createAguiRunRequest(context: AguiRunRequestContext) {
       signal,
     });
     if (response.status === 401) {
-      raiseUnauthorized();
+      (context.onUnauthorized ?? raiseUnauthorized)();
       throw new ApiError(RUN_EXPIRED_TEXT, 401);
     }
     if (!response.ok || response.body === null) {
