@@ -205,5 +205,7 @@ export default defineConfig({
     globals: true,
     setupFiles: ['./src/test/setup.ts'],
     include: ['src/**/*.test.{ts,tsx}'],
+    // Tests that talk to the stand-in service load it as Node runs it, untransformed.
+    server: { deps: { external: [/\/testing\/fake-service\//] } },
   },
 });

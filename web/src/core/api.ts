@@ -165,6 +165,68 @@ async function uploadTrackSource<T>(trackId: PathId, file: Blob): Promise<T> {
   return (await response.json()) as T;
 }
 
+export const RUN_EXPIRED_TEXT = 'Sua sessão expirou. Entre novamente.';
+
+export function runFailedText(status: number): string {
+  return `Não foi possível enviar a mensagem (HTTP ${status}).`;
+}
+
+export interface AguiRunOptions {
+  mestre: boolean;
+  signal: AbortSignal;
+}
+
+export interface AguiRunRequestContext {
+  base: string;
+  getToken: () => string | null;
+  fetch?: typeof fetch;
+  /** Told of an answer 401 (the window event that signs the user out, by default). */
+  onUnauthorized?: () => void;
+}
+
+// A blank text says nothing, so it never replaces the fallback.
+function detailText(detail: unknown): string | null {
+  if (typeof detail === 'string') return detail.trim() !== '' ? detail : null;
+  if (typeof detail === 'object' && detail !== null && !Array.isArray(detail)) {
+    const message = (detail as { message?: unknown }).message;
+    if (typeof message === 'string' && message.trim() !== '') return message;
+  }
+  return null;
+}
+
+// The assistant's run is read as a stream, so it sends its own request: the bearer token, the
+// run's abort signal, and its own words for a refused answer. Answers the body to read.
+export function createAguiRunRequest(context: AguiRunRequestContext) {
+  return async (input: unknown, { mestre, signal }: AguiRunOptions): Promise<ReadableStream<Uint8Array>> => {
+    const send = context.fetch ?? fetch;
+    const response = await send(`${context.base}/chat/agui${mestre ? '?mestre=1' : ''}`, {
+      method: 'POST',
+      headers: { 'Content-Type': 'application/json', Authorization: `Bearer ${context.getToken() ?? ''}` },
+      body: JSON.stringify(input),
+      signal,
+    });
+    if (response.status === 401) {
+      (context.onUnauthorized ?? raiseUnauthorized)();
+      throw new ApiError(RUN_EXPIRED_TEXT, 401);
+    }
+    if (!response.ok || response.body === null) {
+      let detail: unknown;
+      if (!response.ok) {
+        try {
+          detail = ((await response.json()) as { detail?: unknown } | null)?.detail;
+        } catch {
+          detail = undefined;
+        }
+      }
+      throw new ApiError(detailText(detail) ?? runFailedText(response.status), response.status, detail);
+    }
+    return response.body;
+  };
+}
+
+/** The assistant's run against the service, with the current session's token. */
+export const runAgui = createAguiRunRequest({ base: API_BASE, getToken: getAuthToken });
+
 export const api = {
   // Staff, voice and the event stream
   admin: op(<T = AdminAccess>(path: string, method = 'GET', body?: unknown) =>

@@ -1,0 +1,55 @@
+// The page's adapter over the chat client: one client per signed-in account, ended on unmount and
+// whenever the token or the user changes, so a run of the old account never writes again.
+import { useEffect, useRef, useState, useSyncExternalStore } from 'react';
+import { api, runAgui } from '../core/api';
+import { appStorage } from '../core/appStorage';
+import { currentUserId, getAuthToken } from '../core/apiClient';
+import { useAuth } from '../core/AuthProvider';
+import type { DialogOptions } from '../core/useDialog';
+import { raiseUnauthorized } from '../core/windowEvents';
+import { createAguiChatClient, type AguiChatClient, type ChatState } from './aguiChatClient';
+
+export interface AssistantChatHandlers {
+  onOnline?: () => void;
+  onReply?: (messageId: string, text: string) => void;
+  confirm?: (message: string, options: DialogOptions) => Promise<boolean>;
+  notify?: (message: string) => void;
+}
+
+const noSubscription = () => () => {};
+
+export function useAssistantChat(handlers: AssistantChatHandlers): { client: AguiChatClient | null; state: ChatState | null } {
+  const { token, user } = useAuth();
+  const userId = user?.user_id ?? null;
+  const latest = useRef(handlers);
+  latest.current = handlers;
+  const [client, setClient] = useState<AguiChatClient | null>(null);
+
+  useEffect(() => {
+    const tokenAtStart = getAuthToken();
+    const userAtStart = currentUserId();
+    const made = createAguiChatClient({
+      storage: appStorage,
+      runRequest: runAgui,
+      chatTitle: (body) => api.chatTitle(body),
+      userId: userAtStart,
+      sessionIsCurrent: () => getAuthToken() === tokenAtStart && currentUserId() === userAtStart,
+      raiseUnauthorized: () => raiseUnauthorized(),
+      onOnline: () => latest.current.onOnline?.(),
+      onReply: (id, text) => latest.current.onReply?.(id, text),
+      confirm: (message, options) => latest.current.confirm?.(message, options) ?? Promise.resolve(true),
+      notify: (message) => latest.current.notify?.(message),
+    });
+    setClient(made);
+    return () => {
+      made.dispose();
+      setClient((current) => (current === made ? null : current));
+    };
+  }, [token, userId]);
+
+  const state = useSyncExternalStore(
+    client ? client.subscribe : noSubscription,
+    () => (client ? client.getState() : null),
+  );
+  return { client, state };
+}
