@@ -10,24 +10,26 @@ export interface CardListBlockProps {
 export function TaskRow({ task }: { task: TaskLine }) {
   const badge = difficultyColours(task.difficulty);
   return (
-    <li className="flex items-center gap-2 py-1.5" style={{ fontSize: 12.5 }}>
+    <li className="flex flex-wrap items-center gap-x-2 gap-y-1 py-1.5" style={{ fontSize: 12.5 }}>
       <span
         className="shrink-0 tabular-nums text-center"
         style={{ minWidth: 24, padding: '1px 6px', borderRadius: 6, fontSize: 11, fontWeight: 600, ...badge }}
       >
         {task.difficulty}
       </span>
-      <span className="min-w-0 flex-1 overflow-hidden text-ellipsis whitespace-nowrap" title={task.title}>
+      <span className="min-w-0 flex-1 basis-40 overflow-hidden text-ellipsis whitespace-nowrap" title={task.title}>
         {task.title}
       </span>
-      <span className="n-chip shrink-0 max-w-[40%] overflow-hidden text-ellipsis">{task.list}</span>
-      {task.due ? (
-        <span className={`n-chip shrink-0 ${task.overdue ? 'n-chip-bad' : 'n-chip-warn'}`}>
-          <ClockIcon size={12} aria-hidden="true" />
-          {task.overdue ? 'venceu' : 'vence'} {task.due}
-          {task.ago ? ` · ${task.ago}` : ''}
-        </span>
-      ) : null}
+      <span className="flex min-w-0 flex-wrap items-center gap-1.5">
+        <span className="n-chip max-w-48 overflow-hidden text-ellipsis">{task.list}</span>
+        {task.due ? (
+          <span className={`n-chip ${task.overdue ? 'n-chip-bad' : 'n-chip-warn'}`}>
+            <ClockIcon size={12} aria-hidden="true" />
+            {task.overdue ? 'venceu' : 'vence'} {task.due}
+            {task.ago ? ` · ${task.ago}` : ''}
+          </span>
+        ) : null}
+      </span>
     </li>
   );
 }

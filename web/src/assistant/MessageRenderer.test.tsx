@@ -124,8 +124,8 @@ describe('MessageRenderer', () => {
   });
 
   it('renders a 100 KB line', () => {
-    const line = `${'palavra **negrito** `código` '.repeat(3500)}fim`;
+    const line = `${'texto [comum] (ID: 1) '.repeat(5000)}**fim**`;
     const { container } = renderReply(line);
-    expect(container.textContent?.endsWith('fim')).toBe(true);
+    expect(container.querySelector('strong')).toHaveTextContent('fim');
   });
 });

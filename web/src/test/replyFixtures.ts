@@ -40,3 +40,13 @@ export const EVERY_SHAPE_REPLY = [
   fence('flashcards', DECK),
   'Bons estudos!',
 ].join('\n');
+
+/** A reply made of what must never become markup or a link other than http(s). */
+export const HOSTILE_REPLY = [
+  '<img src=x onerror="document.title=\'invadido\'">',
+  '<script>document.title = "invadido"</script>',
+  '[clique aqui](javascript:document.title="invadido")',
+  'https://exemplo.com/"onmouseover="document.title=1',
+  fence('quiz', { questions: [{ q: 'x', options: { a: 1 }, answer: 0 }] }),
+  '```a2ui:quiz\n{"questions": [quebrado\n```',
+].join('\n');
