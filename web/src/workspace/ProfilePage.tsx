@@ -1,8 +1,11 @@
-// Placeholder until the page itself is built.
+import { RecordsPanel } from './RecordsPanel';
+
+// The profile page; until its map is built it shows the records view.
 export default function ProfilePage() {
   return (
-    <section aria-label="Sobre você" className="n-card p-6">
-      <h2 className="text-lg">Sobre você</h2>
+    <section aria-label="Sobre você" className="flex flex-col gap-4">
+      <h2 className="n-kicker">Registros e auditoria</h2>
+      <RecordsPanel />
     </section>
   );
 }
