@@ -205,6 +205,8 @@ export default defineConfig({
     globals: true,
     setupFiles: ['./src/test/setup.ts'],
     include: ['src/**/*.test.{ts,tsx}'],
+    // Component tests render whole pages; a loaded two-core machine needs more than the default 5 s.
+    testTimeout: 20_000,
     // Tests that talk to the stand-in service load it as Node runs it, untransformed.
     server: { deps: { external: [/\/testing\/fake-service\//] } },
   },

@@ -45,6 +45,8 @@ const SHARED_KITS: ReadonlyArray<readonly [module: string, users: readonly Featu
   ['assistant/MessageRenderer', others('assistant')],
 ];
 
+const STAND_IN = '../../testing/fake-service/';
+
 const SOURCE_RE = /\.(ts|tsx)$/;
 const IMPORT_RES = [
   /\bfrom\s*['"]([^'"]+)['"]/g,
@@ -81,7 +83,8 @@ interface Edge {
 function brokenRule({ file, target }: Edge): string | null {
   const from = folderOf(file);
   const to = folderOf(target);
-  if (target.startsWith('..')) return 'reaches outside src';
+  // Tests may drive a client against the stand-in service itself, in process.
+  if (target.startsWith('..')) return isTestFile(file) && target.startsWith(STAND_IN) ? null : 'reaches outside src';
   if (to === from || from === '') return null;
   if (to === '') return 'imports a file of the src root';
   if (to === 'test') return isTestFile(file) ? null : 'the test helpers serve tests only';
