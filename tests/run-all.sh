@@ -1,49 +1,90 @@
 #!/usr/bin/env bash
-# Runs every test tier in order and fails if any tier failed.
+# Runs every test tier and fails if any tier failed. Tiers that share no port, display or build run
+# side by side in three lanes; each lane's output is kept in its own log and printed whole when the
+# lane ends, so the report reads tier by tier.
+#   native lane: unit → integration (Xvfb) → native end-to-end (service on QUILLMARK_API_BASE) → update
+#   web lane:    web unit → stand-in service → browser end-to-end (a page build of its own, own port)
+#   check lane (CI only): sanitizer build and run → fuzz build and run
 # Usage: tests/run-all.sh BUILD_DIR
 set -uo pipefail
 cd "$(dirname "$0")/.."
 build_dir=${1:-build}
-failed=()
-passed=()
+results=$(mktemp -d)
+trap 'rm -rf "$results"' EXIT
+
+# The browser tier serves a page built for its own service port, so it never meets the native
+# tiers' service on QUILLMARK_API_BASE.
+BROWSER_PORT=${BROWSER_PORT:-8797}
+browser_dist="$build_dir/web-dist-browser"
 
 tier() {
   local name=$1; shift
   echo "=== $name"
-  if "$@"; then passed+=("$name"); else failed+=("$name"); fi
+  local start=$SECONDS
+  if "$@"; then
+    echo "passed" >"$results/$name"
+  else
+    echo "failed" >"$results/$name"
+  fi
+  echo "=== $name: $(cat "$results/$name") in $((SECONDS - start)) s"
 }
 
-# 1. Native unit tests against the fake backend.
-tier "native unit" ctest --test-dir "$build_dir" -L unit --output-on-failure
+browser_tier() {
+  (cd web && QUILLMARK_API_BASE="http://127.0.0.1:$BROWSER_PORT" \
+    npx vite build --logLevel warn --outDir "$(realpath -m "../$browser_dist")" --emptyOutDir) &&
+    QUILLMARK_API_BASE="http://127.0.0.1:$BROWSER_PORT" QUILLMARK_WEB_DIST="$(realpath -m "$browser_dist")" \
+      bash tests/e2e/run-browser.sh "$build_dir"
+}
 
-# 1b. The same unit tests under AddressSanitizer and UndefinedBehaviorSanitizer (CI only: a second build).
-if [ -n "${CI:-}" ] || [ -n "${QUILLMARK_SANITIZE_TESTS:-}" ]; then
-  tier "native unit (sanitizers)" bash tests/native/run-sanitized.sh "$build_dir-asan"
-fi
+native_lane() {
+  tier "native unit" ctest --test-dir "$build_dir" -L unit --output-on-failure
+  tier "native integration" bash tests/native/run-integration.sh "$build_dir"
+  tier "native e2e" bash tests/e2e/run-native.sh "$build_dir"
+  # The self-updater's road in the real program, on a build of its own with a test key and authority.
+  tier "native update" bash tests/e2e/run-update.sh "$build_dir"
+}
 
-# 1c. The fuzz targets of the feed and signature readers, briefly (CI only: a clang build of its own).
-if [ -n "${CI:-}" ]; then
-  tier "native fuzz" bash tests/fuzz/run.sh "$build_dir-fuzz" 20
-fi
+web_lane() {
+  tier "web unit" bash -c 'cd web && npx vitest run'
+  tier "fake service" node --test testing/fake-service/tests/
+  tier "browser e2e" browser_tier
+}
 
-# 2. Native integration tests with the real GTK/WebKit backend under Xvfb.
-tier "native integration" bash tests/native/run-integration.sh "$build_dir"
+# The unit tests under AddressSanitizer and UndefinedBehaviorSanitizer, and the fuzz targets briefly:
+# each a build of its own (CI, or when asked).
+check_lane() {
+  if [ -n "${CI:-}" ] || [ -n "${QUILLMARK_SANITIZE_TESTS:-}" ]; then
+    tier "native unit (sanitizers)" bash tests/native/run-sanitized.sh "$build_dir-asan"
+  fi
+  if [ -n "${CI:-}" ]; then
+    tier "native fuzz" bash tests/fuzz/run.sh "$build_dir-fuzz" 20
+  fi
+}
 
-# 3. Web unit and component tests.
-tier "web unit" bash -c 'cd web && npx vitest run'
+start=$SECONDS
+native_lane >"$results/native.log" 2>&1 &
+native_pid=$!
+web_lane >"$results/web.log" 2>&1 &
+web_pid=$!
+check_lane >"$results/check.log" 2>&1 &
+check_pid=$!
 
-# 3b. The fake service's own tests (node:test).
-tier "fake service" node --test testing/fake-service/tests/
-
-# 4 and 5. End-to-end tiers, when present.
-for script in tests/e2e/run-browser.sh tests/e2e/run-native.sh; do
-  [ -f "$script" ] && tier "$(basename "$script" .sh)" bash "$script" "$build_dir"
+for lane in native web check; do
+  pid_var="${lane}_pid"
+  wait "${!pid_var}"
+  cat "$results/$lane.log"
 done
 
-# 5b. The self-updater's road in the real program, on a build of its own with a test key and authority.
-tier "native update" bash tests/e2e/run-update.sh "$build_dir"
+passed=()
+failed=()
+for file in "$results"/*; do
+  case "$file" in *.log) continue ;; esac
+  name=$(basename "$file")
+  if [ "$(cat "$file")" = passed ]; then passed+=("$name"); else failed+=("$name"); fi
+done
 
 echo
+echo "all tiers in $((SECONDS - start)) s"
 echo "tiers: ${#passed[@]} passed, ${#failed[@]} failed"
 if [ ${#failed[@]} -gt 0 ]; then
   printf 'failed tier: %s\n' "${failed[@]}"
