@@ -101,7 +101,7 @@ describe('AutomationsPanel', () => {
     expect(within(done).getByText('0 sucessos, 1 falha. Recompensas distribuídas.')).toBeInTheDocument();
     expect(within(done).getByText('falhou em defesa')).toBeInTheDocument();
     expect(within(done).getByText('+5 XP')).toBeInTheDocument();
-    fireEvent.click(within(done).getByRole('button', { name: 'Fechar', exact: true, hidden: false }));
+    fireEvent.click(within(done).getByRole('button', { name: 'Fechar' }));
     expect(screen.queryByRole('dialog')).toBeNull();
   });
 

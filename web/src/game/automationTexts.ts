@@ -77,8 +77,9 @@ export function failureText(prefix: string, error: unknown): string {
   return prefix + errorMessage(error);
 }
 
+/** The message of a failure (an Error, a bare text, or an object with a message); "" otherwise. */
 export function errorMessage(error: unknown): string {
-  if (error instanceof Error) return error.message;
   if (typeof error === 'string') return error;
-  return String(error);
+  const message = typeof error === 'object' && error !== null ? (error as { message?: unknown }).message : undefined;
+  return typeof message === 'string' ? message : '';
 }
