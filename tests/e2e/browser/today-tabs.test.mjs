@@ -14,10 +14,12 @@ async function openToday(s) {
   await s.page.getByRole('tab', { name: /Automações/ }).waitFor();
 }
 
+// The window as the user sees it, scrolled so that the tab bar sits at the top.
 async function shoot(s, name) {
   await mkdir(SHOTS, { recursive: true });
   await s.page.evaluate(() => document.fonts.ready);
-  await s.page.screenshot({ path: join(SHOTS, `${name}.png`), fullPage: true });
+  await s.page.getByRole('tablist', { name: 'Seções do dia' }).evaluate((el) => el.scrollIntoView({ block: 'start' }));
+  await s.page.screenshot({ path: join(SHOTS, `${name}.png`) });
 }
 
 const requestsTo = async (s, pattern) =>

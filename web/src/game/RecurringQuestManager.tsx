@@ -170,7 +170,7 @@ export function RecurringQuestManager({ quests }: RecurringQuestManagerProps) {
             key={s.status}
             type="button"
             aria-pressed={filter === s.status}
-            className="cursor-pointer rounded-full px-3 py-1"
+            className="min-h-0 cursor-pointer rounded-full px-3 py-1"
             style={{
               fontSize: 11,
               border: `1px solid ${filter === s.status ? 'var(--color-accent)' : 'var(--color-divider)'}`,
