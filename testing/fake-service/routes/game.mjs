@@ -10,13 +10,14 @@
 //   POST /sync[?force=true]            answers what a board synchronisation would
 //
 // Times in the records may be written relative to the moment of the answer, so the demo day stays
-// believable whenever it is run: "@+90m", "@-3h", "@+2d" (from now) and "@today 09:12" (local
-// time today). Tests make one family fail with the top-level state key `game_failures`, keyed by
+// believable whenever it is run: "@+90m", "@-3h", "@+2d" (from now), "@today 09:12" (local
+// time today) and "@date-18d" (a local calendar date, YYYY-MM-DD). Tests make one family fail with the top-level state key `game_failures`, keyed by
 // family (profiles, penalties, daily, skills, shadows, missions, quests, recurring, exp_log, sync):
 // POST /__control/seed {"game_failures": {"profiles": 503}}.
 
 const RELATIVE = /^@([+-])(\d+)([mhd])$/;
 const TODAY_AT = /^@today (\d{1,2}):(\d{2})$/;
+const DATE_FROM_TODAY = /^@date([+-])(\d+)d$/;
 const UNIT_MS = { m: 60_000, h: 3_600_000, d: 86_400_000 };
 const DATE = /^\d{4}-\d{2}-\d{2}$/;
 
@@ -26,6 +27,8 @@ export function resolveTime(text, now = Date.now()) {
     const [, sign, amount, unit] = relative;
     return new Date(now + (sign === '-' ? -1 : 1) * Number(amount) * UNIT_MS[unit]).toISOString();
   }
+  const date = DATE_FROM_TODAY.exec(text);
+  if (date) return localDate(now + (date[1] === '-' ? -1 : 1) * Number(date[2]) * UNIT_MS.d);
   const today = TODAY_AT.exec(text);
   if (today) {
     const at = new Date(now);
@@ -33,6 +36,13 @@ export function resolveTime(text, now = Date.now()) {
     return at.toISOString();
   }
   return text;
+}
+
+/** The local calendar date of a time as YYYY-MM-DD. */
+export function localDate(at) {
+  const d = new Date(at);
+  const pad = (n) => String(n).padStart(2, '0');
+  return `${d.getFullYear()}-${pad(d.getMonth() + 1)}-${pad(d.getDate())}`;
 }
 
 // Resolves every relative time text inside a record, leaving the stored record unchanged.

@@ -45,7 +45,7 @@ test('the demo account has a character, a day and its history', async () => {
   const quests = await (await get('/game/quests/u-demo?status=ACTIVE')).json();
   assert.ok(quests.length >= 2 && quests.every((q) => q.status === 'ACTIVE'));
   assert.ok(quests.every((q) => !Number.isNaN(Date.parse(q.deadline))), 'deadlines are real dates');
-  assert.deepEqual(await (await get('/game/quests/u-demo?status=COMPLETED')).json(), []);
+  assert.ok((await (await get('/game/quests/u-demo?status=COMPLETED')).json()).every((q) => q.status === 'COMPLETED'));
 
   const log = await (await get('/game/exp/u-demo?limit=2')).json();
   assert.equal(log.length, 2);

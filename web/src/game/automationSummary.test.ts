@@ -1,4 +1,4 @@
-import { missionLabel, missionState, runningMissions, shadowStatusLine, topShadows } from './automationSummary';
+import { armyView, missionLabel, missionState, missionStatusText, runningMissions, shadowStatusLine, topShadows } from './automationSummary';
 import type { Mission, Shadow } from './gameRecords';
 
 const NOW = Date.parse('2026-03-10T12:00:00Z');
@@ -56,5 +56,35 @@ describe('topShadows', () => {
     const map = runningMissions([running({ shadow_id: 1, mission_type: 'RECON' }), running({ shadow_id: 1, mission_type: 'DEFENSE' }), running({ shadow_id: 2, status: 'DONE' })]);
     expect(map.get('1')?.mission_type).toBe('DEFENSE');
     expect(map.has('2')).toBe(false);
+  });
+});
+
+describe('missionStatusText', () => {
+  const cases: [string, Mission | null, Partial<Shadow>, string][] = [
+    ['running past due is ready', running({ completes_at: at(-1), mission_type: 'TRAINING' }), {}, 'Treinamento concluída · aguardando coleta'],
+    ['an hour and five minutes left', running({ completes_at: at(65.5) }), {}, 'Reconhecimento · retorna em 1h 5m'],
+    ['under an hour shows minutes only', running({ completes_at: at(0.5) }), {}, 'Reconhecimento · retorna em 0m'],
+    ['a mission no longer running is idle', running({ status: 'COMPLETED', completes_at: at(30) }), { source_card_name: 'Prova' }, 'Nascida de “Prova”'],
+    ['without a source card, its type', null, { source_card_name: '', shadow_type: 'REVISOR' }, 'REVISOR'],
+    ['with neither', null, { source_card_name: null, shadow_type: '' }, 'Origem desconhecida'],
+  ];
+  it.each(cases)('%s', (_name, mission, over, line) => {
+    expect(missionStatusText(shadow(over), mission, NOW)).toBe(line);
+  });
+});
+
+describe('armyView', () => {
+  it('counts each automation once, by the state of its latest running mission', () => {
+    const shadows = [shadow({ id: 1 }), shadow({ id: 'b' }), shadow({ id: 'c' })];
+    const missions = [
+      running({ shadow_id: 1, completes_at: at(-10) }),
+      running({ shadow_id: 1, completes_at: at(40) }),
+      running({ shadow_id: 'c', completes_at: at(-1) }),
+      running({ shadow_id: 'b', status: 'FAILED' }),
+    ];
+    const army = armyView(shadows, missions, NOW);
+    expect(army.counts).toEqual({ IDLE: 1, MISSION: 1, READY: 1 });
+    expect(army.idle.map((s) => s.id)).toEqual(['b']);
+    expect(army.ready.map((v) => v.shadow.id)).toEqual(['c']);
   });
 });

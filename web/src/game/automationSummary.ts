@@ -1,5 +1,6 @@
-// Automations as the overview tab summarises them: the three strongest, each with the state of
-// its running mission. No React.
+// Automations and their missions as both views read them: the state of each automation from its
+// running mission, the mission catalogue, the status lines, and the overview's three strongest.
+// No React.
 import { num } from './gameLabels';
 import type { Mission, Shadow } from './gameRecords';
 
@@ -50,15 +51,80 @@ export function topShadows(shadows: readonly Shadow[], count = 3): Shadow[] {
     .slice(0, count);
 }
 
-/** The line under an automation's name: where its mission stands, or its loyalty. */
+/** Whole hours ("1h ") and minutes ("5m") until `completes_at`, never below zero. */
+export function timeLeftText(completesAt: string | null | undefined, now: number): string {
+  const at = completesAt ? Date.parse(completesAt) : NaN;
+  const left = Number.isNaN(at) ? 0 : Math.max(0, at - now);
+  const hours = Math.floor(left / 3_600_000);
+  const minutes = Math.floor((left % 3_600_000) / 60_000);
+  return `${hours > 0 ? `${hours}h ` : ''}${minutes}m`;
+}
+
+function missionLine(state: MissionState, mission: Mission | null | undefined, now: number): string | null {
+  if (!mission) return null;
+  if (state === 'MISSION') return `${missionLabel(mission.mission_type)} · retorna em ${timeLeftText(mission.completes_at, now)}`;
+  if (state === 'READY') return `${missionLabel(mission.mission_type)} concluída · aguardando coleta`;
+  return null;
+}
+
+/** The overview's line under an automation's name: where its mission stands, or its loyalty. */
 export function shadowStatusLine(shadow: Shadow, mission: Mission | null | undefined, now: number): string {
-  const state = missionState(mission, now);
-  if (state === 'MISSION' && mission?.completes_at) {
-    const left = Math.max(0, Date.parse(mission.completes_at) - now);
-    const hours = Math.floor(left / 3_600_000);
-    const minutes = Math.floor((left % 3_600_000) / 60_000);
-    return `${missionLabel(mission.mission_type)} · retorna em ${hours > 0 ? `${hours}h ` : ''}${minutes}m`;
-  }
-  if (state === 'READY' && mission) return `${missionLabel(mission.mission_type)} concluída · aguardando coleta`;
-  return `Lealdade ${num(shadow.loyalty_level, 1)}`;
+  return missionLine(missionState(mission, now), mission, now) ?? `Lealdade ${num(shadow.loyalty_level, 1)}`;
+}
+
+/** The automations tab's status line: where its mission stands, or where the automation came from. */
+export function missionStatusText(shadow: Shadow, mission: Mission | null | undefined, now: number): string {
+  const line = missionLine(missionState(mission, now), mission, now);
+  if (line !== null) return line;
+  if (shadow.source_card_name) return `Nascida de “${shadow.source_card_name}”`;
+  return shadow.shadow_type || 'Origem desconhecida';
+}
+
+export type MissionKey = 'RESOURCE_GATHER' | 'RECON' | 'DEFENSE' | 'TRAINING';
+
+export interface MissionEntry {
+  key: MissionKey;
+  label: string;
+  hours: number;
+  difficulty: number;
+  description: string;
+}
+
+/** The missions an automation can be sent on, in the chooser's order. */
+export const MISSION_CATALOGUE: readonly MissionEntry[] = [
+  { key: 'RESOURCE_GATHER', label: 'Coleta', hours: 4, difficulty: 2, description: 'Ouro + chance de item. Risco baixo.' },
+  { key: 'RECON', label: 'Reconhecimento', hours: 2, difficulty: 1, description: 'Intel + bônus de pontos. Volta rápido.' },
+  { key: 'DEFENSE', label: 'Defesa', hours: 6, difficulty: 4, description: 'Ouro pesado + reputação. Maior risco.' },
+  { key: 'TRAINING', label: 'Treinamento', hours: 3, difficulty: 2, description: 'XP direto para a automação. Sem itens.' },
+];
+
+export interface ShadowView {
+  shadow: Shadow;
+  mission: Mission | undefined;
+  state: MissionState;
+}
+
+export interface ArmyView {
+  views: ShadowView[];
+  idle: Shadow[];
+  ready: ShadowView[];
+  counts: Record<MissionState, number>;
+}
+
+/** Every automation with its running mission and state at `now`, and the counts by state. */
+export function armyView(shadows: readonly Shadow[], missions: readonly Mission[], now: number): ArmyView {
+  const running = runningMissions(missions);
+  const counts: Record<MissionState, number> = { IDLE: 0, READY: 0, MISSION: 0 };
+  const views = shadows.map((shadow) => {
+    const mission = running.get(String(shadow.id));
+    const state = missionState(mission, now);
+    counts[state] += 1;
+    return { shadow, mission, state };
+  });
+  return {
+    views,
+    idle: views.filter((v) => v.state === 'IDLE').map((v) => v.shadow),
+    ready: views.filter((v) => v.state === 'READY'),
+    counts,
+  };
 }

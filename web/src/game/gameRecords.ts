@@ -125,3 +125,45 @@ export interface RecurringQuest {
   progress_current?: number | null;
   progress_total?: number | null;
 }
+
+/** One returned mission in the answer of `resolveMissions`. */
+export interface MissionOutcome {
+  shadow_id: string | number;
+  success?: boolean | null;
+  /** Numbers by name: `shadow_xp`, `exp_bonus`, `item_chance` and others. */
+  rewards?: Record<string, unknown> | null;
+}
+
+export interface ResolveMissionsAnswer {
+  resolved_count?: number | null;
+  outcomes?: MissionOutcome[] | null;
+}
+
+export interface InvokeAllAnswer {
+  invoked?: number | null;
+  loyalty_gained?: number | null;
+  /** `promoted_to` is a rank letter when the automation was promoted. */
+  shadows?: { name?: string | null; promoted_to?: string | null }[] | null;
+}
+
+/** Only the lengths of the two lists are read. */
+export interface DeployBulkAnswer {
+  deployed?: unknown[] | null;
+  failed?: unknown[] | null;
+}
+
+/** A recurring quest the service proposes; sent back unchanged to create it. */
+export interface RecurringSuggestion {
+  title: string;
+  description?: string | null;
+  recurrence?: string | null;
+  objective_per_day?: string | null;
+  card_name_template?: string | null;
+  card_difficulty?: number | null;
+  card_labels?: string[] | null;
+  duration_days?: number | null;
+}
+
+export interface SuggestionsAnswer {
+  suggestions?: RecurringSuggestion[] | null;
+}

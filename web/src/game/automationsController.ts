@@ -1,0 +1,306 @@
+// What the automations tab does with the service: activate, send on missions (one or many),
+// collect, and the bulk mode's selection, with the message that reports each. The panel renders
+// its state through useSyncExternalStore; the tests drive it with a fake api and fake timers.
+import type { MissionEntry, ShadowView } from './automationSummary';
+import { activatedText, deployBulkMessage, deployedText, failureText, invokeAllText, type PanelMessage } from './automationTexts';
+import type { DeployBulkAnswer, InvokeAllAnswer, ResolveMissionsAnswer, Shadow } from './gameRecords';
+
+export const MESSAGE_MS = 3000;
+
+export interface AutomationsApi {
+  invokeShadow(id: string | number): Promise<unknown>;
+  invokeAllShadows(statusFilter?: string): Promise<unknown>;
+  deployMission(id: string | number, options: { mission_type: string; difficulty: number; duration_hours: number }): Promise<unknown>;
+  deployMissionsBulk(list: unknown): Promise<unknown>;
+  resolveMissions(): Promise<unknown>;
+}
+
+export interface AutomationsDeps {
+  api: AutomationsApi;
+  /** The page's full reload, after every successful action. */
+  refresh: () => void | Promise<void>;
+  setTimer?: (fn: () => void, ms: number) => unknown;
+  clearTimer?: (handle: unknown) => void;
+}
+
+export type ChooserTarget = { kind: 'one'; shadow: Shadow } | { kind: 'many'; shadows: Shadow[] };
+
+export type CollectDialog =
+  | { phase: 'closed' }
+  | { phase: 'open' }
+  /** `rows` are the automations that were ready when the collection was asked for. */
+  | { phase: 'result'; result: ResolveMissionsAnswer; rows: ShadowView[] };
+
+export interface AutomationsState {
+  /** The automation a single action is working on. */
+  actingOn: string | null;
+  message: PanelMessage | null;
+  chooser: ChooserTarget | null;
+  collect: CollectDialog;
+  collecting: boolean;
+  bulkMode: boolean;
+  selected: ReadonlySet<string>;
+  bulkBusy: boolean;
+}
+
+const INITIAL: AutomationsState = {
+  actingOn: null,
+  message: null,
+  chooser: null,
+  collect: { phase: 'closed' },
+  collecting: false,
+  bulkMode: false,
+  selected: new Set(),
+  bulkBusy: false,
+};
+
+const idOf = (shadow: Shadow) => String(shadow.id);
+
+export class AutomationsController {
+  private state: AutomationsState = INITIAL;
+  private listeners = new Set<() => void>();
+  private messageTimer: unknown = null;
+  // Set synchronously when an action starts, so a second press before the next render sends nothing.
+  private busy = false;
+  private collectRound = 0;
+  private disposed = false;
+  private readonly setTimer: (fn: () => void, ms: number) => unknown;
+  private readonly clearTimer: (handle: unknown) => void;
+
+  constructor(private readonly deps: AutomationsDeps) {
+    this.setTimer = deps.setTimer ?? ((fn, ms) => setTimeout(fn, ms));
+    this.clearTimer = deps.clearTimer ?? ((handle) => clearTimeout(handle as ReturnType<typeof setTimeout>));
+  }
+
+  getState = (): AutomationsState => this.state;
+
+  subscribe = (listener: () => void): (() => void) => {
+    this.listeners.add(listener);
+    return () => this.listeners.delete(listener);
+  };
+
+  /** Stops timers; answers that arrive later change nothing. */
+  dispose(): void {
+    this.disposed = true;
+    if (this.messageTimer !== null) this.clearTimer(this.messageTimer);
+    this.messageTimer = null;
+    this.listeners.clear();
+  }
+
+  private set(patch: Partial<AutomationsState>): void {
+    if (this.disposed) return;
+    this.state = { ...this.state, ...patch };
+    for (const listener of this.listeners) listener();
+  }
+
+  private say(kind: PanelMessage['kind'], text: string): void {
+    if (this.disposed) return;
+    if (this.messageTimer !== null) this.clearTimer(this.messageTimer);
+    this.messageTimer = this.setTimer(() => {
+      this.messageTimer = null;
+      this.set({ message: null });
+    }, MESSAGE_MS);
+    this.set({ message: { kind, text } });
+  }
+
+  private refresh(): void {
+    if (this.disposed) return;
+    void Promise.resolve()
+      .then(() => this.deps.refresh())
+      .catch(() => undefined);
+  }
+
+  /** The selection as it stands in the current data: only automations that are still idle. */
+  selectionOf(idle: readonly Shadow[]): Shadow[] {
+    return idle.filter((shadow) => this.state.selected.has(idOf(shadow)));
+  }
+
+  // ---- bulk mode and selection
+
+  toggleBulk(): void {
+    this.set({ bulkMode: !this.state.bulkMode, selected: new Set() });
+  }
+
+  toggleSelected(shadow: Shadow): void {
+    if (!this.state.bulkMode) return;
+    const selected = new Set(this.state.selected);
+    if (selected.has(idOf(shadow))) selected.delete(idOf(shadow));
+    else selected.add(idOf(shadow));
+    this.set({ selected });
+  }
+
+  selectAll(idle: readonly Shadow[]): void {
+    this.set({ selected: new Set(idle.map(idOf)) });
+  }
+
+  clearSelection(): void {
+    this.set({ selected: new Set() });
+  }
+
+  // ---- activation
+
+  async activate(shadow: Shadow): Promise<void> {
+    if (this.busy) return;
+    this.busy = true;
+    this.set({ actingOn: idOf(shadow) });
+    try {
+      await this.deps.api.invokeShadow(shadow.id);
+      this.say('ok', `${shadow.name} ativada.`);
+      this.refresh();
+    } catch (error) {
+      this.say('err', failureText('Falha ao ativar: ', error));
+    } finally {
+      this.busy = false;
+      this.set({ actingOn: null });
+    }
+  }
+
+  /** "Ativar todas": one request for every idle automation. */
+  async activateAll(): Promise<void> {
+    if (this.busy) return;
+    this.busy = true;
+    this.set({ bulkBusy: true });
+    try {
+      const answer = (await this.deps.api.invokeAllShadows('IDLE')) as InvokeAllAnswer | null;
+      this.say('ok', invokeAllText(answer, true));
+      this.set({ bulkMode: false, selected: new Set() });
+      this.refresh();
+    } catch (error) {
+      this.say('err', failureText('Falha na ativação em grupo: ', error));
+    } finally {
+      this.busy = false;
+      this.set({ bulkBusy: false });
+    }
+  }
+
+  /** "Ativar (n)": the selection of every idle automation is one bulk request, else one each. */
+  async activateSelected(idle: readonly Shadow[]): Promise<void> {
+    const chosen = this.selectionOf(idle);
+    if (this.busy || chosen.length === 0) return;
+    this.busy = true;
+    this.set({ bulkBusy: true });
+    try {
+      if (chosen.length === idle.length) {
+        const answer = (await this.deps.api.invokeAllShadows('IDLE')) as InvokeAllAnswer | null;
+        this.say('ok', invokeAllText(answer, false));
+      } else {
+        const results = await Promise.allSettled(chosen.map((shadow) => this.deps.api.invokeShadow(shadow.id)));
+        const failed = results.find((r): r is PromiseRejectedResult => r.status === 'rejected');
+        if (failed) {
+          // The ones that went through stay done; the counters they changed show after the reload.
+          this.say('err', failureText('Falha ao ativar: ', failed.reason));
+          if (results.some((r) => r.status === 'fulfilled')) this.refresh();
+          return;
+        }
+        this.say('ok', activatedText(chosen.length));
+      }
+      this.set({ bulkMode: false, selected: new Set() });
+      this.refresh();
+    } catch (error) {
+      this.say('err', failureText('Falha ao ativar: ', error));
+    } finally {
+      this.busy = false;
+      this.set({ bulkBusy: false });
+    }
+  }
+
+  // ---- missions
+
+  openChooser(target: ChooserTarget): void {
+    this.set({ chooser: target });
+  }
+
+  closeChooser(): void {
+    this.set({ chooser: null });
+  }
+
+  /**
+   * Sends the chooser's automations on the mission `entry`. Of a list, only those still idle in
+   * the current data go; a list of one takes the single path.
+   */
+  async deploy(entry: MissionEntry, idle: readonly Shadow[]): Promise<void> {
+    const chooser = this.state.chooser;
+    if (this.busy || !chooser) return;
+    if (chooser.kind === 'one') return this.deployOne(chooser.shadow, entry, false);
+    const idleIds = new Set(idle.map(idOf));
+    const targets = chooser.shadows.filter((shadow) => idleIds.has(idOf(shadow)));
+    if (targets.length === 1) return this.deployOne(targets[0], entry, true);
+    if (targets.length === 0) {
+      this.say('err', deployBulkMessage(0, 0).text);
+      this.set({ chooser: null, bulkMode: false, selected: new Set() });
+      return;
+    }
+    this.busy = true;
+    this.set({ bulkBusy: true });
+    try {
+      const answer = (await this.deps.api.deployMissionsBulk(
+        targets.map((shadow) => ({
+          shadow_id: shadow.id,
+          mission_type: entry.key,
+          difficulty: entry.difficulty,
+          duration_hours: entry.hours,
+          rewards: {},
+        })),
+      )) as DeployBulkAnswer | null;
+      const deployed = Array.isArray(answer?.deployed) ? answer.deployed.length : 0;
+      const failed = Array.isArray(answer?.failed) ? answer.failed.length : 0;
+      const message = deployBulkMessage(deployed, failed);
+      this.say(message.kind, message.text);
+      this.set({ chooser: null, bulkMode: false, selected: new Set() });
+      this.refresh();
+    } catch (error) {
+      this.say('err', failureText('Falha no envio em massa: ', error));
+    } finally {
+      this.busy = false;
+      this.set({ bulkBusy: false });
+    }
+  }
+
+  private async deployOne(shadow: Shadow, entry: MissionEntry, fromBulk: boolean): Promise<void> {
+    this.busy = true;
+    this.set({ actingOn: idOf(shadow) });
+    try {
+      await this.deps.api.deployMission(shadow.id, { mission_type: entry.key, difficulty: entry.difficulty, duration_hours: entry.hours });
+      this.say('ok', deployedText(shadow.name, entry));
+      this.set(fromBulk ? { chooser: null, bulkMode: false, selected: new Set() } : { chooser: null });
+      this.refresh();
+    } catch (error) {
+      // The chooser stays open for another try.
+      this.say('err', failureText('Falha ao enviar: ', error));
+    } finally {
+      this.busy = false;
+      this.set({ actingOn: null });
+    }
+  }
+
+  // ---- collection
+
+  openCollect(readyCount: number): void {
+    if (readyCount > 0) this.set({ collect: { phase: 'open' } });
+  }
+
+  closeCollect(): void {
+    this.collectRound += 1;
+    this.set({ collect: { phase: 'closed' }, collecting: false });
+  }
+
+  /** "Coletar Recompensas": `ready` are the automations ready now, kept for the result's rows. */
+  async collect(ready: readonly ShadowView[]): Promise<void> {
+    if (this.busy || this.state.collecting || this.state.collect.phase !== 'open') return;
+    this.busy = true;
+    const round = ++this.collectRound;
+    const rows = [...ready];
+    this.set({ collecting: true });
+    try {
+      const result = ((await this.deps.api.resolveMissions()) ?? {}) as ResolveMissionsAnswer;
+      if (round === this.collectRound) this.set({ collect: { phase: 'result', result, rows } });
+      this.refresh();
+    } catch (error) {
+      if (round === this.collectRound) this.set({ collect: { phase: 'closed' } });
+      this.say('err', failureText('Falha: ', error));
+    } finally {
+      this.busy = false;
+      if (round === this.collectRound) this.set({ collecting: false });
+    }
+  }
+}
