@@ -111,12 +111,14 @@ export function App() {
 
   if (!isAuthenticated) {
     return (
-      <>
+      // The footer sits at the bottom of the window, or of the page when the page is taller: the
+      // sign-in page keeps room for it below the form, so it never covers the form's links.
+      <div className="relative">
         <LoginPage />
-        <div className="fixed inset-x-0 bottom-0 flex justify-center pointer-events-none">
+        <div className="absolute inset-x-0 bottom-0 flex justify-center pointer-events-none">
           <VersionFooter />
         </div>
-      </>
+      </div>
     );
   }
 
@@ -149,7 +151,9 @@ export function App() {
 
   return (
     <HuntProvider>
-      <div className="min-h-screen flex flex-col overflow-x-hidden">
+      {/* Clipped, not hidden: a hidden overflow would make this box the scroller of the sticky
+          header and side navigation, and they would scroll away with the page. */}
+      <div className="min-h-screen flex flex-col overflow-x-clip">
         <Header user={user} />
         <div className="flex flex-1 min-w-0">
           {!isMobile && <SideNav page={page} onGo={onGo} onLogout={logout} adminAccess={adminAccess} />}

@@ -118,9 +118,12 @@ export function SideNav({ page, onGo, onLogout, adminAccess }: NavProps) {
         </div>
       ))}
       <div className="flex-1" />
-      <button type="button" className="n-btn n-btn-ghost justify-start" title="Sair" onClick={onLogout}>
+      <button type="button" className="n-btn n-btn-ghost n-tip-host justify-start" onClick={onLogout}>
         <SignOutIcon size={17} aria-hidden="true" />
         Sair
+        <span className="n-tip" aria-hidden="true">
+          Sair
+        </span>
       </button>
       <VersionFooter />
     </nav>

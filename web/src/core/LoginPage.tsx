@@ -84,8 +84,9 @@ export function LoginPage() {
   };
 
   return (
+    // The room at the bottom is the version footer's, which the app places there.
     <div
-      className="flex min-h-screen flex-wrap pb-16"
+      className="flex min-h-screen flex-wrap pb-[calc(88px+env(safe-area-inset-bottom))]"
       style={{
         background: [
           'radial-gradient(60% 50% at 0% 0%, color-mix(in srgb, var(--color-accent) 14%, transparent), transparent 70%)',

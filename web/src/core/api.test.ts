@@ -24,6 +24,7 @@ const rows: Row[] = [
   // Staff and voice
   { name: 'admin', call: (a) => a.admin('access'), method: 'GET', url: '/admin/access' },
   { name: 'admin with method and body', call: (a) => a.admin('customers/7/ban', 'POST', { why: 'x' }), method: 'POST', url: '/admin/customers/7/ban', body: { why: 'x' } },
+  { name: 'admin with a null method and body', call: (a) => a.admin('access', null, null), method: 'GET', url: '/admin/access' },
   { name: 'exportCustomerArchive', call: (a) => a.exportCustomerArchive('c1', 'auditoria'), method: 'POST', url: '/admin/customers/c1/archive', body: { reason: 'auditoria' }, blob: true },
   { name: 'transcribeVoice', call: (a) => a.transcribeVoice(audio, signal), method: 'POST', url: '/voice/transcribe', body: { multipart: { audio: { filename: 'voice' } } } },
 
@@ -169,6 +170,7 @@ const rows: Row[] = [
   { name: 'reviewStudyItem', call: (a) => a.reviewStudyItem('i1', { nota: 4, choice: 'b' }), method: 'POST', url: '/study/review/items/i1', body: { nota: 4, choice: 'b' } },
   { name: 'listStudyDoubts', call: (a) => a.listStudyDoubts(), method: 'GET', url: '/study/doubts?limit=50' },
   { name: 'listStudyDoubts with track and lesson', call: (a) => a.listStudyDoubts({ trackId: 't 1', lessonId: 'l1', limit: 10 }), method: 'GET', url: '/study/doubts?limit=10&track_id=t+1&lesson_id=l1' },
+  { name: 'listStudyDoubts with null members', call: (a) => a.listStudyDoubts({ trackId: null, lessonId: null, limit: null }), method: 'GET', url: '/study/doubts?limit=50' },
 
   // Tutor
   { name: 'askStudyDoubt', call: (a) => a.askStudyDoubt({ question: 'por quê?' }), method: 'POST', url: '/teaching/ask', body: { question: 'por quê?' } },
@@ -185,6 +187,7 @@ const rows: Row[] = [
   { name: 'getPaperReview', call: (a) => a.getPaperReview('p1'), method: 'GET', url: '/paper-reviews/p1' },
   { name: 'uploadPaperReview', call: (a) => a.uploadPaperReview(pdf), method: 'POST', url: '/paper-reviews/upload', body: { multipart: { file: { filename: 'artigo.pdf' }, level: '5', force_new: 'false' } } },
   { name: 'uploadPaperReview with options', call: (a) => a.uploadPaperReview(pdf, { title: 'Atenção', level: 7, forceNew: true }), method: 'POST', url: '/paper-reviews/upload', body: { multipart: { file: { filename: 'artigo.pdf' }, title: 'Atenção', level: '7', force_new: 'true' } } },
+  { name: 'uploadPaperReview with null options', call: (a) => a.uploadPaperReview(pdf, { title: null, level: null, forceNew: null }), method: 'POST', url: '/paper-reviews/upload', body: { multipart: { file: { filename: 'artigo.pdf' }, level: '5', force_new: 'false' } } },
   { name: 'importArxivPaperReview', call: (a) => a.importArxivPaperReview({ arxiv: '1706.03762' }), method: 'POST', url: '/paper-reviews/arxiv', body: { arxiv: '1706.03762', level: 5, force_new: false } },
   { name: 'getPaperPageImageBlob', call: (a) => a.getPaperPageImageBlob('p1', 3), method: 'GET', url: '/paper-reviews/p1/pages/3.png?scale=2', blob: true },
   { name: 'getPaperPageImageBlob with scale', call: (a) => a.getPaperPageImageBlob('p1', 1, 1.5), method: 'GET', url: '/paper-reviews/p1/pages/1.png?scale=1.5', blob: true },

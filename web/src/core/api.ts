@@ -100,16 +100,17 @@ export interface MissionOptions {
   rewards?: Record<string, unknown>;
 }
 
+// Optional members may also come as null (from a record or a form): null counts as absent.
 export interface DoubtsFilter {
-  trackId?: PathId;
-  lessonId?: PathId;
-  limit?: number;
+  trackId?: PathId | null;
+  lessonId?: PathId | null;
+  limit?: number | null;
 }
 
 export interface PaperUploadOptions {
-  title?: string;
-  level?: number;
-  forceNew?: boolean;
+  title?: string | null;
+  level?: number | null;
+  forceNew?: boolean | null;
 }
 
 export interface ArxivImport {
@@ -229,8 +230,8 @@ export const runAgui = createAguiRunRequest({ base: API_BASE, getToken: getAuthT
 
 export const api = {
   // Staff, voice and the event stream
-  admin: op(<T = AdminAccess>(path: string, method = 'GET', body?: unknown) =>
-    send<T>(method, `/admin/${path}`, body),
+  admin: op(<T = AdminAccess>(path: string, method?: string | null, body?: unknown) =>
+    send<T>(method ?? 'GET', `/admin/${path}`, body ?? undefined),
   ),
   exportCustomerArchive: op((id: PathId, reason: string) =>
     post<Blob>(`/admin/customers/${seg(id)}/archive`, { reason }, { responseType: 'blob' }),
@@ -441,8 +442,8 @@ export const api = {
   reviewStudyItem: op(<T = unknown>(itemId: PathId, { nota, choice }: { nota: unknown; choice: unknown }) =>
     post<T>(`/study/review/items/${seg(itemId)}`, { nota, choice }),
   ),
-  listStudyDoubts: op(<T = unknown>({ trackId, lessonId, limit = 50 }: DoubtsFilter = {}) => {
-    const params = new URLSearchParams({ limit: String(limit) });
+  listStudyDoubts: op(<T = unknown>({ trackId, lessonId, limit }: DoubtsFilter = {}) => {
+    const params = new URLSearchParams({ limit: String(limit ?? 50) });
     if (present(trackId)) params.append('track_id', String(trackId));
     if (present(lessonId)) params.append('lesson_id', String(lessonId));
     return get<T>(`/study/doubts${formQuery(params)}`);
@@ -466,11 +467,11 @@ export const api = {
   // Paper review
   listPaperReviews: op(<T = unknown>() => get<T>('/paper-reviews')),
   getPaperReview: op(<T = unknown>(id: PathId) => get<T>(`/paper-reviews/${seg(id)}`)),
-  uploadPaperReview: op(<T = unknown>(file: Blob, { title = '', level = 5, forceNew = false }: PaperUploadOptions = {}) => {
+  uploadPaperReview: op(<T = unknown>(file: Blob, { title, level, forceNew }: PaperUploadOptions = {}) => {
     const form = new FormData();
     form.append('file', file);
-    if (title !== '') form.append('title', title);
-    form.append('level', String(level));
+    if (present(title)) form.append('title', String(title));
+    form.append('level', String(level ?? 5));
     form.append('force_new', forceNew ? 'true' : 'false');
     return apiFetch<T>('/paper-reviews/upload', { method: 'POST', body: form });
   }),

@@ -121,16 +121,27 @@ describe('SYNC on entering live', () => {
     expect(events).toEqual([SYNC, SYNC]);
   });
 
-  test.each([
-    ['not JSON', '{nope'],
-    ['JSON without event_type', '{"event":"X"}'],
-    ['a JSON number', '5'],
-    ['JSON null', 'null'],
-  ])('a message that is %s is dropped without touching the state', (_name, data) => {
+  test('a message that is not JSON is dropped without touching the state', () => {
     connectListening();
-    latest().message(data);
+    latest().message('{nope');
     expect(events).toEqual([]);
     expect(stream.getStatus()).toBe('connecting');
+  });
+
+  test.each([
+    ['JSON without event_type', '{"event":"X"}'],
+    ['JSON with a number for event_type', '{"event_type":7}'],
+    ['a JSON number', '5'],
+    ['JSON null', 'null'],
+  ])('a message that is %s marks the stream live and restarts the watchdog, but reaches no subscriber', (_name, data) => {
+    connectListening();
+    vi.advanceTimersByTime(44_000);
+    latest().message(data);
+    expect(stream.getStatus()).toBe('live');
+    expect(events).toEqual([SYNC]);
+    vi.advanceTimersByTime(44_000);
+    expect(latest().closed).toBe(false);
+    expect(FakeEventSource.instances).toHaveLength(1);
   });
 });
 
@@ -297,6 +308,23 @@ describe('tokens and sign-out', () => {
     stream.connect();
     expect(latest().url).toContain('token=tok-2');
     expect(stream.getStatus()).toBe('connecting');
+  });
+
+  test('signing out during retries restarts the attempts for the next sign-in', () => {
+    connectListening();
+    for (const delay of [1000, 2000, 4000, 8000]) {
+      latest().fail();
+      vi.advanceTimersByTime(delay);
+    }
+    token = null;
+    stream.connect();
+    token = 'tok-2';
+    stream.connect();
+    expect(stream.getStatus()).toBe('connecting');
+    latest().fail();
+    vi.advanceTimersByTime(1000);
+    expect(FakeEventSource.instances).toHaveLength(7);
+    expect(latest().url).toContain('token=tok-2');
   });
 
   test('a new token cancels a pending retry and restarts the attempts', () => {

@@ -69,12 +69,14 @@ function callEach<T>(listeners: Iterable<(value: T) => void>, value: T): void {
   }
 }
 
+const UNPARSED = Symbol('unparsed');
+
 function parseJson(text: unknown): unknown {
-  if (typeof text !== 'string') return undefined;
+  if (typeof text !== 'string') return UNPARSED;
   try {
     return JSON.parse(text);
   } catch {
-    return undefined;
+    return UNPARSED;
   }
 }
 
@@ -169,7 +171,9 @@ export function createEventStream({ getToken, streamUrl, createSource }: EventSt
   function connect() {
     const token = getToken();
     if (!token) {
+      // Signed out: the next sign-in starts afresh, showing "connecting" and retrying after 1 s.
       wanted = false;
+      attempts = 0;
       stopTimers();
       close();
       setStatus('off');
@@ -216,13 +220,14 @@ export function createEventStream({ getToken, streamUrl, createSource }: EventSt
     opened.addEventListener('message', (event) => {
       if (source !== opened || !wanted) return;
       const data = parseJson((event as MessageEvent).data);
-      if (!isLiveEvent(data)) return;
+      if (data === UNPARSED) return;
+      // Any data that parses proves the connection alive; only events are handed on.
       markLive(opened);
-      callEach(listeners, data);
+      if (isLiveEvent(data)) callEach(listeners, data);
     });
     opened.addEventListener('stream-status', (event) => {
       if (source !== opened || !wanted) return;
-      const data = parseJson((event as MessageEvent).data) as { state?: unknown } | null | undefined;
+      const data = parseJson((event as MessageEvent).data) as { state?: unknown } | null | typeof UNPARSED;
       if (typeof data !== 'object' || data === null) return;
       armWatchdog(opened);
       if (data.state === 'live') markLive(opened);

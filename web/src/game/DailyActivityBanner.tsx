@@ -1,4 +1,4 @@
-import { Shield, ShieldCheck, ShieldWarning } from '@phosphor-icons/react';
+import { Shield, ShieldCheck, ShieldSlash, ShieldWarning } from '@phosphor-icons/react';
 import { memo, useEffect, useState } from 'react';
 import { DAILY_TICK_MS, dailyBannerText, type DailyTone } from './dailyActivity';
 import type { DailySurvival } from './gameRecords';
@@ -6,16 +6,19 @@ import type { DailySurvival } from './gameRecords';
 export interface DailyActivityBannerProps {
   daily: DailySurvival | null;
   streak?: number | null;
+  /** The record's read failed: say so instead of waiting for it. */
+  unavailable?: boolean;
 }
 
 const TONES: Record<DailyTone, { colour: string; Icon: typeof Shield }> = {
   syncing: { colour: 'var(--color-neutral-500)', Icon: Shield },
   met: { colour: 'var(--ok)', Icon: ShieldCheck },
   pending: { colour: 'var(--warn)', Icon: ShieldWarning },
+  unavailable: { colour: 'var(--color-neutral-500)', Icon: ShieldSlash },
 };
 
 // Whether today's target is met; while it is not, a countdown to the end of the day.
-export const DailyActivityBanner = memo(function DailyActivityBanner({ daily, streak }: DailyActivityBannerProps) {
+export const DailyActivityBanner = memo(function DailyActivityBanner({ daily, streak, unavailable = false }: DailyActivityBannerProps) {
   const [now, setNow] = useState(() => Date.now());
   const ticking = Boolean(daily) && !daily?.target_met;
 
@@ -26,7 +29,7 @@ export const DailyActivityBanner = memo(function DailyActivityBanner({ daily, st
     return () => clearInterval(timer);
   }, [ticking]);
 
-  const text = dailyBannerText(daily, streak, now);
+  const text = dailyBannerText(daily, streak, now, unavailable);
   const { colour, Icon } = TONES[text.tone];
   return (
     <section

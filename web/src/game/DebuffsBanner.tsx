@@ -4,6 +4,8 @@ import type { Penalty } from './gameRecords';
 
 export interface DebuffsBannerProps {
   penalties: readonly Penalty[];
+  /** When the records were last loaded; the hours left are counted from a fresh clock then. */
+  loadedAt?: number | null;
 }
 
 /** Whole hours until `expiresAt`, not below 0; null when it is empty or does not parse. */

@@ -269,6 +269,48 @@ describe('TodayPage loads', () => {
     expect(screen.getByRole('button', { name: 'Sync 09:12' })).toHaveAttribute('title', 'Sincronizado às 09:12');
   });
 
+  it('names a failed sync in the tooltip until a sync works again', async () => {
+    await mount();
+    service.answers.triggerSync = outage();
+    vi.setSystemTime(new Date(2026, 2, 10, 9, 12));
+    fireEvent.click(screen.getByRole('button', { name: /^Sync/ }));
+    await settle();
+    expect(screen.getByRole('button', { name: /^Sync/ })).toHaveAttribute('title', 'Falha ao sincronizar às 09:12');
+
+    service.answers.triggerSync = { status: 'ok' };
+    vi.setSystemTime(new Date(2026, 2, 10, 9, 15));
+    fireEvent.click(screen.getByRole('button', { name: /^Sync/ }));
+    await settle();
+    expect(screen.getByRole('button', { name: 'Sync 09:15' })).toHaveAttribute('title', 'Sincronizado às 09:15');
+  });
+
+  it('names a failed background sync in the tooltip', async () => {
+    day({ triggerSync: outage() });
+    await mount();
+    expect(screen.getByRole('button', { name: 'Sync 09:00' })).toHaveAttribute('title', 'Falha ao sincronizar às 09:00');
+  });
+
+  it('says the daily record is unavailable when the service is down, instead of syncing forever', async () => {
+    day({ getDailySurvival: outage() });
+    await mount();
+    expect(screen.getByText('Atividade diária indisponível')).toBeInTheDocument();
+    expect(screen.queryByText('Atividade diária: sincronizando…')).not.toBeInTheDocument();
+    service.answers.getDailySurvival = { target_met: false, cards_completed: 0 };
+    act(() => window.dispatchEvent(new Event('focus')));
+    await settle(350);
+    expect(screen.getByText('Atividade diária pendente')).toBeInTheDocument();
+  });
+
+  it('counts the hours left on a debuff from the clock at each refresh', async () => {
+    day({ getGamePenalties: [{ id: 1, penalty_type: 'FADIGA', severity: 1, expires_at: new Date(NOW.getTime() + 5 * HOUR).toISOString() }] });
+    await mount();
+    expect(screen.getByText('expira em 5h')).toBeInTheDocument();
+    vi.setSystemTime(NOW.getTime() + 2 * HOUR);
+    act(() => window.dispatchEvent(new Event('focus')));
+    await settle(350);
+    expect(screen.getByText('expira em 3h')).toBeInTheDocument();
+  });
+
   it('reloads after a failed forced sync too', async () => {
     await mount();
     const before = calls('getGameProfile');

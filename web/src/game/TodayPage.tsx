@@ -39,7 +39,7 @@ const NO_CARDS: HuntCardList = { to_do: [], doing: [] };
 // activity and the tabs of quests, automations and inventory.
 export default function TodayPage() {
   const data = useTodayData();
-  const { profile, penalties, daily, skills, shadows, missions, quests, expLog, recurring, loading, error, failed, staleSince, lastLoad, syncing, fullReload, syncNow } =
+  const { profile, penalties, daily, skills, shadows, missions, quests, expLog, recurring, loading, error, failed, staleSince, lastLoad, syncFailedAt, syncing, fullReload, syncNow } =
     data;
   const { openPicker } = useHunts();
   const mobile = useIsMobile();
@@ -152,7 +152,7 @@ export default function TodayPage() {
             </p>
           ) : null}
         </div>
-        <button type="button" className="n-btn n-btn-ghost" title={syncTooltip(syncedAt)} disabled={syncing} onClick={() => void syncNow()}>
+        <button type="button" className="n-btn n-btn-ghost" title={syncTooltip(syncedAt, syncFailedAt !== null ? hourMinute(syncFailedAt) : null)} disabled={syncing} onClick={() => void syncNow()}>
           <ArrowsClockwise size={15} aria-hidden="true" className={syncing ? 'animate-spin' : undefined} />
           Sync
           {syncedAt ? (
@@ -165,7 +165,7 @@ export default function TodayPage() {
 
       {notice ? <GameNotice key={notice.key} text={notice.text} mobile={mobile} onClose={closeNotice} /> : null}
 
-      <DebuffsBanner penalties={penalties} />
+      <DebuffsBanner penalties={penalties} loadedAt={lastLoad} />
 
       {staleSince !== null ? <StaleBanner since={staleSince} onRetry={reload} /> : null}
 
@@ -189,7 +189,7 @@ export default function TodayPage() {
         </div>
       ) : null}
 
-      <DailyActivityBanner daily={daily} streak={profile?.streak_days} />
+      <DailyActivityBanner daily={daily} streak={profile?.streak_days} unavailable={daily === null && failed.includes('daily')} />
 
       <div className="grid gap-4" style={{ gridTemplateColumns: 'repeat(auto-fit, minmax(min(100%, 420px), 1fr))' }}>
         <CharacterCard profile={profile} onDistributed={reload} />

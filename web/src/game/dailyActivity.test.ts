@@ -21,6 +21,11 @@ describe('dailyBannerText', () => {
     expect(dailyBannerText(null, 3, NOW)).toEqual({ tone: 'syncing', title: 'Atividade diária: sincronizando…', body: 'Carregando as tarefas de hoje.' });
   });
 
+  it('says the record is unavailable when its read failed, and shows a record it still has', () => {
+    expect(dailyBannerText(null, 3, NOW, true)).toEqual({ tone: 'unavailable', title: 'Atividade diária indisponível', body: 'Não foi possível carregar as tarefas de hoje.' });
+    expect(dailyBannerText({ target_met: true, cards_completed: 1 }, 3, NOW, true).tone).toBe('met');
+  });
+
   const met: [number | null | undefined, string][] = [
     [1, 'Atividade diária cumprida · 1 tarefa concluída hoje.'],
     [2, 'Atividade diária cumprida · 2 tarefas concluídas hoje.'],

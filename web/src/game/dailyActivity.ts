@@ -2,7 +2,7 @@
 import { num } from './gameLabels';
 import type { DailySurvival } from './gameRecords';
 
-export type DailyTone = 'pending' | 'met' | 'syncing';
+export type DailyTone = 'pending' | 'met' | 'syncing' | 'unavailable';
 
 export interface DailyBannerText {
   tone: DailyTone;
@@ -23,8 +23,17 @@ export function timeLeftToday(now: number): string {
   return `restam ${hours}h ${String(minutes).padStart(2, '0')}m`;
 }
 
-export function dailyBannerText(daily: DailySurvival | null | undefined, streak: number | null | undefined, now: number): DailyBannerText {
+/** `unavailable`: the record's read failed, so there is nothing on its way to wait for. */
+export function dailyBannerText(
+  daily: DailySurvival | null | undefined,
+  streak: number | null | undefined,
+  now: number,
+  unavailable = false,
+): DailyBannerText {
   const days = num(streak);
+  if (!daily && unavailable) {
+    return { tone: 'unavailable', title: 'Atividade diária indisponível', body: 'Não foi possível carregar as tarefas de hoje.' };
+  }
   if (!daily) return { tone: 'syncing', title: 'Atividade diária: sincronizando…', body: 'Carregando as tarefas de hoje.' };
   if (daily.target_met) {
     const done = num(daily.cards_completed);

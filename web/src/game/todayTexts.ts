@@ -19,7 +19,9 @@ export function incompleteText(names: readonly RecordName[]): string {
   return `Registros incompletos: ${names.join(', ')}. Quillmark segue tentando.`;
 }
 
-export function syncTooltip(time: string | null): string {
+/** The sync button's tooltip: a failure since the last sync that worked wins over the load time. */
+export function syncTooltip(time: string | null, failedAt: string | null = null): string {
+  if (failedAt) return `Falha ao sincronizar às ${failedAt}`;
   return time ? `Sincronizado às ${time}` : 'Sincronizar com o Trello';
 }
 

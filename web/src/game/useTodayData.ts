@@ -76,6 +76,8 @@ export interface TodayData {
   failed: RecordName[];
   staleSince: number | null;
   lastLoad: number | null;
+  /** When the last board sync failed, while no later one has worked; null otherwise. */
+  syncFailedAt: number | null;
   syncing: boolean;
   fullReload: () => Promise<void>;
   syncNow: () => Promise<void>;
@@ -103,6 +105,7 @@ export function useTodayData(): TodayData {
   const [staleSince, setStaleSince] = useState<number | null>(null);
   const [lastLoad, setLastLoad] = useState<number | null>(null);
   const [syncing, setSyncing] = useState(false);
+  const [syncFailedAt, setSyncFailedAt] = useState<number | null>(null);
 
   // Answers that arrive after the page went away change nothing.
   const alive = useRef(true);
@@ -203,15 +206,23 @@ export function useTodayData(): TodayData {
     await secondaryLoad();
   }, [primaryLoad, secondaryLoad]);
 
-  const backgroundSync = useCallback(async () => {
+  // Asks the service to sync the board; answers whether it worked. Failures stay out of the page
+  // but for the sync button's tooltip.
+  const sync = useCallback(async (force: boolean) => {
     try {
-      await api.triggerSync();
+      await (force ? api.triggerSync(true) : api.triggerSync());
     } catch (failure) {
       console.error('Falha ao sincronizar o quadro:', failure);
-      return;
+      if (alive.current) setSyncFailedAt(Date.now());
+      return false;
     }
-    await fullReload();
-  }, [fullReload]);
+    if (alive.current) setSyncFailedAt(null);
+    return true;
+  }, []);
+
+  const backgroundSync = useCallback(async () => {
+    if (await sync(false)) await fullReload();
+  }, [sync, fullReload]);
 
   const mountSequence = useCallback(async () => {
     day.current = localDateKey();
@@ -229,14 +240,10 @@ export function useTodayData(): TodayData {
 
   const syncNow = useCallback(async () => {
     setSyncing(true);
-    try {
-      await api.triggerSync(true);
-    } catch (failure) {
-      console.error('Falha ao sincronizar o quadro:', failure);
-    }
+    await sync(true);
     await fullReload();
     if (alive.current) setSyncing(false);
-  }, [fullReload]);
+  }, [sync, fullReload]);
 
   return {
     profile,
@@ -253,6 +260,7 @@ export function useTodayData(): TodayData {
     failed,
     staleSince,
     lastLoad,
+    syncFailedAt,
     syncing,
     fullReload,
     syncNow,
