@@ -125,8 +125,7 @@ export default function BoardPage({ onFinalizeSprint }: { onFinalizeSprint?: () 
 
   return (
     <section aria-label="Tarefas" className="flex flex-col gap-4">
-      <div className="flex flex-wrap items-center gap-3">
-        <h2 className="text-lg flex-1">Tarefas</h2>
+      <div className="flex flex-wrap items-center justify-end gap-3">
         {onFinalizeSprint && (
           <button type="button" className="n-btn" onClick={onFinalizeSprint}>
             {boardTexts.finalizeSprint}
@@ -162,8 +161,9 @@ export default function BoardPage({ onFinalizeSprint }: { onFinalizeSprint?: () 
       {toast && (
         <div
           role="status"
-          className="fixed n-card"
-          style={{ right: 16, bottom: 'calc(16px + env(safe-area-inset-bottom))', padding: '10px 14px', maxWidth: 360, zIndex: 60 }}
+          // Narrow windows keep the bottom navigation bar below it.
+          className="fixed n-card bottom-[calc(16px+env(safe-area-inset-bottom))] max-[799px]:bottom-[calc(76px+env(safe-area-inset-bottom))]"
+          style={{ right: 16, left: 'auto', padding: '10px 14px', maxWidth: 'min(360px, calc(100vw - 32px))', zIndex: 60 }}
         >
           <p className="n-kicker">QUILLMARK</p>
           <p style={{ fontSize: 13, marginTop: 4 }}>{toast}</p>

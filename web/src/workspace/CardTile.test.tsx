@@ -9,6 +9,13 @@ import { installPointerEvents } from '../test/pointerEvents';
 
 beforeAll(installPointerEvents);
 
+// Time stands still unless a test moves it, so the click suppression never runs out by itself.
+let now = Date.parse('2026-06-10T12:00:00Z');
+beforeEach(() => {
+  vi.spyOn(Date, 'now').mockImplementation(() => now);
+});
+afterEach(() => vi.restoreAllMocks());
+
 const NAMES = ['To Do', 'Doing', 'Done'];
 
 // The column under the pointer: x below 300 is "To Do", from 300 on "Doing".
@@ -84,8 +91,13 @@ describe('pressing and clicking a tile', () => {
     expect(t.tile()).toHaveStyle({ opacity: '0.5' });
     fireEvent.pointerUp(window, mouse);
     fireEvent.click(t.tile());
+    now += 349;
+    fireEvent.click(t.tile());
     expect(t.open).not.toHaveBeenCalled();
     expect(t.drop).not.toHaveBeenCalled();
+    now += 1;
+    fireEvent.click(t.tile());
+    expect(t.open).toHaveBeenCalledTimes(1);
   });
 
   test('dragged over another column and released, it drops there once', () => {
