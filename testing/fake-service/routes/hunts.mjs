@@ -1,13 +1,14 @@
-// Focus sessions over the user's board (state.boards[userId], the BoardResponse the board reads):
-// the cards offered for a session, start, complete and abort, and the card move that follows a
-// sealed session. state.hunts keeps what happened, so a test can walk the whole road and then
+// Focus sessions over the user's board (state.boards[userId], kept by routes/board.mjs, which also
+// answers the card move that follows a sealed session): the cards offered for a session, start,
+// complete and abort. state.hunts keeps what happened, so a test can walk the whole road and then
 // look: `active[userId]` is the running session, `history` every completed or aborted one.
 //
 //   GET  /game/pomodoro/active-cards      → {to_do, doing} of HuntCards
 //   POST /game/pomodoro/start             {card_id, planned_minutes}
 //   POST /game/pomodoro/complete          {card_id, logged_minutes, move_to_done}
 //   POST /game/pomodoro/abort             {card_id, card_name, planned_minutes, elapsed_minutes}
-//   POST /board/cards/:cardId/move        {list, source?, pos?}
+
+import { boardOf, findCard, moveFoundCard } from './board.mjs';
 
 const DURATIONS = [5, 10, 15, 20];
 const MAX_LOGGED_MINUTES = 240;
@@ -18,18 +19,6 @@ function huntState(state) {
   state.hunts.active ??= {};
   state.hunts.history ??= [];
   return state.hunts;
-}
-
-function boardOf(state, userId) {
-  return state.boards?.[userId] ?? null;
-}
-
-function findCard(board, cardId) {
-  for (const column of board?.columns ?? []) {
-    const index = (column.cards ?? []).findIndex((card) => String(card.id) === cardId);
-    if (index !== -1) return { column, index, card: column.cards[index] };
-  }
-  return null;
 }
 
 // The session's name carries the difficulty in front, as the outside board writes it.
@@ -103,7 +92,7 @@ export default function registerHunts(router, app) {
     const found = findCard(board, cardId);
     if (!found) return ctx.json(404, { detail: 'Tarefa não encontrada.' });
     found.card.minutes = (Number.isFinite(found.card.minutes) ? found.card.minutes : 0) + logged;
-    if (ctx.body.move_to_done === true) moveCard(board, found, 'Done');
+    if (ctx.body.move_to_done === true) moveFoundCard(board, found, 'Done');
     const hunts = huntState(ctx.state);
     if (hunts.active[ctx.user.user_id]?.card_id === cardId) delete hunts.active[ctx.user.user_id];
     hunts.history.push({ user_id: ctx.user.user_id, card_id: cardId, outcome: 'completed', minutes: logged, at: new Date().toISOString() });
@@ -121,28 +110,4 @@ export default function registerHunts(router, app) {
     pomodoroEvent(app, ctx.user.user_id, 'ABORTED', { card_id: cardId, elapsed_minutes: elapsed });
     return { ok: true };
   });
-
-  router.post('/board/cards/:cardId/move', (ctx) => {
-    const list = ctx.body?.list;
-    if (typeof list !== 'string' || list === '') return ctx.json(422, invalid('list', 'Campo obrigatório: list', 'missing'));
-    const board = boardOf(ctx.state, ctx.user.user_id);
-    const found = findCard(board, ctx.params.cardId);
-    if (!found) return ctx.json(404, { detail: 'Tarefa não encontrada.' });
-    if (!board.columns.some((column) => column.name === list)) return ctx.json(404, { detail: 'Lista não encontrada.' });
-    const card = moveCard(board, found, list, ctx.body.pos === 'top');
-    app.pushEvent(ctx.user.user_id, { event_type: 'CARD', event: 'MOVED', metadata: { card_id: String(card.id), list } });
-    return card;
-  });
-}
-
-// Moves a found card into the named column (at its end, or its top); "Done" marks the due met.
-function moveCard(board, found, list, top = false) {
-  const target = board.columns.find((column) => column.name === list);
-  if (!target) return found.card;
-  found.column.cards.splice(found.index, 1);
-  const card = { ...found.card, list, due_complete: list === 'Done' };
-  target.cards ??= [];
-  if (top) target.cards.unshift(card);
-  else target.cards.push(card);
-  return card;
 }

@@ -1,0 +1,167 @@
+// The board endpoints over real HTTP: run with `node --test testing/fake-service/tests/`.
+import { after, before, beforeEach, test } from 'node:test';
+import assert from 'node:assert/strict';
+import { createFakeService } from '../server.mjs';
+
+let service;
+let base;
+let token;
+
+const card = (id, list, over = {}) => ({ id, title: `Tarefa ${id}`, desc: '', list, difficulty: 3, due: null, due_complete: false, labels: [], minutes: 0, ...over });
+
+function board() {
+  return {
+    can_finalize_sprint: false,
+    columns: [
+      { id: 'todo', name: 'To Do', cards: [card('a', 'To Do', { labels: [{ id: 'l-1', name: 'Estudo', color: null }] }), card('b', 'To Do')] },
+      { id: 'doing', name: 'Doing', cards: [card('c', 'Doing')] },
+      { id: 'done', name: 'Done', cards: [card('d', 'Done', { due_complete: true })] },
+    ],
+  };
+}
+
+const call = async (method, path, body) => {
+  const res = await fetch(`${base}/api/v1${path}`, {
+    method,
+    headers: { Authorization: `Bearer ${token}`, 'Content-Type': 'application/json' },
+    body: body === undefined ? undefined : JSON.stringify(body),
+  });
+  const text = await res.text();
+  return { status: res.status, body: text ? JSON.parse(text) : null };
+};
+
+const control = async (path, body) =>
+  (await fetch(`${base}/__control/${path}`, { method: body === undefined ? 'GET' : 'POST', body: body === undefined ? undefined : JSON.stringify(body) })).json();
+
+const ids = (answer) => answer.columns.map((column) => column.cards.map((c) => c.id));
+
+before(async () => {
+  service = await createFakeService();
+  base = `http://127.0.0.1:${await service.listen(0)}`;
+});
+
+after(() => service.close());
+
+async function signIn({ demo = false, seed = { boards: { 'u-demo': board() } } } = {}) {
+  await control('reset', { demo });
+  if (seed) await control('seed', seed);
+  ({ token } = await control('token', { user_id: 'u-demo' }));
+}
+
+beforeEach(() => signIn());
+
+test('a user without a board reads an empty one, no labels and zero totals', async () => {
+  await control('seed', { boards: {} });
+  assert.deepEqual((await call('GET', '/board')).body, { columns: [], can_finalize_sprint: false });
+  assert.deepEqual((await call('GET', '/board/labels')).body, []);
+  assert.deepEqual((await call('GET', '/board/stats')).body, {
+    sprints_finalized: 0, cards_completed_total: 0, cards_completed_week: 0, hunt_minutes_total: 0, streak_days: 0,
+  });
+});
+
+test('the labels are the stored ones and those only cards carry, each once', async () => {
+  await control('seed', { board_labels: { 'u-demo': [{ id: 'l-2', name: 'Leitura', color: 'blue' }, { id: 'l-1', name: 'Estudo', color: 'purple' }] } });
+  assert.deepEqual((await call('GET', '/board/labels')).body.map((l) => l.id), ['l-2', 'l-1']);
+  await control('seed', { board_labels: {} });
+  assert.deepEqual((await call('GET', '/board/labels')).body, [{ id: 'l-1', name: 'Estudo', color: null }]);
+});
+
+for (const [name, body, expected] of [
+  ['with pos top, to the top of the list', { list: 'Doing', source: 'drag_drop', pos: 'top' }, [['b'], ['a', 'c'], ['d']]],
+  ['without options, to its end', { list: 'Doing' }, [['b'], ['c', 'a'], ['d']]],
+  ['into Done, with its due met', { list: 'Done', source: 'keyboard', pos: 'top' }, [['b'], ['c'], ['a', 'd']]],
+]) {
+  test(`a move ${name}`, async () => {
+    const moved = await call('POST', '/board/cards/a/move', body);
+    assert.equal(moved.status, 200);
+    assert.equal(moved.body.list, body.list);
+    assert.equal(moved.body.due_complete, body.list === 'Done');
+    assert.deepEqual(ids((await call('GET', '/board')).body), expected);
+  });
+}
+
+test('a move out of Done clears the met due date', async () => {
+  const moved = await call('POST', '/board/cards/d/move', { list: 'To Do', source: 'manual', pos: 'top' });
+  assert.deepEqual([moved.body.list, moved.body.due_complete], ['To Do', false]);
+});
+
+test('refused moves change nothing', async () => {
+  for (const [path, body, status] of [
+    ['/board/cards/a/move', { list: 'Arquivo' }, 404],
+    ['/board/cards/zz/move', { list: 'Done' }, 404],
+    ['/board/cards/a/move', {}, 422],
+    ['/board/cards/a/move', { list: 'Done', source: 'mouse' }, 422],
+    ['/board/cards/a/move', { list: 'Done', pos: 'bottom' }, 422],
+  ]) {
+    assert.equal((await call('POST', path, body)).status, status, `${path} ${JSON.stringify(body)}`);
+  }
+  assert.deepEqual(ids((await call('GET', '/board')).body), [['a', 'b'], ['c'], ['d']]);
+});
+
+test('a move announces a CARD event', async () => {
+  const events = [];
+  const stop = service.app.onEvent((userId, event) => events.push([userId, event]));
+  await call('POST', '/board/cards/b/move', { list: 'Doing', source: 'manual', pos: 'top' });
+  stop();
+  assert.deepEqual(events, [['u-demo', { event_type: 'CARD', event: 'MOVED', metadata: { card_id: 'b', list: 'Doing' } }]]);
+});
+
+test('a seeded failure fails only its operation', async () => {
+  for (const [operation, method, path, body] of [
+    ['board', 'GET', '/board'],
+    ['labels', 'GET', '/board/labels'],
+    ['stats', 'GET', '/board/stats'],
+    ['move', 'POST', '/board/cards/a/move', { list: 'Doing' }],
+  ]) {
+    await control('seed', { board_failures: { [operation]: 503 } });
+    const answer = await call(method, path, body);
+    assert.equal(answer.status, 503, operation);
+    assert.equal(typeof answer.body.detail, 'string');
+    const others = ['board', 'labels', 'stats'].filter((o) => o !== operation);
+    for (const other of others) assert.equal((await call('GET', other === 'board' ? '/board' : `/board/${other}`)).status, 200, `${other} while ${operation} fails`);
+  }
+  await control('seed', { board_failures: {} });
+  assert.deepEqual(ids((await call('GET', '/board')).body), [['a', 'b'], ['c'], ['d']]);
+});
+
+test('relative dues in a seeded board become instants on the first read and stay put', async () => {
+  const seeded = board();
+  seeded.columns[0].cards[0].due = '@-30m';
+  await control('seed', { boards: { 'u-demo': seeded } });
+  const first = (await call('GET', '/board')).body.columns[0].cards[0].due;
+  const ahead = Date.parse(first) - Date.now();
+  assert.ok(ahead < -25 * 60_000 && ahead > -35 * 60_000, first);
+  assert.equal((await call('GET', '/board')).body.columns[0].cards[0].due, first);
+});
+
+test('the demo board: cards of every due class, labels, totals and the Today page cards', async () => {
+  await signIn({ demo: true, seed: null });
+  const answer = (await call('GET', '/board')).body;
+  const cards = answer.columns.flatMap((column) => column.cards);
+  assert.ok(cards.length >= 12);
+  assert.deepEqual(['c-1', 'c-2', 'c-3'].map((id) => cards.find((c) => c.id === id)?.title), [
+    'Revisar capítulo 3 de cálculo', 'Organizar anotações da semana', 'Lista de exercícios de física',
+  ]);
+  for (const c of cards) assert.equal(c.list, answer.columns.find((column) => column.cards.includes(c)).name);
+  const hours = cards.filter((c) => c.due && !c.due_complete).map((c) => (Date.parse(c.due) - Date.now()) / 3_600_000);
+  assert.ok(hours.every(Number.isFinite));
+  assert.ok(hours.some((h) => h < 0), 'overdue');
+  assert.ok(hours.some((h) => h > 0 && h < 24), 'under 24 h');
+  assert.ok(hours.some((h) => h > 24 && h < 72), 'under 72 h');
+  assert.ok(hours.some((h) => h > 72), 'later');
+  assert.ok(cards.some((c) => c.list === 'Done' && c.due && c.due_complete), 'a met due in Done');
+  assert.ok(cards.some((c) => c.difficulty === null));
+  assert.ok(cards.every((c) => c.difficulty === null || [1, 2, 3, 5, 8, 13, 21].includes(c.difficulty)));
+  assert.ok(cards.some((c) => c.minutes > 0));
+  const labels = (await call('GET', '/board/labels')).body;
+  assert.ok(labels.length >= 4 && labels.length <= 5);
+  assert.equal((await call('GET', '/board/stats')).body.streak_days, 6);
+});
+
+test('a reset fixes the demo dues again from the new now', async () => {
+  await signIn({ demo: true, seed: null });
+  service.app.state.boards['u-demo'].columns[0].cards[0].due = '2000-01-01T00:00:00Z';
+  await signIn({ demo: true, seed: null });
+  const due = (await call('GET', '/board')).body.columns[0].cards[0].due;
+  assert.ok(Date.parse(due) > Date.now());
+});

@@ -1,0 +1,98 @@
+// The board in Chromium as the demo account: cards move between columns by mouse drag, by the
+// arrow keys on their handle and from their menu, and the stand-in service follows.
+import assert from 'node:assert/strict';
+import { mkdir } from 'node:fs/promises';
+import { join } from 'node:path';
+import { scenario, waitFor, OUTPUT_ROOT, WAIT_MS } from './harness.mjs';
+
+const column = (s, name) => s.page.getByRole('region', { name: `Coluna ${name}` });
+const tile = (s, title) => s.page.getByRole('article', { name: title, exact: true });
+const handle = (s, title) => s.page.getByRole('button', { name: `Mover ${title}`, exact: true });
+
+async function openBoard(s) {
+  await s.service.reset({ demo: true });
+  await s.startSignedInAs();
+  await s.page.evaluate(() => {
+    window.location.hash = '#/board';
+  });
+  await column(s, 'To Do').getByRole('article').first().waitFor();
+  await s.page.evaluate(() => document.fonts.ready);
+}
+
+async function moveRequests(s) {
+  return (await s.serviceRequests())
+    .filter((r) => r.method === 'POST' && /\/board\/cards\/[^/]+\/move$/.test(r.path))
+    .map((r) => [r.path.split('/').at(-2), r.body]);
+}
+
+async function shoot(s, name, { fullPage = false } = {}) {
+  const dir = join(OUTPUT_ROOT, 'screenshots');
+  await mkdir(dir, { recursive: true });
+  await s.page.screenshot({ path: join(dir, name), fullPage });
+}
+
+// Presses on a tile and moves the mouse in steps to the middle of a column; the button stays down.
+async function dragTo(s, title, target) {
+  const from = await tile(s, title).boundingBox();
+  const to = await column(s, target).boundingBox();
+  await s.page.mouse.move(from.x + from.width / 2, from.y + from.height / 2);
+  await s.page.mouse.down();
+  await s.page.mouse.move(to.x + to.width / 2, to.y + 60, { steps: 12 });
+}
+
+scenario('cards move by mouse, keyboard and menu; Escape mid-drag moves nothing', async (s) => {
+  await openBoard(s);
+  await shoot(s, 'board-1280.png', { fullPage: true });
+
+  // Mouse: the ghost follows the pointer and the column under it shows the drop ring.
+  await dragTo(s, 'Enviar relatório de laboratório', 'Doing');
+  const ghost = s.page.locator('[aria-hidden="true"].fixed', { hasText: 'Enviar relatório de laboratório' });
+  await ghost.waitFor();
+  assert.equal(await ghost.evaluate((el) => getComputedStyle(el).pointerEvents), 'none');
+  assert.match(await column(s, 'Doing').getAttribute('style'), /--color-accent-600/);
+  await shoot(s, 'board-drag-1280.png');
+  await s.page.mouse.up();
+  await column(s, 'Doing').getByRole('article', { name: 'Enviar relatório de laboratório' }).waitFor();
+  assert.doesNotMatch(await column(s, 'Doing').getAttribute('style'), /--color-accent-600/);
+  await waitFor('the drag move to reach the service', async () => (await moveRequests(s)).length === 1);
+
+  // Keyboard: ArrowRight on the handle moves to the next column.
+  await handle(s, 'Ler artigo sobre memória espaçada').focus();
+  await s.page.keyboard.press('ArrowRight');
+  await column(s, 'Doing').getByRole('article', { name: 'Ler artigo sobre memória espaçada' }).waitFor();
+
+  // Menu: the handle's click opens it; a choice moves the card.
+  await handle(s, 'Resumo do capítulo 2 de história').click();
+  await s.page.getByRole('group', { name: 'Mover para coluna' }).getByRole('button', { name: 'Mover para Done' }).click();
+  await column(s, 'Done').getByRole('article', { name: 'Resumo do capítulo 2 de história' }).waitFor();
+
+  // Escape during a drag over another column drops nothing.
+  await dragTo(s, 'Marcar consulta no dentista', 'Done');
+  await s.page.locator('[aria-hidden="true"].fixed', { hasText: 'Marcar consulta no dentista' }).waitFor();
+  await s.page.keyboard.press('Escape');
+  await s.page.mouse.up();
+  assert.equal(await s.page.locator('[aria-hidden="true"].fixed').count(), 0);
+
+  await waitFor('three moves at the service', async () => (await moveRequests(s)).length === 3, { timeoutMs: WAIT_MS });
+  assert.deepEqual(await moveRequests(s), [
+    ['c-4', { list: 'Doing', source: 'drag_drop', pos: 'top' }],
+    ['c-5', { list: 'Doing', source: 'keyboard', pos: 'top' }],
+    ['c-6', { list: 'Done', source: 'manual', pos: 'top' }],
+  ]);
+  await column(s, 'To Do').getByRole('article', { name: 'Marcar consulta no dentista' }).waitFor();
+  const state = await s.service.control('GET', 'state');
+  const doing = state.boards['u-demo'].columns.find((c) => c.name === 'Doing');
+  assert.deepEqual(doing.cards.slice(0, 2).map((c) => c.id), ['c-5', 'c-4']);
+  await shoot(s, 'board-moved-1280.png', { fullPage: true });
+});
+
+scenario('at 390 pixels the columns stack, the handle keeps touch for dragging and its menu moves cards', async (s) => {
+  await openBoard(s);
+  assert.equal(await handle(s, 'Enviar relatório de laboratório').evaluate((el) => getComputedStyle(el).touchAction), 'none');
+  await handle(s, 'Treino de corrida: 5 km').click();
+  await shoot(s, 'board-menu-390.png');
+  await s.page.getByRole('group', { name: 'Mover para coluna' }).getByRole('button', { name: 'Mover para To Do' }).click();
+  await column(s, 'To Do').getByRole('article', { name: 'Treino de corrida: 5 km' }).waitFor();
+  await waitFor('the move at the service', async () => (await moveRequests(s)).length === 1);
+  await shoot(s, 'board-390.png', { fullPage: true });
+}, { viewport: { width: 390, height: 844 } });

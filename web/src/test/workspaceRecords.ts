@@ -1,0 +1,47 @@
+// Builders of board records for the workspace tests: a believable card, column and board, with
+// only what a test cares about given.
+import type { BoardCard, BoardColumn, BoardLabel, BoardResponse, BoardStats } from '../workspace/boardRecords';
+
+let nextId = 1;
+
+export function makeLabel(over: Partial<BoardLabel> = {}): BoardLabel {
+  const id = over.id ?? `l-${nextId++}`;
+  return { id, name: `etiqueta ${id}`, color: null, ...over };
+}
+
+export function makeCard(over: Partial<BoardCard> = {}): BoardCard {
+  const id = over.id ?? `c-${nextId++}`;
+  return {
+    id,
+    title: `Tarefa ${id}`,
+    desc: '',
+    list: 'To Do',
+    difficulty: null,
+    due: null,
+    due_complete: false,
+    labels: [],
+    minutes: 0,
+    ...over,
+  };
+}
+
+/** A column whose cards carry its name as their list. */
+export function makeColumn(name: string, cards: Array<Partial<BoardCard>> = [], id = name.toLowerCase().replace(/\s+/g, '')): BoardColumn {
+  return { id, name, cards: cards.map((card) => makeCard({ ...card, list: name })) };
+}
+
+/** The usual three lists, with the cards given for each. */
+export function makeBoard(
+  lists: { todo?: Array<Partial<BoardCard>>; doing?: Array<Partial<BoardCard>>; done?: Array<Partial<BoardCard>> } = {},
+  over: Partial<BoardResponse> = {},
+): BoardResponse & { columns: BoardColumn[] } {
+  return {
+    can_finalize_sprint: false,
+    columns: [makeColumn('To Do', lists.todo, 'todo'), makeColumn('Doing', lists.doing, 'doing'), makeColumn('Done', lists.done, 'done')],
+    ...over,
+  } as BoardResponse & { columns: BoardColumn[] };
+}
+
+export function makeStats(over: Partial<BoardStats> = {}): BoardStats {
+  return { sprints_finalized: 3, cards_completed_total: 42, cards_completed_week: 6, hunt_minutes_total: 95, streak_days: 4, ...over };
+}

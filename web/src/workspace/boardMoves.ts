@@ -1,0 +1,145 @@
+// The board's columns as the page shows them, with optimistic moves, without React. A move shows
+// the card at the top of its new column at once, asks the service, and on failure puts the card
+// back where it was. Board reads never overwrite the columns while a move is in flight, and a read
+// begun before the latest local change is dropped, so an answer older than a move cannot undo it.
+import type { CachedResult } from '../core/cachedRead';
+import { boardColumns, DONE_LIST, type BoardCard, type BoardColumn, type BoardResponse, type CardMoveOptions, type CardMoveSource } from './boardRecords';
+import { boardTexts, failureMessage } from './boardTexts';
+
+export type BoardView =
+  | { kind: 'loading' }
+  | { kind: 'failed'; error: string }
+  | {
+      kind: 'ready';
+      columns: BoardColumn[];
+      canFinalize: boolean;
+      /** When the shown data was stored, for a stale read; else null. */
+      staleAt: number | null;
+      /** The last read failed; the columns shown are older. */
+      error: string | null;
+      movingIds: ReadonlySet<string>;
+    };
+
+export interface BoardCollaborators {
+  readBoard(): Promise<CachedResult<BoardResponse | null>>;
+  moveCard(cardId: string, list: string, options: CardMoveOptions): Promise<unknown>;
+  /** A passing message (the page's toast). */
+  notify(text: string): void;
+  /** A failure the user must see. */
+  alert(text: string): unknown;
+}
+
+const NOTHING_MOVING: ReadonlySet<string> = new Set();
+
+function withoutCard(columns: BoardColumn[], id: string): BoardColumn[] {
+  return columns.map((column) => (column.cards.some((c) => c.id === id) ? { ...column, cards: column.cards.filter((c) => c.id !== id) } : column));
+}
+
+function insertAt(columns: BoardColumn[], list: string, card: BoardCard, index: number): BoardColumn[] {
+  return columns.map((column) => {
+    if (column.name !== list) return column;
+    const cards = [...column.cards];
+    cards.splice(Math.max(0, Math.min(index, cards.length)), 0, card);
+    return { ...column, cards };
+  });
+}
+
+function isMovedCard(answer: unknown): answer is BoardCard {
+  return typeof answer === 'object' && answer !== null && typeof (answer as { id?: unknown }).id === 'string' && (answer as { id: string }).id !== '';
+}
+
+export class BoardModel {
+  private view: BoardView = { kind: 'loading' };
+  private readonly listeners = new Set<() => void>();
+  // Bumped by every local change; a read remembers it at its start.
+  private generation = 0;
+  private disposed = false;
+
+  constructor(private readonly collaborators: BoardCollaborators) {}
+
+  getView = (): BoardView => this.view;
+
+  subscribe = (listener: () => void): (() => void) => {
+    this.listeners.add(listener);
+    return () => this.listeners.delete(listener);
+  };
+
+  /** A late answer after this changes nothing. */
+  dispose(): void {
+    this.disposed = true;
+  }
+
+  load = async (): Promise<void> => {
+    const begun = this.generation;
+    let result: CachedResult<BoardResponse | null>;
+    try {
+      result = await this.collaborators.readBoard();
+    } catch (failure) {
+      if (this.disposed) return;
+      const error = failureMessage(failure);
+      this.set(this.view.kind === 'ready' ? { ...this.view, error } : { kind: 'failed', error });
+      return;
+    }
+    if (this.disposed || begun !== this.generation) return;
+    const current = this.view;
+    const moving = current.kind === 'ready' ? current.movingIds : NOTHING_MOVING;
+    this.set({
+      kind: 'ready',
+      columns: moving.size > 0 && current.kind === 'ready' ? current.columns : boardColumns(result.data),
+      canFinalize: result.data?.can_finalize_sprint === true,
+      staleAt: result.stale ? result.at : null,
+      error: null,
+      movingIds: moving,
+    });
+  };
+
+  /** Retrying after a failed first read shows the loading state again. */
+  retry = (): Promise<void> => {
+    if (this.view.kind === 'failed') this.set({ kind: 'loading' });
+    return this.load();
+  };
+
+  moveCard = async (card: BoardCard | null | undefined, target: string, source: CardMoveSource = 'drag_drop'): Promise<void> => {
+    const before = this.view;
+    if (!card || before.kind !== 'ready' || target === card.list || before.movingIds.has(card.id)) return;
+    if (!before.columns.some((column) => column.name === target)) return;
+
+    const own = before.columns.find((column) => column.name === card.list);
+    const index = Math.max(0, own?.cards.findIndex((c) => c.id === card.id) ?? 0);
+    const copy: BoardCard = { ...card, list: target, due_complete: target === DONE_LIST };
+    this.generation += 1;
+    this.set({
+      ...before,
+      columns: insertAt(withoutCard(before.columns, card.id), target, copy, 0),
+      movingIds: new Set([...before.movingIds, card.id]),
+    });
+
+    try {
+      const answer = await this.collaborators.moveCard(card.id, target, { source, pos: 'top' });
+      if (this.disposed) return;
+      if (isMovedCard(answer)) this.updateReady((v) => ({ ...v, columns: v.columns.map((column) => ({ ...column, cards: column.cards.map((c) => (c.id === answer.id ? answer : c)) })) }));
+      this.collaborators.notify(boardTexts.moved(card.title, target));
+    } catch (failure) {
+      if (this.disposed) return;
+      this.updateReady((v) => ({ ...v, columns: insertAt(withoutCard(v.columns, card.id), card.list, card, index) }));
+      void this.collaborators.alert(boardTexts.moveFailed(failureMessage(failure)));
+    }
+    if (this.disposed) return;
+    this.generation += 1;
+    this.updateReady((v) => {
+      const movingIds = new Set(v.movingIds);
+      movingIds.delete(card.id);
+      return { ...v, movingIds };
+    });
+    await this.load();
+  };
+
+  private updateReady(change: (view: Extract<BoardView, { kind: 'ready' }>) => BoardView): void {
+    if (this.view.kind === 'ready') this.set(change(this.view));
+  }
+
+  private set(view: BoardView): void {
+    this.view = view;
+    for (const listener of this.listeners) listener();
+  }
+}

@@ -1,0 +1,25 @@
+// Interface texts of the board that carry values or appear in more than one view.
+
+export const boardTexts = {
+  columnName: (name: string) => `Coluna ${name}`,
+  handleName: (title: string) => `Mover ${title}`,
+  handleTitle: 'Arraste para outra coluna ou use as setas do teclado',
+  moveMenu: 'Mover para coluna',
+  moveTo: (list: string) => `Mover para ${list}`,
+  startFocus: 'Iniciar Sessão de foco',
+  dueMet: ' concluído',
+  moved: (title: string, list: string) => `“${title}” movida para ${list}.`,
+  moveFailed: (message: string) => `Falha ao mover tarefa: ${message}`,
+  finalizeSprint: 'Finalizar sprint',
+  loading: 'Quillmark desenha o campo de batalha da sua conta…',
+  empty: 'vazio',
+} as const;
+
+/** The message of a failure: an error's message, else the value as text. */
+export function failureMessage(error: unknown): string {
+  if (error !== null && typeof error === 'object' && 'message' in error) {
+    const message = (error as { message: unknown }).message;
+    if (typeof message === 'string' && message !== '') return message;
+  }
+  return String(error);
+}
