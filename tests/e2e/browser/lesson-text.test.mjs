@@ -1,5 +1,5 @@
-// The study kit in Chromium under the host's content security policy and nonce: the demo lesson's
-// text with its formulas, and service-written widgets in their frames. The page is the kit on a
+// The study kit in Chromium under the host's content security policy and nonce: the stand-in's demo
+// lesson with its formulas, and service-written widgets in their frames. The page is the kit on a
 // sheet of its own (web/src/test/studyFixture), built here with the project's build settings and
 // served as the host's asset protocol serves a page; a probe server stands in for the service and
 // for every address a widget might try to reach.
@@ -27,6 +27,7 @@ let probeOrigin;
 const probeHits = [];
 let site;
 let browser;
+let demoLesson;
 
 async function buildFixture() {
   const { build } = await import(requireWeb.resolve('vite'));
@@ -58,6 +59,8 @@ function startProbe() {
 }
 
 before(async () => {
+  const demo = JSON.parse(await readFile(join(ROOT, 'testing/fake-service/fixtures/demo/study.json'), 'utf8'));
+  demoLesson = demo['u-demo'].lessons.find((l) => l.answered_at === null);
   await buildFixture();
   probeOrigin = await startProbe();
   // The probe is the page's service origin: the page's own policy lets it fetch there, the
@@ -87,6 +90,9 @@ async function openSheet(width, query = '') {
     window.__violations = [];
     document.addEventListener('securitypolicyviolation', (e) => window.__violations.push(`${e.effectiveDirective} ${e.blockedURI}`));
   });
+  await context.addInitScript((lesson) => {
+    window.__QM_LESSON__ = lesson;
+  }, demoLesson);
   const page = await context.newPage();
   const errors = [];
   page.on('pageerror', (e) => errors.push(e.message));

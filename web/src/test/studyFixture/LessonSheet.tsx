@@ -1,7 +1,7 @@
-// The demo account's pending lesson as a reading sheet: its text, its widget figures and its
-// questions. With a probe origin it adds a widget that tries every way out of its frame and writes
-// what happened into its own document, where the test reads it.
-import demo from '../../../../testing/fake-service/fixtures/demo/study.json';
+// A lesson as a reading sheet: its text, its widget figures and its questions. The test hands the
+// lesson in (the stand-in's demo lesson) as `window.__QM_LESSON__` before the page loads. With a
+// probe origin it adds a widget that tries every way out of its frame and writes what happened
+// into its own document, where the test reads it.
 import { LessonMarkdown } from '../../study/kit/LessonMarkdown';
 import { MathText } from '../../study/kit/MathText';
 import { inlineMarkdown } from '../../study/kit/inlineMarkdown';
@@ -9,8 +9,11 @@ import { WidgetSandbox } from '../../study/kit/WidgetSandbox';
 import type { FigureSpec } from '../../study/kit/figureSpec';
 import type { StudyLesson } from '../../study/studyRecords';
 
-const lessons = (demo as unknown as Record<string, { lessons: StudyLesson[] }>)['u-demo'].lessons;
-const lesson = lessons.find((l) => l.answered_at === null)!;
+declare global {
+  interface Window {
+    __QM_LESSON__?: StudyLesson;
+  }
+}
 
 // A red 1×1 PNG.
 const DATA_IMAGE =
@@ -70,6 +73,8 @@ function FigureBox({ fig }: { fig: FigureSpec }) {
 }
 
 export function LessonSheet({ probeOrigin }: { probeOrigin: string | null }) {
+  const lesson = window.__QM_LESSON__;
+  if (!lesson) return <p className="p-6">Nenhuma lição foi entregue a esta página.</p>;
   const widgets = (lesson.figuras ?? []).filter((f) => f.kind === 'widget');
   if (probeOrigin) widgets.push(probeWidget(probeOrigin));
   return (
