@@ -30,6 +30,10 @@ g++ -std=c++20 -O2 -Wall -Wextra -DASIO_STANDALONE -DASIO_NO_DEPRECATED \
   "$BUILD_DIR/libquillmark_assets.a" "$BUILD_DIR/libquillmark_host.a" "$BUILD_DIR/libshell_core.a" \
   $(pkg-config --libs libsodium libbrotlienc libbrotlidec libcurl) -pthread
 
+# The lesson renderer at scale, in the web's own test environment: first render against re-render.
+echo "[bench] the lesson renderer: 200 formulas and 100 KB of text" >&2
+(cd web && npx vitest bench --run src/study/kit/LessonMarkdown.bench.tsx)
+
 # Nothing of the caller's desktop session may leak in: own display, own bus, own keyring.
 unset DBUS_SESSION_BUS_ADDRESS GNOME_KEYRING_CONTROL SSH_AUTH_SOCK
 exec xvfb-run -a -s "-screen 0 1920x1080x24" dbus-run-session -- \

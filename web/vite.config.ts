@@ -89,14 +89,20 @@ function buildRecordAndIcons(): Plugin {
 const UI_CHUNK = 'ui';
 const CHARTS_CHUNK = 'charts';
 
+const STUDY_KIT_CHUNK = 'study-kit';
+
 // The UI library with its icon set in one chunk; the chart library with React's DOM renderer in the
-// other. The core imports both, so both are preloaded while it downloads.
+// other. The core imports both, so both are preloaded while it downloads. The study kit's renderers
+// and KaTeX (with its style sheet and fonts) form a chunk of their own that only the pages showing
+// lessons and papers load.
 function libraryChunk(id: string): string | undefined {
+  if (id.includes('/src/study/kit/')) return STUDY_KIT_CHUNK;
   const at = id.lastIndexOf('/node_modules/');
   if (at < 0) return undefined;
   const rest = id.slice(at + '/node_modules/'.length);
   const name = rest.startsWith('@') ? rest.split('/').slice(0, 2).join('/') : rest.split('/')[0];
   if (name === 'react' || name === '@phosphor-icons/react') return UI_CHUNK;
+  if (name === 'katex') return STUDY_KIT_CHUNK;
   if (name === 'react-dom' || name === 'scheduler') return CHARTS_CHUNK;
   if (
     name === 'recharts' ||

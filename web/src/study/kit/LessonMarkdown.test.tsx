@@ -1,0 +1,73 @@
+import { readFileSync } from 'node:fs';
+import { resolve } from 'node:path';
+import { render, screen } from '@testing-library/react';
+import { describe, expect, it } from 'vitest';
+import { classifyLine, LessonMarkdown, type MarkdownLine } from './LessonMarkdown';
+
+function textOutsideFormulas(root: HTMLElement): string {
+  const walker = document.createTreeWalker(root, NodeFilter.SHOW_TEXT);
+  const parts: string[] = [];
+  for (let node = walker.nextNode(); node; node = walker.nextNode()) {
+    if (!node.parentElement?.closest('.katex')) parts.push(node.textContent ?? '');
+  }
+  return parts.join(' ');
+}
+
+describe('classifyLine', () => {
+  it.each<[string, MarkdownLine]>([
+    ['   ', { kind: 'spacer' }],
+    ['# Título', { kind: 'heading', text: 'Título' }],
+    ['###### Seis', { kind: 'heading', text: 'Seis' }],
+    ['####### x', { kind: 'paragraph', text: '####### x' }],
+    ['#sem espaço', { kind: 'paragraph', text: '#sem espaço' }],
+    ['  - item  ', { kind: 'bullet', text: 'item' }],
+    ['* outro', { kind: 'bullet', text: 'outro' }],
+    ['-a', { kind: 'paragraph', text: '-a' }],
+    ['12. x', { kind: 'numbered', number: '12', text: 'x' }],
+    ['3.5 metros', { kind: 'paragraph', text: '3.5 metros' }],
+  ])('%j', (line, expected) => {
+    expect(classifyLine(line)).toEqual(expected);
+  });
+});
+
+describe('LessonMarkdown', () => {
+  it('renders rows with their markers and formulas in every kind of line', () => {
+    const { container } = render(<LessonMarkdown text={'## Potências $x^n$\n- cada **termo**\n12. some \\sqrt{2}\ntexto'} />);
+    expect(screen.getByRole('heading', { level: 4 })).toHaveTextContent('Potências');
+    expect(screen.getByText('•')).toBeInTheDocument();
+    expect(screen.getByText('termo').tagName).toBe('STRONG');
+    expect(screen.getByText('12.')).toHaveClass('font-mono');
+    expect(container.querySelectorAll('.katex')).toHaveLength(2);
+    expect(screen.getByText('texto').tagName).toBe('SPAN');
+  });
+
+  it('a display formula whose delimiters stand on their own lines is not recognised', () => {
+    const { container } = render(<LessonMarkdown text={'$$\nx^2\n$$'} />);
+    expect(container.querySelectorAll('.katex')).toHaveLength(0);
+    expect(container.querySelectorAll('p')).toHaveLength(3);
+    expect(container.textContent).toBe('$$x^2$$');
+  });
+
+  it('renders nothing but its block for an absent text', () => {
+    const { container } = render(<LessonMarkdown text={null} />);
+    expect(container.textContent).toBe('');
+  });
+
+  it('renders the demo lesson of the stand-in service', () => {
+    const fixture = resolve(__dirname, '../../../../testing/fake-service/fixtures/demo/study.json');
+    const demo = JSON.parse(readFileSync(fixture, 'utf8'));
+    const lesson = demo['u-demo'].lessons.find((l: { answered_at: unknown }) => l.answered_at === null);
+    const { container } = render(<LessonMarkdown text={lesson.content_md} />);
+    const headings = screen.getAllByRole('heading', { level: 4 }).map((h) => h.textContent);
+    expect(headings).toEqual(['Regra da cadeia', 'Passo a passo', 'Exemplos rápidos', 'Na física', 'Para ir além']);
+    expect(container.querySelectorAll('.katex-display').length).toBeGreaterThanOrEqual(2);
+    expect(container.querySelectorAll('.katex-error')).toHaveLength(0);
+    // Raw TeX never shows through as text outside a formula.
+    expect(textOutsideFormulas(container)).not.toMatch(/\\(frac|sin|cos|cdot|lim|pi)\b|\$/);
+    expect(screen.getByRole('link', { name: 'derivadas básicas' })).toHaveAttribute('href', '/estudo/trilhas/(calculo)/derivadas');
+    expect(screen.getByRole('link', { name: 'animação sobre a regra da cadeia' })).toHaveAttribute('target', '_blank');
+    expect(screen.queryByRole('link', { name: 'e-mail do monitor' })).toBeNull();
+    expect(screen.getByText('e-mail do monitor', { exact: false })).toBeInTheDocument();
+    // A long text typesets dozens of formulas; jsdom is slow at that when the machine is busy.
+  }, 30_000);
+});

@@ -1,0 +1,39 @@
+import { beforeEach, describe, expect, it, vi } from 'vitest';
+import { fakeApi } from '../test/fakeApi';
+import { makeOperation } from '../test/studyRecords';
+import { asStudyOperation, getLatestGeneration, getReviewDue, reviewFlashcard, reviewQuiz } from './studyApi';
+
+vi.mock('../core/api', () => import('../test/fakeApi').then((m) => m.apiModule()));
+
+beforeEach(() => fakeApi.reset());
+
+describe('study calls', () => {
+  it('asks for thirty review items', async () => {
+    await getReviewDue();
+    expect(fakeApi.callsOf('getStudyReviewDue')).toEqual([[30]]);
+  });
+
+  it('sends a note for a flashcard and a choice for a quiz, never both', async () => {
+    await reviewFlashcard('rv-1', 4);
+    await reviewQuiz('rv-2', 2);
+    const bodies = fakeApi.callsOf('reviewStudyItem').map(([id, body]) => [id, JSON.parse(JSON.stringify(body))]);
+    expect(bodies).toEqual([
+      ['rv-1', { nota: 4 }],
+      ['rv-2', { choice: 2 }],
+    ]);
+  });
+
+  it.each<[string, unknown, boolean]>([
+    ['null', null, false],
+    ['an empty object', {}, false],
+    ['an empty status', { operation_id: 'op-1', status: '' }, false],
+    ['a text', 'QUEUED', false],
+    ['an operation', makeOperation(), true],
+  ])('a generation answer of %s is an operation: %s', async (_name, answer, isOperation) => {
+    expect(asStudyOperation(answer) !== null).toBe(isOperation);
+    fakeApi.answer('getLatestLessonGeneration', answer);
+    const signal = new AbortController().signal;
+    expect((await getLatestGeneration('trk-1', signal)) !== null).toBe(isOperation);
+    expect(fakeApi.callsOf('getLatestLessonGeneration')).toEqual([['trk-1', signal]]);
+  });
+});

@@ -1,0 +1,31 @@
+// The study operations whose calls carry a rule of the study pages: how many review items to ask
+// for, which member a review answer sends, and what counts as "no generation".
+import { api, type PathId } from '../core/api';
+import type { ReviewDueList, ReviewResult, StudyOperation } from './studyRecords';
+
+/** Review items asked for at once by the study pages. */
+export const REVIEW_DUE_LIMIT = 30;
+
+export function getReviewDue(): Promise<ReviewDueList> {
+  return api.getStudyReviewDue<ReviewDueList>(REVIEW_DUE_LIMIT);
+}
+
+/** A flashcard is graded with a note; a quiz item with the chosen option. One member only. */
+export function reviewFlashcard(itemId: PathId, nota: number): Promise<ReviewResult> {
+  return api.reviewStudyItem<ReviewResult>(itemId, { nota, choice: undefined });
+}
+
+export function reviewQuiz(itemId: PathId, choice: number): Promise<ReviewResult> {
+  return api.reviewStudyItem<ReviewResult>(itemId, { nota: undefined, choice });
+}
+
+/** An operation answer, or null for anything without a status (no body, null, an empty object). */
+export function asStudyOperation(value: unknown): StudyOperation | null {
+  if (typeof value !== 'object' || value === null) return null;
+  const status = (value as { status?: unknown }).status;
+  return typeof status === 'string' && status !== '' ? (value as StudyOperation) : null;
+}
+
+export async function getLatestGeneration(trackId: PathId, signal?: AbortSignal): Promise<StudyOperation | null> {
+  return asStudyOperation(await api.getLatestLessonGeneration<unknown>(trackId, signal));
+}

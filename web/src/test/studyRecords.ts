@@ -1,0 +1,115 @@
+// Record builders for the study area's tests: a believable record, with `over` laid on top.
+import type { FigureSpec } from '../study/kit/figureSpec';
+import type {
+  ConceptMastery,
+  LessonQuestion,
+  StudyDoubt,
+  StudyLesson,
+  StudyOperation,
+  StudyTrack,
+} from '../study/studyRecords';
+
+export function makeTrack(over: Partial<StudyTrack> = {}): StudyTrack {
+  return {
+    id: 'trk-1',
+    title: 'Cálculo I',
+    topic: 'Limites, derivadas e integrais',
+    guidance: 'Exemplos de física',
+    status: 'ACTIVE',
+    level: 4,
+    level_label: 'Básico firme',
+    questions_per_lesson: 4,
+    lessons_generated: 12,
+    lessons_answered: 11,
+    total_questions: 44,
+    accuracy: 0.75,
+    streak_days: 3,
+    max_level_reached: 5,
+    extensions: [],
+    ...over,
+  };
+}
+
+export function makeQuestion(over: Partial<LessonQuestion> = {}): LessonQuestion {
+  return {
+    prompt: 'Qual é a derivada de $x^2$?',
+    options: ['$x$', '$2x$', '$x^3/3$', '$2$'],
+    answer_index: 1,
+    explanation: 'Pela regra da potência, desce o expoente e subtrai um.',
+    bloom: 'aplicar',
+    disputed: false,
+    concepts: ['Derivada'],
+    ...over,
+  };
+}
+
+export function makeLesson(over: Partial<StudyLesson> = {}): StudyLesson {
+  return {
+    id: 'les-1',
+    track_id: 'trk-1',
+    title: 'Regra da potência',
+    level: 4,
+    level_after: null,
+    lesson_date: '2026-12-16',
+    content_md: '# Regra da potência\n\nA derivada de $x^n$ é $n x^{n-1}$.',
+    figuras: [],
+    questions: [makeQuestion()],
+    answers: [],
+    answered_at: null,
+    score_correct: null,
+    score_total: 1,
+    outcome: null,
+    study_seconds: 0,
+    ...over,
+  };
+}
+
+export function makeOperation(over: Partial<StudyOperation> = {}): StudyOperation {
+  return {
+    operation_id: 'op-1',
+    track_id: 'trk-1',
+    kind: 'GENERATE_LESSON',
+    status: 'RUNNING',
+    progress: { stage: 'GENERATING' },
+    poll_after_seconds: 2,
+    error: null,
+    ...over,
+  };
+}
+
+export function makeConcept(over: Partial<ConceptMastery> = {}): ConceptMastery {
+  return {
+    name: 'Derivada',
+    parents: [],
+    p_know: 0.6,
+    p_learn: 0.2,
+    p_guess: 0.2,
+    p_slip: 0.1,
+    opportunities: 5,
+    correct: 3,
+    track_id: 'trk-1',
+    ...over,
+  };
+}
+
+export function makeDoubt(over: Partial<StudyDoubt> = {}): StudyDoubt {
+  return {
+    id: 'dv-1',
+    lesson_id: 'les-1',
+    excerpt: 'desce o expoente',
+    question: 'Por que subtrai um?',
+    answer: 'Porque a potência perde um grau a cada derivada.',
+    review_item_id: null,
+    ...over,
+  };
+}
+
+export function makeWidgetFigure(over: Partial<FigureSpec> = {}): FigureSpec {
+  return {
+    kind: 'widget',
+    caption: 'Derivada ao vivo',
+    altura: 320,
+    html: '<p id="msg">olá</p><script>document.getElementById("msg").textContent = "pronto";</script>',
+    ...over,
+  };
+}
