@@ -95,6 +95,33 @@ describe('index.html', () => {
   });
 });
 
+describe('the core module', () => {
+  const sources = (file: Rollup.OutputChunk) =>
+    file.moduleIds.filter((id) => id.startsWith(`${webDir}/src/`)).map((id) => id.slice(webDir.length + 1));
+
+  it('holds the chrome, the focus-session provider, the Today page and the notes page', () => {
+    const held = sources(chunk('index'));
+    const wanted = [
+      'src/app/App.tsx',
+      'src/app/Header.tsx',
+      'src/app/SideNav.tsx',
+      'src/app/MobileNav.tsx',
+      'src/game/HuntProvider.tsx',
+      'src/game/TodayPage.tsx',
+      'src/game/NotesPage.tsx',
+    ];
+    expect(wanted.filter((path) => !held.includes(path))).toEqual([]);
+  });
+
+  it.each([
+    'BoardPage', 'ArquitetoPage', 'StudyPage', 'PaperReviewPage', 'WishesPage', 'AnalyticsPage', 'ProfilePage',
+    'IntegrationsPage', 'AdminPage', 'FocusWidgetPage',
+  ])('leaves %s to a module loaded on first use', (page) => {
+    expect(sources(chunk('index')).some((path) => path.endsWith(`/${page}.tsx`))).toBe(false);
+    expect(output.some((file) => file.type === 'chunk' && file.name === page && !file.isEntry)).toBe(true);
+  });
+});
+
 describe('build.json and BuildInfo', () => {
   it('carry the same version, revision and build time', async () => {
     const record = JSON.parse(read('build.json').toString());

@@ -1,5 +1,5 @@
-import { accountInitial, accountShortName } from './accountLabels';
 import { useIsMobile } from '../core/useIsMobile';
+import { accountInitial, accountShortName } from './accountLabels';
 
 interface AccountUser {
   name?: string | null;

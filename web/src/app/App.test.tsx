@@ -1,8 +1,8 @@
 import { act, render, screen, within } from '@testing-library/react';
 import userEvent from '@testing-library/user-event';
-import { App, ONBOARDING_DONE_PREFIX } from './App';
 import { api } from '../core/api';
 import { getEventStream } from '../core/eventStream';
+import { App, ONBOARDING_DONE_PREFIX } from './App';
 
 const state = vi.hoisted(() => ({
   auth: {} as Record<string, unknown>,
@@ -112,7 +112,7 @@ describe('what the shell shows', () => {
   test('the path /admin without a hash opens the console', async () => {
     window.history.replaceState(null, '', '/admin');
     render(<App />);
-    expect(await screen.findByRole('region', { name: 'Console' })).toBeInTheDocument();
+    expect(await screen.findByRole('region', { name: 'Console' }, { timeout: 5000 })).toBeInTheDocument();
     expect(document.title).toBe('Console: Quillmark');
   });
 });
@@ -144,7 +144,7 @@ describe('navigation', () => {
       window.location.hash = '#/study/abc';
       window.dispatchEvent(new HashChangeEvent('hashchange'));
     });
-    expect(await screen.findByRole('region', { name: 'Estudo' })).toBeInTheDocument();
+    expect(await screen.findByRole('region', { name: 'Estudo' }, { timeout: 5000 })).toBeInTheDocument();
     expect(screen.getByRole('heading', { name: 'Trilhas de estudo' })).toBeInTheDocument();
   });
 

@@ -1,26 +1,27 @@
 import { useCallback, useEffect, useState } from 'react';
-import { HuntProvider } from '../game/HuntProvider';
-import { Onboarding } from '../game/Onboarding';
 import { api } from '../core/api';
 import { appStorage } from '../core/appStorage';
 import { useAuth } from '../core/AuthProvider';
 import { ConnectionCheckPage } from '../core/ConnectionCheckPage';
 import { getEventStream } from '../core/eventStream';
-import { Header } from './Header';
 import { lazyPage } from '../core/lazyPage';
 import { LoginPage } from '../core/LoginPage';
-import { MobileNav } from './MobileNav';
-import { PageHeading } from './PageHeading';
 import { setPageHash, type AssistantRequest } from '../core/pageLinks';
-import { documentTitle, finalizeSprintRequest, resolvePage, type RouteKey } from './routes';
-import { SideNav } from './SideNav';
 import { useIsMobile } from '../core/useIsMobile';
 import { VersionFooter } from '../core/VersionFooter';
+import { HuntProvider } from '../game/HuntProvider';
+import NotesPage from '../game/NotesPage';
+import { Onboarding } from '../game/Onboarding';
+import TodayPage from '../game/TodayPage';
+import { Header } from './Header';
+import { MobileNav } from './MobileNav';
+import { PageHeading } from './PageHeading';
+import { documentTitle, finalizeSprintRequest, resolvePage, type RouteKey } from './routes';
+import { SideNav } from './SideNav';
 
 export const ONBOARDING_DONE_PREFIX = 'onboarding_done_v1:';
 
-const TodayPage = lazyPage(() => import('../game/TodayPage'));
-const NotesPage = lazyPage(() => import('../game/NotesPage'));
+// The Today page and the notes page come with the entry module; every other page loads on first use.
 const BoardPage = lazyPage(() => import('../workspace/BoardPage'));
 const ArquitetoPage = lazyPage(() => import('../assistant/ArquitetoPage'));
 const StudyPage = lazyPage(() => import('../study/StudyPage'));

@@ -1,9 +1,9 @@
 import { act, render, screen } from '@testing-library/react';
 import userEvent from '@testing-library/user-event';
-import { HuntProvider } from '../game/HuntProvider';
 import type { StreamStatus } from '../core/eventStream';
-import { Header } from './Header';
 import { notificationPermission, reportNativeError, scheduleFocus } from '../core/native';
+import { HuntProvider } from '../game/HuntProvider';
+import { Header } from './Header';
 
 const state = vi.hoisted(() => ({ mobile: false, status: 'off' as string }));
 

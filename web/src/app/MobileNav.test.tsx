@@ -1,7 +1,7 @@
 import { act, render, screen, within } from '@testing-library/react';
 import userEvent from '@testing-library/user-event';
-import { MobileNav } from './MobileNav';
 import { raiseNativeBack } from '../core/windowEvents';
+import { MobileNav } from './MobileNav';
 
 function renderBar(page = 'game') {
   const onGo = vi.fn();

@@ -1,6 +1,6 @@
 import { useEffect, useRef } from 'react';
-import { LOGOUT_KEY, moreItems } from './navigation';
 import { NATIVE_BACK, takeNativeBack } from '../core/windowEvents';
+import { LOGOUT_KEY, moreItems } from './navigation';
 
 interface MoreSheetProps {
   adminAccess: boolean;

@@ -1,7 +1,7 @@
 import { BellIcon } from '@phosphor-icons/react';
 import { useEffect, useRef, useState } from 'react';
-import { useHunts } from '../game/HuntProvider';
 import { notificationPermission, reportNativeError, scheduleFocus } from '../core/native';
+import { useHunts } from '../game/HuntProvider';
 
 type PermissionState = 'granted' | 'denied' | 'default' | 'unsupported';
 

@@ -2,10 +2,10 @@ import { SignOutIcon } from '@phosphor-icons/react';
 import { useCallback, useEffect, useRef, useState } from 'react';
 import { api } from '../core/api';
 import { cachedRead } from '../core/cachedRead';
-import { countOpenCards, reviewsDueToday } from './navCounters';
-import { navSections, type NavCounter } from './navigation';
 import { useAutoRefresh } from '../core/useAutoRefresh';
 import { VersionFooter } from '../core/VersionFooter';
+import { countOpenCards, reviewsDueToday } from './navCounters';
+import { navSections, type NavCounter } from './navigation';
 
 export interface NavProps {
   page: string;

@@ -1,10 +1,10 @@
 import { act, screen, waitFor } from '@testing-library/react';
 import type { Root } from 'react-dom/client';
-import { fakeShell } from '../test/fakeShell';
-import { bootstrap } from './bootstrap';
 import { getEventStream } from '../core/eventStream';
 import { loadFonts } from '../core/fonts';
 import { installNativeHooks } from '../core/native';
+import { fakeShell } from '../test/fakeShell';
+import { bootstrap } from './bootstrap';
 
 vi.mock('../core/shell', () => import('../test/fakeShell').then((m) => m.shellModule));
 vi.mock('../core/fonts', () => ({ loadFonts: vi.fn() }));

@@ -1,13 +1,13 @@
 import { StrictMode } from 'react';
 import { flushSync } from 'react-dom';
 import { createRoot, type Root } from 'react-dom/client';
-import { App } from './App';
 import { AuthProvider } from '../core/AuthProvider';
 import { BuildInfo } from '../core/buildInfo';
 import { loadFonts } from '../core/fonts';
 import { installNativeHooks, isFocusWindow } from '../core/native';
 import { NativeErrorToast } from '../core/NativeErrorToast';
 import { buildTimeLabel } from '../core/versionLabels';
+import { App } from './App';
 
 export const START_FAILED_TEXT = 'Não foi possível iniciar o app: ';
 

@@ -1,28 +1,10 @@
 import { render, screen } from '@testing-library/react';
 import userEvent from '@testing-library/user-event';
+import { makeProfile } from '../test/gameRecords';
 import { CharacterCard } from './CharacterCard';
 import type { GameProfile } from './gameRecords';
 
-const base: GameProfile = {
-  level: 7,
-  exp: 460,
-  exp_to_next: 800,
-  rank: 'D',
-  player_class: 'HUNTER_D',
-  title: 'Estudante Persistente',
-  streak_days: 12,
-  gold: 3,
-  silver: 41,
-  bronze: 118,
-  ascension_completed: false,
-  debuffs: [],
-  attributes: { FOR: 9, AGI: 12, VIT: 10, INT: 18, PER: 14 },
-  unspent_points: 0,
-  mp: 35,
-  mp_max: 60,
-  stamina_current: 42,
-  stamina_max: 100,
-};
+const base = makeProfile();
 
 const show = (over: Partial<GameProfile> = {}) => render(<CharacterCard profile={{ ...base, ...over }} />);
 const energyFill = () => screen.getByRole('meter', { name: 'ENERGIA' }).firstElementChild as HTMLElement;

@@ -1,22 +1,19 @@
 import { act, fireEvent, render, screen } from '@testing-library/react';
-import { flushMicrotasks } from '../test/fakeShell';
+import { storeActiveHunt } from '../test/gameRecords';
+import { settle } from '../test/settle';
 import { FocusChip } from './FocusChip';
 import { HuntProvider } from './HuntProvider';
-import { ACTIVE_HUNT_KEY } from './hunts';
 
 const state = vi.hoisted(() => ({ mobile: false }));
 
 vi.mock('../core/shell', () => import('../test/fakeShell').then((m) => m.shellModule));
-vi.mock('../core/api', () => ({ api: {} }));
+vi.mock('../core/api', () => import('../test/fakeApi').then((m) => m.apiModule()));
 vi.mock('../core/useIsMobile', () => ({ useIsMobile: () => state.mobile }));
 
 const NOW = Date.UTC(2026, 5, 15, 15, 0, 0);
 
 function storeHunt(plannedMinutes: number, ageSeconds: number) {
-  window.localStorage.setItem(
-    ACTIVE_HUNT_KEY,
-    JSON.stringify({ cardId: 'c-1', cardName: '(8) Escrever o relatório [25 min]', plannedMinutes, startedAt: NOW - ageSeconds * 1000, url: '' }),
-  );
+  storeActiveHunt({ cardName: '(8) Escrever o relatório [25 min]', plannedMinutes, startedAt: NOW - ageSeconds * 1000 });
 }
 
 async function mount() {
@@ -25,9 +22,7 @@ async function mount() {
       <FocusChip />
     </HuntProvider>,
   );
-  await act(async () => {
-    await flushMicrotasks();
-  });
+  await settle();
 }
 
 const chip = () => screen.queryByTitle('Sessão de foco em curso: abrir o painel');

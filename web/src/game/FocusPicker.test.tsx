@@ -1,10 +1,10 @@
 import { act, fireEvent, render, screen, within } from '@testing-library/react';
-import { api } from '../core/api';
-import { flushMicrotasks } from '../test/fakeShell';
+import { fakeApi } from '../test/fakeApi';
+import { settle } from '../test/settle';
 import { FocusPicker, PICKER_RELOAD_MS } from './FocusPicker';
 import { HUNT_SORT_KEY, type HuntCardList } from './hunts';
 
-vi.mock('../core/api', () => ({ api: { getActiveHuntCards: vi.fn() } }));
+vi.mock('../core/api', () => import('../test/fakeApi').then((m) => m.apiModule()));
 
 const NOW = new Date(2026, 5, 15, 12, 0, 0).getTime();
 const HOUR = 3_600_000;
@@ -26,12 +26,6 @@ const LISTS: HuntCardList = {
   ],
 };
 
-async function settle() {
-  await act(async () => {
-    await flushMicrotasks();
-  });
-}
-
 async function mount(onPick = vi.fn()) {
   const view = render(<FocusPicker onPick={onPick} />);
   await settle();
@@ -44,7 +38,8 @@ beforeEach(() => {
   vi.useFakeTimers();
   vi.setSystemTime(NOW);
   window.localStorage.clear();
-  vi.mocked(api.getActiveHuntCards).mockReset().mockResolvedValue(LISTS);
+  fakeApi.reset();
+  fakeApi.answer('getActiveHuntCards', LISTS);
 });
 
 afterEach(() => {
@@ -52,11 +47,10 @@ afterEach(() => {
 });
 
 test('shows the loading state until the first answer, then the count and the cards', async () => {
-  let answer!: (value: HuntCardList) => void;
-  vi.mocked(api.getActiveHuntCards).mockImplementationOnce(() => new Promise((resolve) => (answer = resolve)));
+  const answer = fakeApi.hold('getActiveHuntCards');
   render(<FocusPicker onPick={vi.fn()} />);
   expect(screen.getByText('Quillmark carrega suas tarefas…')).toBeInTheDocument();
-  await act(async () => answer(LISTS));
+  await act(async () => answer.resolve(LISTS));
   expect(screen.getByText('3 tarefas: escolha uma para começar')).toBeInTheDocument();
   expect(titles()).toEqual(['Escrever o relatório', 'Ler capítulo 2', 'Revisar notas']);
 });
@@ -89,7 +83,7 @@ test.each<[string, unknown]>([
   ['an empty answer', null],
   ['empty lists', { to_do: [], doing: [] }],
 ])('%s shows that there is nothing to start', async (_name, answer) => {
-  vi.mocked(api.getActiveHuntCards).mockResolvedValue(answer);
+  fakeApi.answer('getActiveHuntCards', answer);
   await mount();
   expect(screen.getByText('0 tarefas: escolha uma para começar')).toBeInTheDocument();
   expect(screen.getByText('Nenhuma tarefa disponível.')).toBeInTheDocument();
@@ -97,7 +91,7 @@ test.each<[string, unknown]>([
 });
 
 test('a failed first load shows the error state, whose retry loads again', async () => {
-  vi.mocked(api.getActiveHuntCards).mockRejectedValueOnce(new Error('Serviço fora do ar'));
+  fakeApi.failOnce('getActiveHuntCards', new Error('Serviço fora do ar'));
   await mount();
   expect(screen.getByText('Serviço fora do ar')).toBeInTheDocument();
   fireEvent.click(screen.getByRole('button', { name: 'Tentar novamente' }));
@@ -107,7 +101,7 @@ test('a failed first load shows the error state, whose retry loads again', async
 
 test('a failed reload keeps the cards and adds the error until a load succeeds', async () => {
   await mount();
-  vi.mocked(api.getActiveHuntCards).mockRejectedValueOnce('Tempo esgotado');
+  fakeApi.failOnce('getActiveHuntCards', 'Tempo esgotado');
   fireEvent.click(screen.getByRole('button', { name: 'Atualizar' }));
   await settle();
   expect(screen.getByRole('alert')).toHaveTextContent('Tempo esgotado');
@@ -119,36 +113,34 @@ test('a failed reload keeps the cards and adds the error until a load succeeds',
 
 test('reloads every 30 seconds while mounted, without a loading state, and stops on unmount', async () => {
   const view = await mount();
-  expect(api.getActiveHuntCards).toHaveBeenCalledTimes(1);
-  vi.mocked(api.getActiveHuntCards).mockResolvedValue({ doing: [], to_do: [{ id: 'n', name: 'Nova' }] });
+  expect(fakeApi.callsOf('getActiveHuntCards')).toHaveLength(1);
+  fakeApi.answer('getActiveHuntCards', { doing: [], to_do: [{ id: 'n', name: 'Nova' }] });
   await act(async () => {
     vi.advanceTimersByTime(PICKER_RELOAD_MS - 1);
   });
-  expect(api.getActiveHuntCards).toHaveBeenCalledTimes(1);
+  expect(fakeApi.callsOf('getActiveHuntCards')).toHaveLength(1);
   await act(async () => {
     vi.advanceTimersByTime(1);
   });
   await settle();
-  expect(api.getActiveHuntCards).toHaveBeenCalledTimes(2);
+  expect(fakeApi.callsOf('getActiveHuntCards')).toHaveLength(2);
   expect(screen.queryByText('Quillmark carrega suas tarefas…')).toBeNull();
   expect(titles()).toEqual(['Nova']);
   view.unmount();
   await act(async () => {
     vi.advanceTimersByTime(PICKER_RELOAD_MS * 3);
   });
-  expect(api.getActiveHuntCards).toHaveBeenCalledTimes(2);
+  expect(fakeApi.callsOf('getActiveHuntCards')).toHaveLength(2);
 });
 
 test('an older answer that arrives after a newer one is dropped', async () => {
   await mount();
-  let late!: (value: HuntCardList) => void;
-  vi.mocked(api.getActiveHuntCards)
-    .mockImplementationOnce(() => new Promise((resolve) => (late = resolve)))
-    .mockResolvedValueOnce({ doing: [], to_do: [{ id: 'n', name: 'Mais nova' }] });
+  const late = fakeApi.hold('getActiveHuntCards');
+  fakeApi.answerOnce('getActiveHuntCards', { doing: [], to_do: [{ id: 'n', name: 'Mais nova' }] });
   fireEvent.click(screen.getByRole('button', { name: 'Atualizar' }));
   fireEvent.click(screen.getByRole('button', { name: 'Atualizar' }));
   await settle();
-  await act(async () => late(LISTS));
+  await act(async () => late.resolve(LISTS));
   expect(titles()).toEqual(['Mais nova']);
 });
 

@@ -1,7 +1,8 @@
 import { fireEvent, render, screen } from '@testing-library/react';
+import { makeActiveHunt } from '../test/gameRecords';
 import { FocusSessionPanel, type FocusSessionPanelProps } from './FocusSessionPanel';
 
-const HUNT = { cardId: 'c-1', cardName: '(8) Escrever o relatório [25 min]', plannedMinutes: 20, startedAt: 1, url: '' };
+const HUNT = makeActiveHunt({ cardName: '(8) Escrever o relatório [25 min]', startedAt: 1 });
 
 function open(props: Partial<FocusSessionPanelProps> = {}) {
   const handlers = { onClose: vi.fn(), onSeal: vi.fn(), onAbort: vi.fn(), onStudy: vi.fn() };

@@ -1,10 +1,10 @@
-import { act, fireEvent, render, screen } from '@testing-library/react';
-import { api } from '../core/api';
-import { flushMicrotasks } from '../test/fakeShell';
+import { fireEvent, render, screen } from '@testing-library/react';
+import { fakeApi } from '../test/fakeApi';
+import { settle } from '../test/settle';
 import { FocusStartModal, type FocusStartModalProps } from './FocusStartModal';
 import type { FocusCard } from './hunts';
 
-vi.mock('../core/api', () => ({ api: { getActiveHuntCards: vi.fn() } }));
+vi.mock('../core/api', () => import('../test/fakeApi').then((m) => m.apiModule()));
 
 const BOARD_CARD: FocusCard = { id: 'b-1', title: '(3) Cartão do quadro [5 min]', desc: '' };
 const PICKED = { id: 't1', name: '(5) Ler capítulo 2', list_name: 'To Do' };
@@ -13,9 +13,7 @@ async function open(props: Partial<FocusStartModalProps> = {}) {
   const onClose = vi.fn();
   const onStart = vi.fn();
   const view = render(<FocusStartModal card={null} busy={false} onClose={onClose} onStart={onStart} {...props} />);
-  await act(async () => {
-    await flushMicrotasks();
-  });
+  await settle();
   return { ...view, onClose, onStart };
 }
 
@@ -24,14 +22,15 @@ const pressed = () =>
   [5, 10, 15, 20].filter((m) => duration(m).getAttribute('aria-pressed') === 'true');
 
 beforeEach(() => {
-  vi.mocked(api.getActiveHuntCards).mockReset().mockResolvedValue({ doing: [], to_do: [PICKED] });
+  fakeApi.reset();
+  fakeApi.answer('getActiveHuntCards', { doing: [], to_do: [PICKED] });
 });
 
 test('a preselected card skips the picker, offers no way back and has 20 minutes chosen', async () => {
   await open({ card: BOARD_CARD });
   expect(screen.getByRole('dialog', { name: '[ INICIAR FOCO ]' })).toBeInTheDocument();
   expect(screen.getByText('Cartão do quadro')).toBeInTheDocument();
-  expect(api.getActiveHuntCards).not.toHaveBeenCalled();
+  expect(fakeApi.callsOf('getActiveHuntCards')).toEqual([]);
   expect(screen.queryByRole('button', { name: '← escolher outra tarefa' })).toBeNull();
   expect(pressed()).toEqual([20]);
   expect(['Começar', 'Foco breve', 'Foco contínuo', 'Foco estendido'].every((l) => screen.queryByText(l))).toBe(true);
@@ -45,9 +44,7 @@ test('without a card the picker chooses one; going back keeps the chosen minutes
   fireEvent.click(duration(10));
   expect(pressed()).toEqual([10]);
   fireEvent.click(screen.getByRole('button', { name: '← escolher outra tarefa' }));
-  await act(async () => {
-    await flushMicrotasks();
-  });
+  await settle();
   expect(screen.getByText('1 tarefas: escolha uma para começar')).toBeInTheDocument();
   fireEvent.click(screen.getByRole('button', { name: /Ler capítulo 2/ }));
   expect(pressed()).toEqual([10]);

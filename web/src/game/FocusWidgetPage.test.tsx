@@ -1,5 +1,6 @@
 import { act, fireEvent, render, screen } from '@testing-library/react';
 import { fakeShell, flushMicrotasks } from '../test/fakeShell';
+import { storeActiveHunt } from '../test/gameRecords';
 import FocusWidgetPage from './FocusWidgetPage';
 import { ACTIVE_HUNT_KEY } from './hunts';
 
@@ -9,10 +10,7 @@ const NOW = Date.UTC(2026, 5, 15, 15, 0, 0);
 const SEC = 1000;
 
 function storeHunt(plannedMinutes: number, ageMs: number, cardName = '(8) Escrever o relatório [25 min]') {
-  window.localStorage.setItem(
-    ACTIVE_HUNT_KEY,
-    JSON.stringify({ cardId: 'c-1', cardName, plannedMinutes, startedAt: NOW - ageMs, url: '' }),
-  );
+  storeActiveHunt({ cardName, plannedMinutes, startedAt: NOW - ageMs });
 }
 
 const pill = () => screen.getByRole('status');

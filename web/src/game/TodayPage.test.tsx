@@ -2,48 +2,14 @@ import { act, fireEvent, render, screen, within } from '@testing-library/react';
 import { ApiError } from '../core/apiClient';
 import { CACHE_PREFIX } from '../core/cachedRead';
 import type { LiveEvent } from '../core/eventStream';
-import { flushMicrotasks } from '../test/fakeShell';
+import { fakeApi } from '../test/fakeApi';
+import { makeHuntCard, makeProfile, makeQuest } from '../test/gameRecords';
 import { liveStream } from '../test/liveStream';
-import type { GameProfile, Quest } from './gameRecords';
-import type { HuntCard } from './hunts';
+import { settle as settleTree } from '../test/settle';
+import type { GameProfile } from './gameRecords';
 import TodayPage from './TodayPage';
 
-// Each service operation answers from `service.answers`: a value, an Error (rejects), or a
-// function of the call's arguments. Calls are counted per operation.
-const service = vi.hoisted(() => ({
-  answers: {} as Record<string, unknown>,
-  calls: {} as Record<string, unknown[][]>,
-}));
-
-vi.mock('../core/api', () => {
-  const operation =
-    (name: string) =>
-    (...args: unknown[]) => {
-      (service.calls[name] ??= []).push(args);
-      let answer = service.answers[name];
-      if (typeof answer === 'function') answer = answer(...args);
-      return answer instanceof Error ? Promise.reject(answer) : Promise.resolve(answer ?? null);
-    };
-  const names = [
-    'getGameProfile',
-    'getGamePenalties',
-    'getDailySurvival',
-    'getGameSkills',
-    'getGameShadows',
-    'getGameMissions',
-    'getGameQuests',
-    'getGameExpLog',
-    'getRecurringQuests',
-    'getActiveHuntCards',
-    'triggerSync',
-  ];
-  return {
-    api: {
-      ...Object.fromEntries(names.map((name) => [name, operation(name)])),
-      eventsStreamUrl: () => 'http://service.test/api/v1/events/stream?token=test-token',
-    },
-  };
-});
+vi.mock('../core/api', () => import('../test/fakeApi').then((m) => m.apiModule()));
 
 vi.mock('../core/apiClient', async (importOriginal) => ({
   ...(await importOriginal<typeof import('../core/apiClient')>()),
@@ -60,29 +26,13 @@ vi.mock('../core/native', () => native);
 const NOW = new Date(2026, 2, 10, 9, 0, 0);
 const HOUR = 3_600_000;
 
-const profile: GameProfile = {
-  level: 7,
-  exp: 460,
-  exp_to_next: 800,
-  rank: 'D',
-  player_class: 'HUNTER_D',
-  title: 'Estudante Persistente',
-  streak_days: 12,
-  gold: 0,
-  silver: 41,
-  bronze: 118,
-  attributes: { FOR: 9, AGI: 12, VIT: 10, INT: 18, PER: 14 },
-  mp: 35,
-  mp_max: 60,
-  stamina_current: 42,
-  stamina_max: 100,
-};
+const profile = makeProfile({ gold: 0 });
+const doingCard = makeHuntCard();
+const emergency = makeQuest({ id: 'q-9', quest_type: 'EMERGENCY', title: 'Entregar o relatório', objective: 'Enviar o PDF', reward_exp: 150, penalty: { exp: 60 } });
 
-const doingCard: HuntCard = { id: 'c-3', name: '(5) Lista de exercícios de física', minutes_logged: 25, list_name: 'Doing' };
-const emergency: Quest = { id: 'q-9', quest_type: 'EMERGENCY', title: 'Entregar o relatório', objective: 'Enviar o PDF', reward_exp: 150, penalty: { exp: 60 } };
-
+// One day of the service: each operation answers its value, or fails with an error given instead.
 function day(over: Record<string, unknown> = {}) {
-  service.answers = {
+  const answers: Record<string, unknown> = {
     getGameProfile: profile,
     getGamePenalties: [],
     getDailySurvival: { target_met: true, cards_completed: 2 },
@@ -96,16 +46,23 @@ function day(over: Record<string, unknown> = {}) {
     triggerSync: { status: 'ok' },
     ...over,
   };
+  for (const [name, answer] of Object.entries(answers)) serve(name, answer);
 }
 
-const calls = (name: string) => service.calls[name]?.length ?? 0;
+function serve(name: string, answer: unknown) {
+  if (answer instanceof Error) fakeApi.fail(name, answer);
+  else fakeApi.answer(name, answer);
+}
+
+const calls = (name: string) => fakeApi.callsOf(name).length;
 const outage = () => new ApiError('Service Unavailable', 503);
 
+// Moves the fake clock on, then lets the page finish what that started.
 async function settle(ms = 0) {
   await act(async () => {
     await vi.advanceTimersByTimeAsync(ms);
-    await flushMicrotasks();
   });
+  await settleTree();
 }
 
 async function mount() {
@@ -134,7 +91,7 @@ beforeEach(() => {
   vi.spyOn(document, 'visibilityState', 'get').mockImplementation(() => visibility);
   liveStream.install();
   localStorage.clear();
-  service.calls = {};
+  fakeApi.reset();
   hunts.openPicker.mockClear();
   native.sendSystemNotification.mockClear();
   vi.spyOn(console, 'error').mockImplementation(() => undefined);
@@ -163,9 +120,9 @@ describe('TodayPage loads', () => {
 
   it('asks for the local date of the day, the active quests and 15 history lines', async () => {
     await mount();
-    expect(service.calls.getDailySurvival[0]).toEqual(['2026-03-10']);
-    expect(service.calls.getGameQuests[0]).toEqual(['ACTIVE']);
-    expect(service.calls.getGameExpLog[0]).toEqual([15]);
+    expect(fakeApi.callsOf('getDailySurvival')[0]).toEqual(['2026-03-10']);
+    expect(fakeApi.callsOf('getGameQuests')[0]).toEqual(['ACTIVE']);
+    expect(fakeApi.callsOf('getGameExpLog')[0]).toEqual([15]);
   });
 
   it('stores the answered profile for the next outage', async () => {
@@ -204,7 +161,7 @@ describe('TodayPage loads', () => {
   it('keeps the shown profile when a later read fails without a cache entry', async () => {
     await mount();
     localStorage.clear();
-    service.answers.getGameProfile = outage();
+    serve('getGameProfile', outage());
     fireEvent.click(screen.getByRole('button', { name: /^Sync/ }));
     await settle();
     expect(screen.getByRole('heading', { name: 'Estudante Persistente' })).toBeInTheDocument();
@@ -226,7 +183,7 @@ describe('TodayPage loads', () => {
     day({ getGameSkills: outage(), triggerSync: outage() });
     await mount();
     expect(incompleteRow()).toHaveTextContent('Registros incompletos: skills.');
-    service.answers.getGameSkills = [{ id: 1, skill_name: 'Leitura Ativa', skill_level: 2, exp: 1, exp_to_next: 2 }];
+    serve('getGameSkills', [{ id: 1, skill_name: 'Leitura Ativa', skill_level: 2, exp: 1, exp_to_next: 2 }]);
     act(() => window.dispatchEvent(new Event('focus')));
     await settle(350);
     expect(incompleteRow()).not.toBeInTheDocument();
@@ -247,7 +204,7 @@ describe('TodayPage loads', () => {
 
   it('syncs the board in the background at mount, then reloads everything', async () => {
     await mount();
-    expect(service.calls.triggerSync).toEqual([[]]);
+    expect(fakeApi.callsOf('triggerSync')).toEqual([[]]);
     expect(calls('getGameProfile')).toBe(2);
   });
 
@@ -265,19 +222,19 @@ describe('TodayPage loads', () => {
     vi.setSystemTime(new Date(2026, 2, 10, 9, 12));
     fireEvent.click(button);
     await settle();
-    expect(service.calls.triggerSync.at(-1)).toEqual([true]);
+    expect(fakeApi.callsOf('triggerSync').at(-1)).toEqual([true]);
     expect(screen.getByRole('button', { name: 'Sync 09:12' })).toHaveAttribute('title', 'Sincronizado às 09:12');
   });
 
   it('names a failed sync in the tooltip until a sync works again', async () => {
     await mount();
-    service.answers.triggerSync = outage();
+    serve('triggerSync', outage());
     vi.setSystemTime(new Date(2026, 2, 10, 9, 12));
     fireEvent.click(screen.getByRole('button', { name: /^Sync/ }));
     await settle();
     expect(screen.getByRole('button', { name: /^Sync/ })).toHaveAttribute('title', 'Falha ao sincronizar às 09:12');
 
-    service.answers.triggerSync = { status: 'ok' };
+    serve('triggerSync', { status: 'ok' });
     vi.setSystemTime(new Date(2026, 2, 10, 9, 15));
     fireEvent.click(screen.getByRole('button', { name: /^Sync/ }));
     await settle();
@@ -295,7 +252,7 @@ describe('TodayPage loads', () => {
     await mount();
     expect(screen.getByText('Atividade diária indisponível')).toBeInTheDocument();
     expect(screen.queryByText('Atividade diária: sincronizando…')).not.toBeInTheDocument();
-    service.answers.getDailySurvival = { target_met: false, cards_completed: 0 };
+    serve('getDailySurvival', { target_met: false, cards_completed: 0 });
     act(() => window.dispatchEvent(new Event('focus')));
     await settle(350);
     expect(screen.getByText('Atividade diária pendente')).toBeInTheDocument();
@@ -314,7 +271,7 @@ describe('TodayPage loads', () => {
   it('reloads after a failed forced sync too', async () => {
     await mount();
     const before = calls('getGameProfile');
-    service.answers.triggerSync = outage();
+    serve('triggerSync', outage());
     fireEvent.click(screen.getByRole('button', { name: /^Sync/ }));
     await settle();
     expect(calls('getGameProfile')).toBe(before + 1);
@@ -325,11 +282,11 @@ describe('TodayPage after midnight', () => {
   it('runs the mount sequence again for the new date on the next refresh', async () => {
     vi.setSystemTime(new Date(2026, 2, 10, 23, 59, 40));
     await mount();
-    expect(service.calls.getDailySurvival.map((c) => c[0])).toEqual(['2026-03-10', '2026-03-10']);
+    expect(fakeApi.callsOf('getDailySurvival').map((c) => c[0])).toEqual(['2026-03-10', '2026-03-10']);
     const syncs = calls('triggerSync');
 
     await settle(30_000 + 350);
-    expect(service.calls.getDailySurvival.at(-1)).toEqual(['2026-03-11']);
+    expect(fakeApi.callsOf('getDailySurvival').at(-1)).toEqual(['2026-03-11']);
     expect(calls('triggerSync')).toBe(syncs + 1);
   });
 
