@@ -87,7 +87,7 @@ export function MemoryAudit() {
 
       {error ? <ErrorBox message={error} /> : null}
 
-      <div className="grid grid-cols-1 gap-3 sm:grid-cols-3">
+      <div className="grid grid-cols-3 gap-2 sm:gap-3">
         <AuditStatCard label="Gravadas" value={shown.totals.WRITTEN} colour="var(--ok-text)" />
         <AuditStatCard label="Triviais bloqueadas" value={shown.totals.BLOCKED_TRIVIAL} colour="var(--warn-text)" />
         <AuditStatCard label="Sensíveis bloqueadas" value={shown.totals.BLOCKED_SENSITIVE} colour="var(--bad-text)" />

@@ -32,11 +32,11 @@ export const MemoryRow = memo(function MemoryRow({ record, onDelete }: MemoryRow
   const when = fmtRelativeTime(record.updated_at || record.created_at);
   return (
     <li
-      className="grid items-start gap-3 py-2.5"
+      className="grid items-center gap-3 py-2.5"
       style={{ gridTemplateColumns: 'auto 1fr auto', borderBottom: '1px solid color-mix(in srgb, var(--color-text) 6%, transparent)' }}
     >
       <span
-        className="mt-0.5 whitespace-nowrap"
+        className="whitespace-nowrap"
         style={{ fontSize: 10.5, padding: '2px 7px', borderRadius: 6, background: 'var(--color-accent-900)', color: 'var(--color-accent-200)' }}
       >
         {memoryTypeLabel(memoryTypeKey(record.metadata))}
