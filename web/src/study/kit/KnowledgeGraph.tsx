@@ -1,7 +1,7 @@
 // The concepts a learner is measured on, as layered trees per group: roots on top, dependants
 // below, the weakest of each layer on the left. Selecting a concept shows its estimate and what it
 // depends on, and offers a lesson on it or a question to the assistant.
-import { useMemo, useState } from 'react';
+import { useEffect, useMemo, useRef, useState } from 'react';
 import type { ConceptMastery, RecordId } from '../studyRecords';
 import {
   defaultSelection,
@@ -74,6 +74,20 @@ export function KnowledgeGraph({
   const shown = scope === 'trilha' ? gruposTrilha : (gruposGeral ?? []);
   const graph = useMemo(() => layoutGroups(Array.isArray(shown) ? shown : []), [shown]);
   const selected = graph.placed.find((p) => p.key === selectedKey) ?? defaultSelection(graph.placed);
+  const scrollBox = useRef<HTMLDivElement>(null);
+
+  // On a narrow screen the canvas scrolls sideways: bring the selected concept into view.
+  const selectedX = selected?.x;
+  useEffect(() => {
+    const box = scrollBox.current;
+    if (!box || selectedX === undefined) return;
+    const offset = Math.max(0, (box.clientWidth - graph.width) / 2);
+    const left = offset + selectedX - NODE_HALF;
+    const right = offset + selectedX + NODE_HALF;
+    if (left < box.scrollLeft || right > box.scrollLeft + box.clientWidth) {
+      box.scrollLeft = Math.max(0, offset + selectedX - box.clientWidth / 2);
+    }
+  }, [selectedX, graph.width]);
 
   const inGroup = (p: PlacedConcept) => new Set(graph.placed.filter((q) => q.group === p.group).map((q) => q.concept.name));
   const find = (group: ConceptGroup, name: string) => graph.placed.find((p) => p.group === group && p.concept.name === name);
@@ -87,7 +101,7 @@ export function KnowledgeGraph({
   );
 
   return (
-    <section aria-label="Árvore de conhecimento" className="flex flex-col gap-4">
+    <section aria-label="Árvore de conhecimento" className="@container flex flex-col gap-4">
       <header className="flex flex-col gap-1">
         <span className="n-kicker">ÁRVORE DE CONHECIMENTO</span>
         <h3 className="text-lg font-semibold">O que sustenta o quê</h3>
@@ -132,8 +146,8 @@ export function KnowledgeGraph({
           O mapa ainda não nasceu: ele cresce a cada lição respondida.
         </div>
       ) : (
-        <div className="flex flex-col gap-4 lg:flex-row">
-          <div className="min-w-0 flex-1 overflow-x-auto">
+        <div className="flex flex-col gap-4 @5xl:flex-row @5xl:items-start">
+          <div ref={scrollBox} className="min-w-0 flex-1 overflow-x-auto">
             <div className="relative mx-auto" style={{ width: graph.width, height: graph.height }} data-testid="graph-canvas">
               <svg className="absolute inset-0" width={graph.width} height={graph.height} aria-hidden="true">
                 {edges.map(({ parent, child }) => {
@@ -191,7 +205,7 @@ export function KnowledgeGraph({
           {selected ? (
             <aside
               aria-label="Conceito selecionado"
-              className="n-card flex w-full shrink-0 flex-col gap-3 p-4 lg:w-72"
+              className="n-card flex w-full shrink-0 flex-col gap-3 p-4 @5xl:w-72"
               style={{ boxShadow: `0 0 0 1px ${masteryColour(selected.concept)}` }}
             >
               <span className="text-xs font-semibold tracking-wider" style={{ color: masteryColour(selected.concept) }}>
