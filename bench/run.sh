@@ -30,9 +30,9 @@ g++ -std=c++20 -O2 -Wall -Wextra -DASIO_STANDALONE -DASIO_NO_DEPRECATED \
   "$BUILD_DIR/libquillmark_assets.a" "$BUILD_DIR/libquillmark_host.a" "$BUILD_DIR/libshell_core.a" \
   $(pkg-config --libs libsodium libbrotlienc libbrotlidec libcurl) -pthread
 
-# The lesson renderer at scale, in the web's own test environment: first render against re-render.
-echo "[bench] the lesson renderer: 200 formulas and 100 KB of text" >&2
-(cd web && npx vitest bench --run src/study/kit/LessonMarkdown.bench.tsx)
+# The study kit at scale, in the web's own test environment.
+echo "[bench] the study kit: 200 formulas, 100 KB of text, a 300-concept graph, a 12-function plot" >&2
+(cd web && npx vitest bench --run src/study/kit/)
 
 # Nothing of the caller's desktop session may leak in: own display, own bus, own keyring.
 unset DBUS_SESSION_BUS_ADDRESS GNOME_KEYRING_CONTROL SSH_AUTH_SOCK

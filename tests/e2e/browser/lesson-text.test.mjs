@@ -28,6 +28,7 @@ const probeHits = [];
 let site;
 let browser;
 let demoLesson;
+let demoConcepts;
 
 async function buildFixture() {
   const { build } = await import(requireWeb.resolve('vite'));
@@ -61,6 +62,7 @@ function startProbe() {
 before(async () => {
   const demo = JSON.parse(await readFile(join(ROOT, 'testing/fake-service/fixtures/demo/study.json'), 'utf8'));
   demoLesson = demo['u-demo'].lessons.find((l) => l.answered_at === null);
+  demoConcepts = demo['u-demo'].concepts;
   await buildFixture();
   probeOrigin = await startProbe();
   // The probe is the page's service origin: the page's own policy lets it fetch there, the
@@ -90,9 +92,10 @@ async function openSheet(width, query = '') {
     window.__violations = [];
     document.addEventListener('securitypolicyviolation', (e) => window.__violations.push(`${e.effectiveDirective} ${e.blockedURI}`));
   });
-  await context.addInitScript((lesson) => {
+  await context.addInitScript(([lesson, concepts]) => {
     window.__QM_LESSON__ = lesson;
-  }, demoLesson);
+    window.__QM_CONCEPTS__ = concepts;
+  }, [demoLesson, demoConcepts]);
   const page = await context.newPage();
   const errors = [];
   page.on('pageerror', (e) => errors.push(e.message));
@@ -124,6 +127,9 @@ for (const width of [1280, 390]) {
         katexFont: document.fonts.check('16px KaTeX_Main'),
         sheets: [...document.styleSheets].map((s) => s.href ?? 'inline'),
         frames: [...document.querySelectorAll('iframe')].map((f) => f.getAttribute('sandbox')),
+        figures: document.querySelectorAll('figure').length,
+        nodes: document.querySelectorAll('[data-testid="graph-canvas"] > button').length,
+        nan: /NaN/.test(document.body.innerHTML),
         overflow: document.documentElement.scrollWidth - window.innerWidth,
         violations: window.__violations,
       }));
@@ -133,6 +139,10 @@ for (const width of [1280, 390]) {
       assert.equal(sheet.katexFont, true, 'KaTeX fonts loaded');
       assert.ok(sheet.sheets.some((href) => /\/assets\/study-kit-[\w-]+\.css$/.test(href)), sheet.sheets.join(', '));
       assert.deepEqual(sheet.frames, ['allow-scripts']);
+      // Every figure kind draws, and the graph shows the track's concepts.
+      assert.equal(sheet.figures, 5);
+      assert.equal(sheet.nodes, demoConcepts.filter((c) => c.track_id === demoLesson.track_id).length);
+      assert.equal(sheet.nan, false);
       assert.ok(sheet.overflow <= 0, `the page scrolls sideways by ${sheet.overflow} px`);
       assert.deepEqual(sheet.violations, []);
       assert.deepEqual(errors, []);

@@ -1,17 +1,21 @@
-// A lesson as a reading sheet: its text, its widget figures and its questions. The test hands the
-// lesson in (the stand-in's demo lesson) as `window.__QM_LESSON__` before the page loads. With a
+// A lesson as a reading sheet: its text, its figures, its questions and the knowledge graph. The
+// test hands the lesson and the concepts in (the stand-in's demo data) as `window.__QM_LESSON__`
+// and `window.__QM_CONCEPTS__` before the page loads. With a
 // probe origin it adds a widget that tries every way out of its frame and writes what happened
 // into its own document, where the test reads it.
+import type { ConceptGroup } from '../../study/kit/conceptLayout';
+import { KnowledgeGraph } from '../../study/kit/KnowledgeGraph';
+import { LessonFigure } from '../../study/kit/LessonFigure';
 import { LessonMarkdown } from '../../study/kit/LessonMarkdown';
 import { MathText } from '../../study/kit/MathText';
 import { inlineMarkdown } from '../../study/kit/inlineMarkdown';
-import { WidgetSandbox } from '../../study/kit/WidgetSandbox';
 import type { FigureSpec } from '../../study/kit/figureSpec';
-import type { StudyLesson } from '../../study/studyRecords';
+import type { ConceptMastery, StudyLesson } from '../../study/studyRecords';
 
 declare global {
   interface Window {
     __QM_LESSON__?: StudyLesson;
+    __QM_CONCEPTS__?: ConceptMastery[];
   }
 }
 
@@ -62,21 +66,17 @@ function probeWidget(origin: string): FigureSpec {
   return { kind: 'widget', caption: 'sonda', altura: 200, html };
 }
 
-function FigureBox({ fig }: { fig: FigureSpec }) {
-  return (
-    <figure className="n-card-flat m-0 flex flex-col gap-2 p-3">
-      <span className="n-kicker">🧩 exploração interativa</span>
-      <WidgetSandbox fig={fig} />
-      {fig.caption ? <figcaption className="text-center text-xs text-[var(--color-neutral-400)]">{fig.caption}</figcaption> : null}
-    </figure>
-  );
-}
-
 export function LessonSheet({ probeOrigin }: { probeOrigin: string | null }) {
   const lesson = window.__QM_LESSON__;
   if (!lesson) return <p className="p-6">Nenhuma lição foi entregue a esta página.</p>;
-  const widgets = (lesson.figuras ?? []).filter((f) => f.kind === 'widget');
-  if (probeOrigin) widgets.push(probeWidget(probeOrigin));
+  const figures = [...(lesson.figuras ?? [])];
+  if (probeOrigin) figures.push(probeWidget(probeOrigin));
+  const concepts = window.__QM_CONCEPTS__ ?? [];
+  const byTrack = (trackId: unknown): ConceptGroup[] => {
+    const conceitos = concepts.filter((c) => String(c.track_id) === String(trackId));
+    return conceitos.length > 0 ? [{ titulo: String(trackId), conceitos }] : [];
+  };
+  const geral = [...new Set(concepts.map((c) => String(c.track_id)))].flatMap(byTrack);
   return (
     <main className="mx-auto flex max-w-3xl flex-col gap-5 p-4 sm:p-8">
       <header className="flex flex-col gap-1">
@@ -86,8 +86,8 @@ export function LessonSheet({ probeOrigin }: { probeOrigin: string | null }) {
       <article className="n-card p-4 sm:p-6">
         <LessonMarkdown text={lesson.content_md} />
       </article>
-      {widgets.map((fig, i) => (
-        <FigureBox key={i} fig={fig} />
+      {figures.map((fig, i) => (
+        <LessonFigure key={i} fig={fig} />
       ))}
       <section aria-label="Questões" className="n-card flex flex-col gap-4 p-4 sm:p-6">
         {(lesson.questions ?? []).map((q, i) => (
@@ -105,6 +105,9 @@ export function LessonSheet({ probeOrigin }: { probeOrigin: string | null }) {
             </ol>
           </div>
         ))}
+      </section>
+      <section className="n-card p-4 sm:p-6">
+        <KnowledgeGraph gruposTrilha={byTrack(lesson.track_id)} gruposGeral={geral} tituloTrilha={lesson.title} onRequestLesson={() => {}} onAskNode={() => {}} />
       </section>
     </main>
   );
