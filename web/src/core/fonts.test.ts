@@ -18,7 +18,8 @@ test('after the sheet, the faces of the weights the interface uses are fetched b
   load.mockImplementationOnce(() => new Promise((resolve) => (settle = () => resolve([]))));
   let done = false;
   const loading = loadFonts().then(() => (done = true));
-  await vi.waitFor(() => expect(load).toHaveBeenCalledTimes(START_WEIGHTS.length));
+  // The sheet is a module import first: slow to transform on a loaded machine.
+  await vi.waitFor(() => expect(load).toHaveBeenCalledTimes(START_WEIGHTS.length), { timeout: 15_000 });
   expect(load.mock.calls.map(([font]) => font)).toEqual(['400 1em Inter', '500 1em Inter', '600 1em Inter']);
   await Promise.resolve();
   expect(done).toBe(false);
