@@ -311,7 +311,7 @@ export function TopTagsChart({ notes }: { notes: NotesFigures | null | undefined
         <ResponsiveContainer width="100%" height="100%" minWidth={0}>
           <BarChart data={tags} layout="vertical">
             <XAxis type="number" allowDecimals={false} tick={{ ...AXIS_TICK, fontSize: 10 }} axisLine={false} tickLine={false} />
-            <YAxis type="category" dataKey="tag" width={80} tick={{ ...AXIS_TICK, fontSize: 11 }} axisLine={false} tickLine={false} />
+            <YAxis type="category" dataKey="tag" width={80} interval={0} tick={{ ...AXIS_TICK, fontSize: 11 }} axisLine={false} tickLine={false} />
             <Tooltip {...CHART_TOOLTIP_STYLE} formatter={(value) => [`${value} notas`, 'Uso']} />
             <Bar dataKey="count" barSize={16} fill="var(--color-accent-500)" radius={[0, 4, 4, 0]} />
           </BarChart>
