@@ -6,8 +6,8 @@ import { ErrorState } from '../core/ErrorState';
 import { LoadingState } from '../core/LoadingState';
 import { StaleBanner } from '../core/StaleBanner';
 import { useAutoRefresh } from '../core/useAutoRefresh';
-import type { ExpLogEntry, GameProfile } from '../game/gameRecords';
 import type { AnalyticsSummary } from './analyticsCharts';
+import type { ExpLogEntry, ProfileAttributes } from './characterCharts';
 import {
   BoardHealthCard,
   NotesActivityChart,
@@ -67,7 +67,7 @@ export default function AnalyticsPage() {
   const [loading, setLoading] = useState(true);
   const [error, setError] = useState<string | null>(null);
   const [staleAt, setStaleAt] = useState<number | null>(null);
-  const [attributes, setAttributes] = useState<Fetched<GameProfile['attributes'] | null>>(NOT_FETCHED);
+  const [attributes, setAttributes] = useState<Fetched<ProfileAttributes['attributes'] | null>>(NOT_FETCHED);
   const [logs, setLogs] = useState<Fetched<ExpLogEntry[]>>(NOT_FETCHED);
   const alive = useRef(true);
   useEffect(
@@ -90,7 +90,7 @@ export default function AnalyticsPage() {
       setError(messageOf(failure));
     }
     if (alive.current) setLoading(false);
-    const [profile, log] = await Promise.allSettled([api.getGameProfile<GameProfile>(), api.getGameExpLog<ExpLogEntry[]>(EXP_LOG_LIMIT)]);
+    const [profile, log] = await Promise.allSettled([api.getGameProfile<ProfileAttributes>(), api.getGameExpLog<ExpLogEntry[]>(EXP_LOG_LIMIT)]);
     if (!alive.current) return;
     setAttributes(profile.status === 'fulfilled' ? { fetched: true, value: profile.value?.attributes ?? null } : NOT_FETCHED);
     setLogs(log.status === 'fulfilled' ? { fetched: true, value: Array.isArray(log.value) ? log.value : [] } : NOT_FETCHED);

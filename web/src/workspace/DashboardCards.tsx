@@ -333,7 +333,8 @@ export function QuestTypeChart({ quests }: { quests: QuestFigures }) {
   const total = slices.reduce((sum, s) => sum + s.value, 0);
   return (
     <Card kicker="Distribuição por tipo">
-      <div style={{ height: 200 }}>
+      {/* The slice labels may reach past the chart's box on a narrow card: let them show. */}
+      <div className="[&_svg]:overflow-visible" style={{ height: 200 }}>
         <ResponsiveContainer width="100%" height="100%" minWidth={0}>
           <PieChart>
             <Pie

@@ -1,7 +1,6 @@
 import { Bar, BarChart, ResponsiveContainer, Tooltip, XAxis, YAxis } from 'recharts';
-import type { ExpLogEntry } from '../game/gameRecords';
 import { count } from './analyticsCharts';
-import { affectedText, dayTotals, LISTED_ENTRIES, signed } from './characterCharts';
+import { affectedText, dayTotals, LISTED_ENTRIES, signed, type ExpLogEntry } from './characterCharts';
 
 export interface ExpTimelineProps {
   logs: readonly ExpLogEntry[] | null | undefined;
