@@ -11,8 +11,8 @@
 //
 // Times in the records may be written relative to the moment of the answer, so the demo day stays
 // believable whenever it is run: "@+90m", "@-3h", "@+2d" (from now), "@today 09:12" (local
-// time today) and "@date-18d" (a local calendar date, YYYY-MM-DD). Tests make one family fail with the top-level state key `game_failures`, keyed by
-// family (profiles, penalties, daily, skills, shadows, missions, quests, recurring, exp_log, sync):
+// time today) and "@date-18d" (a local calendar date, YYYY-MM-DD). Tests make one family fail
+// with the top-level state key `game_failures`, keyed by family (profiles, penalties, daily, skills, shadows, missions, quests, recurring, exp_log, sync):
 // POST /__control/seed {"game_failures": {"profiles": 503}}.
 
 const RELATIVE = /^@([+-])(\d+)([mhd])$/;
