@@ -75,3 +75,28 @@ test('a failed first read shows the error with a retry that reads again', async 
   await settle();
   expect(screen.getByRole('region', { name: 'Coluna Doing' })).toBeInTheDocument();
 });
+
+test('a click on a tile opens its editor with the board labels; Escape closes it; saving reads the board again', async () => {
+  fakeApi.answer('getBoardLabels', [{ id: 'l-1', name: 'Estudo', color: null }]);
+  await renderBoard();
+  await userEvent.click(screen.getByText('Ler o artigo'));
+  const editor = await screen.findByRole('dialog', { name: 'Ler o artigo' });
+  expect(fakeApi.callsOf('getBoardLabels')).toHaveLength(1);
+  await userEvent.keyboard('{Escape}');
+  expect(editor).not.toBeInTheDocument();
+  await userEvent.click(screen.getByText('Ler o artigo'));
+  await userEvent.click(await screen.findByRole('button', { name: 'Salvar' }));
+  await settle();
+  expect(screen.queryByRole('dialog')).toBeNull();
+  expect(fakeApi.callsOf('getBoard')).toHaveLength(2);
+});
+
+test('"Concluir" moves the card to Done without options, closes the editor and says so', async () => {
+  await renderBoard();
+  await userEvent.click(screen.getByText('Ler o artigo'));
+  await userEvent.click(await screen.findByRole('button', { name: 'Concluir' }));
+  await settle();
+  expect(fakeApi.callsOf('moveBoardCard')).toEqual([['c-1', 'Done']]);
+  expect(screen.queryByRole('dialog')).toBeNull();
+  expect(screen.getByRole('status')).toHaveTextContent('✔ "Ler o artigo" concluído: recompensas a caminho.');
+});

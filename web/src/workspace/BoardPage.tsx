@@ -9,11 +9,14 @@ import { useAutoRefresh } from '../core/useAutoRefresh';
 import { useDialog } from '../core/useDialog';
 import { useHunts } from '../game/HuntProvider';
 import type { BoardCollaborators } from './boardMoves';
-import { listDotColour, type BoardCard, type BoardColumn, type BoardResponse, type CardMoveSource } from './boardRecords';
-import { boardTexts } from './boardTexts';
+import { listDotColour, DONE_LIST, type BoardCard, type BoardColumn, type BoardLabel, type BoardResponse, type CardMoveSource } from './boardRecords';
+import { boardTexts, failureMessage } from './boardTexts';
+import { CardModal } from './CardModal';
 import { CardDragGhost, CardTile } from './CardTile';
 import { useBoard } from './useBoard';
 import { useCardDrag, type CardDragHandle } from './useCardDrag';
+
+export { CardModal } from './CardModal';
 
 const TOAST_MS = 5_000;
 const REFRESH_EVENTS = ['CARD'];
@@ -114,9 +117,64 @@ export default function BoardPage({ onFinalizeSprint }: { onFinalizeSprint?: () 
 
   const onMove = useCallback((card: BoardCard, target: string, source: CardMoveSource) => void model.moveCard(card, target, source), [model]);
   const pointerDrag = useCardDrag(onMove);
-  const onOpen = useCallback(() => undefined, []);
   const onToggle = useCallback(() => undefined, []);
   const onHunt = useCallback((card: BoardCard) => openPicker(card), [openPicker]);
+
+  const [openCard, setOpenCard] = useState<BoardCard | null>(null);
+  const [labels, setLabels] = useState<BoardLabel[]>([]);
+  const loadLabels = useCallback(async () => {
+    try {
+      const answer = await api.getBoardLabels<BoardLabel[] | null>();
+      setLabels(Array.isArray(answer) ? answer : []);
+    } catch {
+      // The labels shown stay as they were.
+    }
+  }, []);
+  const onOpen = useCallback(
+    (card: BoardCard) => {
+      setOpenCard(card);
+      void loadLabels();
+    },
+    [loadLabels],
+  );
+  const closeEditor = () => {
+    setOpenCard(null);
+    void model.load();
+    void loadLabels();
+  };
+  const completeCard = async (card: BoardCard) => {
+    try {
+      await api.moveBoardCard(card.id, DONE_LIST);
+    } catch (failure) {
+      await dialog.showAlert(boardTexts.completeFailed(failureMessage(failure)));
+      return;
+    }
+    setOpenCard(null);
+    showToast(boardTexts.completed(card.title));
+    void model.load();
+  };
+  const archiveCard = async (card: BoardCard) => {
+    const yes = await dialog.showConfirm(boardTexts.archiveQuestion(card.title), { confirmLabel: boardTexts.archiveConfirm, destructive: true });
+    if (!yes) return;
+    try {
+      await api.archiveBoardCard(card.id);
+    } catch (failure) {
+      await dialog.showAlert(boardTexts.archiveFailed(failureMessage(failure)));
+      return;
+    }
+    setOpenCard(null);
+    model.removeCard(card.id);
+  };
+
+  // Escape closes the editor unless something inside took it (an open label list, an alert).
+  useEffect(() => {
+    if (!openCard) return;
+    const onKey = (e: KeyboardEvent) => {
+      if (e.key === 'Escape' && !e.defaultPrevented) setOpenCard(null);
+    };
+    window.addEventListener('keydown', onKey);
+    return () => window.removeEventListener('keydown', onKey);
+  }, [openCard]);
 
   const columns = view.kind === 'ready' ? view.columns : null;
   // The same names keep the same array, so tiles skip renders after a read that moved nothing.
@@ -168,6 +226,30 @@ export default function BoardPage({ onFinalizeSprint }: { onFinalizeSprint?: () 
           <p className="n-kicker">QUILLMARK</p>
           <p style={{ fontSize: 13, marginTop: 4 }}>{toast}</p>
         </div>
+      )}
+      {openCard && (
+        <CardModal
+          key={openCard.id}
+          card={openCard}
+          boardLabels={labels}
+          onClose={closeEditor}
+          onSaved={() => {
+            setOpenCard(null);
+            void model.load();
+          }}
+          onLabelsChanged={() => {
+            void model.load();
+            void loadLabels();
+          }}
+          onRefreshLabels={() => void loadLabels()}
+          onArchive={(card) => void archiveCard(card)}
+          onStartHunt={(card) => {
+            setOpenCard(null);
+            openPicker(card);
+          }}
+          onComplete={(card) => void completeCard(card)}
+          showAlert={dialog.showAlert}
+        />
       )}
       <ConfirmDialog dialog={dialog.dialog} onConfirm={dialog.handleConfirm} onCancel={dialog.handleCancel} />
     </section>
