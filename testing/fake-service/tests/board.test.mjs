@@ -211,3 +211,49 @@ test('archiving takes the card off the board and keeps it aside', async () => {
   assert.deepEqual(ids((await call('GET', '/board')).body), [['a', 'b'], [], ['d']]);
   assert.deepEqual((await control('state')).board_archive['u-demo'].map((c) => c.id), ['c']);
 });
+
+test('a new card costs its energy from the profile; short energy is refused with what was needed', async () => {
+  await control('seed', { game: { profiles: { 'u-demo': { stamina_current: 30, stamina_max: 100 } } } });
+  const created = await call('POST', '/board/cards', { title: '  Estudar grafos ', difficulty: 3, list: 'Doing' });
+  assert.equal(created.status, 200);
+  assert.equal(created.body.stamina_current, 17);
+  assert.deepEqual([created.body.card.title, created.body.card.list, created.body.card.difficulty], ['Estudar grafos', 'Doing', 3]);
+  assert.equal((await call('GET', '/board')).body.columns[1].cards[0].id, created.body.card.id);
+  const refused = await call('POST', '/board/cards', { title: 'Grande', difficulty: 21, list: 'To Do' });
+  assert.deepEqual([refused.status, refused.body.detail], [409, { reason: 'stamina_insufficient', needed: 89, stamina_current: 17 }]);
+  for (const body of [{ title: ' ', difficulty: 3, list: 'To Do' }, { title: 'x', difficulty: 4, list: 'To Do' }]) {
+    assert.equal((await call('POST', '/board/cards', body)).status, 422);
+  }
+  assert.equal((await call('POST', '/board/cards', { title: 'x', difficulty: 1, list: 'Arquivo' })).status, 404);
+  assert.equal((await control('state')).game.profiles['u-demo'].stamina_current, 17);
+});
+
+test('a bulk request does its one action on the known cards and names the unknown ones as failed', async () => {
+  const moved = await call('POST', '/board/cards/bulk', { card_ids: ['a', 'zz', 'c'], move_to: 'Done' });
+  assert.deepEqual(moved.body, { done: ['a', 'c'], failed: ['zz'] });
+  assert.deepEqual(ids((await call('GET', '/board')).body), [['b'], [], ['d', 'a', 'c']]);
+  assert.deepEqual((await call('POST', '/board/cards/bulk', { card_ids: ['b', 'd'], add_label: 'Estudo' })).body, { done: ['b', 'd'], failed: [] });
+  await call('POST', '/board/cards/bulk', { card_ids: ['a'], remove_label: 'estudo' });
+  await call('POST', '/board/cards/bulk', { card_ids: ['b'], due: '2026-05-01' });
+  const after = (await call('GET', '/board')).body.columns;
+  assert.deepEqual(after[0].cards[0].labels.map((l) => l.name), ['Estudo']);
+  assert.equal(after[0].cards[0].due, '2026-05-01T23:59:00-03:00');
+  assert.deepEqual(after[2].cards.find((c) => c.id === 'a').labels, []);
+  await call('POST', '/board/cards/bulk', { card_ids: ['d', 'a'], archive: true });
+  assert.deepEqual(ids((await call('GET', '/board')).body), [['b'], [], ['c']]);
+});
+
+test('a bulk request needs ids and exactly one valid action', async () => {
+  for (const body of [
+    { card_ids: [], archive: true },
+    { card_ids: ['a'] },
+    { card_ids: ['a'], archive: true, clear_due: true },
+    { card_ids: ['a'], archive: true, color: 'red' },
+    { card_ids: ['a'], due: '2026-02-30' },
+    { card_ids: ['a'], archive: false },
+  ]) {
+    assert.equal((await call('POST', '/board/cards/bulk', body)).status, 422, JSON.stringify(body));
+  }
+  assert.equal((await call('POST', '/board/cards/bulk', { card_ids: ['a'], move_to: 'Arquivo' })).status, 404);
+  assert.deepEqual((await call('GET', '/board')).body, board());
+});
