@@ -81,7 +81,7 @@ test('a click on a tile opens its editor with the board labels; Escape closes it
   await renderBoard();
   await userEvent.click(screen.getByText('Ler o artigo'));
   const editor = await screen.findByRole('dialog', { name: 'Ler o artigo' });
-  expect(fakeApi.callsOf('getBoardLabels')).toHaveLength(1);
+  expect(fakeApi.callsOf('getBoardLabels')).toHaveLength(2);
   await userEvent.keyboard('{Escape}');
   expect(editor).not.toBeInTheDocument();
   await userEvent.click(screen.getByText('Ler o artigo'));
@@ -99,4 +99,29 @@ test('"Concluir" moves the card to Done without options, closes the editor and s
   expect(fakeApi.callsOf('moveBoardCard')).toEqual([['c-1', 'Done']]);
   expect(screen.queryByRole('dialog')).toBeNull();
   expect(screen.getByRole('status')).toHaveTextContent('✔ "Ler o artigo" concluído: recompensas a caminho.');
+});
+
+test('the label chips, the search and the overdue chip filter the columns; the sort is kept', async () => {
+  fakeApi.answer('getBoard', makeBoard({
+    todo: [
+      { id: 'a', title: 'Ler o artigo', labels: [{ id: 'l-1', name: 'Estudo', color: null }], due: '2020-01-01T00:00:00Z' },
+      { id: 'b', title: 'Prova', labels: [{ id: 'l-1', name: 'Estudo', color: null }], difficulty: 8 },
+      { id: 'c', title: 'Ler resumo', difficulty: 3 },
+    ],
+  }));
+  await renderBoard();
+  const shown = () => screen.getAllByRole('article').map((a) => a.getAttribute('data-board-card'));
+  expect(screen.getByRole('button', { name: 'Todos 3' })).toHaveAttribute('aria-pressed', 'true');
+  await userEvent.click(screen.getByRole('button', { name: 'Estudo 2' }));
+  expect(shown()).toEqual(['a', 'b']);
+  await userEvent.type(screen.getByRole('searchbox', { name: 'Buscar tarefa' }), 'LER');
+  expect(shown()).toEqual(['a']);
+  await userEvent.click(screen.getByRole('button', { name: 'Limpar busca' }));
+  await userEvent.click(screen.getByRole('button', { name: 'Todos 3' }));
+  await userEvent.click(screen.getByRole('button', { name: '1 vencido' }));
+  expect(shown()).toEqual(['a']);
+  await userEvent.click(screen.getByRole('button', { name: '1 vencido' }));
+  await userEvent.click(screen.getByRole('button', { name: 'Dificuldade' }));
+  expect(shown()).toEqual(['b', 'c', 'a']);
+  expect(localStorage.getItem('board_sort_v1')).toBe('dificuldade');
 });
