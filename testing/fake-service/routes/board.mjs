@@ -6,14 +6,76 @@
 //   GET  /board/labels                   → every label (those on cards included)
 //   GET  /board/stats                    → {sprints_finalized, cards_completed_total, ...}
 //   POST /board/cards/:cardId/move       {list, source?, pos?} → the moved card; a CARD event
+//   PATCH /board/cards/:cardId           CardUpdate {title?, difficulty?, desc?, due? | clear_due?} → the card
+//   POST /board/cards/:cardId/labels     {name} → {label_id}: that name's label attached, created when new
+//   DELETE /board/cards/:cardId/labels/:labelId
+//   DELETE /board/cards/:cardId          archives the card (kept in state.board_archive[userId])
+//   POST /board/cards                    {title, difficulty, list} → {card, stamina_current}, paid with
+//                                        the profile's energy (state.game.profiles); short → 409
+//   POST /board/cards/bulk               {card_ids, and one of move_to | add_label | remove_label |
+//                                        due | clear_due | archive} → {done, failed}
 //
 // Due dates may be written relative to now ("@-30m", "@+20h", "@+2d", as in routes/game.mjs); they
 // become fixed instants when the state is loaded, reset or first read after a seed, so the demo
 // board keeps its overdue, urgent and coming cards whenever it runs. Tests make one operation fail
-// with `board_failures` {board, labels, stats, move}: POST /__control/seed {"board_failures": {"move": 503}}.
-import { resolveTime } from './game.mjs';
+// with `board_failures` {board, labels, stats, move, update, add_label, remove_label, archive,
+// create, bulk}: POST /__control/seed {"board_failures": {"move": 503}}.
+import { freshProfile, resolveTime } from './game.mjs';
 
 export const MOVE_SOURCES = ['drag_drop', 'keyboard', 'manual'];
+const DIFFICULTY_SCALE = [1, 2, 3, 5, 8, 13, 21];
+const ENERGY_COST = { 1: 5, 2: 8, 3: 13, 5: 21, 8: 34, 13: 55, 21: 89 };
+const BULK_ACTIONS = ['move_to', 'add_label', 'remove_label', 'due', 'clear_due', 'archive'];
+let nextCard = 1;
+const UPDATE_MEMBERS = ['title', 'difficulty', 'desc', 'due', 'clear_due'];
+const DATE = /^(\d{4})-(\d{2})-(\d{2})$/;
+
+// A calendar date that exists (no 2026-02-30).
+function isCalendarDate(text) {
+  const match = DATE.exec(text);
+  if (!match) return false;
+  const [, y, m, d] = match.map(Number);
+  const at = new Date(Date.UTC(y, m - 1, d));
+  return at.getUTCFullYear() === y && at.getUTCMonth() === m - 1 && at.getUTCDate() === d;
+}
+
+// Label names match without accents, case or surrounding blanks, as the page compares them.
+function sameName(a, b) {
+  const norm = (t) => String(t).trim().normalize('NFD').replace(/[\u0300-\u036f]/g, '').toLocaleLowerCase('pt-BR');
+  return norm(a) === norm(b);
+}
+
+// The update's members checked and applied to a copy; a Portuguese message when one is wrong.
+function applyUpdate(card, update) {
+  if (typeof update !== 'object' || update === null || Array.isArray(update)) return { error: 'O corpo deve ser um objeto.' };
+  const unknown = Object.keys(update).filter((key) => !UPDATE_MEMBERS.includes(key));
+  if (unknown.length > 0) return { error: `Campo desconhecido: ${unknown.join(', ')}.` };
+  if (Object.keys(update).length === 0) return { error: 'Nenhum campo para atualizar.' };
+  const next = { ...card };
+  if ('title' in update) {
+    if (typeof update.title !== 'string' || update.title.trim() === '') return { error: 'O título não pode ficar vazio.' };
+    next.title = update.title.trim();
+  }
+  if ('difficulty' in update) {
+    if (!DIFFICULTY_SCALE.includes(update.difficulty)) return { error: 'A dificuldade deve ser 1, 2, 3, 5, 8, 13 ou 21.' };
+    next.difficulty = update.difficulty;
+  }
+  if ('desc' in update) {
+    if (typeof update.desc !== 'string') return { error: 'A descrição deve ser um texto.' };
+    next.desc = update.desc;
+  }
+  if ('due' in update && 'clear_due' in update) return { error: 'Envie due ou clear_due, não os dois.' };
+  if ('due' in update) {
+    if (typeof update.due !== 'string' || !isCalendarDate(update.due)) return { error: 'Data inválida: use AAAA-MM-DD.' };
+    // A due date is the end of that day in São Paulo.
+    next.due = `${update.due}T23:59:00-03:00`;
+  }
+  if ('clear_due' in update) {
+    if (update.clear_due !== true) return { error: 'clear_due deve ser true.' };
+    next.due = null;
+  }
+  return { card: next };
+}
 
 function resolveDues(board) {
   for (const column of board?.columns ?? []) {
@@ -74,6 +136,28 @@ function labelsOf(state, userId) {
   return labels;
 }
 
+// The label of that name on the card, created on the board when none has it.
+function attachLabel(app, state, userId, card, name) {
+  let label = labelsOf(state, userId).find((l) => sameName(l.name, name));
+  if (!label) {
+    state.board_labels ??= {};
+    const stored = (state.board_labels[userId] ??= []);
+    label = { id: `l-${Date.now().toString(36)}-${stored.length + 1}`, name: name.trim(), color: null };
+    stored.push(label);
+    app.pushEvent(userId, { event_type: 'LABEL', event: 'CREATED', metadata: { label_id: label.id, name: label.name } });
+  }
+  card.labels ??= [];
+  if (!card.labels.some((l) => l.id === label.id)) card.labels.push(label);
+  app.pushEvent(userId, { event_type: 'LABEL', event: 'ATTACHED', metadata: { card_id: String(card.id), label_id: label.id } });
+  return label;
+}
+
+function archiveFound(state, userId, found) {
+  found.column.cards.splice(found.index, 1);
+  state.board_archive ??= {};
+  (state.board_archive[userId] ??= []).push({ ...found.card, archived_at: new Date().toISOString() });
+}
+
 const EMPTY_STATS = { sprints_finalized: 0, cards_completed_total: 0, cards_completed_week: 0, hunt_minutes_total: 0, streak_days: 0 };
 
 export default function registerBoard(router, app) {
@@ -119,5 +203,116 @@ export default function registerBoard(router, app) {
     const card = moveFoundCard(board, found, list, ctx.body.pos === 'top');
     app.pushEvent(ctx.user.user_id, { event_type: 'CARD', event: 'MOVED', metadata: { card_id: String(card.id), list } });
     return card;
+  });
+
+  router.post('/board/cards', (ctx) => {
+    if (failing(ctx, 'create')) return undefined;
+    const { title, difficulty, list } = ctx.body ?? {};
+    if (typeof title !== 'string' || title.trim() === '') return ctx.json(422, invalid('title', 'O título não pode ficar vazio.', 'missing'));
+    if (!DIFFICULTY_SCALE.includes(difficulty)) return ctx.json(422, invalid('difficulty', 'A dificuldade deve ser 1, 2, 3, 5, 8, 13 ou 21.'));
+    const userId = ctx.user.user_id;
+    const board = boardOf(ctx.state, userId);
+    const column = board?.columns?.find((c) => c.name === list);
+    if (!column) return ctx.json(404, { detail: 'Lista não encontrada.' });
+    ctx.state.game ??= {};
+    ctx.state.game.profiles ??= {};
+    const profile = (ctx.state.game.profiles[userId] ??= freshProfile());
+    const needed = ENERGY_COST[difficulty];
+    const available = Number.isFinite(profile.stamina_current) ? profile.stamina_current : 0;
+    if (available < needed) return ctx.json(409, { detail: { reason: 'stamina_insufficient', needed, stamina_current: available } });
+    profile.stamina_current = available - needed;
+    const card = { id: `c-n${Date.now().toString(36)}${nextCard++}`, title: title.trim(), desc: '', list, difficulty, due: null, due_complete: list === 'Done', labels: [], minutes: 0 };
+    column.cards ??= [];
+    column.cards.unshift(card);
+    app.pushEvent(userId, { event_type: 'CARD', event: 'CREATED', metadata: { card_id: card.id, list } });
+    app.pushEvent(userId, { event_type: 'STAMINA', event: 'SPENT', metadata: { amount: needed, stamina_current: profile.stamina_current } });
+    return { card, stamina_current: profile.stamina_current };
+  });
+
+  router.post('/board/cards/bulk', (ctx) => {
+    if (failing(ctx, 'bulk')) return undefined;
+    const body = ctx.body ?? {};
+    const ids = body.card_ids;
+    if (!Array.isArray(ids) || ids.length === 0 || !ids.every((id) => typeof id === 'string')) {
+      return ctx.json(422, invalid('card_ids', 'Envie ao menos uma tarefa em card_ids.'));
+    }
+    const unknown = Object.keys(body).filter((key) => key !== 'card_ids' && !BULK_ACTIONS.includes(key));
+    const actions = Object.keys(body).filter((key) => BULK_ACTIONS.includes(key));
+    if (unknown.length > 0 || actions.length !== 1) return ctx.json(422, { detail: 'Envie exatamente uma ação: move_to, add_label, remove_label, due, clear_due ou archive.' });
+    const [action] = actions;
+    const value = body[action];
+    const userId = ctx.user.user_id;
+    const board = boardOf(ctx.state, userId);
+    const textual = ['move_to', 'add_label', 'remove_label'].includes(action);
+    if (textual && (typeof value !== 'string' || value.trim() === '')) return ctx.json(422, invalid(action, 'O valor não pode ficar vazio.'));
+    if (action === 'move_to' && !board?.columns?.some((c) => c.name === value)) return ctx.json(404, { detail: 'Lista não encontrada.' });
+    if (action === 'due' && (typeof value !== 'string' || !isCalendarDate(value))) return ctx.json(422, invalid('due', 'Data inválida: use AAAA-MM-DD.'));
+    if ((action === 'clear_due' || action === 'archive') && value !== true) return ctx.json(422, invalid(action, `${action} deve ser true.`));
+    const done = [];
+    const failed = [];
+    for (const id of ids) {
+      const found = findCard(board, id);
+      if (!found) {
+        failed.push(id);
+        continue;
+      }
+      if (action === 'move_to') moveFoundCard(board, found, value);
+      else if (action === 'add_label') attachLabel(app, ctx.state, userId, found.card, value);
+      else if (action === 'remove_label') found.card.labels = (found.card.labels ?? []).filter((l) => !sameName(l.name, value));
+      else if (action === 'due') found.card.due = `${value}T23:59:00-03:00`;
+      else if (action === 'clear_due') found.card.due = null;
+      else archiveFound(ctx.state, userId, found);
+      done.push(id);
+    }
+    app.pushEvent(userId, { event_type: 'CARD', event: 'BULK', metadata: { action, done: done.length, failed: failed.length } });
+    return { done, failed };
+  });
+
+  // The card of the path, or an answer of 404 (null).
+  function pathCard(ctx) {
+    const found = findCard(boardOf(ctx.state, ctx.user.user_id), ctx.params.cardId);
+    if (!found) ctx.json(404, { detail: 'Tarefa não encontrada.' });
+    return found;
+  }
+
+  router.patch('/board/cards/:cardId', (ctx) => {
+    if (failing(ctx, 'update')) return undefined;
+    const found = pathCard(ctx);
+    if (!found) return undefined;
+    const { card, error } = applyUpdate(found.card, ctx.body);
+    if (error) return ctx.json(422, { detail: error });
+    found.column.cards[found.index] = card;
+    app.pushEvent(ctx.user.user_id, { event_type: 'CARD', event: 'UPDATED', metadata: { card_id: String(card.id), fields: Object.keys(ctx.body) } });
+    return card;
+  });
+
+  router.post('/board/cards/:cardId/labels', (ctx) => {
+    if (failing(ctx, 'add_label')) return undefined;
+    const name = ctx.body?.name;
+    if (typeof name !== 'string' || name.trim() === '') return ctx.json(422, invalid('name', 'O nome da etiqueta não pode ficar vazio.', 'missing'));
+    const found = pathCard(ctx);
+    if (!found) return undefined;
+    return { label_id: attachLabel(app, ctx.state, ctx.user.user_id, found.card, name).id };
+  });
+
+  router.delete('/board/cards/:cardId/labels/:labelId', (ctx) => {
+    if (failing(ctx, 'remove_label')) return undefined;
+    const found = pathCard(ctx);
+    if (!found) return undefined;
+    const before = found.card.labels ?? [];
+    found.card.labels = before.filter((l) => l.id !== ctx.params.labelId);
+    if (found.card.labels.length !== before.length) {
+      app.pushEvent(ctx.user.user_id, { event_type: 'LABEL', event: 'DETACHED', metadata: { card_id: String(found.card.id), label_id: ctx.params.labelId } });
+    }
+    return null;
+  });
+
+  router.delete('/board/cards/:cardId', (ctx) => {
+    if (failing(ctx, 'archive')) return undefined;
+    const found = pathCard(ctx);
+    if (!found) return undefined;
+    archiveFound(ctx.state, ctx.user.user_id, found);
+    app.pushEvent(ctx.user.user_id, { event_type: 'CARD', event: 'ARCHIVED', metadata: { card_id: String(found.card.id) } });
+    return null;
   });
 }

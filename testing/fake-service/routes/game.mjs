@@ -55,7 +55,7 @@ export function resolveTimes(value, now = Date.now()) {
   return value;
 }
 
-function freshProfile() {
+export function freshProfile() {
   return {
     level: 1,
     exp: 0,

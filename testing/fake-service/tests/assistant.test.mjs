@@ -86,6 +86,23 @@ describe('scripted replies', () => {
   });
 
   test('the board summary writes task lines of the account\'s cards; overdue cards come as an object', async () => {
+    // A board of its own, so the demo board can grow without changing what this reads.
+    const card = (id, title, list) => ({ id, title, desc: '', list, difficulty: null, due: null, due_complete: false, labels: [], minutes: 0 });
+    await fetch(`${base}/__control/seed`, {
+      method: 'POST',
+      body: JSON.stringify({
+        boards: {
+          'u-demo': {
+            can_finalize_sprint: false,
+            columns: [
+              { id: 'todo', name: 'To Do', cards: [card('c-1', 'Revisar capítulo 3 de cálculo', 'To Do'), card('c-2', 'Organizar anotações da semana', 'To Do')] },
+              { id: 'doing', name: 'Doing', cards: [card('c-3', 'Lista de exercícios de física', 'Doing')] },
+              { id: 'done', name: 'Done', cards: [] },
+            ],
+          },
+        },
+      }),
+    });
     const summary = joined(await events('Resumo do board'), 'TEXT_MESSAGE_CONTENT');
     assert.match(summary, /📋 \*\*Em andamento\*\* \(1\):\n- \(3\) Lista de exercícios de física \[Doing\]/);
     assert.match(summary, /📋 \*\*A fazer\*\* \(2\):/);

@@ -165,3 +165,95 @@ test('a reset fixes the demo dues again from the new now', async () => {
   const due = (await call('GET', '/board')).body.columns[0].cards[0].due;
   assert.ok(Date.parse(due) > Date.now());
 });
+
+test('an update changes only the members sent; a date is 23:59 in São Paulo; clear_due empties it', async () => {
+  const first = await call('PATCH', '/board/cards/a', { title: '  Novo título ', due: '2026-02-28' });
+  assert.equal(first.status, 200);
+  assert.deepEqual({ title: first.body.title, due: first.body.due, difficulty: first.body.difficulty }, { title: 'Novo título', due: '2026-02-28T23:59:00-03:00', difficulty: 3 });
+  assert.equal(new Date(first.body.due).toISOString(), '2026-03-01T02:59:00.000Z');
+  const second = await call('PATCH', '/board/cards/a', { clear_due: true, difficulty: 21, desc: ' texto\n' });
+  assert.deepEqual([second.body.due, second.body.difficulty, second.body.desc, second.body.title], [null, 21, ' texto\n', 'Novo título']);
+});
+
+test('refused updates say why in Portuguese and change nothing', async () => {
+  for (const body of [{ color: 'red' }, {}, { due: '2026-02-30' }, { due: '28/02/2026' }, { title: '   ' }, { difficulty: 4 }, { clear_due: false }, { due: '2026-03-01', clear_due: true }]) {
+    const answer = await call('PATCH', '/board/cards/a', body);
+    assert.equal(answer.status, 422, JSON.stringify(body));
+    assert.equal(typeof answer.body.detail, 'string');
+  }
+  assert.equal((await call('PATCH', '/board/cards/zz', { title: 'x' })).status, 404);
+  assert.deepEqual((await call('GET', '/board')).body, board());
+});
+
+test('attaching a label by name reuses the board label of that name, or creates it, once per card', async () => {
+  const events = [];
+  const stop = service.app.onEvent((_userId, event) => events.push(`${event.event_type}.${event.event}`));
+  assert.deepEqual((await call('POST', '/board/cards/b/labels', { name: ' estudo ' })).body, { label_id: 'l-1' });
+  const created = (await call('POST', '/board/cards/b/labels', { name: 'Leitura' })).body.label_id;
+  assert.deepEqual((await call('POST', '/board/cards/b/labels', { name: 'leitura' })).body, { label_id: created });
+  stop();
+  const b = (await call('GET', '/board')).body.columns[0].cards[1];
+  assert.deepEqual(b.labels.map((l) => [l.id, l.name]), [['l-1', 'Estudo'], [created, 'Leitura']]);
+  assert.ok((await call('GET', '/board/labels')).body.some((l) => l.id === created));
+  assert.deepEqual(events, ['LABEL.ATTACHED', 'LABEL.CREATED', 'LABEL.ATTACHED', 'LABEL.ATTACHED']);
+  assert.equal((await call('POST', '/board/cards/b/labels', { name: '  ' })).status, 422);
+});
+
+test('removing a label takes it off the card only', async () => {
+  assert.equal((await call('DELETE', '/board/cards/a/labels/l-1')).status, 204);
+  assert.deepEqual((await call('GET', '/board')).body.columns[0].cards[0].labels, []);
+  assert.deepEqual((await call('GET', '/board/labels')).body, []);
+  assert.equal((await call('DELETE', '/board/cards/zz/labels/l-1')).status, 404);
+});
+
+test('archiving takes the card off the board and keeps it aside', async () => {
+  assert.equal((await call('DELETE', '/board/cards/c')).status, 204);
+  assert.deepEqual(ids((await call('GET', '/board')).body), [['a', 'b'], [], ['d']]);
+  assert.deepEqual((await control('state')).board_archive['u-demo'].map((c) => c.id), ['c']);
+});
+
+test('a new card costs its energy from the profile; short energy is refused with what was needed', async () => {
+  await control('seed', { game: { profiles: { 'u-demo': { stamina_current: 30, stamina_max: 100 } } } });
+  const created = await call('POST', '/board/cards', { title: '  Estudar grafos ', difficulty: 3, list: 'Doing' });
+  assert.equal(created.status, 200);
+  assert.equal(created.body.stamina_current, 17);
+  assert.deepEqual([created.body.card.title, created.body.card.list, created.body.card.difficulty], ['Estudar grafos', 'Doing', 3]);
+  assert.equal((await call('GET', '/board')).body.columns[1].cards[0].id, created.body.card.id);
+  const refused = await call('POST', '/board/cards', { title: 'Grande', difficulty: 21, list: 'To Do' });
+  assert.deepEqual([refused.status, refused.body.detail], [409, { reason: 'stamina_insufficient', needed: 89, stamina_current: 17 }]);
+  for (const body of [{ title: ' ', difficulty: 3, list: 'To Do' }, { title: 'x', difficulty: 4, list: 'To Do' }]) {
+    assert.equal((await call('POST', '/board/cards', body)).status, 422);
+  }
+  assert.equal((await call('POST', '/board/cards', { title: 'x', difficulty: 1, list: 'Arquivo' })).status, 404);
+  assert.equal((await control('state')).game.profiles['u-demo'].stamina_current, 17);
+});
+
+test('a bulk request does its one action on the known cards and names the unknown ones as failed', async () => {
+  const moved = await call('POST', '/board/cards/bulk', { card_ids: ['a', 'zz', 'c'], move_to: 'Done' });
+  assert.deepEqual(moved.body, { done: ['a', 'c'], failed: ['zz'] });
+  assert.deepEqual(ids((await call('GET', '/board')).body), [['b'], [], ['d', 'a', 'c']]);
+  assert.deepEqual((await call('POST', '/board/cards/bulk', { card_ids: ['b', 'd'], add_label: 'Estudo' })).body, { done: ['b', 'd'], failed: [] });
+  await call('POST', '/board/cards/bulk', { card_ids: ['a'], remove_label: 'estudo' });
+  await call('POST', '/board/cards/bulk', { card_ids: ['b'], due: '2026-05-01' });
+  const after = (await call('GET', '/board')).body.columns;
+  assert.deepEqual(after[0].cards[0].labels.map((l) => l.name), ['Estudo']);
+  assert.equal(after[0].cards[0].due, '2026-05-01T23:59:00-03:00');
+  assert.deepEqual(after[2].cards.find((c) => c.id === 'a').labels, []);
+  await call('POST', '/board/cards/bulk', { card_ids: ['d', 'a'], archive: true });
+  assert.deepEqual(ids((await call('GET', '/board')).body), [['b'], [], ['c']]);
+});
+
+test('a bulk request needs ids and exactly one valid action', async () => {
+  for (const body of [
+    { card_ids: [], archive: true },
+    { card_ids: ['a'] },
+    { card_ids: ['a'], archive: true, clear_due: true },
+    { card_ids: ['a'], archive: true, color: 'red' },
+    { card_ids: ['a'], due: '2026-02-30' },
+    { card_ids: ['a'], archive: false },
+  ]) {
+    assert.equal((await call('POST', '/board/cards/bulk', body)).status, 422, JSON.stringify(body));
+  }
+  assert.equal((await call('POST', '/board/cards/bulk', { card_ids: ['a'], move_to: 'Arquivo' })).status, 404);
+  assert.deepEqual((await call('GET', '/board')).body, board());
+});

@@ -96,3 +96,54 @@ scenario('at 390 pixels the columns stack, the handle keeps touch for dragging a
   await waitFor('the move at the service', async () => (await moveRequests(s)).length === 1);
   await shoot(s, 'board-390.png', { fullPage: true });
 }, { viewport: { width: 390, height: 844 } });
+
+async function editCard(s, width) {
+  await openBoard(s);
+  await tile(s, 'Revisar capítulo 3 de cálculo').getByText('Revisar capítulo 3 de cálculo').click();
+  const editor = s.page.getByRole('dialog', { name: 'Revisar capítulo 3 de cálculo' });
+  await editor.waitFor();
+  await editor.getByText('Objetivo').waitFor();
+  await shoot(s, `board-editor-${width}.png`);
+
+  const title = editor.getByRole('textbox', { name: 'Título' });
+  await title.fill('Revisar capítulo 3 e 4 de cálculo');
+  await editor.getByLabel('Deadline').fill('2026-12-20');
+
+  const field = editor.getByRole('combobox', { name: 'Buscar ou criar etiqueta' });
+  await field.click();
+  await field.fill('leit');
+  await field.press('Enter');
+  await editor.getByRole('button', { name: 'Remover label Leitura' }).waitFor();
+  await field.fill('Prova final');
+  await editor.getByRole('option', { name: 'Criar “Prova final”' }).click();
+  await editor.getByRole('button', { name: 'Remover label Prova final' }).waitFor();
+  await editor.getByRole('button', { name: 'Remover label Estudo' }).click();
+  await editor.getByRole('button', { name: 'Remover label Estudo' }).waitFor({ state: 'detached' });
+
+  // Escape in the open list closes the list, not the editor with its unsaved edits.
+  await field.fill('a');
+  await editor.getByRole('listbox', { name: 'Etiquetas disponíveis' }).waitFor();
+  await shoot(s, `board-editor-labels-${width}.png`);
+  await field.press('Escape');
+  assert.equal(await field.getAttribute('aria-expanded'), 'false');
+  assert.equal(await title.inputValue(), 'Revisar capítulo 3 e 4 de cálculo');
+
+  await editor.getByRole('button', { name: 'Salvar' }).click();
+  await editor.waitFor({ state: 'detached' });
+  await tile(s, 'Revisar capítulo 3 e 4 de cálculo').waitFor();
+
+  const edits = (await s.serviceRequests())
+    .filter((r) => /\/board\/cards\/c-1(\/labels.*)?$/.test(r.path) && r.method !== 'GET')
+    .map((r) => [r.method, r.path.replace('/api/v1/board/cards/c-1', ''), r.body]);
+  assert.deepEqual(edits.map(([m, p, b]) => [m, p.replace(/l-[a-z0-9]+-\d+$/, 'l-new'), b]), [
+    ['POST', '/labels', { name: 'Leitura' }],
+    ['POST', '/labels', { name: 'Prova final' }],
+    ['DELETE', '/labels/l-estudo', null],
+    ['PATCH', '', { title: 'Revisar capítulo 3 e 4 de cálculo', due: '2026-12-20' }],
+  ]);
+  const saved = (await s.service.control('GET', 'state')).boards['u-demo'].columns[0].cards.find((c) => c.id === 'c-1');
+  assert.deepEqual([saved.due, saved.labels.map((l) => l.name)], ['2026-12-20T23:59:00-03:00', ['Leitura', 'Prova final']]);
+}
+
+scenario('a card is edited and its labels attached, created and removed (1280)', (s) => editCard(s, 1280));
+scenario('a card is edited and its labels attached, created and removed (390)', (s) => editCard(s, 390), { viewport: { width: 390, height: 844 } });

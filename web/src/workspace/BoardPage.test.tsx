@@ -75,3 +75,53 @@ test('a failed first read shows the error with a retry that reads again', async 
   await settle();
   expect(screen.getByRole('region', { name: 'Coluna Doing' })).toBeInTheDocument();
 });
+
+test('a click on a tile opens its editor with the board labels; Escape closes it; saving reads the board again', async () => {
+  fakeApi.answer('getBoardLabels', [{ id: 'l-1', name: 'Estudo', color: null }]);
+  await renderBoard();
+  await userEvent.click(screen.getByText('Ler o artigo'));
+  const editor = await screen.findByRole('dialog', { name: 'Ler o artigo' });
+  expect(fakeApi.callsOf('getBoardLabels')).toHaveLength(2);
+  await userEvent.keyboard('{Escape}');
+  expect(editor).not.toBeInTheDocument();
+  await userEvent.click(screen.getByText('Ler o artigo'));
+  await userEvent.click(await screen.findByRole('button', { name: 'Salvar' }));
+  await settle();
+  expect(screen.queryByRole('dialog')).toBeNull();
+  expect(fakeApi.callsOf('getBoard')).toHaveLength(2);
+});
+
+test('"Concluir" moves the card to Done without options, closes the editor and says so', async () => {
+  await renderBoard();
+  await userEvent.click(screen.getByText('Ler o artigo'));
+  await userEvent.click(await screen.findByRole('button', { name: 'Concluir' }));
+  await settle();
+  expect(fakeApi.callsOf('moveBoardCard')).toEqual([['c-1', 'Done']]);
+  expect(screen.queryByRole('dialog')).toBeNull();
+  expect(screen.getByRole('status')).toHaveTextContent('✔ "Ler o artigo" concluído: recompensas a caminho.');
+});
+
+test('the label chips, the search and the overdue chip filter the columns; the sort is kept', async () => {
+  fakeApi.answer('getBoard', makeBoard({
+    todo: [
+      { id: 'a', title: 'Ler o artigo', labels: [{ id: 'l-1', name: 'Estudo', color: null }], due: '2020-01-01T00:00:00Z' },
+      { id: 'b', title: 'Prova', labels: [{ id: 'l-1', name: 'Estudo', color: null }], difficulty: 8 },
+      { id: 'c', title: 'Ler resumo', difficulty: 3 },
+    ],
+  }));
+  await renderBoard();
+  const shown = () => screen.getAllByRole('article').map((a) => a.getAttribute('data-board-card'));
+  expect(screen.getByRole('button', { name: 'Todos 3' })).toHaveAttribute('aria-pressed', 'true');
+  await userEvent.click(screen.getByRole('button', { name: 'Estudo 2' }));
+  expect(shown()).toEqual(['a', 'b']);
+  await userEvent.type(screen.getByRole('searchbox', { name: 'Buscar tarefa' }), 'LER');
+  expect(shown()).toEqual(['a']);
+  await userEvent.click(screen.getByRole('button', { name: 'Limpar busca' }));
+  await userEvent.click(screen.getByRole('button', { name: 'Todos 3' }));
+  await userEvent.click(screen.getByRole('button', { name: '1 vencido' }));
+  expect(shown()).toEqual(['a']);
+  await userEvent.click(screen.getByRole('button', { name: '1 vencido' }));
+  await userEvent.click(screen.getByRole('button', { name: 'Dificuldade' }));
+  expect(shown()).toEqual(['b', 'c', 'a']);
+  expect(localStorage.getItem('board_sort_v1')).toBe('dificuldade');
+});

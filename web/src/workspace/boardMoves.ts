@@ -134,6 +134,12 @@ export class BoardModel {
     await this.load();
   };
 
+  /** Takes a card off the board at once (it was archived). */
+  removeCard(id: string): void {
+    this.generation += 1;
+    this.updateReady((v) => ({ ...v, columns: withoutCard(v.columns, id) }));
+  }
+
   private updateReady(change: (view: Extract<BoardView, { kind: 'ready' }>) => BoardView): void {
     if (this.view.kind === 'ready') this.set(change(this.view));
   }

@@ -11,6 +11,11 @@ export const boardTexts = {
   moved: (title: string, list: string) => `“${title}” movida para ${list}.`,
   moveFailed: (message: string) => `Falha ao mover tarefa: ${message}`,
   finalizeSprint: 'Finalizar sprint',
+  completed: (title: string) => `✔ "${title.slice(0, 40)}" concluído: recompensas a caminho.`,
+  completeFailed: (message: string) => `Falha ao concluir: ${message}`,
+  archiveQuestion: (title: string) => `Arquivar "${title}"? O tarefa sai do board mas continua no Trello.`,
+  archiveConfirm: 'Arquivar',
+  archiveFailed: (message: string) => `Falha ao arquivar: ${message}`,
   loading: 'Quillmark desenha o campo de batalha da sua conta…',
   empty: 'vazio',
 } as const;
