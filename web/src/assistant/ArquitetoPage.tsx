@@ -228,7 +228,7 @@ export default function ArquitetoPage({
 
   const chip = (label: string, hint: string, target: string | null) =>
     target ? (
-      <button type="button" className="n-chip" title={hint} onClick={() => setPageHash(target)}>
+      <button type="button" className="n-chip" title={hint} style={{ minHeight: 30 }} onClick={() => setPageHash(target)}>
         {label}
       </button>
     ) : (
@@ -338,7 +338,7 @@ export default function ArquitetoPage({
           {state.messages.length > 0 && !running && (
             <div className="flex gap-2 overflow-x-auto" style={{ padding: '6px 12px 0' }}>
               {QUICK_PROMPTS.map((prompt) => (
-                <button key={prompt} type="button" className="n-chip shrink-0" onClick={() => send(prompt)}>
+                <button key={prompt} type="button" className="n-chip shrink-0" style={{ minHeight: 30 }} onClick={() => send(prompt)}>
                   {prompt}
                 </button>
               ))}
@@ -346,16 +346,18 @@ export default function ArquitetoPage({
           )}
 
           <div className="flex items-end gap-2" style={{ padding: 12 }}>
-            <VoiceInput
-              className="n-input min-w-0 flex-1"
-              aria-label="Mensagem"
-              placeholder="Escreva sua mensagem…"
-              rows={rows}
-              value={text}
-              onChange={(event) => setText(event.target.value)}
-              onKeyDown={onComposerKey}
-              style={{ resize: 'none' }}
-            />
+            <div className="min-w-0 flex-1">
+              <VoiceInput
+                className="n-input w-full min-w-0 flex-1"
+                aria-label="Mensagem"
+                placeholder="Escreva sua mensagem…"
+                rows={rows}
+                value={text}
+                onChange={(event) => setText(event.target.value)}
+                onKeyDown={onComposerKey}
+                style={{ resize: 'none', minHeight: 44 }}
+              />
+            </div>
             {voice && voiceToggle(speech.voiceOn ? 'Voz do Assistente: ligada' : 'Voz do Assistente: desligada')}
             {running ? (
               <button type="button" className="n-btn n-btn-danger" onClick={() => client.stop()}>
