@@ -1,6 +1,6 @@
 import { Robot, WarningCircle } from '@phosphor-icons/react';
 import type { ChatMessage } from './conversationStore';
-import { MessageContent } from './MessageContent';
+import { MessageRenderer } from './MessageRenderer';
 import { ToolCallView } from './ToolCallView';
 
 export interface MessageViewProps {
@@ -30,7 +30,7 @@ export function MessageView({ msg, isLast, onRetry, voice, playing, onSpeak }: M
             overflowWrap: 'anywhere',
           }}
         >
-          <MessageContent content={msg.content} />
+          <MessageRenderer content={msg.content} />
         </div>
       </div>
     );
@@ -74,7 +74,7 @@ export function MessageView({ msg, isLast, onRetry, voice, playing, onSpeak }: M
         )}
         {msg.content !== '' && (
           <div>
-            <MessageContent content={msg.content} />
+            <MessageRenderer content={msg.content} />
             {msg.streaming && (
               <span aria-hidden="true" className="animate-pulse">
                 ▍

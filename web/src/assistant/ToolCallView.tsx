@@ -1,7 +1,7 @@
 import { CaretRight, CircleNotch, Wrench } from '@phosphor-icons/react';
 import { setPageHash } from '../core/pageLinks';
 import type { ToolCall } from './conversationStore';
-import { MessageContent } from './MessageContent';
+import { MessageRenderer } from './MessageRenderer';
 import { toolGroup, toolLabel, writeSucceeded } from './toolCalls';
 
 function Kicker({ label }: { label: string }) {
@@ -30,7 +30,7 @@ export function ToolCallView({ tool }: { tool: ToolCall }) {
     return (
       <div className="n-card w-full" style={{ padding: 10 }} data-tool={tool.name} data-tool-group="read">
         <Kicker label={label} />
-        <MessageContent content={tool.result} />
+        <MessageRenderer content={tool.result} />
       </div>
     );
   }
