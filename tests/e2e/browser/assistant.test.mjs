@@ -55,8 +55,8 @@ scenario('conversations are renamed, deleted and survive a reload', async (s) =>
   await item.waitFor();
   await item.hover();
   await item.getByRole('button', { name: 'Renomear' }).click();
-  await item.getByLabel('Novo título').fill('Física térmica');
-  await item.getByLabel('Novo título').press('Enter');
+  await nav.getByLabel('Novo título').fill('Física térmica');
+  await nav.getByLabel('Novo título').press('Enter');
   await nav.getByText('Física térmica').waitFor();
 
   await s.page.reload();
@@ -86,3 +86,35 @@ scenario(
   },
   { viewport: { width: 390, height: 844 } },
 );
+
+scenario('"Com orientação" on Today opens a guided conversation that streams its plan', async (s) => {
+  await s.service.reset({ demo: true });
+  await s.startSignedInAs();
+  await s.page.getByRole('button', { name: /Iniciar Sessão de foco/ }).first().click();
+  const dialog = s.page.getByRole('dialog', { name: '[ INICIAR FOCO ]' });
+  await dialog.getByRole('button', { name: /^5′/ }).click();
+  await dialog.getByRole('button', { name: /Com orientação/ }).click();
+  await waitFor('the assistant route', async () => (await s.page.evaluate(() => location.hash)) === '#/architect');
+  const nav = s.page.getByRole('navigation', { name: 'Conversas' });
+  await nav.getByText(/^⚔ /).waitFor();
+  await reply(s).getByText(/pelos próximos 5 minutos/).waitFor();
+  await s.page.getByText('Sessão de foco', { exact: true }).waitFor();
+  const runs = (await s.serviceRequests()).filter((r) => r.path === '/api/v1/chat/agui');
+  assert.equal(runs.length, 1);
+  assert.deepEqual(runs[0].query, { mestre: '1' });
+  assert.match(runs[0].body.messages[0].content, /^SESSÃO GUIADA INICIADA: 5 min\nCard: /);
+});
+
+scenario('the platform panel connects a pasted cookie line and keeps it nowhere', async (s) => {
+  const secret = 'pastedValue0123456789';
+  await openAssistant(s);
+  await s.page.getByRole('button', { name: 'Conectar sessão' }).click();
+  await s.page.getByLabel('d2lSessionVal', { exact: true }).fill(`d2lSessionVal=${secret}; d2lSecureSessionVal=otherValue987654`);
+  await s.page.getByRole('button', { name: 'Conectar', exact: true }).click();
+  await s.page.getByText('✅ Conectado como Demo Quillmark.').waitFor();
+  await s.page.getByText('sessão ativa: Demo Quillmark').waitFor();
+  const storage = JSON.stringify(await s.webStorage());
+  assert.ok(!storage.includes(secret));
+  assert.ok(!JSON.stringify(await s.serviceRequests()).includes(secret));
+  assert.ok(!s.console.join('\n').includes(secret));
+});

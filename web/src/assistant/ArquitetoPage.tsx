@@ -345,8 +345,9 @@ export default function ArquitetoPage({
             </div>
           )}
 
-          <div className="flex items-end gap-2" style={{ padding: 12 }}>
-            <div className="min-w-0 flex-1">
+          {/* On a phone the field takes its own row, so its text is never squeezed by the buttons. */}
+          <div className={isMobile ? 'flex flex-wrap items-end justify-end gap-2' : 'flex items-end gap-2'} style={{ padding: isMobile ? 8 : 12 }}>
+            <div className="min-w-0 flex-1" style={isMobile ? { flexBasis: '100%' } : undefined}>
               <VoiceInput
                 className="n-input w-full min-w-0 flex-1"
                 aria-label="Mensagem"
