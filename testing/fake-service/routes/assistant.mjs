@@ -17,11 +17,12 @@
 //   tts_disabled: true          GET /chat/tts/status answers {enabled: false}
 // In-process tests set `app.assistant.paceMs` (default 30) and `app.assistant.cutSeed`.
 //
-// Also here: GET /board/stats, the speech (espeak-ng, pt-BR voice, as WAV) and the learning
+// Also here: the speech (espeak-ng, pt-BR voice, as WAV) and the learning
 // platform's session (GET|POST|DELETE /brightspace/...): a cookie text with a well-formed
 // d2lSessionVal is taken as valid; the value itself is never kept.
 import { spawn } from 'node:child_process';
 import { rawResponse } from '../helpers.mjs';
+import { resolveTime } from './game.mjs';
 
 export const QUICK_PROMPT_TITLES = {
   status: 'Status do dia',
@@ -199,7 +200,11 @@ function scriptedReply(text, user, state) {
 
   if (key === 'cards atrasados') {
     const now = Date.now();
-    const overdue = [...doing, ...todo].filter((c) => c.due && !c.due_complete && Date.parse(c.due) < now);
+    // Fixtures write due dates relative to now ("@-30m").
+    const dueOf = (c) => (typeof c.due === 'string' && c.due.startsWith('@') ? resolveTime(c.due) : c.due);
+    const overdue = [...doing, ...todo]
+      .map((c) => ({ ...c, due: dueOf(c) }))
+      .filter((c) => c.due && !c.due_complete && Date.parse(c.due) < now);
     const lines =
       overdue.length > 0
         ? [
@@ -459,20 +464,6 @@ export default function registerAssistant(router, app) {
     const text = speakable(typeof ctx.body?.text === 'string' ? ctx.body.text : '');
     if (!text) return ctx.json(422, { detail: 'Nada para ler.' });
     return rawResponse(await speak(text), { contentType: 'audio/wav' });
-  });
-
-  router.get('/board/stats', (ctx) => {
-    const uid = ctx.user.user_id;
-    const done = cardsIn(ctx.state, uid, 'Done').length;
-    const minutes = columnsOf(ctx.state, uid).flatMap((c) => c.cards).reduce((sum, c) => sum + (Number(c.minutes) || 0), 0);
-    return {
-      sprints_finalized: 3,
-      cards_completed_total: 41 + done,
-      cards_completed_week: 2 + done,
-      hunt_minutes_total: 1260 + minutes,
-      streak_days: ctx.state.game?.profiles?.[uid]?.streak_days ?? 0,
-      ...ctx.state.board_stats?.[uid],
-    };
   });
 
   const lms = new Map();

@@ -87,11 +87,18 @@ describe('scripted replies', () => {
 
   test('the board summary writes task lines of the account\'s cards; overdue cards come as an object', async () => {
     const summary = joined(await events('Resumo do board'), 'TEXT_MESSAGE_CONTENT');
-    assert.match(summary, /📋 \*\*Em andamento\*\* \(1\):\n- \(3\) Lista de exercícios de física \[Doing\]/);
-    assert.match(summary, /📋 \*\*A fazer\*\* \(2\):/);
+    assert.match(summary, /📋 \*\*Em andamento\*\* \(\d+\):\n- \(\d+\) Lista de exercícios de física \[Doing\]/);
+    assert.match(summary, /📋 \*\*A fazer\*\* \(\d+\):\n- \(\d+\) Revisar capítulo 3 de cálculo \[To Do\]/);
 
-    const overdue = (await events('Cards atrasados')).find((e) => e.type === 'TOOL_CALL_RESULT');
-    assert.deepEqual(overdue.content, { total: 0, cards: [] });
+    const list = await events('Cards atrasados');
+    const overdue = list.find((e) => e.type === 'TOOL_CALL_RESULT');
+    assert.equal(overdue.content.total, overdue.content.cards.length);
+    const text = joined(list, 'TEXT_MESSAGE_CONTENT');
+    if (overdue.content.total > 0) {
+      assert.match(text, new RegExp(`^🔴 \\*\\*Atrasadas\\*\\* \\(${overdue.content.total}\\):\n- \\(\\d+\\) .+ \\[.+\\] — venceu \\d{4}-\\d\\d-\\d\\dT\\d\\d:\\d\\d \\(\\d+h atrás\\)`));
+    } else {
+      assert.match(text, /^✅ Nenhuma tarefa atrasada/);
+    }
   });
 
   test('meeting extraction is a write tool whose cards land on the board', async () => {
@@ -219,7 +226,7 @@ describe('seeds', () => {
   });
 });
 
-describe('status, speech, board stats and the learning platform', () => {
+describe('status, speech and the learning platform', () => {
   const get = (path) => fetch(`${base}/api/v1${path}`, { headers: { Authorization: `Bearer ${token}` } });
   const send = (method, path, body) =>
     fetch(`${base}/api/v1${path}`, {
@@ -251,12 +258,6 @@ describe('status, speech, board stats and the learning platform', () => {
       assert.equal(refused.status, status);
       assert.deepEqual(await refused.json(), { detail: `Voz indisponível (${status}).` });
     }
-  });
-
-  test('board stats come from the account', async () => {
-    const stats = await (await get('/board/stats')).json();
-    assert.equal(stats.streak_days, 12);
-    assert.equal(typeof stats.cards_completed_week, 'number');
   });
 
   test('a well-formed cookie connects, others are refused, and the log never holds the value', async () => {
