@@ -282,7 +282,7 @@ function decodeBody(raw, contentType) {
 }
 
 // What the request log keeps of a body: JSON as it came but for a password, multipart as its
-// fields (file contents reduced to name, type and size).
+// fields (file contents reduced to name, type and size). Passwords and cookies are never kept.
 function describeBody(body) {
   if (body && body.__multipart) {
     return {
@@ -291,7 +291,11 @@ function describeBody(body) {
       ),
     };
   }
-  if (isPlainObject(body) && typeof body.password === 'string') return { ...body, password: '<redacted>' };
+  if (isPlainObject(body)) {
+    const kept = { ...body };
+    for (const secret of ['password', 'cookie']) if (typeof kept[secret] === 'string') kept[secret] = '<redacted>';
+    return kept;
+  }
   return body ?? null;
 }
 

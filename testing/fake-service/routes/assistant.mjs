@@ -12,7 +12,17 @@
 //   unterminated: true          the last event comes without its closing blank line
 //   pace_ms: n                  pause between chunks (a slow reply)
 //   title_fails: true           POST /chat/title answers 503
+//   offline: true               GET /chat/status answers {online: false}
+//   tts: {status, detail?}      POST /chat/tts is refused (402 / 403 with a detail)
+//   tts_disabled: true          GET /chat/tts/status answers {enabled: false}
 // In-process tests set `app.assistant.paceMs` (default 30) and `app.assistant.cutSeed`.
+//
+// Also here: the speech (espeak-ng, pt-BR voice, as WAV) and the learning
+// platform's session (GET|POST|DELETE /brightspace/...): a cookie text with a well-formed
+// d2lSessionVal is taken as valid; the value itself is never kept.
+import { spawn } from 'node:child_process';
+import { rawResponse } from '../helpers.mjs';
+import { resolveTime } from './game.mjs';
 
 export const QUICK_PROMPT_TITLES = {
   status: 'Status do dia',
@@ -190,7 +200,11 @@ function scriptedReply(text, user, state) {
 
   if (key === 'cards atrasados') {
     const now = Date.now();
-    const overdue = [...doing, ...todo].filter((c) => c.due && !c.due_complete && Date.parse(c.due) < now);
+    // Fixtures write due dates relative to now ("@-30m").
+    const dueOf = (c) => (typeof c.due === 'string' && c.due.startsWith('@') ? resolveTime(c.due) : c.due);
+    const overdue = [...doing, ...todo]
+      .map((c) => ({ ...c, due: dueOf(c) }))
+      .filter((c) => c.due && !c.due_complete && Date.parse(c.due) < now);
     const lines =
       overdue.length > 0
         ? [
@@ -334,6 +348,40 @@ function suggestTitle(userText) {
   return title ? title[0].toUpperCase() + title.slice(1) : 'Conversa';
 }
 
+// espeak-ng writes a WAV whose size fields say "unknown" when it writes to a pipe; browsers play
+// it more reliably with the real sizes.
+function fixWavSizes(wav) {
+  if (wav.length < 44 || wav.toString('ascii', 0, 4) !== 'RIFF') return wav;
+  const fixed = Buffer.from(wav);
+  fixed.writeUInt32LE(fixed.length - 8, 4);
+  const data = fixed.indexOf('data', 12, 'ascii');
+  if (data > 0) fixed.writeUInt32LE(fixed.length - data - 8, data + 4);
+  return fixed;
+}
+
+export function speak(text) {
+  return new Promise((resolve, reject) => {
+    const child = spawn('espeak-ng', ['-v', 'pt-br', '-s', '170', '--stdout'], { stdio: ['pipe', 'pipe', 'ignore'] });
+    const chunks = [];
+    child.stdout.on('data', (c) => chunks.push(c));
+    child.on('error', reject);
+    child.on('close', (code) => (code === 0 ? resolve(fixWavSizes(Buffer.concat(chunks))) : reject(new Error(`espeak-ng saiu com ${code}`))));
+    child.stdin.end(text);
+  });
+}
+
+// Markdown marks and block characters are not read aloud.
+function speakable(text) {
+  return text
+    .replace(/```[\s\S]*?```/g, ' ')
+    .replace(/[*_`#█░═─]/g, '')
+    .replace(/\s+/g, ' ')
+    .trim()
+    .slice(0, 600);
+}
+
+const COOKIE_VALUE = /(?:^|;\s*)d2lSessionVal=([A-Za-z0-9_-]{8,})(?:;|$)/;
+
 const wait = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
 export default function registerAssistant(router, app) {
@@ -404,6 +452,43 @@ export default function registerAssistant(router, app) {
       await wait(pace);
     }
     if (!closed) res.end();
+  });
+
+  router.get('/chat/status', (ctx) => ({ online: !ctx.state.chat?.offline }));
+
+  router.get('/chat/tts/status', (ctx) => ({ enabled: !ctx.state.chat?.tts_disabled }));
+
+  router.post('/chat/tts', async (ctx) => {
+    const refused = ctx.state.chat?.tts;
+    if (refused) return ctx.json(Number(refused.status) || 500, refused.detail === undefined ? {} : { detail: refused.detail });
+    const text = speakable(typeof ctx.body?.text === 'string' ? ctx.body.text : '');
+    if (!text) return ctx.json(422, { detail: 'Nada para ler.' });
+    return rawResponse(await speak(text), { contentType: 'audio/wav' });
+  });
+
+  const lms = new Map();
+  app.onReset(() => lms.clear());
+  app.assistant.lms = lms;
+
+  router.get('/brightspace/status', (ctx) => {
+    const held = lms.get(ctx.user.user_id);
+    return { configured: true, valid: Boolean(held), user: held?.user ?? null };
+  });
+
+  router.post('/brightspace/session', (ctx) => {
+    const cookie = typeof ctx.body?.cookie === 'string' ? ctx.body.cookie : '';
+    const match = COOKIE_VALUE.exec(cookie);
+    if (!match) {
+      return ctx.json(422, { detail: 'Sessão do AVA inválida ou expirada: copie de novo o valor de d2lSessionVal.' });
+    }
+    const held = { user: ctx.user.name || 'Estudante', unique_name: ctx.user.email };
+    lms.set(ctx.user.user_id, held);
+    return { user: held.user, unique_name: held.unique_name };
+  });
+
+  router.delete('/brightspace/session', (ctx) => {
+    lms.delete(ctx.user.user_id);
+    return null;
   });
 
   router.post('/chat/title', (ctx) => {

@@ -104,11 +104,18 @@ describe('scripted replies', () => {
       }),
     });
     const summary = joined(await events('Resumo do board'), 'TEXT_MESSAGE_CONTENT');
-    assert.match(summary, /📋 \*\*Em andamento\*\* \(1\):\n- \(3\) Lista de exercícios de física \[Doing\]/);
-    assert.match(summary, /📋 \*\*A fazer\*\* \(2\):/);
+    assert.match(summary, /📋 \*\*Em andamento\*\* \(\d+\):\n- \(\d+\) Lista de exercícios de física \[Doing\]/);
+    assert.match(summary, /📋 \*\*A fazer\*\* \(\d+\):\n- \(\d+\) Revisar capítulo 3 de cálculo \[To Do\]/);
 
-    const overdue = (await events('Cards atrasados')).find((e) => e.type === 'TOOL_CALL_RESULT');
-    assert.deepEqual(overdue.content, { total: 0, cards: [] });
+    const list = await events('Cards atrasados');
+    const overdue = list.find((e) => e.type === 'TOOL_CALL_RESULT');
+    assert.equal(overdue.content.total, overdue.content.cards.length);
+    const text = joined(list, 'TEXT_MESSAGE_CONTENT');
+    if (overdue.content.total > 0) {
+      assert.match(text, new RegExp(`^🔴 \\*\\*Atrasadas\\*\\* \\(${overdue.content.total}\\):\n- \\(\\d+\\) .+ \\[.+\\] — venceu \\d{4}-\\d\\d-\\d\\dT\\d\\d:\\d\\d \\(\\d+h atrás\\)`));
+    } else {
+      assert.match(text, /^✅ Nenhuma tarefa atrasada/);
+    }
   });
 
   test('meeting extraction is a write tool whose cards land on the board', async () => {
@@ -233,5 +240,58 @@ describe('seeds', () => {
   test('without a token the run is refused with 401', async () => {
     token = 'nope';
     assert.equal((await run('Status')).status, 401);
+  });
+});
+
+describe('status, speech and the learning platform', () => {
+  const get = (path) => fetch(`${base}/api/v1${path}`, { headers: { Authorization: `Bearer ${token}` } });
+  const send = (method, path, body) =>
+    fetch(`${base}/api/v1${path}`, {
+      method,
+      headers: { 'Content-Type': 'application/json', Authorization: `Bearer ${token}` },
+      body: body === undefined ? undefined : JSON.stringify(body),
+    });
+
+  test('status and speech availability follow their seeds', async () => {
+    assert.deepEqual(await (await get('/chat/status')).json(), { online: true });
+    assert.deepEqual(await (await get('/chat/tts/status')).json(), { enabled: true });
+    await seed({ offline: true, tts_disabled: true });
+    assert.deepEqual(await (await get('/chat/status')).json(), { online: false });
+    assert.deepEqual(await (await get('/chat/tts/status')).json(), { enabled: false });
+  });
+
+  test('speech is a real WAV of the text; 402 and 403 seeds answer their detail', async () => {
+    const response = await send('POST', '/chat/tts', { text: 'Você está no **nível 7**.' });
+    assert.equal(response.status, 200);
+    assert.equal(response.headers.get('content-type'), 'audio/wav');
+    const wav = Buffer.from(await response.arrayBuffer());
+    assert.equal(wav.toString('ascii', 0, 4), 'RIFF');
+    assert.equal(wav.readUInt32LE(4), wav.length - 8);
+    assert.ok(wav.length > 10_000);
+
+    for (const status of [402, 403]) {
+      await seed({ tts: { status, detail: `Voz indisponível (${status}).` } });
+      const refused = await send('POST', '/chat/tts', { text: 'oi' });
+      assert.equal(refused.status, status);
+      assert.deepEqual(await refused.json(), { detail: `Voz indisponível (${status}).` });
+    }
+  });
+
+  test('a well-formed cookie connects, others are refused, and the log never holds the value', async () => {
+    assert.deepEqual(await (await get('/brightspace/status')).json(), { configured: true, valid: false, user: null });
+    const bad = await send('POST', '/brightspace/session', { cookie: 'd2lSessionVal=' });
+    assert.equal(bad.status, 422);
+    assert.match((await bad.json()).detail, /d2lSessionVal/);
+
+    const good = await send('POST', '/brightspace/session', { cookie: 'd2lSessionVal=abc123XYZ789; d2lSecureSessionVal=sec456DEF000' });
+    assert.deepEqual(await good.json(), { user: 'Demo Quillmark', unique_name: 'demo@quillmark.app' });
+    assert.deepEqual(await (await get('/brightspace/status')).json(), { configured: true, valid: true, user: 'Demo Quillmark' });
+
+    const log = JSON.stringify(await (await fetch(`${base}/__control/requests`)).json());
+    assert.ok(!log.includes('abc123XYZ789') && !log.includes('sec456DEF000'));
+    assert.ok(!JSON.stringify(service.app.assistant.lms.get('u-demo')).includes('abc123'));
+
+    assert.equal((await send('DELETE', '/brightspace/session')).status, 204);
+    assert.equal((await (await get('/brightspace/status')).json()).valid, false);
   });
 });

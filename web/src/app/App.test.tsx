@@ -12,6 +12,12 @@ const state = vi.hoisted(() => ({
 vi.mock('../core/AuthProvider', () => ({ useAuth: () => state.auth }));
 vi.mock('../core/useIsMobile', () => ({ useIsMobile: () => state.mobile }));
 vi.mock('../core/LoginPage', () => ({ LoginPage: () => <main>Tela de entrada</main> }));
+// The assistant is a page of its own tests; here it only shows the request the shell handed it.
+vi.mock('../assistant/ArquitetoPage', () => ({
+  default: ({ initialRequest }: { initialRequest?: { title: string } | null }) => (
+    <section aria-label="Assistente">{initialRequest && <p>Pedido pendente: {initialRequest.title}</p>}</section>
+  ),
+}));
 vi.mock('../core/VersionFooter', () => ({ VersionFooter: () => <footer aria-label="Versão do aplicativo" /> }));
 vi.mock('../core/native', () => ({
   notificationPermission: vi.fn(() => Promise.resolve('granted')),

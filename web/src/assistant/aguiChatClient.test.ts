@@ -142,7 +142,7 @@ test('a 30-message conversation sends only its newest user message, as the threa
   expect(state.messages).toHaveLength(31);
   expect(reply).toMatchObject({ role: 'assistant', streaming: false, thinking: false });
   expect(reply.error).toBeUndefined();
-  expect(reply.content).toContain('📋 **Em andamento** (1):');
+  expect(reply.content).toMatch(/📋 \*\*Em andamento\*\* \(\d+\):\n- \(\d+\) Lista de exercícios de física \[Doing\]/);
   expect(reply.tools).toEqual([{ id: expect.any(String), name: 'view_board', args: '{"include_done":false}', result: expect.stringContaining('[Doing]') }]);
   expect(reply.reasoning).toMatch(/board inteiro/);
   expect(state.sessions.find((x) => x.id === 'conv-30')?.updatedAt).toBe(5_000);

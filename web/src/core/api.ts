@@ -228,6 +228,28 @@ export function createAguiRunRequest(context: AguiRunRequestContext) {
 /** The assistant's run against the service, with the current session's token. */
 export const runAgui = createAguiRunRequest({ base: API_BASE, getToken: getAuthToken });
 
+// Speech of a reply, sent on its own with the bearer token: a refusal (401 included) is an
+// ordinary error of "TTS HTTP <status>" or the service's detail text.
+export async function fetchChatSpeech(text: string, fetcher: typeof fetch = fetch): Promise<Blob> {
+  const token = getAuthToken();
+  const response = await fetcher(`${API_BASE}/chat/tts`, {
+    method: 'POST',
+    headers: { 'Content-Type': 'application/json', ...(token === null ? {} : { Authorization: `Bearer ${token}` }) },
+    body: JSON.stringify({ text }),
+  });
+  if (!response.ok) {
+    let detail: unknown;
+    try {
+      detail = ((await response.json()) as { detail?: unknown } | null)?.detail;
+    } catch {
+      detail = undefined;
+    }
+    const message = typeof detail === 'string' && detail.trim() !== '' ? detail : `TTS HTTP ${response.status}`;
+    throw new ApiError(message, response.status, detail);
+  }
+  return response.blob();
+}
+
 export const api = {
   // Staff, voice and the event stream
   admin: op(<T = AdminAccess>(path: string, method?: string | null, body?: unknown) =>

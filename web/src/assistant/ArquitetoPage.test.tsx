@@ -1,0 +1,87 @@
+import { render, screen, waitFor } from '@testing-library/react';
+import { StrictMode } from 'react';
+import { fakeApi } from '../test/fakeApi';
+import { signInAs } from '../test/fakeSession';
+import { ACTIVE_HUNT_KEY, HUNT_KICKOFF_KEY } from '../game/hunts';
+import type { AguiRunInput } from './aguiChatClient';
+import { SESSIONS_KEY, type ChatSession } from './conversationStore';
+import ArquitetoPage from './ArquitetoPage';
+
+const runs: { input: AguiRunInput; mestre: boolean }[] = [];
+
+vi.mock('../core/api', async () => {
+  const base = await import('../test/fakeApi').then((m) => m.apiModule());
+  return {
+    ...base,
+    runAgui: async (input: AguiRunInput, options: { mestre: boolean }) => {
+      runs.push({ input, mestre: options.mestre });
+      const text = ['RUN_STARTED', 'TEXT_MESSAGE_CONTENT', 'RUN_FINISHED']
+        .map((type) => `data: ${JSON.stringify({ type, delta: 'Vamos lá.' })}\n\n`)
+        .join('');
+      return new Response(text).body;
+    },
+    fetchChatSpeech: async () => new Blob(['wav']),
+  };
+});
+vi.mock('../core/AuthProvider', () => ({ useAuth: () => ({ token: 'token-u1', user: { user_id: 'u1', email: 'u1@example.com', name: 'U' } }) }));
+vi.mock('../game/HuntProvider', () => ({
+  useHunts: () => ({ hunt: null, remainingSeconds: 0, elapsedSeconds: 0, expired: false, openPanel: () => {} }),
+}));
+
+const sessions = () => JSON.parse(localStorage.getItem(SESSIONS_KEY) ?? '[]') as ChatSession[];
+
+beforeEach(async () => {
+  localStorage.clear();
+  runs.length = 0;
+  fakeApi.reset();
+  fakeApi.answer('chatStatus', { online: true }).answer('ttsStatus', { enabled: false });
+  await signInAs('u1');
+});
+
+test('a kick-off for the running card opens one guided conversation and posts one guided message, in strict mode', async () => {
+  localStorage.setItem(ACTIVE_HUNT_KEY, JSON.stringify({ cardId: 'c-3', cardName: '(8) Física', plannedMinutes: 20, startedAt: Date.now(), url: '' }));
+  localStorage.setItem(HUNT_KICKOFF_KEY, JSON.stringify({ cardId: 'c-3', cardName: 'Lista de física', minutes: 20, url: '' }));
+  render(
+    <StrictMode>
+      <ArquitetoPage />
+    </StrictMode>,
+  );
+  await screen.findByText('Vamos lá.');
+  expect(runs).toHaveLength(1);
+  expect(runs[0].mestre).toBe(true);
+  expect(runs[0].input.messages[0].content).toBe('SESSÃO GUIADA INICIADA: 20 min\nCard: Lista de física\nMe ajude a estudar nesta sessão.');
+  expect(sessions().filter((s) => s.mestre).map((s) => s.title)).toEqual(['⚔ Lista de física']);
+  expect(localStorage.getItem(HUNT_KICKOFF_KEY)).toBeNull();
+});
+
+test('the initial request is sent once over re-renders, in its own conversation', async () => {
+  const consumed = vi.fn();
+  const request = { id: 'req-1', title: 'Finalizar sprint', message: 'Finalize a sprint atual.' };
+  const view = render(
+    <StrictMode>
+      <ArquitetoPage initialRequest={request} onRequestConsumed={consumed} />
+    </StrictMode>,
+  );
+  for (let i = 0; i < 5; i += 1) {
+    view.rerender(
+      <StrictMode>
+        <ArquitetoPage initialRequest={request} onRequestConsumed={consumed} />
+      </StrictMode>,
+    );
+  }
+  await waitFor(() => expect(runs).toHaveLength(1));
+  const conversation = sessions().find((s) => s.title === 'Finalizar sprint');
+  expect(runs[0].input).toMatchObject({ threadId: conversation?.id, messages: [{ content: 'Finalize a sprint atual.' }] });
+  expect(consumed).toHaveBeenCalledTimes(1);
+  expect(sessions().filter((s) => s.title === 'Finalizar sprint')).toHaveLength(1);
+});
+
+test('with the profile failing only the board chips show', async () => {
+  fakeApi.fail('getGameProfile', 500).answer('getBoardStats', { streak_days: 4, cards_completed_week: 3 });
+  render(<ArquitetoPage />);
+  await screen.findByText('✅ 3 na semana');
+  expect(screen.getByText('🔥 4d')).toBeInTheDocument();
+  expect(screen.queryByText(/^Lv /)).toBeNull();
+  expect(screen.queryByText(/^⚡/)).toBeNull();
+  expect(await screen.findByText('online')).toBeInTheDocument();
+});

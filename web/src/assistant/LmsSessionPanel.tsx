@@ -1,0 +1,166 @@
+import { GraduationCap } from '@phosphor-icons/react';
+import { useCallback, useEffect, useRef, useState, type FormEvent } from 'react';
+import { api } from '../core/api';
+import { cookieText, SECURE_COOKIE, SESSION_COOKIE } from './lmsCookies';
+
+interface PlatformStatus {
+  configured?: boolean;
+  valid?: boolean;
+  user?: string | null;
+}
+
+interface ConnectAnswer {
+  user?: string | null;
+  unique_name?: string | null;
+}
+
+const field = { fontFamily: 'ui-monospace, monospace' } as const;
+
+// The platform's session cookies pass through here once, to the service: they live in the form's
+// fields only, emptied on success, on cancel and when the panel goes.
+export function LmsSessionPanel() {
+  const [status, setStatus] = useState<PlatformStatus | null>(null);
+  const [editing, setEditing] = useState(false);
+  const [first, setFirst] = useState('');
+  const [second, setSecond] = useState('');
+  const [busy, setBusy] = useState(false);
+  const [message, setMessage] = useState('');
+  const mounted = useRef(true);
+
+  const refresh = useCallback(() => {
+    api
+      .brightspaceStatus<PlatformStatus>()
+      .then((answer) => mounted.current && setStatus(answer ?? { configured: false, valid: false }))
+      .catch(() => mounted.current && setStatus({ configured: false, valid: false }));
+  }, []);
+
+  useEffect(() => {
+    mounted.current = true;
+    refresh();
+    return () => {
+      mounted.current = false;
+    };
+  }, [refresh]);
+
+  const close = () => {
+    setFirst('');
+    setSecond('');
+    setEditing(false);
+  };
+
+  const connect = async (event?: FormEvent) => {
+    event?.preventDefault();
+    const cookie = cookieText(first, second);
+    if (cookie === null || busy) return;
+    setBusy(true);
+    try {
+      const answer = await api.brightspaceConnect<ConnectAnswer>(cookie);
+      if (!mounted.current) return;
+      setMessage(`✅ Conectado como ${answer?.user || answer?.unique_name || ''}.`);
+      close();
+      refresh();
+    } catch (error) {
+      if (mounted.current) setMessage(`❌ ${error instanceof Error ? error.message : String(error)}`);
+    } finally {
+      if (mounted.current) setBusy(false);
+    }
+  };
+
+  const discard = async () => {
+    setBusy(true);
+    try {
+      await api.brightspaceDisconnect();
+      if (!mounted.current) return;
+      setMessage('Sessão descartada.');
+      refresh();
+    } catch {
+      /* the message stays as it was */
+    } finally {
+      if (mounted.current) setBusy(false);
+    }
+  };
+
+  const valid = status?.valid === true;
+  return (
+    <section className="n-card" aria-label="AVA da faculdade" style={{ padding: 10, fontSize: 12 }}>
+      <header className="flex items-center gap-2">
+        <GraduationCap size={16} aria-hidden="true" style={{ color: valid ? 'var(--ok)' : undefined }} />
+        <span style={{ fontWeight: 500 }}>AVA da faculdade</span>
+        {status && (
+          <span
+            aria-hidden="true"
+            style={{ width: 7, height: 7, borderRadius: 999, background: valid ? 'var(--ok)' : 'var(--bad)' }}
+          />
+        )}
+      </header>
+      {valid && !editing && <p style={{ margin: '4px 0 0', color: 'var(--color-neutral-400)' }}>sessão ativa: {status?.user}</p>}
+      {!editing ? (
+        <div className="flex flex-wrap items-center gap-2" style={{ marginTop: 6 }}>
+          <button type="button" className="n-btn n-btn-outline" onClick={() => setEditing(true)}>
+            {valid ? 'Renovar sessão' : 'Conectar sessão'}
+          </button>
+          {valid && (
+            <button type="button" className="underline" disabled={busy} onClick={discard} style={{ fontSize: 11 }}>
+              descartar sessão
+            </button>
+          )}
+        </div>
+      ) : (
+        <form className="flex flex-col gap-2" style={{ marginTop: 6 }} onSubmit={connect}>
+          <label className="flex flex-col gap-1">
+            <span>{SESSION_COOKIE}</span>
+            <input
+              className="n-input"
+              type="password"
+              autoFocus
+              autoComplete="off"
+              spellCheck={false}
+              placeholder="cole o valor"
+              style={field}
+              value={first}
+              onChange={(e) => setFirst(e.target.value)}
+            />
+          </label>
+          <label className="flex flex-col gap-1">
+            <span>{SECURE_COOKIE}</span>
+            <input
+              className="n-input"
+              type="password"
+              autoComplete="off"
+              spellCheck={false}
+              placeholder="cole o valor"
+              style={field}
+              value={second}
+              onChange={(e) => setSecond(e.target.value)}
+            />
+          </label>
+          <div className="flex gap-2">
+            <button type="submit" className="n-btn n-btn-primary" disabled={busy || first.trim() === ''}>
+              {busy ? 'validando…' : 'Conectar'}
+            </button>
+            <button type="button" className="n-btn n-btn-ghost" onClick={close}>
+              Cancelar
+            </button>
+          </div>
+        </form>
+      )}
+      {message && (
+        <p role="status" style={{ margin: '6px 0 0' }}>
+          {message}
+        </p>
+      )}
+      <details style={{ marginTop: 6 }}>
+        <summary className="cursor-pointer" style={{ color: 'var(--color-neutral-400)' }}>
+          como pegar?
+        </summary>
+        <p style={{ margin: '4px 0 0' }}>
+          Com o AVA aberto: <strong>F12 → Application → Cookies</strong>. Copie o <strong>valor</strong> de cada cookie no campo
+          correspondente (se vier com o nome junto, tudo bem: a UI limpa).
+        </p>
+        <p style={{ margin: '6px 0 0' }}>
+          A sessão dura <strong>minutos</strong>: cole e faça o pedido em seguida. É credencial da universidade: descarte ao terminar.
+        </p>
+      </details>
+    </section>
+  );
+}
