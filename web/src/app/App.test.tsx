@@ -18,6 +18,14 @@ vi.mock('../assistant/ArquitetoPage', () => ({
     <section aria-label="Assistente">{initialRequest && <p>Pedido pendente: {initialRequest.title}</p>}</section>
   ),
 }));
+// The other pages have tests of their own; the shell only needs to show the right one.
+const stubPage = vi.hoisted(() => (label: string) => ({ default: () => <section aria-label={label} /> }));
+vi.mock('../study/StudyPage', () => stubPage('Estudo'));
+vi.mock('../papers/PaperReviewPage', () => stubPage('Paper Review'));
+vi.mock('../workspace/WishesPage', () => stubPage('Objetivos'));
+vi.mock('../workspace/ProfilePage', () => stubPage('Sobre você'));
+vi.mock('../workspace/AnalyticsPage', () => stubPage('Progresso'));
+vi.mock('../workspace/IntegrationsPage', () => stubPage('Integrações'));
 vi.mock('../core/VersionFooter', () => ({ VersionFooter: () => <footer aria-label="Versão do aplicativo" /> }));
 vi.mock('../core/native', () => ({
   notificationPermission: vi.fn(() => Promise.resolve('granted')),
@@ -151,7 +159,6 @@ describe('navigation', () => {
       window.dispatchEvent(new HashChangeEvent('hashchange'));
     });
     expect(await screen.findByRole('region', { name: 'Estudo' }, { timeout: 5000 })).toBeInTheDocument();
-    expect(screen.getByRole('heading', { name: 'Trilhas de estudo' })).toBeInTheDocument();
   });
 
   test('"Sair" signs out', async () => {
