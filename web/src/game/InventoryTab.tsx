@@ -258,28 +258,29 @@ export function InventoryTab() {
                 {selling ? (progress ? `Vendendo… ${progress.done}/${progress.total}` : 'Vendendo…') : `Vender ${selected.length}`}
               </button>
             </div>
-            {showProgress && progress ? (
-              <div className="flex flex-col gap-1" style={{ fontSize: 12, color: 'var(--gold-text)' }}>
-                <span role="status" className="flex gap-2">
-                  <span>{selling ? `Lote ${progress.done}/${progress.total}` : `✓ ${progress.done} ${plural(progress.done, 'vendido', 'vendidos')}`}</span>
-                  <span>+{progress.gold} ouro</span>
-                </span>
-                {selling && progress.done < progress.total ? (
-                  <div className="n-bar" aria-hidden="true">
-                    <span style={{ width: `${(progress.done / Math.max(1, progress.total)) * 100}%`, background: 'var(--gold)' }} />
-                  </div>
-                ) : null}
+          </div>
+        ) : null}
+
+        {showProgress && progress ? (
+          <div className="flex flex-col gap-1" style={{ fontSize: 12, color: 'var(--gold-text)' }}>
+            <span role="status" className="flex gap-2">
+              <span>{selling ? `Lote ${progress.done}/${progress.total}` : `✓ ${progress.done} ${plural(progress.done, 'vendido', 'vendidos')}`}</span>
+              <span>+{progress.gold} ouro</span>
+            </span>
+            {selling && progress.done < progress.total ? (
+              <div className="n-bar" aria-hidden="true">
+                <span style={{ width: `${(progress.done / Math.max(1, progress.total)) * 100}%`, background: 'var(--gold)' }} />
               </div>
             ) : null}
-            {error ? (
-              <div role="alert" className="flex items-center gap-2" style={{ fontSize: 12, color: 'var(--bad-text)' }}>
-                <Warning size={14} aria-hidden="true" />
-                <span className="flex-1">{error}</span>
-                <button type="button" aria-label="Fechar" className="n-btn n-btn-ghost" style={{ minHeight: 24, padding: '0 6px' }} onClick={() => setError(null)}>
-                  <X size={12} aria-hidden="true" />
-                </button>
-              </div>
-            ) : null}
+          </div>
+        ) : null}
+        {error ? (
+          <div role="alert" className="flex items-center gap-2" style={{ fontSize: 12, color: 'var(--bad-text)' }}>
+            <Warning size={14} aria-hidden="true" />
+            <span className="flex-1">{error}</span>
+            <button type="button" aria-label="Fechar" className="n-btn n-btn-ghost" style={{ minHeight: 24, padding: '0 6px' }} onClick={() => setError(null)}>
+              <X size={12} aria-hidden="true" />
+            </button>
           </div>
         ) : null}
 
