@@ -181,7 +181,7 @@ export function InventoryTab() {
         {backpack.length > 0 ? (
           <div className="flex flex-col gap-2" style={{ fontSize: 12 }}>
             <div role="group" aria-label="Raridade" className="flex flex-wrap items-center gap-1.5">
-              <button type="button" className="n-chip cursor-pointer" onClick={() => setFilter((f) => ({ ...f, rarity: null }))}>
+              <button type="button" className="n-chip min-h-[30px] cursor-pointer" onClick={() => setFilter((f) => ({ ...f, rarity: null }))}>
                 Raridade
               </button>
               {rarities.map((chip) => {
@@ -191,7 +191,7 @@ export function InventoryTab() {
                     key={chip.key}
                     type="button"
                     aria-pressed={chosen}
-                    className="n-chip cursor-pointer"
+                    className="n-chip min-h-[30px] cursor-pointer"
                     style={{ border: '1px solid', ...chipStyle(chosen, chip.colour) }}
                     onClick={() => setFilter((f) => ({ ...f, rarity: chosen ? null : chip.key }))}
                   >
@@ -202,7 +202,7 @@ export function InventoryTab() {
               })}
             </div>
             <div role="group" aria-label="Tipo" className="flex flex-wrap items-center gap-1.5">
-              <button type="button" className="n-chip cursor-pointer" onClick={() => setFilter((f) => ({ ...f, type: null }))}>
+              <button type="button" className="n-chip min-h-[30px] cursor-pointer" onClick={() => setFilter((f) => ({ ...f, type: null }))}>
                 Tipo
               </button>
               {types.map((chip) => {
@@ -212,7 +212,7 @@ export function InventoryTab() {
                     key={chip.key}
                     type="button"
                     aria-pressed={chosen}
-                    className="n-chip cursor-pointer"
+                    className="n-chip min-h-[30px] cursor-pointer"
                     style={{ border: '1px solid', ...chipStyle(chosen) }}
                     onClick={() => setFilter((f) => ({ ...f, type: chosen ? null : chip.key }))}
                   >

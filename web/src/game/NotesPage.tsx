@@ -501,14 +501,14 @@ export default function NotesPage() {
       </div>
 
       <div role="group" aria-label="Categorias" className="flex flex-wrap gap-1.5" style={{ fontSize: 12 }}>
-        <button type="button" className="n-chip cursor-pointer" aria-pressed={filter.type === 'none'} style={chipStyle(filter.type === 'none')} onClick={() => setFilter(chooseCategory(filter, null))}>
+        <button type="button" className="n-chip min-h-[30px] cursor-pointer" aria-pressed={filter.type === 'none'} style={chipStyle(filter.type === 'none')} onClick={() => setFilter(chooseCategory(filter, null))}>
           <span aria-hidden="true" className="inline-block h-1.5 w-1.5 rounded-full" style={{ background: 'var(--color-neutral-400)' }} />
           Todas
         </button>
         {NOTE_CATEGORIES.map((category) => {
           const chosen = filter.type === 'category' && filter.value === category.key;
           return (
-            <button key={category.key} type="button" className="n-chip cursor-pointer" aria-pressed={chosen} style={chipStyle(chosen)} onClick={() => setFilter(chooseCategory(filter, category.key))}>
+            <button key={category.key} type="button" className="n-chip min-h-[30px] cursor-pointer" aria-pressed={chosen} style={chipStyle(chosen)} onClick={() => setFilter(chooseCategory(filter, category.key))}>
               <span aria-hidden="true" className="inline-block h-1.5 w-1.5 rounded-full" style={{ background: category.colour }} />
               {category.label}
             </button>
@@ -520,7 +520,7 @@ export default function NotesPage() {
           {tags.map((tag) => {
             const chosen = filter.type === 'tag' && filter.value === tag.name;
             return (
-              <button key={tag.name} type="button" className="n-chip cursor-pointer" aria-pressed={chosen} style={chipStyle(chosen)} onClick={() => setFilter(chooseTag(filter, tag.name))}>
+              <button key={tag.name} type="button" className="n-chip min-h-[30px] cursor-pointer" aria-pressed={chosen} style={chipStyle(chosen)} onClick={() => setFilter(chooseTag(filter, tag.name))}>
                 #{tag.name} <span style={{ opacity: 0.6 }}>{tag.count}</span>
               </button>
             );

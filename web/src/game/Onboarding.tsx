@@ -72,7 +72,7 @@ export function Onboarding({ onClose }: OnboardingProps) {
               <button
                 key={suggestion}
                 type="button"
-                className="n-chip cursor-pointer"
+                className="n-chip min-h-[30px] cursor-pointer"
                 aria-pressed={chosen}
                 disabled={busy}
                 style={
