@@ -1,17 +1,137 @@
+import { ArrowUp, Minus, Plus } from '@phosphor-icons/react';
+import { useEffect, useRef, useState } from 'react';
 import type { AttributeCode } from './gameRecords';
+import { ATTRIBUTE_INFO, plural } from './inventoryLabels';
+import { distributePoints } from './inventoryRequests';
 
 export interface AttributePointsFormProps {
-  unspentPoints: number;
-  attributes: Partial<Record<AttributeCode, number>>;
-  onDistributed: () => void;
+  unspentPoints: number | null | undefined;
+  attributes: Partial<Record<AttributeCode, number>> | null | undefined;
+  /** The page's reload after a distribution; the form stays busy until it ends. */
+  onDistributed: () => unknown;
 }
 
-// Stand-in until the distribution form comes with the inventory: the character card already
-// opens it with these props.
-export function AttributePointsForm({ unspentPoints }: AttributePointsFormProps) {
+type Allocation = Record<AttributeCode, number>;
+const NONE: Allocation = { FOR: 0, AGI: 0, VIT: 0, INT: 0, PER: 0 };
+
+/** The points to send: only the attributes with an allocation above 0. */
+export function pointsToSend(allocation: Allocation): Partial<Allocation> {
+  return Object.fromEntries(Object.entries(allocation).filter(([, points]) => points > 0)) as Partial<Allocation>;
+}
+
+// Spreads the unspent attribute points over the five attributes and sends them in one request.
+export function AttributePointsForm({ unspentPoints, attributes, onDistributed }: AttributePointsFormProps) {
+  const [allocation, setAllocation] = useState<Allocation>(NONE);
+  const [busy, setBusy] = useState(false);
+  const [error, setError] = useState<string | null>(null);
+  const alive = useRef(true);
+  useEffect(() => {
+    alive.current = true;
+    return () => {
+      alive.current = false;
+    };
+  }, []);
+
+  const unspent = typeof unspentPoints === 'number' ? unspentPoints : 0;
+  if (!(unspent > 0)) return null;
+
+  const allocated = Object.values(allocation).reduce((sum, points) => sum + points, 0);
+  const left = unspent - allocated;
+
+  const change = (code: AttributeCode, delta: 1 | -1) =>
+    setAllocation((prev) => {
+      const sum = Object.values(prev).reduce((total, points) => total + points, 0);
+      if (delta > 0 && sum >= unspent) return prev;
+      if (delta < 0 && prev[code] <= 0) return prev;
+      return { ...prev, [code]: prev[code] + delta };
+    });
+
+  const confirm = async () => {
+    const points = pointsToSend(allocation);
+    if (Object.keys(points).length === 0 || busy) return;
+    setBusy(true);
+    setError(null);
+    try {
+      await distributePoints(points);
+      if (!alive.current) return;
+      setAllocation(NONE);
+      await onDistributed();
+    } catch (failure) {
+      if (alive.current) setError(failure instanceof Error && failure.message ? failure.message : String(failure));
+    }
+    if (alive.current) setBusy(false);
+  };
+
   return (
-    <p role="note" className="n-card-flat px-3 py-2" style={{ fontSize: 12, color: 'var(--color-neutral-400)' }}>
-      A distribuição de {unspentPoints === 1 ? '1 ponto' : `${unspentPoints} pontos`} chega em breve nesta tela.
-    </p>
+    <div
+      className="flex flex-col gap-2 p-3"
+      style={{
+        borderRadius: 'var(--radius-md)',
+        background: 'color-mix(in srgb, var(--gold) 8%, transparent)',
+        boxShadow: '0 0 0 1px color-mix(in srgb, var(--gold) 30%, transparent)',
+      }}
+    >
+      <p className="flex flex-wrap items-center gap-1.5 text-sm" style={{ color: 'var(--gold-text)' }}>
+        <ArrowUp size={14} weight="bold" aria-hidden="true" />
+        {unspent} {plural(unspent, 'ponto', 'pontos')} para distribuir
+        <span style={{ color: 'var(--color-neutral-400)' }}>
+          ({left} {plural(left, 'restante', 'restantes')})
+        </span>
+      </p>
+      {error ? (
+        <p role="alert" style={{ fontSize: 12, color: 'var(--bad-text)' }}>
+          {error}
+        </p>
+      ) : null}
+      <ul className="flex flex-col gap-1.5">
+        {ATTRIBUTE_INFO.map(({ code, name, effect }) => {
+          const points = allocation[code];
+          return (
+            <li key={code} className="flex items-center gap-3">
+              <div className="min-w-0 flex-1">
+                <p className="text-sm">
+                  <span style={{ fontWeight: 600 }}>{code}</span>{' '}
+                  <span className="tabular-nums">{attributes?.[code] ?? 0}</span>
+                  {points > 0 ? <span style={{ color: 'var(--gold-text)' }}> +{points}</span> : null}
+                </p>
+                <p className="truncate" style={{ fontSize: 11, color: 'var(--color-neutral-500)' }}>
+                  {name} · {effect}
+                </p>
+              </div>
+              <button
+                type="button"
+                className="n-btn"
+                style={{ minHeight: 28, padding: '0 8px' }}
+                aria-label={`Tirar ponto de ${code}`}
+                disabled={points === 0 || busy}
+                onClick={() => change(code, -1)}
+              >
+                <Minus size={12} aria-hidden="true" />
+              </button>
+              <span className="w-4 text-center tabular-nums text-sm">{points}</span>
+              <button
+                type="button"
+                className="n-btn"
+                style={{ minHeight: 28, padding: '0 8px', borderColor: 'var(--gold)' }}
+                aria-label={`Adicionar ponto em ${code}`}
+                disabled={left <= 0 || busy}
+                onClick={() => change(code, 1)}
+              >
+                <Plus size={12} aria-hidden="true" />
+              </button>
+            </li>
+          );
+        })}
+      </ul>
+      <button
+        type="button"
+        className="n-btn"
+        style={{ background: 'var(--gold)', color: 'var(--color-bg)', borderColor: 'var(--gold)' }}
+        disabled={allocated === 0 || busy}
+        onClick={() => void confirm()}
+      >
+        {busy ? 'Distribuindo…' : `Confirmar (${allocated} ${plural(allocated, 'ponto', 'pontos')})`}
+      </button>
+    </div>
   );
 }

@@ -110,9 +110,9 @@ describe('CharacterCard', () => {
     await user.click(button);
     expect(button).toHaveAttribute('aria-expanded', 'true');
     expect(button.style.background).toContain('var(--gold)');
-    expect(screen.getByRole('note')).toBeInTheDocument();
+    expect(screen.getByRole('button', { name: 'Confirmar (0 pontos)' })).toBeInTheDocument();
     await user.click(button);
-    expect(screen.queryByRole('note')).not.toBeInTheDocument();
+    expect(screen.queryByRole('button', { name: /^Confirmar/ })).not.toBeInTheDocument();
   });
 
   it('renders service texts as text', () => {

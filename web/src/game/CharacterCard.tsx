@@ -9,7 +9,8 @@ import { StatBar } from './StatBar';
 
 export interface CharacterCardProps {
   profile: GameProfile | null;
-  onDistributed?: () => void;
+  /** The page's reload after a distribution; its promise keeps the form busy until it ends. */
+  onDistributed?: () => unknown;
 }
 
 export const MISSING_PROFILE_TEXT = 'Quillmark não encontrou o registro da sua conta. Verifique o data-layer.';

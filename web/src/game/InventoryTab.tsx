@@ -1,6 +1,315 @@
+import { CheckSquare, Coins, ShieldCheck, Warning, X } from '@phosphor-icons/react';
+import { useCallback, useEffect, useMemo, useRef, useState } from 'react';
+import { api } from '../core/api';
+import { getAuthToken } from '../core/apiClient';
 import { EmptyState } from '../core/EmptyState';
+import { LoadingState } from '../core/LoadingState';
+import type { InventoryItem } from './gameRecords';
+import { ItemCard } from './ItemCard';
+import { passes, plural, rarityChips, statsText, typeChips, type InventoryFilter } from './inventoryLabels';
+import { currentIdentity, saleErrorText, sellBatch, sellInBatches, type SaleProgress } from './inventoryRequests';
 
-// Stand-in until the inventory tab is built; the Today page already mounts it when chosen.
+const PROGRESS_CLEAR_MS = 4000;
+const NO_FILTER: InventoryFilter = { rarity: null, type: null };
+
+type ItemId = InventoryItem['id'];
+
+function chipStyle(chosen: boolean, colour = 'var(--color-accent)') {
+  return chosen
+    ? { borderColor: colour, background: `color-mix(in srgb, ${colour} 14%, transparent)`, color: colour }
+    : { borderColor: 'var(--color-divider)', color: 'var(--color-neutral-300)' };
+}
+
+// The Today page's "Inventário" tab: what is equipped, the backpack with its filters, selection
+// and bulk sale, and the bonus that equipped items add.
 export function InventoryTab() {
-  return <EmptyState icon="🎒" title="O inventário chega em breve." />;
+  const [items, setItems] = useState<InventoryItem[]>([]);
+  const [bonus, setBonus] = useState<Record<string, number>>({});
+  const [loading, setLoading] = useState(true);
+  const [filter, setFilter] = useState<InventoryFilter>(NO_FILTER);
+  const [selecting, setSelecting] = useState(false);
+  const [selected, setSelected] = useState<ItemId[]>([]);
+  const [selling, setSelling] = useState(false);
+  const [progress, setProgress] = useState<SaleProgress | null>(null);
+  const [error, setError] = useState<string | null>(null);
+  const alive = useRef(true);
+  const clearTimer = useRef<ReturnType<typeof setTimeout> | null>(null);
+
+  useEffect(() => {
+    alive.current = true;
+    return () => {
+      alive.current = false;
+      if (clearTimer.current !== null) clearTimeout(clearTimer.current);
+    };
+  }, []);
+
+  // Each read settles on its own; a failure keeps what was shown, silently.
+  const load = useCallback(async () => {
+    const [itemsAnswer, bonusAnswer] = await Promise.allSettled([
+      api.getInventory<InventoryItem[] | null>(),
+      api.getEquipmentBonus<{ bonus?: Record<string, number> } | null>(),
+    ]);
+    if (!alive.current) return;
+    if (itemsAnswer.status === 'fulfilled') setItems(Array.isArray(itemsAnswer.value) ? itemsAnswer.value : []);
+    if (bonusAnswer.status === 'fulfilled') {
+      const value = bonusAnswer.value?.bonus;
+      setBonus(value && typeof value === 'object' ? value : {});
+    }
+    setLoading(false);
+  }, []);
+
+  useEffect(() => {
+    void load();
+  }, [load]);
+
+  const equipped = useMemo(() => items.filter((item) => item.equipped === true), [items]);
+  const backpack = useMemo(() => items.filter((item) => item.equipped !== true), [items]);
+  const shown = useMemo(() => backpack.filter((item) => passes(item, filter)), [backpack, filter]);
+  const rarities = useMemo(() => rarityChips(backpack), [backpack]);
+  const types = useMemo(() => typeChips(backpack), [backpack]);
+  const filtering = filter.rarity !== null || filter.type !== null;
+  const selectedSet = useMemo(() => new Set(selected), [selected]);
+
+  const toggle = (id: ItemId) =>
+    setSelected((prev) => (prev.includes(id) ? prev.filter((other) => other !== id) : [...prev, id]));
+
+  const leaveSelection = () => {
+    setSelecting(false);
+    setSelected([]);
+  };
+
+  const sellSelected = async () => {
+    if (selected.length === 0 || selling) return;
+    const ids = [...selected];
+    let identity;
+    try {
+      identity = currentIdentity();
+    } catch (failure) {
+      setError(`Falha ao vender: ${failure instanceof Error ? failure.message : String(failure)}`);
+      return;
+    }
+    if (clearTimer.current !== null) clearTimeout(clearTimer.current);
+    setSelling(true);
+    setError(null);
+    setProgress({ done: 0, total: ids.length, gold: 0 });
+    const result = await sellInBatches(ids, identity, {
+      sell: sellBatch,
+      currentToken: getAuthToken,
+      onProgress: setProgress,
+      alive: () => alive.current,
+    });
+    if (!alive.current) return;
+    setSelling(false);
+    const text = saleErrorText(result);
+    setError(text);
+    if (result.error !== null && result.done === 0) setProgress(null);
+    else setProgress({ done: result.done, total: result.total, gold: result.gold });
+    setSelected([]);
+    if (result.error === null && result.done >= result.total) setSelecting(false);
+    void load();
+    if (result.error === null && result.done > 0) {
+      clearTimer.current = setTimeout(() => {
+        clearTimer.current = null;
+        if (alive.current) setProgress(null);
+      }, PROGRESS_CLEAR_MS);
+    }
+  };
+
+  if (loading) return <LoadingState message="Carregando seus itens…" />;
+  if (items.length === 0) {
+    return (
+      <EmptyState
+        icon="🎒"
+        title="Você ainda não tem itens."
+        hint="Concluir tarefas pode render itens. Chance por dificuldade: 1 = 15%, 5 = 60%, 21 = 100%."
+      />
+    );
+  }
+
+  const bonusText = statsText(bonus);
+  const showProgress = progress !== null && (selling || (error === null && progress.done > 0));
+
+  return (
+    <div className="flex flex-col gap-4">
+      {bonusText ? (
+        <div className="n-card-flat flex items-center gap-2 px-3 py-2" style={{ fontSize: 13 }}>
+          <ShieldCheck size={16} aria-hidden="true" style={{ color: 'var(--ok)' }} />
+          <span style={{ color: 'var(--color-neutral-400)' }}>Bônus de equipamento:</span>
+          <span style={{ color: 'var(--ok-text)' }}>{bonusText}</span>
+        </div>
+      ) : null}
+
+      {equipped.length > 0 ? (
+        <section aria-label="Equipado" className="flex flex-col gap-2">
+          <h3 className="n-kicker">EQUIPADO</h3>
+          <div className="grid gap-3" style={{ gridTemplateColumns: 'repeat(auto-fill, minmax(200px, 1fr))' }}>
+            {equipped.map((item) => (
+              <ItemCard key={item.id} item={item} onAction={() => void load()} />
+            ))}
+          </div>
+        </section>
+      ) : null}
+
+      <section aria-label="Mochila" className="flex flex-col gap-3">
+        <div className="flex flex-wrap items-center gap-2">
+          <h3 className="n-kicker">MOCHILA</h3>
+          <span style={{ fontSize: 12, color: 'var(--color-neutral-500)' }}>
+            {filtering ? `${shown.length} de ${backpack.length} itens` : `${backpack.length} itens`}
+          </span>
+          <span className="flex-1" />
+          {filtering ? (
+            <button type="button" className="n-btn n-btn-ghost" style={{ minHeight: 30, fontSize: 12 }} onClick={() => setFilter(NO_FILTER)}>
+              <X size={13} aria-hidden="true" />
+              Limpar filtros
+            </button>
+          ) : null}
+          {backpack.length > 0 ? (
+            selecting ? (
+              <button type="button" className="n-btn n-btn-outline" style={{ minHeight: 30, fontSize: 12 }} onClick={leaveSelection}>
+                <X size={13} aria-hidden="true" />
+                Cancelar
+              </button>
+            ) : (
+              <button type="button" className="n-btn n-btn-ghost" style={{ minHeight: 30, fontSize: 12 }} onClick={() => setSelecting(true)}>
+                <CheckSquare size={14} aria-hidden="true" />
+                Selecionar
+              </button>
+            )
+          ) : null}
+        </div>
+
+        {backpack.length > 0 ? (
+          <div className="flex flex-col gap-2" style={{ fontSize: 12 }}>
+            <div role="group" aria-label="Raridade" className="flex flex-wrap items-center gap-1.5">
+              <button type="button" className="n-chip min-h-[30px] cursor-pointer" onClick={() => setFilter((f) => ({ ...f, rarity: null }))}>
+                Raridade
+              </button>
+              {rarities.map((chip) => {
+                const chosen = filter.rarity === chip.key;
+                return (
+                  <button
+                    key={chip.key}
+                    type="button"
+                    aria-pressed={chosen}
+                    className="n-chip min-h-[30px] cursor-pointer"
+                    style={{ border: '1px solid', ...chipStyle(chosen, chip.colour) }}
+                    onClick={() => setFilter((f) => ({ ...f, rarity: chosen ? null : chip.key }))}
+                  >
+                    <span aria-hidden="true" className="inline-block h-1.5 w-1.5 rounded-full" style={{ background: chip.colour }} />
+                    {chip.label} {chip.count}
+                  </button>
+                );
+              })}
+            </div>
+            <div role="group" aria-label="Tipo" className="flex flex-wrap items-center gap-1.5">
+              <button type="button" className="n-chip min-h-[30px] cursor-pointer" onClick={() => setFilter((f) => ({ ...f, type: null }))}>
+                Tipo
+              </button>
+              {types.map((chip) => {
+                const chosen = filter.type === chip.key;
+                return (
+                  <button
+                    key={chip.key}
+                    type="button"
+                    aria-pressed={chosen}
+                    className="n-chip min-h-[30px] cursor-pointer"
+                    style={{ border: '1px solid', ...chipStyle(chosen) }}
+                    onClick={() => setFilter((f) => ({ ...f, type: chosen ? null : chip.key }))}
+                  >
+                    {chip.label} {chip.count}
+                  </button>
+                );
+              })}
+            </div>
+          </div>
+        ) : null}
+
+        {selecting ? (
+          <div
+            className="flex flex-col gap-2 px-3 py-2"
+            style={{
+              borderRadius: 'var(--radius-md)',
+              background: 'color-mix(in srgb, var(--gold) 10%, transparent)',
+              boxShadow: '0 0 0 1px color-mix(in srgb, var(--gold) 30%, transparent)',
+            }}
+          >
+            <div className="flex flex-wrap items-center gap-2" style={{ fontSize: 12 }}>
+              <button
+                type="button"
+                className="n-btn n-btn-ghost"
+                style={{ minHeight: 30, fontSize: 12 }}
+                onClick={() => setSelected(shown.map((item) => item.id))}
+              >
+                Selecionar tudo
+              </button>
+              <button type="button" className="n-btn n-btn-ghost" style={{ minHeight: 30, fontSize: 12 }} onClick={() => setSelected([])}>
+                Limpar
+              </button>
+              <span style={{ color: 'var(--gold-text)' }}>{selected.length} selecionado(s)</span>
+              <span className="flex-1" />
+              <button
+                type="button"
+                className="n-btn"
+                style={{ minHeight: 30, fontSize: 12, color: 'var(--gold-text)', borderColor: 'var(--gold)' }}
+                disabled={selling || selected.length === 0}
+                onClick={() => void sellSelected()}
+              >
+                <Coins size={14} aria-hidden="true" />
+                {selling ? (progress ? `Vendendo… ${progress.done}/${progress.total}` : 'Vendendo…') : `Vender ${selected.length}`}
+              </button>
+            </div>
+          </div>
+        ) : null}
+
+        {showProgress && progress ? (
+          <div className="flex flex-col gap-1" style={{ fontSize: 12, color: 'var(--gold-text)' }}>
+            <span role="status" className="flex gap-2">
+              <span>{selling ? `Lote ${progress.done}/${progress.total}` : `✓ ${progress.done} ${plural(progress.done, 'vendido', 'vendidos')}`}</span>
+              <span>+{progress.gold} ouro</span>
+            </span>
+            {selling && progress.done < progress.total ? (
+              <div className="n-bar" aria-hidden="true">
+                <span style={{ width: `${(progress.done / Math.max(1, progress.total)) * 100}%`, background: 'var(--gold)' }} />
+              </div>
+            ) : null}
+          </div>
+        ) : null}
+        {error ? (
+          <div role="alert" className="flex items-center gap-2" style={{ fontSize: 12, color: 'var(--bad-text)' }}>
+            <Warning size={14} aria-hidden="true" />
+            <span className="flex-1">{error}</span>
+            <button type="button" aria-label="Fechar" className="n-btn n-btn-ghost" style={{ minHeight: 24, padding: '0 6px' }} onClick={() => setError(null)}>
+              <X size={12} aria-hidden="true" />
+            </button>
+          </div>
+        ) : null}
+
+        {backpack.length === 0 ? (
+          <p className="italic" style={{ fontSize: 13, color: 'var(--color-neutral-400)' }}>
+            Tudo o que você possui já está equipado.
+          </p>
+        ) : shown.length === 0 ? (
+          <p style={{ fontSize: 13, color: 'var(--color-neutral-400)' }}>
+            Nenhum item responde a esse filtro.{' '}
+            <button type="button" className="min-h-0 cursor-pointer underline" onClick={() => setFilter(NO_FILTER)}>
+              Limpar filtros
+            </button>
+          </p>
+        ) : (
+          <div className="grid gap-3" style={{ gridTemplateColumns: 'repeat(auto-fill, minmax(200px, 1fr))' }}>
+            {shown.map((item) => (
+              <ItemCard
+                key={item.id}
+                item={item}
+                onAction={() => void load()}
+                selectable={selecting}
+                selected={selectedSet.has(item.id)}
+                onToggleSelect={() => toggle(item.id)}
+              />
+            ))}
+          </div>
+        )}
+      </section>
+    </div>
+  );
 }

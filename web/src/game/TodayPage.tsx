@@ -192,7 +192,7 @@ export default function TodayPage() {
       <DailyActivityBanner daily={daily} streak={profile?.streak_days} unavailable={daily === null && failed.includes('daily')} />
 
       <div className="grid gap-4" style={{ gridTemplateColumns: 'repeat(auto-fit, minmax(min(100%, 420px), 1fr))' }}>
-        <CharacterCard profile={profile} onDistributed={reload} />
+        <CharacterCard profile={profile} onDistributed={fullReload} />
         {nextStep ? <NextStepCard step={nextStep} onStart={startNextStep} onAsk={askAssistant} /> : null}
       </div>
 

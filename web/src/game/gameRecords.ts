@@ -167,3 +167,17 @@ export interface RecurringSuggestion {
 export interface SuggestionsAnswer {
   suggestions?: RecurringSuggestion[] | null;
 }
+
+/** One item of the inventory (answer of `getInventory`). */
+export interface InventoryItem {
+  id: string | number;
+  name: string;
+  description?: string | null;
+  rarity?: string | null;
+  /** The equipment slot of an equippable item, else empty. */
+  slot?: string | null;
+  /** The kind, used where there is no slot (for example consumable). */
+  item_type?: string | null;
+  stats?: Partial<Record<string, number>> | null;
+  equipped?: boolean;
+}

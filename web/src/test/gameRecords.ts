@@ -1,7 +1,8 @@
 // Builders of the game and focus records that tests repeat: a believable record, with the fields a
 // test cares about given in `over`.
-import type { GameProfile, Mission, Quest, RecurringQuest, RecurringSuggestion, Shadow } from '../game/gameRecords';
+import type { GameProfile, InventoryItem, Mission, Quest, RecurringQuest, RecurringSuggestion, Shadow } from '../game/gameRecords';
 import { ACTIVE_HUNT_KEY, type ActiveHunt, type HuntCard } from '../game/hunts';
+import type { Note } from '../game/notes';
 
 export function makeShadow(over: Partial<Shadow> = {}): Shadow {
   return {
@@ -122,4 +123,36 @@ export function storeActiveHunt(over: Partial<ActiveHunt> = {}): ActiveHunt {
   const hunt = makeActiveHunt(over);
   window.localStorage.setItem(ACTIVE_HUNT_KEY, JSON.stringify(hunt));
   return hunt;
+}
+
+let nextId = 0;
+
+export function makeItem(over: Partial<InventoryItem> = {}): InventoryItem {
+  nextId += 1;
+  return {
+    id: `it-${nextId}`,
+    name: `Item ${nextId}`,
+    description: '',
+    rarity: 'COMMON',
+    slot: 'weapon',
+    item_type: 'equipment',
+    stats: {},
+    equipped: false,
+    ...over,
+  };
+}
+
+export function makeNote(over: Partial<Note> = {}): Note {
+  nextId += 1;
+  return {
+    id: `n-${nextId}`,
+    title: `Nota ${nextId}`,
+    content: 'Conteúdo',
+    tags: [],
+    category: 'geral',
+    pinned: false,
+    created_at: '2026-03-08T10:00:00Z',
+    updated_at: '2026-03-09T10:00:00Z',
+    ...over,
+  };
 }

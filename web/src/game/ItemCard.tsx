@@ -1,0 +1,129 @@
+import { CheckSquare, Coins, Square } from '@phosphor-icons/react';
+import { useEffect, useRef, useState } from 'react';
+import type { InventoryItem } from './gameRecords';
+import { rarityOf, statsText, typeLabel, typeOf } from './inventoryLabels';
+import { sellItem, setEquipped } from './inventoryRequests';
+
+export interface ItemCardProps {
+  item: InventoryItem;
+  /** Called after an action the service took, to reload the tab. */
+  onAction: () => void;
+  selectable?: boolean;
+  selected?: boolean;
+  onToggleSelect?: () => void;
+}
+
+function Spinner() {
+  return (
+    <span
+      aria-hidden="true"
+      className="inline-block h-3 w-3 animate-spin rounded-full border-2 border-[var(--color-neutral-600)] border-t-[var(--color-neutral-200)]"
+    />
+  );
+}
+
+// One item: its rarity, type, name, stats and description, with its own equip and sell buttons.
+export function ItemCard({ item, onAction, selectable = false, selected = false, onToggleSelect }: ItemCardProps) {
+  const [busy, setBusy] = useState(false);
+  const alive = useRef(true);
+  useEffect(() => {
+    alive.current = true;
+    return () => {
+      alive.current = false;
+    };
+  }, []);
+
+  const rarity = rarityOf(item);
+  const type = typeOf(item);
+  const stats = statsText(item.stats);
+  const equipped = item.equipped === true;
+
+  // Failures show nothing: the buttons become usable again and the list stays as it is.
+  const act = async (request: () => Promise<boolean>) => {
+    if (busy) return;
+    setBusy(true);
+    let ok = false;
+    try {
+      ok = await request();
+    } catch {
+      ok = false;
+    }
+    if (!alive.current) return;
+    setBusy(false);
+    if (ok) onAction();
+  };
+
+  const clickable = selectable && !equipped;
+  return (
+    <article
+      aria-label={item.name}
+      className={`n-card flex flex-col gap-1.5 p-3 ${clickable ? 'cursor-pointer hover:brightness-110' : ''}`}
+      style={{ boxShadow: `0 0 0 1px ${selected ? 'var(--color-accent)' : `color-mix(in srgb, ${rarity.colour} 35%, transparent)`}` }}
+      onClick={clickable ? onToggleSelect : undefined}
+      aria-pressed={clickable ? selected : undefined}
+      role={clickable ? 'button' : undefined}
+      tabIndex={clickable ? 0 : undefined}
+      onKeyDown={
+        clickable
+          ? (event) => {
+              if (event.key === 'Enter' || event.key === ' ') {
+                event.preventDefault();
+                onToggleSelect?.();
+              }
+            }
+          : undefined
+      }
+    >
+      <div className="flex items-center gap-2" style={{ fontSize: 10.5, letterSpacing: '0.08em' }}>
+        <span style={{ color: rarity.colour }}>
+          {rarity.label}
+          {type ? <span style={{ color: 'var(--color-neutral-500)' }}> · {typeLabel(type)}</span> : null}
+        </span>
+        <span className="ml-auto">
+          {equipped ? (
+            <span style={{ color: 'var(--ok-text)' }}>EQUIPADO</span>
+          ) : selectable ? (
+            selected ? (
+              <CheckSquare size={16} weight="fill" aria-hidden="true" style={{ color: 'var(--color-accent-300)' }} />
+            ) : (
+              <Square size={16} aria-hidden="true" style={{ color: 'var(--color-neutral-500)' }} />
+            )
+          ) : null}
+        </span>
+      </div>
+      <p className="text-sm" style={{ fontWeight: 500 }}>
+        {item.name}
+      </p>
+      {stats ? <p style={{ fontSize: 12, color: 'var(--color-accent-300)' }}>{stats}</p> : null}
+      {item.description ? <p style={{ fontSize: 12, color: 'var(--color-neutral-400)' }}>{item.description}</p> : null}
+      {!selectable && (item.slot || !equipped) ? (
+        <div className="mt-1 flex flex-wrap gap-2">
+          {item.slot ? (
+            <button
+              type="button"
+              className={`n-btn ${equipped ? 'n-btn-danger' : 'n-btn-outline'}`}
+              style={{ minHeight: 30, padding: '0 10px', fontSize: 12 }}
+              disabled={busy}
+              onClick={() => void act(() => setEquipped(item.id, !equipped))}
+            >
+              {busy ? <Spinner /> : null}
+              {equipped ? 'Remover' : 'Equipar'}
+            </button>
+          ) : null}
+          {!equipped ? (
+            <button
+              type="button"
+              className="n-btn"
+              style={{ minHeight: 30, padding: '0 10px', fontSize: 12, color: 'var(--gold-text)', borderColor: 'color-mix(in srgb, var(--gold) 40%, transparent)' }}
+              disabled={busy}
+              onClick={() => void act(() => sellItem(item.id))}
+            >
+              {busy ? <Spinner /> : <Coins size={13} aria-hidden="true" />}
+              Vender
+            </button>
+          ) : null}
+        </div>
+      ) : null}
+    </article>
+  );
+}

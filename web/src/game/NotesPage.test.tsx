@@ -1,0 +1,136 @@
+import { act, fireEvent, render, screen, within } from '@testing-library/react';
+import { fakeApi } from '../test/fakeApi';
+import { signInAs } from '../test/fakeSession';
+import { makeNote } from '../test/gameRecords';
+import { settle } from '../test/settle';
+import { buildFields, cardContent, chooseCategory, chooseTag, notesCacheKey, NO_FILTER } from './notes';
+import NotesPage from './NotesPage';
+
+vi.mock('../core/api', () => import('../test/fakeApi').then((m) => m.apiModule()));
+
+beforeEach(async () => {
+  fakeApi.reset();
+  localStorage.clear();
+  vi.spyOn(console, 'error').mockImplementation(() => undefined);
+  await signInAs('u1');
+});
+
+afterEach(() => vi.restoreAllMocks());
+
+describe('note rules', () => {
+  it.each([
+    ['', NO_FILTER, 'notes:||'],
+    ['café', { type: 'tag', value: 'ufmg' } as const, 'notes:café|ufmg|'],
+    ['', { type: 'category', value: 'ideia' } as const, 'notes:||ideia'],
+  ])('the cache key of %j with %j is %s', (search, filter, key) => {
+    expect(notesCacheKey(search, filter)).toBe(key);
+  });
+
+  it('a tag replaces a category and the reverse; the chosen tag again clears, the chosen category again keeps', () => {
+    const category = chooseCategory(NO_FILTER, 'ideia');
+    const tag = chooseTag(category, 'ufmg');
+    expect(tag).toEqual({ type: 'tag', value: 'ufmg' });
+    expect(chooseTag(tag, 'ufmg')).toEqual(NO_FILTER);
+    expect(chooseCategory(tag, 'diario')).toEqual({ type: 'category', value: 'diario' });
+    expect(chooseCategory(category, 'ideia')).toEqual(category);
+  });
+
+  it.each([
+    [{ title: '  ', content: ' ', tags: 'a', category: 'geral', pinned: false }, null],
+    [
+      { title: '', content: ' texto ', tags: ' a, ,b ,, ', category: 'ideia', pinned: true },
+      { title: 'Sem título', content: 'texto', tags: ['a', 'b'], category: 'ideia', pinned: true },
+    ],
+  ])('the fields built from %j', (draft, fields) => {
+    expect(buildFields(draft)).toEqual(fields);
+  });
+
+  it('cuts a card text at 240 characters', () => {
+    expect(cardContent('x'.repeat(300))).toBe(`${'x'.repeat(240)}…`);
+    expect(cardContent('x'.repeat(240))).toBe('x'.repeat(240));
+  });
+});
+
+describe('NotesPage', () => {
+  it('shows pinned notes first and reads the list again for every keystroke, each under its own key', async () => {
+    fakeApi.answer('listNotes', [makeNote({ title: 'Solta' }), makeNote({ title: 'Fixa', pinned: true })]).answer('listTags', { tags: [] });
+    render(<NotesPage />);
+    await settle();
+    expect(screen.getAllByRole('article').map((a) => a.getAttribute('aria-label'))).toEqual(['Fixa', 'Solta']);
+    const field = screen.getByRole('searchbox', { name: 'Pesquisar notas' });
+    for (const text of ['c', 'ca', 'caf', 'café']) fireEvent.change(field, { target: { value: text } });
+    await settle();
+    expect(fakeApi.callsOf('listNotes').slice(1)).toEqual([[{ q: 'c' }], [{ q: 'ca' }], [{ q: 'caf' }], [{ q: 'café' }]]);
+    expect(Object.keys(localStorage).filter((key) => key.includes('notes:')).length).toBe(5);
+  });
+
+  it('applies only the latest read when answers come out of order', async () => {
+    fakeApi.answer('listNotes', []).answer('listTags', { tags: [] });
+    render(<NotesPage />);
+    await settle();
+    const first = fakeApi.hold('listNotes');
+    const second = fakeApi.hold('listNotes');
+    const field = screen.getByRole('searchbox', { name: 'Pesquisar notas' });
+    fireEvent.change(field, { target: { value: 'a' } });
+    fireEvent.change(field, { target: { value: 'ab' } });
+    second.resolve([makeNote({ title: 'Nova' })]);
+    await settle();
+    first.resolve([makeNote({ title: 'Velha' })]);
+    await settle();
+    expect(screen.getByRole('article', { name: 'Nova' })).toBeInTheDocument();
+    expect(screen.queryByRole('article', { name: 'Velha' })).not.toBeInTheDocument();
+  });
+
+  it('creates a note from the composer, and keeps the text when the create fails', async () => {
+    fakeApi.answer('listNotes', [makeNote()]).answer('listTags', { tags: [] });
+    render(<NotesPage />);
+    await settle();
+    fireEvent.click(screen.getByRole('button', { name: 'Nova nota' }));
+    const composer = within(screen.getByRole('form', { name: 'Nova nota' }));
+    fireEvent.change(composer.getByRole('textbox', { name: 'Conteúdo' }), { target: { value: ' Ligar para a Ana ' } });
+    fireEvent.change(composer.getByRole('textbox', { name: 'Tags' }), { target: { value: 'casa, , hoje' } });
+    fakeApi.failOnce('createNote', 500, 'Banco fora do ar');
+    fireEvent.click(composer.getByRole('button', { name: 'Salvar' }));
+    await settle();
+    expect(screen.getByRole('alert')).toHaveTextContent('Falha ao gravar a nota: Banco fora do ar');
+    expect(composer.getByRole('textbox', { name: 'Conteúdo' })).toHaveValue(' Ligar para a Ana ');
+    fireEvent.click(composer.getByRole('button', { name: 'Salvar' }));
+    await settle();
+    expect(fakeApi.callsOf('createNote').at(-1)).toEqual([{ title: 'Sem título', content: 'Ligar para a Ana', tags: ['casa', 'hoje'], category: 'geral', pinned: false }]);
+    expect(screen.queryByRole('form', { name: 'Nova nota' })).not.toBeInTheDocument();
+  });
+
+  it('a composer closed with nothing typed sends nothing', async () => {
+    fakeApi.answer('listNotes', []).answer('listTags', { tags: [] });
+    render(<NotesPage />);
+    await settle();
+    fireEvent.click(screen.getByRole('button', { name: 'Nova nota' }));
+    fireEvent.keyDown(screen.getByRole('textbox', { name: 'Título' }), { key: 'Escape' });
+    await settle();
+    expect(fakeApi.callsOf('createNote')).toEqual([]);
+  });
+
+  it('"/" moves the focus to the search, but is typed inside a field', async () => {
+    fakeApi.answer('listNotes', []).answer('listTags', { tags: [] });
+    render(<NotesPage />);
+    await settle();
+    const field = screen.getByRole('searchbox', { name: 'Pesquisar notas' });
+    act(() => {
+      fireEvent.keyDown(document.body, { key: '/' });
+    });
+    expect(field).toHaveFocus();
+    const typed = fireEvent.keyDown(field, { key: '/' });
+    expect(typed).toBe(true);
+  });
+
+  it('a failed save shows inside the editor and keeps it open', async () => {
+    fakeApi.answer('listNotes', [makeNote({ id: 'n1', title: 'Plano' })]).answer('listTags', { tags: [] });
+    render(<NotesPage />);
+    await settle();
+    fireEvent.click(screen.getByRole('article', { name: 'Plano' }));
+    fakeApi.failOnce('updateNote', 500, 'Tempo esgotado');
+    fireEvent.click(within(screen.getByRole('dialog', { name: 'Editar nota' })).getByRole('button', { name: 'Salvar' }));
+    await settle();
+    expect(within(screen.getByRole('dialog', { name: 'Editar nota' })).getByRole('alert')).toHaveTextContent('Falha ao atualizar a nota: Tempo esgotado');
+  });
+});
