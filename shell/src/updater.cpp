@@ -137,9 +137,9 @@ std::string installer_base_folder() {
 // its path. The installer runs after this process has ended, so the file stays.
 Result<std::string> write_private_package(std::string_view package) {
   std::string dir_template = installer_base_folder() + "/update-XXXXXX";
-  if (!::mkdtemp(dir_template.data())) return fail(std::string("Could not create a private folder: ") + std::strerror(errno));
+  if (!::mkdtemp(dir_template.data())) return fail(std::string("Could not create a private folder: ") + system_error_text(errno));
   auto give_up = [&dir_template](const char* what) {
-    Failure failure{std::string(what) + ": " + std::strerror(errno)};
+    Failure failure{std::string(what) + ": " + system_error_text(errno)};
     std::error_code ignored;
     std::filesystem::remove_all(dir_template, ignored);
     return failure;
@@ -194,7 +194,7 @@ Plugin make_plugin(std::shared_ptr<UpdaterSlot> slot, std::function<Result<void>
     if (!updater) return request.reply.reject("Updater is not set up");
     auto options = parse_check_options(request.args);
     if (!options) return request.reply.reject(options.error());
-    app.spawn_async([&app, updater, options = std::move(*options), reply = request.reply] {
+    app.spawn_network([&app, updater, options = std::move(*options), reply = request.reply] {
       auto answer = updater->check(app.resources(), options);
       if (answer)
         reply.resolve(*answer);
@@ -211,7 +211,7 @@ Plugin make_plugin(std::shared_ptr<UpdaterSlot> slot, std::function<Result<void>
     if (!update) return request.reply.reject("Unknown update");
     auto options = parse_download_options(request.args);
     if (!options) return request.reply.reject(options.error());
-    app.spawn_async([&app, updater, update, options = std::move(*options), reply = request.reply] {
+    app.spawn_network([&app, updater, update, options = std::move(*options), reply = request.reply] {
       // On success the process ends inside this call and the page gets no answer.
       auto result = updater->download_and_install(*update, app.platform(), options);
       if (!result) reply.reject(result.error());

@@ -50,7 +50,7 @@ Result<void> GtkPlatform::spawn_detached(const std::string& program, const std::
   pid_t pid = 0;
   int err = posix_spawn(&pid, program.c_str(), nullptr, &attr, argv.data(), environ);
   posix_spawnattr_destroy(&attr);
-  if (err != 0) return fail(std::string("could not start ") + program + ": " + std::strerror(err));
+  if (err != 0) return fail(std::string("could not start ") + program + ": " + system_error_text(err));
   return {};
 }
 
