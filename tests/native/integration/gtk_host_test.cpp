@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <fstream>
@@ -408,6 +411,29 @@ TEST(GtkHost, ProcessOperations) {
   EXPECT_EQ(sid, pid) << text;
   EXPECT_EQ(arg, " a b");
   EXPECT_FALSE(host.gtk->spawn_detached("/nonexistent/program", {}));
+}
+
+// The installer and the restarted program get standard input, output and error only: no socket,
+// pipe or open file of the host's, even one opened without close-on-exec.
+TEST(GtkHost, ASpawnedProcessInheritsNoOtherDescriptor) {
+  Host host(std::make_shared<MemoryAssets>(std::map<std::string, std::string>{}));
+  ASSERT_TRUE(host.app);
+  const std::string held = testing::TempDir() + "qm-held.txt";
+  const int open_fd = ::open(held.c_str(), O_CREAT | O_WRONLY, 0600);  // no O_CLOEXEC
+  ASSERT_GE(open_fd, 3);
+  const std::string out = testing::TempDir() + "qm-spawn-fds.txt";
+  std::remove(out.c_str());
+  ASSERT_TRUE(host.gtk->spawn_detached("/bin/sh", {"-c", "ls /proc/$$/fd | sort -n | tr '\\n' ' ' > \"$0.part\" && mv \"$0.part\" \"$0\"", out}));
+  std::string text;
+  pump_until([&] {
+    std::ifstream in(out);
+    std::getline(in, text);
+    return !text.empty();
+  }, 5000);
+  ::close(open_fd);
+  ASSERT_FALSE(text.empty());
+  std::istringstream fds(text);
+  for (int fd; fds >> fd;) EXPECT_LE(fd, 2) << "inherited descriptors: " << text;
 }
 
 TEST(GtkHost, EmbeddedPageRendersWithoutPolicyViolation) {
