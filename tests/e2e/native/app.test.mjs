@@ -1,7 +1,8 @@
 // The real program under WebKitWebDriver: start-up, the vault across a restart, the focus
 // window's grants, external links, the end-of-focus notification.
 import assert from 'node:assert/strict';
-import { scenario, DEMO_USER, VERSION, waitFor, By, WAIT_MS } from './harness.mjs';
+import { execFileSync } from 'node:child_process';
+import { scenario, DEMO_USER, VERSION, EXECUTABLE, waitFor, By, WAIT_MS } from './harness.mjs';
 
 function assertNoToken(entries, token) {
   for (const [area, key, value] of entries) {
@@ -87,6 +88,54 @@ scenario('an https link to another origin opens in the system browser, the windo
   await waitFor('the system browser stand-in to receive the address', () => s.desktop.openedUrls().length > 0, { timeoutMs: WAIT_MS });
   assert.deepEqual(s.desktop.openedUrls(), ['https://example.org/ajuda?x=1']);
   assert.equal(await app.driver.getCurrentUrl(), before);
+});
+
+// The web processes of the program that WebKitWebDriver started in this scenario.
+function webProcessesOf(s) {
+  const table = execFileSync('ps', ['-eo', 'pid=,ppid=,args='], { encoding: 'utf8' })
+    .split('\n')
+    .map((line) => line.trim().match(/^(\d+)\s+(\d+)\s+(.*)$/))
+    .filter(Boolean)
+    .map(([, pid, ppid, args]) => ({ pid: Number(pid), ppid: Number(ppid), args }));
+  const programs = table.filter((p) => p.ppid === s.driverProcess.pid && p.args.includes(EXECUTABLE)).map((p) => p.pid);
+  return table.filter((p) => programs.includes(p.ppid) && /WebKitWebProcess/.test(p.args)).map((p) => p.pid);
+}
+
+scenario('a new-window link to a file: address is refused, and a window whose web process ends recovers', async (s) => {
+  const app = await s.launch();
+  await app.waitSignInPage();
+  const before = await app.driver.getCurrentUrl();
+  // WebKit ends the page's process when the page asks it to open a file: address in a new window.
+  await app.driver.executeScript(`
+    const a = document.createElement('a');
+    a.id = 'e2e-file';
+    a.href = 'file:///etc/hostname';
+    a.target = '_blank';
+    a.textContent = 'arquivo local';
+    a.style.cssText = 'position:fixed;top:8px;left:8px;z-index:9999;padding:8px;background:#fff';
+    document.body.appendChild(a);
+    window.__e2eBeforeReload = true;`);
+  await app.driver.findElement(By.id('e2e-file')).click();
+  const answered = await app.invoke('read_session');
+  assert.equal(answered.ok, true, `the bridge after the click: ${JSON.stringify(answered)}`);
+  assert.equal(await app.driver.getCurrentUrl(), before);
+  assert.equal(await app.driver.executeScript('return window.__e2eBeforeReload === true'), true, 'the page was not replaced');
+  assert.deepEqual(s.desktop.openedUrls(), []);
+
+  // Should the page's process end anyway (a crash, the system out of memory), the window loads its
+  // page again and the bridge answers.
+  const processes = webProcessesOf(s);
+  assert.ok(processes.length > 0, 'no web process of the program found');
+  for (const pid of processes) process.kill(pid, 'SIGKILL');
+  await waitFor('the page to load again', async () => {
+    try {
+      return await app.driver.executeScript("return !window.__e2eBeforeReload && (document.getElementById('root')?.childElementCount ?? 0) > 0");
+    } catch {
+      return false;
+    }
+  }, { timeoutMs: WAIT_MS });
+  await app.waitSignInPage();
+  assert.equal((await app.invoke('read_session')).ok, true, 'the bridge answers after the reload');
 });
 
 scenario('a focus session that ends shows the desktop notification', async (s) => {

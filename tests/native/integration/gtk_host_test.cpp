@@ -213,6 +213,19 @@ TEST(GtkHost, MainWindowOptions) {
   EXPECT_GE(h, 600);
   EXPECT_TRUE(gtk_window_get_resizable(gtk_window));
   EXPECT_TRUE(gtk_window_get_decorated(gtk_window));
+  // The page's background from the first frame, in the webview and in the window behind it.
+  GdkRGBA background{};
+  webkit_web_view_get_background_color(host.gtk->window_by_id(*window)->webview, &background);
+  gchar* text = gdk_rgba_to_string(&background);
+  EXPECT_STREQ(text, "rgb(22,24,38)");
+  g_free(text);
+  GdkRGBA behind{};
+  G_GNUC_BEGIN_IGNORE_DEPRECATIONS
+  gtk_style_context_get_background_color(gtk_widget_get_style_context(GTK_WIDGET(gtk_window)), GTK_STATE_FLAG_NORMAL, &behind);
+  G_GNUC_END_IGNORE_DEPRECATIONS
+  text = gdk_rgba_to_string(&behind);
+  EXPECT_STREQ(text, "rgb(22,24,38)");
+  g_free(text);
   EXPECT_EQ(host.gtk->find_window("main"), std::optional<shell::WindowId>(*window));
   EXPECT_EQ(host.gtk->window_label(*window), "main");
   (void)host.gtk->close_window(*window);

@@ -85,9 +85,11 @@ class NotificationServer {
     GDBusConnection* bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr);
     GDBusNodeInfo* node = g_dbus_node_info_new_for_xml(kInterface, nullptr);
     guint owner = 0;
+    guint registration = 0;
     if (bus && node) {
       static const GDBusInterfaceVTable vtable = {&NotificationServer::on_call, nullptr, nullptr, {}};
-      g_dbus_connection_register_object(bus, "/org/freedesktop/Notifications", node->interfaces[0], &vtable, this,
+      // The process shares one bus connection: a later server registers its object anew there.
+      registration = g_dbus_connection_register_object(bus, "/org/freedesktop/Notifications", node->interfaces[0], &vtable, this,
                                         nullptr, nullptr);
       owner = g_bus_own_name_on_connection(
           bus, "org.freedesktop.Notifications", G_BUS_NAME_OWNER_FLAGS_REPLACE,
@@ -103,6 +105,7 @@ class NotificationServer {
       finish_start(State::failed);
     }
     if (owner) g_bus_unown_name(owner);
+    if (registration) g_dbus_connection_unregister_object(bus, registration);
     if (node) g_dbus_node_info_unref(node);
     if (bus) g_object_unref(bus);
     g_main_loop_unref(loop_);
