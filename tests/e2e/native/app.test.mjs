@@ -90,15 +90,16 @@ scenario('an https link to another origin opens in the system browser, the windo
   assert.equal(await app.driver.getCurrentUrl(), before);
 });
 
-// The web processes of the program that WebKitWebDriver started in this scenario.
-function webProcessesOf(s) {
+// The program that WebKitWebDriver started in this scenario, and its web processes.
+function processesOf(s) {
   const table = execFileSync('ps', ['-eo', 'pid=,ppid=,args='], { encoding: 'utf8' })
     .split('\n')
     .map((line) => line.trim().match(/^(\d+)\s+(\d+)\s+(.*)$/))
     .filter(Boolean)
     .map(([, pid, ppid, args]) => ({ pid: Number(pid), ppid: Number(ppid), args }));
   const programs = table.filter((p) => p.ppid === s.driverProcess.pid && p.args.includes(EXECUTABLE)).map((p) => p.pid);
-  return table.filter((p) => programs.includes(p.ppid) && /WebKitWebProcess/.test(p.args)).map((p) => p.pid);
+  const web = table.filter((p) => programs.includes(p.ppid) && /WebKitWebProcess/.test(p.args)).map((p) => p.pid);
+  return { programs, web };
 }
 
 scenario('a new-window link to a file: address is refused, and a window whose web process ends recovers', async (s) => {
@@ -123,19 +124,17 @@ scenario('a new-window link to a file: address is refused, and a window whose we
   assert.deepEqual(s.desktop.openedUrls(), []);
 
   // Should the page's process end anyway (a crash, the system out of memory), the window loads its
-  // page again and the bridge answers.
-  const processes = webProcessesOf(s);
-  assert.ok(processes.length > 0, 'no web process of the program found');
-  for (const pid of processes) process.kill(pid, 'SIGKILL');
-  await waitFor('the page to load again', async () => {
-    try {
-      return await app.driver.executeScript("return !window.__e2eBeforeReload && (document.getElementById('root')?.childElementCount ?? 0) > 0");
-    } catch {
-      return false;
-    }
-  }, { timeoutMs: WAIT_MS });
-  await app.waitSignInPage();
-  assert.equal((await app.invoke('read_session')).ok, true, 'the bridge answers after the reload');
+  // page again. The driver's session does not outlive the page's process, so the service tells:
+  // the sign-in page asks it for the sign-up setting once the session was read through the bridge.
+  const signInReads = async () => (await s.service.requests()).filter((r) => r.path === '/api/v1/auth/config').length;
+  const readsBefore = await signInReads();
+  const { programs, web } = processesOf(s);
+  assert.ok(web.length > 0, 'no web process of the program found');
+  for (const pid of web) process.kill(pid, 'SIGKILL');
+  await waitFor('the sign-in page to load again', async () => (await signInReads()) > readsBefore, { timeoutMs: WAIT_MS });
+  // The driver lost its page with the process: the program is ended here instead.
+  for (const pid of programs) process.kill(pid, 'SIGTERM');
+  app.closed = true;
 });
 
 scenario('a focus session that ends shows the desktop notification', async (s) => {
