@@ -190,6 +190,15 @@ TEST(GtkHost, RefusesPagesOutsideTheProgramsOrigin) {
   evaluate(webview, "location.href = 'https://example.invalid/'; 'ok'");
   pump_for(500);
   EXPECT_EQ(host.gtk->window_url(*window), "quillmark://localhost/index.html");
+
+  // Frames may show about: documents; a window may not stay on one. It comes back to its page,
+  // whose bridge answers again.
+  evaluate(webview, "window.__beforeBlank = true; location.href = 'about:blank'; 'ok'");
+  EXPECT_TRUE(pump_until([&] {
+    return host.gtk->window_url(*window) == "quillmark://localhost/index.html" && !webkit_web_view_is_loading(webview) &&
+           evaluate(webview, "String(window.__beforeBlank !== true && location.href + ' ' + document.body.textContent)") ==
+               "quillmark://localhost/index.html x";
+  })) << host.gtk->window_url(*window) << " " << evaluate(webview, "location.href");
   (void)host.gtk->close_window(*window);
 }
 
