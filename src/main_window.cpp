@@ -13,6 +13,9 @@ shell::HostWindowOptions main_window_options() {
   options.min_inner_size = shell::LogicalSize{360, 600};
   // The page itself receives HTML drag-and-drop events.
   options.drag_drop_handler = false;
+  // The page's own background (--color-bg of its style sheet), so no light frame shows before
+  // the dark page's first paint.
+  options.background_color = main_page_background;
   return options;
 }
 

@@ -6,6 +6,9 @@
 
 namespace quillmark {
 
+// The page's background colour, --color-bg of web/src/styles/app.css (a test holds them equal).
+inline constexpr const char* main_page_background = "#161826";
+
 // The options of the window "main".
 shell::HostWindowOptions main_window_options();
 

@@ -121,11 +121,29 @@ shell::Result<std::unique_ptr<shell::CredentialEntry>> open_session_entry(shell:
   return std::move(entry).value();
 }
 
+namespace {
+
+// What the vault can store and give back: valid UTF-8 without NUL (a NUL does not survive the
+// store's text form) within both limits. Reads apply the same test as writes, so an entry that
+// another program planted outside them is refused like one the page tried to write.
+bool storable(std::string_view text) {
+  if (text.size() > max_session_bytes || text.find('\0') != std::string_view::npos) return false;
+  auto utf16 = encode_utf16(text);
+  if (!utf16) return false;
+  ZeroOnExit zero(*utf16);
+  return utf16->size() <= max_session_utf16_units;
+}
+
+}  // namespace
+
 shell::Result<std::optional<std::string>> read_session_task(shell::CredentialEntry& entry) {
   auto secret = entry.get_password();
   if (secret.ok()) {
     // The page receives the text as JSON, which only carries valid Unicode.
-    if (!is_valid_utf8(*secret.value)) return shell::fail(texts::could_not_restore);
+    if (!storable(*secret.value)) {
+      sodium_memzero(secret.value->data(), secret.value->size());
+      return shell::fail(texts::could_not_restore);
+    }
     return std::optional<std::string>(std::move(*secret.value));
   }
   if (secret.error == shell::CredentialError::no_entry) return std::optional<std::string>{};
@@ -133,10 +151,7 @@ shell::Result<std::optional<std::string>> read_session_task(shell::CredentialEnt
 }
 
 shell::Result<void> write_session_task(shell::CredentialEntry& entry, std::string_view text) {
-  auto utf16 = encode_utf16(text);
-  if (!utf16) return shell::fail(texts::could_not_save);
-  ZeroOnExit zero(*utf16);
-  if (utf16->size() > max_session_utf16_units) return shell::fail(texts::could_not_save);
+  if (!storable(text)) return shell::fail(texts::could_not_save);
   if (!entry.set_password(text).ok()) return shell::fail(texts::could_not_save);
   return {};
 }

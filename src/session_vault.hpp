@@ -28,9 +28,11 @@ inline constexpr std::size_t max_session_utf16_units = 1280;
 shell::Result<std::unique_ptr<shell::CredentialEntry>> open_session_entry(shell::App& app,
                                                                           const shell::CallingWindow& window);
 
-// The stored text, or none when nothing is stored; "Could not restore session" otherwise.
+// The stored text, or none when nothing is stored; "Could not restore session" otherwise, also for
+// a stored text that a write would have refused (over either limit, not UTF-8, holding a NUL).
 shell::Result<std::optional<std::string>> read_session_task(shell::CredentialEntry& entry);
-// "Could not save session" when the store refuses the text, also for one over 1280 UTF-16 units.
+// "Could not save session" when the store refuses the text, also for one over 1280 UTF-16 units,
+// one that is not UTF-8 or one holding a NUL, which could not be read back.
 shell::Result<void> write_session_task(shell::CredentialEntry& entry, std::string_view text);
 // Success also when nothing was stored; "Could not remove session" otherwise.
 shell::Result<void> delete_session_task(shell::CredentialEntry& entry);

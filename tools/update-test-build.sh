@@ -54,7 +54,7 @@ if ! { cmake -S . -B "$update_build" -DCMAKE_BUILD_TYPE=Release -DQUILLMARK_WERR
          -DQUILLMARK_TESTS=OFF -DQUILLMARK_WEB_BUILD=OFF \
          -DQUILLMARK_UPDATE_PUBKEY="$(base64 -w0 "$keys/minisign.pub")" \
          -DQUILLMARK_UPDATE_CA_BUNDLE="$keys/ca.pem" &&
-       cmake --build "$update_build" --target quillmark -j "$(nproc)"; } >"$log" 2>&1; then
+       cmake --build "$update_build" --target quillmark -j "${JOBS:-$(nproc)}"; } >"$log" 2>&1; then
   tail -n 40 "$log" >&2
   echo "the update test build failed (whole log: $log)" >&2
   exit 1

@@ -3,7 +3,9 @@
 // the message handler. Requests arrive as "quillmark:invoke" events whose detail is the JSON text
 // {id, cmd, args}; each answer goes back as "quillmark:reply" with {id, ok, value} or
 // {id, ok: false, error}; host events go out as "quillmark:event" with {event, payload}. Details
-// cross worlds as strings only.
+// cross worlds as strings only. The relay acknowledges each request it takes by cancelling its
+// (cancelable) event, so the page's dispatch returns false at once: the page then knows a host
+// will answer and waits for the answer however long the work takes.
 (function () {
   'use strict';
   var ORIGINS = __QM_ORIGINS__;
@@ -47,6 +49,7 @@
       return;
     }
     if (typeof id !== 'string' && typeof id !== 'number') return;
+    event.preventDefault();
     post(detail).then(function (reply) {
       answer(id, reply);
     });

@@ -1,6 +1,9 @@
 // The link opener's page script: a click on a link that asks for a new window (target "_blank",
 // or Ctrl or Shift held) goes to the system browser through "opener.open_url" instead of the
 // webview. Runs last (window, bubbling), so a page handler that already cancelled the click wins.
+// A new-window request for any other scheme (file:, the program's own pages) is cancelled here:
+// the webview never opens a second window, and WebKit ends the page's process for a file: address
+// it asks to open.
 (function () {
   if (window.__quillmarkOpener) return;
   Object.defineProperty(window, '__quillmarkOpener', { value: true });
@@ -24,8 +27,7 @@
     return target || element.getAttribute('target') || '';
   }
 
-  window.addEventListener('click', function (event) {
-    if (event.defaultPrevented || event.button !== 0 || event.metaKey || event.altKey) return;
+  function findLink(event) {
     var path = event.composedPath();
     var link = null;
     var href = null;
@@ -36,15 +38,39 @@
         break;
       }
     }
-    if (!link) return;
-    if (linkTarget(link) !== '_blank' && !event.ctrlKey && !event.shiftKey) return;
-    var url;
+    if (!link) return null;
+    var url = null;
     try {
       url = new URL(href, document.baseURI);
-    } catch (e) {
+    } catch (e) {}
+    return { element: link, url: url };
+  }
+
+  // A download link to the page's own blob or data keeps its default handling: the host saves it.
+  function refusesNewWindow(link) {
+    var scheme = link.url ? link.url.protocol : '';
+    if (SCHEMES.indexOf(scheme) >= 0) return false;
+    return !(link.element.hasAttribute('download') && (scheme === 'blob:' || scheme === 'data:'));
+  }
+
+  // The middle button opens links in a new window too.
+  window.addEventListener('auxclick', function (event) {
+    if (event.defaultPrevented || event.button !== 1) return;
+    var link = findLink(event);
+    if (link && refusesNewWindow(link)) event.preventDefault();
+  });
+
+  window.addEventListener('click', function (event) {
+    if (event.defaultPrevented || event.button !== 0 || event.metaKey || event.altKey) return;
+    var link = findLink(event);
+    if (!link) return;
+    if (linkTarget(link.element) !== '_blank' && !event.ctrlKey && !event.shiftKey) return;
+    if (refusesNewWindow(link)) {
+      event.preventDefault();
       return;
     }
-    if (SCHEMES.indexOf(url.protocol) < 0) return;
+    var url = link.url;
+    if (!url) return;
     event.preventDefault();
     nextId += 1;
     var detail = JSON.stringify({ id: ID_PREFIX + nextId, cmd: 'opener.open_url', args: { url: url.href } });

@@ -1,6 +1,7 @@
 // The running application: executors, managed state, the message pipeline from the page bridge to
 // the plug-in operations and the command dispatcher, and the event loop's start.
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
@@ -35,15 +36,19 @@ void AppBuilder::fatal_duplicate_state(const char* type) {
 namespace {
 
 std::size_t worker_count() { return std::max(2u, std::thread::hardware_concurrency()); }
+// Update checks and downloads; each ends by its own time limit or the transfer's low-speed limit.
+constexpr std::size_t kNetworkThreads = 4;
 
 class AppImpl final : public App {
  public:
   AppImpl(AppContext context, std::unique_ptr<Platform> platform)
-      : context_(std::move(context)), platform_(std::move(platform)), async_pool_(worker_count()), blocking_pool_(16) {}
+      : context_(std::move(context)), platform_(std::move(platform)), async_pool_(worker_count()), blocking_pool_(16),
+        network_pool_(kNetworkThreads) {}
 
   ~AppImpl() override {
     async_pool_.join();
     blocking_pool_.join();
+    network_pool_.join();
   }
 
   Platform& platform() override { return *platform_; }
@@ -51,9 +56,10 @@ class AppImpl final : public App {
 
   void spawn_async(std::function<void()> task) override { asio::post(async_pool_, std::move(task)); }
   void spawn_blocking(std::function<void()> task) override { asio::post(blocking_pool_, std::move(task)); }
+  void spawn_network(std::function<void()> task) override { asio::post(network_pool_, std::move(task)); }
 
   Result<void> emit_to(const std::string& label, const std::string& event, const Json& payload) override {
-    const std::string text = payload.dump();
+    const std::string text = json_text(payload);
     return run_on_loop([&]() -> Result<void> {
       auto window = platform_->find_window(label);
       if (!window) return {};  // no window with that label: nobody to tell
@@ -95,21 +101,16 @@ class AppImpl final : public App {
   std::unique_ptr<Platform> platform_;
   asio::thread_pool async_pool_;
   asio::thread_pool blocking_pool_;
+  asio::thread_pool network_pool_;
 };
 
 void AppImpl::handle_message(WindowId window, const std::string& body, MessageReply reply) {
-  Json message = Json::parse(body, nullptr, false);
-  if (message.is_discarded() || !message.is_object() || !message.contains("cmd") || !message["cmd"].is_string()) {
-    reply(false, "Invalid message");
+  auto message = parse_page_message(body);
+  if (!message) {
+    reply(false, message.error());
     return;
   }
-  const std::string cmd = message["cmd"].get<std::string>();
-  Json args = message.contains("args") ? message["args"] : Json::object();
-  if (args.is_null()) args = Json::object();
-  if (!args.is_object()) {
-    reply(false, "invalid args for command " + cmd + ": not an object");
-    return;
-  }
+  const std::string& cmd = message->cmd;
   auto label = platform_->window_label(window);
   if (!label) {
     reply(false, "Unknown window");
@@ -127,6 +128,13 @@ void AppImpl::handle_message(WindowId window, const std::string& body, MessageRe
     reply(false, scopes.error());
     return;
   }
+  // The arguments' shape only after the capability check: a window learns nothing of a command it
+  // may not call.
+  Json args = std::move(message->args);
+  if (!args.is_object()) {
+    reply(false, "invalid args for command " + cmd + ": not an object");
+    return;
+  }
   CommandRequest request{cmd, caller, std::move(args), CommandReply(std::move(reply)), std::move(*scopes)};
   if (auto op = operations.find(cmd); op != operations.end()) {
     op->second(*this, std::move(request));
@@ -136,6 +144,42 @@ void AppImpl::handle_message(WindowId window, const std::string& body, MessageRe
   if (invoke && invoke(*this, request)) return;
   if (!keep.used()) keep.reject(command_not_found(cmd));
 }
+
+}  // namespace
+
+std::size_t json_nesting_depth(std::string_view text) {
+  std::size_t depth = 0, deepest = 0;
+  bool in_string = false, escaped = false;
+  for (char c : text) {
+    if (in_string) {
+      if (escaped) escaped = false;
+      else if (c == '\\') escaped = true;
+      else if (c == '"') in_string = false;
+    } else if (c == '"') {
+      in_string = true;
+    } else if (c == '{' || c == '[') {
+      deepest = std::max(deepest, ++depth);
+    } else if ((c == '}' || c == ']') && depth > 0) {
+      --depth;
+    }
+  }
+  return deepest;
+}
+
+Result<PageMessage> parse_page_message(std::string_view body) {
+  if (body.size() > kMaxMessageBytes) return fail("Message too large");
+  if (json_nesting_depth(body) > kMaxMessageDepth) return fail("Message nested too deeply");
+  Json message = Json::parse(body.begin(), body.end(), nullptr, false);
+  if (message.is_discarded() || !message.is_object()) return fail("Invalid message");
+  auto cmd = message.find("cmd");
+  if (cmd == message.end() || !cmd->is_string()) return fail("Invalid message");
+  PageMessage out;
+  out.cmd = cmd->get<std::string>();
+  if (auto args = message.find("args"); args != message.end() && !args->is_null()) out.args = std::move(*args);
+  return out;
+}
+
+namespace {
 
 void start_dragging(App& app, CommandRequest request) {
   auto result = app.platform().window_start_dragging(request.window.id);

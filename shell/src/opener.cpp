@@ -12,6 +12,7 @@
 namespace shell {
 
 std::string not_allowed_to_open(const std::string& address) { return "Not allowed to open url " + address; }
+std::string could_not_open(const std::string& address) { return "Could not open url " + address; }
 
 namespace {
 
@@ -72,10 +73,19 @@ bool has_backslash_in_authority(const std::string& address) {
   return address.find('\\', at) < end;
 }
 
+// A NUL or another control character: C code that reads the address stops at a NUL, and others
+// are dropped or kept by each reader in its own way, so what was checked would not be what opens.
+bool has_control_character(const std::string& address) {
+  return std::any_of(address.begin(), address.end(), [](char c) {
+    const auto u = static_cast<unsigned char>(c);
+    return u < 0x20 || u == 0x7F;
+  });
+}
+
 }  // namespace
 
 bool url_in_scope(const CommandScopes& scopes, const std::string& address) {
-  if (has_backslash_in_authority(address)) return false;
+  if (has_control_character(address) || has_backslash_in_authority(address)) return false;
   const auto url = parse_url(address);
   if (!url) return false;
   const auto matches = [&](const Json& value) {
@@ -97,8 +107,10 @@ namespace {
 
 Result<void> open_in_scope(App& app, const CommandScopes& scopes, const std::string& address) {
   if (!url_in_scope(scopes, address)) return fail(not_allowed_to_open(address));
-  // The parser's normalised form, so the browser gets exactly the address that was checked.
-  return app.platform().open_url(parse_url(address)->text);
+  // The parser's normalised form, so the browser gets exactly the address that was checked. The
+  // desktop's own error (which can name programs and folders on this machine) stays here.
+  if (!app.platform().open_url(parse_url(address)->text)) return fail(could_not_open(address));
+  return {};
 }
 
 void open_url_operation(App& app, CommandRequest request) {

@@ -24,7 +24,7 @@ void* thread_main(void* arg) {
 
 Result<void*> start_thread(const std::string& name, std::size_t stack_size, std::function<void()> body) {
   pthread_attr_t attr;
-  if (int err = pthread_attr_init(&attr); err != 0) return fail(std::strerror(err));
+  if (int err = pthread_attr_init(&attr); err != 0) return fail(system_error_text(err));
   int err = pthread_attr_setstacksize(&attr, stack_size);
   auto start = std::make_unique<Start>(Start{name, std::move(body)});
   auto* thread = new pthread_t{};
@@ -32,7 +32,7 @@ Result<void*> start_thread(const std::string& name, std::size_t stack_size, std:
   pthread_attr_destroy(&attr);
   if (err != 0) {
     delete thread;
-    return fail(std::string(std::strerror(err)) + " (os error " + std::to_string(err) + ")");
+    return fail(system_error_text(err) + " (os error " + std::to_string(err) + ")");
   }
   start.release();  // the thread owns it now
   return static_cast<void*>(thread);

@@ -134,12 +134,13 @@ std::string installer_base_folder() {
 }
 
 // Writes the package to a new file in a new private folder (both only the user's) and gives back
-// its path. The installer runs after this process has ended, so the file stays.
-Result<std::string> write_private_package(std::string_view package) {
-  std::string dir_template = installer_base_folder() + "/update-XXXXXX";
-  if (!::mkdtemp(dir_template.data())) return fail(std::string("Could not create a private folder: ") + std::strerror(errno));
+// its path. The installer runs after this process has ended, so the file stays until the next
+// start removes it (remove_stale_installers).
+Result<std::string> write_private_package(std::string_view package, const std::string& prefix) {
+  std::string dir_template = installer_base_folder() + "/" + prefix + "-XXXXXX";
+  if (!::mkdtemp(dir_template.data())) return fail(std::string("Could not create a private folder: ") + system_error_text(errno));
   auto give_up = [&dir_template](const char* what) {
-    Failure failure{std::string(what) + ": " + std::strerror(errno)};
+    Failure failure{std::string(what) + ": " + system_error_text(errno)};
     std::error_code ignored;
     std::filesystem::remove_all(dir_template, ignored);
     return failure;
@@ -194,7 +195,7 @@ Plugin make_plugin(std::shared_ptr<UpdaterSlot> slot, std::function<Result<void>
     if (!updater) return request.reply.reject("Updater is not set up");
     auto options = parse_check_options(request.args);
     if (!options) return request.reply.reject(options.error());
-    app.spawn_async([&app, updater, options = std::move(*options), reply = request.reply] {
+    app.spawn_network([&app, updater, options = std::move(*options), reply = request.reply] {
       auto answer = updater->check(app.resources(), options);
       if (answer)
         reply.resolve(*answer);
@@ -211,7 +212,7 @@ Plugin make_plugin(std::shared_ptr<UpdaterSlot> slot, std::function<Result<void>
     if (!update) return request.reply.reject("Unknown update");
     auto options = parse_download_options(request.args);
     if (!options) return request.reply.reject(options.error());
-    app.spawn_async([&app, updater, update, options = std::move(*options), reply = request.reply] {
+    app.spawn_network([&app, updater, update, options = std::move(*options), reply = request.reply] {
       // On success the process ends inside this call and the page gets no answer.
       auto result = updater->download_and_install(*update, app.platform(), options);
       if (!result) reply.reject(result.error());
@@ -221,6 +222,24 @@ Plugin make_plugin(std::shared_ptr<UpdaterSlot> slot, std::function<Result<void>
 }
 
 }  // namespace
+
+void remove_stale_installers(const std::string& prefix) {
+  namespace fs = std::filesystem;
+  if (prefix.empty()) return;
+  const std::string start = prefix + "-";
+  std::error_code ignored;
+  const fs::path base = installer_base_folder();
+  for (fs::directory_iterator it(base, ignored), end; !ignored && it != end; it.increment(ignored)) {
+    const std::string name = it->path().filename().string();
+    // Exactly the form mkdtemp gave the folder: the prefix and six characters.
+    if (name.size() != start.size() + 6 || name.compare(0, start.size(), start) != 0) continue;
+    struct stat info {};
+    // A folder of this user's own, not a link to somewhere else.
+    if (::lstat(it->path().c_str(), &info) != 0 || !S_ISDIR(info.st_mode) || info.st_uid != ::getuid()) continue;
+    std::error_code failed;
+    fs::remove_all(it->path(), failed);
+  }
+}
 
 Result<UpdaterSettings> parse_updater_settings(const nlohmann::json& object) { return parse_settings(object); }
 Result<UpdaterSettings> parse_updater_settings(const nlohmann::ordered_json& object) { return parse_settings(object); }
@@ -345,7 +364,7 @@ Result<void> Updater::verify_package(const PendingUpdate& update, std::string_vi
 }
 
 Result<void> Updater::start_installer(std::string_view package, Platform& platform) const {
-  auto path = write_private_package(package);
+  auto path = write_private_package(package, settings_.installer_prefix);
   if (!path) return fail(path.error());
   auto command = installer_command(InstallerKind::executable, *path, settings_.windows_install_mode,
                                    platform.process_args());
@@ -399,6 +418,9 @@ Plugin updater_plugin_from_context(std::string ca_bundle) {
     if (!settings) return fail(settings.error());
     if (!parse_version(config.version)) return fail("The application version is not a semantic version");
     settings->ca_bundle = ca_bundle;
+    settings->installer_prefix = config.identifier + "-update";
+    // An earlier run's installer has done its work (or never ran): its copy goes.
+    remove_stale_installers(settings->installer_prefix);
     slot->set(std::make_shared<Updater>(std::move(*settings), config.version));
     return {};
   });

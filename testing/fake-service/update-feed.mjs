@@ -39,8 +39,22 @@ function sendJson(res, status, value) {
  */
 export function createUpdateFeed({ cert, key }) {
   let release = null; // {version, notes, pub_date, name, package: Buffer, signature}
+  let held = null; // while set, package downloads wait for it: a slow download on demand
   const feed = {
     requests: [],
+
+    /** Package downloads wait from now until `releaseDownloads()`. */
+    holdDownloads() {
+      if (held) return;
+      let open;
+      held = new Promise((resolve) => (open = resolve));
+      held.open = open;
+    },
+
+    releaseDownloads() {
+      held?.open();
+      held = null;
+    },
     port: null,
     host: '127.0.0.1',
 
@@ -81,6 +95,7 @@ export function createUpdateFeed({ cert, key }) {
         return sendJson(res, 200, record);
       }
       if (release && url.pathname === `/downloads/${encodeURIComponent(release.name)}`) {
+        if (held) await held;
         res.writeHead(200, { 'Content-Type': 'application/octet-stream', 'Content-Length': release.package.length });
         return res.end(release.package);
       }
@@ -123,6 +138,7 @@ export function createUpdateFeed({ cert, key }) {
     },
 
     close() {
+      feed.releaseDownloads();
       if (!feed.server) return Promise.resolve();
       feed.server.closeAllConnections?.();
       return new Promise((resolve) => feed.server.close(() => resolve()));

@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
+#include <regex>
+#include <string>
+
 #include "main_window.hpp"
 
 namespace {
@@ -92,6 +97,21 @@ TEST(MainWindow, Options) {
   EXPECT_FALSE(o.position);
   EXPECT_FALSE(o.always_on_top);
   EXPECT_FALSE(o.skip_taskbar);
+}
+
+// The window shows the page's own background before the page first paints: the colour the host
+// sets is the style sheet's --color-bg, so no light frame shows at start.
+TEST(MainWindow, BackgroundIsThePagesOwn) {
+  std::ifstream in(std::string(QM_SOURCE_DIR) + "/web/src/styles/app.css");
+  ASSERT_TRUE(in) << "no style sheet";
+  const std::string css((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::smatch found;
+  ASSERT_TRUE(std::regex_search(css, found, std::regex(R"(--color-bg:\s*(#[0-9a-fA-F]{6})\s*;)")));
+  auto lower = [](std::string t) {
+    for (auto& c : t) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return t;
+  };
+  EXPECT_EQ(quillmark::main_window_options().background_color, lower(found[1].str()));
 }
 
 }  // namespace

@@ -3,12 +3,18 @@
 
 #include <gtest/gtest.h>
 
+#include <netinet/in.h>
 #include <pthread.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <future>
 
+#include "commands.hpp"
+#include "focus_alert_state.hpp"
 #include "shell/builder.hpp"
+#include "shell/updater.hpp"
 #include "shell/fake/fake_platform.hpp"
 #include "shell/thread.hpp"
 #include "support/window_options.hpp"
@@ -107,6 +113,8 @@ TEST(AppPipeline, AnswersThroughTheDispatcher) {
       {R"({"id":"6","cmd":"no_such","args":{}})", false, "Command no_such not found"},
       {R"({"id":"7","cmd":"forbidden","args":{}})", false, "Command forbidden not allowed by ACL"},
       {R"({"id":"8","cmd":"echo","args":[1]})", false, "invalid args for command echo: not an object"},
+      {R"({"id":"8","cmd":"echo","args":null})", true, R"({"args":{},"label":"main","scopes":1})"},
+      {R"({"id":"8","cmd":"forbidden","args":[1]})", false, "Command forbidden not allowed by ACL"},
       {R"(not json)", false, "Invalid message"},
       {R"({"id":"9"})", false, "Invalid message"},
   };
@@ -118,6 +126,128 @@ TEST(AppPipeline, AnswersThroughTheDispatcher) {
   }
   ASSERT_FALSE(b.gate_calls.empty());
   EXPECT_EQ(b.gate_calls.front(), "main quillmark://localhost/index.html echo");
+}
+
+// Messages too deep or too large are refused before anything is copied or checked: deep nesting
+// overflowed the event-loop thread's stack in the recursive copy of the arguments.
+TEST(AppPipeline, MessagesTooDeepOrTooLargeAreRefused) {
+  auto b = build(with_counter());
+  const auto nested = [](std::size_t depth) {
+    return R"({"id":"1","cmd":"echo","args":{"x":)" + std::string(depth, '[') + std::string(depth, ']') + "}}";
+  };
+  struct Case {
+    std::string name;
+    std::string body;
+    bool ok;
+    std::string payload;
+  };
+  const std::vector<Case> cases = {
+      {"at the bound", nested(shell::kMaxMessageDepth - 2), true, ""},
+      {"one level past it", nested(shell::kMaxMessageDepth - 1), false, "Message nested too deeply"},
+      {"100,000 levels", nested(100'000), false, "Message nested too deeply"},
+      {"brackets inside a text do not count",
+       R"({"id":"1","cmd":"echo","args":{"x":")" + std::string(100'000, '[') + R"(\"]"}})", true, ""},
+      {"over the size bound",
+       R"({"id":"1","cmd":"echo","args":{"x":")" + std::string(shell::kMaxMessageBytes, 'a') + R"("}})", false,
+       "Message too large"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    b.gate_calls.clear();
+    auto answer = b.call(c.body);
+    EXPECT_EQ(answer.ok, c.ok) << answer.payload.substr(0, 80);
+    if (!c.ok) {
+      EXPECT_EQ(answer.payload, c.payload);
+      EXPECT_TRUE(b.gate_calls.empty());
+    }
+  }
+}
+
+// A value holding text that is not UTF-8 (a system message in a legacy locale) is still answered,
+// with the bytes replaced, instead of ending the process.
+TEST(AppPipeline, AReplyWithInvalidUtf8IsSentWithReplacement) {
+  shell::AppBuilder builder = with_counter();
+  builder.invoke_handler([](shell::App& app, shell::CommandRequest& r) {
+    app.spawn_async([r] { r.reply.resolve(shell::Json{{"text", std::string("caf\xe9 \xff")}}); });
+    return true;
+  });
+  auto platform = std::make_unique<shell::fake::FakePlatform>();
+  auto* fake = platform.get();
+  builder.capability_gate(shell::allow_all_gate());
+  auto app = shell::host_build(std::move(builder), shell::AppContext{}, std::move(platform));
+  ASSERT_TRUE(app);
+  auto window = *fake->create_window(labelled("main"));
+  std::promise<Answer> answered;
+  fake->message_handler()(window, R"({"id":"1","cmd":"x"})",
+                          [&](bool ok, std::string payload) { answered.set_value({ok, std::move(payload)}); });
+  auto answer = answered.get_future().get();
+  EXPECT_TRUE(answer.ok);
+  EXPECT_EQ(answer.payload, "{\"text\":\"caf\xef\xbf\xbd \xef\xbf\xbd\"}");
+}
+
+// A listening socket that never accepts: every HTTPS request to it stalls in the handshake until
+// the socket is closed, which resets the waiting connections.
+class StalledServer {
+ public:
+  StalledServer() {
+    fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    if (::bind(fd_, reinterpret_cast<sockaddr*>(&address), length) != 0 || ::listen(fd_, 128) != 0 ||
+        ::getsockname(fd_, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
+      ADD_FAILURE() << "no loopback socket";
+    }
+    port_ = ntohs(address.sin_port);
+  }
+  ~StalledServer() { close(); }
+  void close() {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = -1;
+  }
+  std::string url() const { return "https://127.0.0.1:" + std::to_string(port_) + "/feed"; }
+
+ private:
+  int fd_ = -1;
+  int port_ = 0;
+};
+
+// Update checks that stall on the feed hold up no command: with more stalled checks than there
+// are async workers, a session read still answers while every check is still waiting.
+TEST(AppExecutors, StalledUpdateChecksLeaveCommandsAnswering) {
+  StalledServer feed;
+  shell::UpdaterSettings settings;
+  settings.endpoints = {feed.url()};
+  shell::AppBuilder builder;
+  builder.manage(quillmark::FocusAlert{});
+  builder.plugin(shell::updater_plugin(settings, "1.0.11"));
+  builder.invoke_handler(&quillmark::invoke_handler);
+  builder.capability_gate(shell::allow_all_gate());
+  auto platform = std::make_unique<shell::fake::FakePlatform>();
+  auto* fake = platform.get();
+  shell::AppContext context;
+  context.config.identifier = "app.example.test";
+  auto app = shell::host_build(std::move(builder), std::move(context), std::move(platform));
+  ASSERT_TRUE(app);
+  auto window = *fake->create_window(labelled("main"));
+
+  const std::size_t stalled = 2 * std::max(2u, std::thread::hardware_concurrency()) + 2;
+  auto checks_answered = std::make_shared<std::atomic<std::size_t>>(0);
+  for (std::size_t i = 0; i < stalled; ++i) {
+    fake->message_handler()(window, R"({"id":"c","cmd":"updater.check","args":{"timeout":600000}})",
+                            [checks_answered](bool, std::string) { checks_answered->fetch_add(1); });
+  }
+  std::promise<Answer> read;
+  fake->message_handler()(window, R"({"id":"r","cmd":"read_session"})",
+                          [&](bool ok, std::string payload) { read.set_value({ok, std::move(payload)}); });
+  auto answer = read.get_future().get();
+  EXPECT_TRUE(answer.ok) << answer.payload;
+  EXPECT_EQ(answer.payload, "null");
+  EXPECT_EQ(checks_answered->load(), 0u) << "the checks were to be still waiting on the feed";
+  feed.close();
+  app.value().reset();  // waits for the checks, which now fail at once
+  EXPECT_EQ(checks_answered->load(), stalled);
 }
 
 TEST(AppPipeline, WithoutAGateEveryCallIsRefused) {

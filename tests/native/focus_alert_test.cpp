@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <functional>
+#include <memory>
+#include <thread>
 #include <optional>
 #include <string>
 #include <vector>
@@ -26,8 +29,11 @@ struct HeldTimers {
   std::vector<std::uint64_t> slept;
   AlertTimers timers() {
     AlertTimers t;
-    t.sleep = [this](std::uint64_t ms) { slept.push_back(ms); };
-    t.start = [this](std::function<void()> job) { jobs.push_back(std::move(job)); };
+    t.wait = [this](std::uint64_t ms, const AlertJob&) { slept.push_back(ms); };
+    t.start = [this](std::function<void()> job) -> shell::Result<void> {
+      jobs.push_back(std::move(job));
+      return {};
+    };
     return t;
   }
   void run_all() {
@@ -178,6 +184,47 @@ TEST(ScheduleFocus, ANotificationThatCannotBeShownIsIgnored) {
   ASSERT_EQ(answer(schedule_focus(host.app, {1, "main"}, kNow + 1, *host.alert, held.timers())), "ok null");
   EXPECT_NO_THROW(held.run_all());
   EXPECT_EQ(notifications(host), std::vector<std::string>{kAlert});  // tried once, nothing more
+}
+
+// A system that refuses the alert's thread refuses the call; the process goes on, and the call
+// still supersedes the alert before it.
+TEST(ScheduleFocus, AThreadThatCannotStartRefusesTheCall) {
+  TestHost host;
+  host.platform().set_now_ms(kNow);
+  HeldTimers held;
+  ASSERT_EQ(answer(schedule_focus(host.app, {1, "main"}, kNow + 1000, *host.alert, held.timers())), "ok null");
+  AlertTimers refusing = held.timers();
+  refusing.start = [](std::function<void()>) -> shell::Result<void> { return shell::fail("no threads left"); };
+  EXPECT_EQ(answer(schedule_focus(host.app, {1, "main"}, kNow + 2000, *host.alert, refusing)),
+            "err Could not schedule the focus alert");
+  held.run_all();
+  EXPECT_TRUE(notifications(host).empty());
+}
+
+// With the system's own threads: a superseded alert's thread ends when the next call comes, not
+// at its deadline, so a burst of calls leaves one waiting thread behind. Each waiter below has a
+// day to go; the test ends only because every superseded one is woken.
+TEST(ScheduleFocus, SupersededAlertThreadsEndAtOnce) {
+  TestHost host;
+  host.platform().set_now_ms(kNow);
+  auto ended = std::make_shared<std::atomic<int>>(0);
+  AlertTimers counted = system_alert_timers();
+  const auto start = counted.start;
+  counted.start = [start, ended](std::function<void()> job) {
+    return start([job = std::move(job), ended] {
+      job();
+      ended->fetch_add(1);
+    });
+  };
+  constexpr int kCalls = 2000;
+  for (int i = 0; i < kCalls; ++i) {
+    ASSERT_EQ(answer(schedule_focus(host.app, {1, "main"}, kNow + max_focus_ahead_ms, *host.alert, counted)), "ok null");
+  }
+  // The last alert is superseded by a null, so it ends too.
+  ASSERT_EQ(answer(schedule_focus(host.app, {1, "main"}, std::nullopt, *host.alert, counted)), "ok null");
+  while (ended->load() < kCalls) std::this_thread::yield();
+  EXPECT_EQ(ended->load(), kCalls);
+  EXPECT_TRUE(notifications(host).empty());
 }
 
 // Through the dispatcher, schedule_focus uses the registered counter.

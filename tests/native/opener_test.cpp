@@ -25,7 +25,7 @@ shell::CommandScopes scope_one() {
 
 TEST(OpenerScope, ScopeOneAllowsHttpsAndLoopbackHttpWithAPort) {
   struct Case {
-    const char* address;
+    std::string address;
     bool opens;
   };
   const std::vector<Case> cases = {
@@ -61,6 +61,12 @@ TEST(OpenerScope, ScopeOneAllowsHttpsAndLoopbackHttpWithAPort) {
       {" https://example.com", false},
       {"example.com", false},
       {"", false},
+      // Checked up to a NUL this would read as http://localhost:80/.
+      {std::string("http://localhost:80\0@evil.example/", 34), false},
+      {"https://example.com/\x01", false},
+      {"https://exa\tmple.com/", false},
+      {"https://example.com/\npath", false},
+      {"https://example.com/\x7F", false},
   };
   const auto scopes = scope_one();
   for (const auto& c : cases) EXPECT_EQ(shell::url_in_scope(scopes, c.address), c.opens) << c.address;
@@ -153,10 +159,11 @@ TEST_F(OpenerOperation, RefusesWithTheAddressOutsideTheScope) {
 TEST_F(OpenerOperation, BadArgumentsAndBrowserFailures) {
   EXPECT_FALSE(open(Json::object(), scope_one()).ok);
   EXPECT_FALSE(open({{"url", 42}}, scope_one()).ok);
-  app_.fake().fail("open_url", "No application to open it", 1);
+  // The desktop's own error can name local programs and folders; the page learns only that it failed.
+  app_.fake().fail("open_url", "Failed to execute child process \u201c/home/ana/.local/bin/xdg-open\u201d", 1);
   const auto answer = open({{"url", "https://example.com/"}}, scope_one());
   EXPECT_FALSE(answer.ok);
-  EXPECT_EQ(answer.payload, "No application to open it");
+  EXPECT_EQ(answer.payload, "Could not open url https://example.com/");
 }
 
 TEST_F(OpenerOperation, NewWindowRequestsFollowTheGateAndTheScope) {

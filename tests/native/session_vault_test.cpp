@@ -54,6 +54,9 @@ TEST_F(Vault, WriteLimits) {
       {"16384 bytes", repeat("a", 16384), "err Could not save session"},
       {"16385 bytes", repeat("a", 16385), "err Session too large"},
       {"empty text", "", "ok null"},
+      // A NUL is cut off by the store's text form, so it could never be read back.
+      {"a NUL inside", std::string("{\"token\":\"a\0b\"}", 15), "err Could not save session"},
+      {"a NUL alone", std::string(1, '\0'), "err Could not save session"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -120,9 +123,26 @@ TEST_F(Vault, StoreErrors) {
   }
 }
 
-TEST_F(Vault, AStoredSecretThatIsNotUtf8CannotBeRestored) {
-  store("abc\xFF");
-  EXPECT_EQ(answer(read_session(host.app, main)), "err Could not restore session");
+// What another program planted in the entry is read with the write's rules: what could not have
+// been written is not restored.
+TEST_F(Vault, AStoredTextAWriteWouldRefuseCannotBeRestored) {
+  struct Case {
+    std::string name;
+    std::string text;
+    std::string expected;
+  };
+  const std::vector<Case> cases = {
+      {"not UTF-8", "abc\xFF", "err Could not restore session"},
+      {"a NUL inside", std::string("a\0b", 3), "err Could not restore session"},
+      {"1280 UTF-16 units", repeat("a", 1280), "ok " + Json(repeat("a", 1280)).dump()},
+      {"1281 UTF-16 units", repeat("a", 1281), "err Could not restore session"},
+      {"a megabyte", repeat("a", 1 << 20), "err Could not restore session"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    store(c.text);
+    EXPECT_EQ(answer(read_session(host.app, main)), c.expected);
+  }
 }
 
 TEST_F(Vault, OnlyTheMainWindowOpensTheEntry) {

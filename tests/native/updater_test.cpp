@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
@@ -287,7 +289,42 @@ TEST_F(UpdaterPlugin, ASignedReleaseIsFoundDownloadedVerifiedAndStarted) {
   EXPECT_EQ(log[1], "exit 0");
   auto installer = log[0].substr(6, log[0].find(' ', 6) - 6);
   EXPECT_EQ(update_test::read_file(installer), package);
+  // In a folder the next start knows by its name.
+  EXPECT_EQ(std::filesystem::path(installer).parent_path().filename().string().rfind(context_.config.identifier + "-update-", 0), 0u)
+      << installer;
   std::filesystem::remove_all(std::filesystem::path(installer).parent_path());
+}
+
+// Installers an earlier run left in the temporary folder are removed when the plug-in starts;
+// nothing else there is touched.
+TEST_F(UpdaterPlugin, TheNextStartRemovesInstallersLeftBehind) {
+  namespace fs = std::filesystem;
+  const char* before = std::getenv("TMPDIR");
+  const std::string kept_tmpdir = before ? before : "";
+  setenv("TMPDIR", dir_.path().c_str(), 1);
+  context_.config.identifier = "app.quillmark.test";
+  const fs::path base = dir_.path();
+  fs::create_directories(base / "app.quillmark.test-update-a1B2c3");
+  update_test::write_file(base / "app.quillmark.test-update-a1B2c3" / "installer-x9Y8z7", "#!/bin/sh\n");
+  fs::create_directories(base / "app.quillmark.test-update-Zz9Yy8");
+  fs::create_directories(base / "update-a1B2c3");                        // another program's
+  fs::create_directories(base / "app.quillmark.test-update-a1B2c3d4");   // not the form it writes
+  update_test::write_file(base / "app.quillmark.test-update-q1w2e3", "a file, not a folder");
+  fs::create_directories(base / "elsewhere");
+  update_test::write_file(base / "elsewhere" / "keep", "kept");
+  fs::create_directory_symlink(base / "elsewhere", base / "app.quillmark.test-update-l1n2k3");
+
+  ASSERT_TRUE(plugin_.init(app_));
+  if (before) setenv("TMPDIR", kept_tmpdir.c_str(), 1);
+  else unsetenv("TMPDIR");
+
+  EXPECT_FALSE(fs::exists(base / "app.quillmark.test-update-a1B2c3"));
+  EXPECT_FALSE(fs::exists(base / "app.quillmark.test-update-Zz9Yy8"));
+  EXPECT_TRUE(fs::exists(base / "update-a1B2c3"));
+  EXPECT_TRUE(fs::exists(base / "app.quillmark.test-update-a1B2c3d4"));
+  EXPECT_TRUE(fs::exists(base / "app.quillmark.test-update-q1w2e3"));
+  EXPECT_TRUE(fs::is_symlink(base / "app.quillmark.test-update-l1n2k3"));
+  EXPECT_EQ(update_test::read_file(base / "elsewhere" / "keep"), "kept");
 }
 
 TEST_F(UpdaterPlugin, RefusesBadArguments) {

@@ -212,3 +212,52 @@ describe('style sheets', () => {
     }
   });
 });
+
+// A frame of the program's own origin could reach the host's relay through `parent`: every frame
+// the built page can create is sandboxed, without allow-same-origin. Reads the compiled chunks, so
+// a frame from any source (a component, a library, markup written into a document) is caught.
+function frameFaults(code: string): string[] {
+  const faults: string[] = [];
+  const context = (at: number) => code.slice(Math.max(0, at - 40), at + 120);
+  if (/allow-same-origin/i.test(code)) faults.push('allow-same-origin appears in the build');
+  // document.createElement('iframe'): its sandbox would be set later, if at all.
+  for (const m of code.matchAll(/createElement(?:NS)?\([^)]*?["'`]iframe["'`]/gi)) faults.push(`a frame made by the DOM: ${context(m.index!)}`);
+  // JSX: jsx("iframe", {...}) needs a literal sandbox among its props.
+  for (const m of code.matchAll(/\(\s*["'`]iframe["'`]\s*,\s*\{/g)) {
+    let depth = 0;
+    let end = m.index! + m[0].length - 1;
+    for (; end < code.length; end += 1) {
+      if (code[end] === '{') depth += 1;
+      else if (code[end] === '}' && --depth === 0) break;
+    }
+    const props = code.slice(m.index!, end + 1);
+    if (!/\bsandbox:\s*["'`][^"'`]*["'`]/.test(props)) faults.push(`a frame without a literal sandbox: ${context(m.index!)}`);
+  }
+  // Markup written into a document or a srcdoc.
+  for (const m of code.matchAll(/<iframe\b[^>]*>/gi)) {
+    if (!/\ssandbox=/i.test(m[0])) faults.push(`frame markup without sandbox: ${context(m.index!)}`);
+  }
+  return faults;
+}
+
+describe('frames', () => {
+  it('the checker finds each form of an unsandboxed frame', () => {
+    const cases: Array<[string, boolean]> = [
+      ['e.jsx("iframe",{sandbox:"allow-scripts",srcDoc:t,title:"widget"})', true],
+      ['e.jsx("iframe",{srcDoc:t,title:"widget"})', false],
+      ['e.jsx("iframe",{sandbox:"allow-scripts allow-same-origin",srcDoc:t})', false],
+      ['e.jsx("iframe",{sandbox:n,srcDoc:t})', false],
+      ['const f=document.createElement("iframe");f.srcdoc=t', false],
+      ['el.innerHTML=`<iframe src="/x"></iframe>`', false],
+      ['el.innerHTML=`<iframe sandbox="" src="/x"></iframe>`', true],
+      ['switch(t){case"iframe":case"object":F("load",r)}', true],
+    ];
+    for (const [code, clean] of cases) expect(frameFaults(code), code).toEqual(clean ? [] : expect.arrayContaining([expect.any(String)]));
+  });
+
+  it('every frame the page creates is sandboxed without allow-same-origin', () => {
+    const chunks = output.filter((file): file is Rollup.OutputChunk => file.type === 'chunk');
+    expect(chunks.length).toBeGreaterThan(0);
+    for (const file of chunks) expect(frameFaults(file.code), file.fileName).toEqual([]);
+  });
+});

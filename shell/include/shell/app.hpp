@@ -64,6 +64,9 @@ class App {
   // Async workers and the blocking pool (two separate thread pools).
   virtual void spawn_async(std::function<void()> task) = 0;
   virtual void spawn_blocking(std::function<void()> task) = 0;
+  // Blocking network work (the update feed and package) on threads of its own, so a server that
+  // stalls holds up neither the commands nor the credential store.
+  virtual void spawn_network(std::function<void()> task) = 0;
 
   // Hands an event to every window with this label (event-loop thread or any thread).
   virtual Result<void> emit_to(const std::string& label, const std::string& event, const Json& payload) = 0;

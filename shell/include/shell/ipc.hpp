@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -16,6 +17,28 @@
 namespace shell {
 
 using Json = nlohmann::json;
+
+// The JSON text of a value. Text that is not valid UTF-8 (a system message in a legacy locale, a
+// name from the file system) is written with U+FFFD instead of throwing, so a reply always goes out.
+inline std::string json_text(const Json& value) { return value.dump(-1, ' ', false, Json::error_handler_t::replace); }
+
+// Page messages larger or nested deeper than this are refused before anything is copied: copying,
+// serialising and destroying a JSON value recurse once per level, on the event-loop thread.
+inline constexpr std::size_t kMaxMessageBytes = std::size_t{1} << 20;
+inline constexpr std::size_t kMaxMessageDepth = 64;
+
+// The deepest nesting of arrays and objects in a JSON text, counted without parsing it.
+std::size_t json_nesting_depth(std::string_view text);
+
+// One page message {id, cmd, args}, as the pipeline reads it. `args` is as the page sent it (absent
+// and null become an empty object); its shape is checked after the capability check.
+struct PageMessage {
+  std::string cmd;
+  Json args = Json::object();
+};
+
+// "Message too large", "Message nested too deeply" or "Invalid message" for what cannot be a call.
+Result<PageMessage> parse_page_message(std::string_view body);
 
 // The calling window: the host adds it to every call; the page never sends it.
 struct CallingWindow {
@@ -37,7 +60,7 @@ class CommandReply {
 
   explicit CommandReply(Sink sink) : state_(std::make_shared<State>(std::move(sink))) {}
 
-  void resolve(const Json& value) const { send(true, value.dump()); }
+  void resolve(const Json& value) const { send(true, json_text(value)); }
   void reject(const std::string& text) const { send(false, text); }
   bool used() const { return state_->used.load(); }
 

@@ -14,6 +14,7 @@
 namespace shell {
 
 std::string not_allowed_to_open(const std::string& address);  // "Not allowed to open url " + address
+std::string could_not_open(const std::string& address);       // "Could not open url " + address
 
 // One scope value's "url" pattern against a parsed address. "scheme://authority[path]": the scheme
 // compares exactly, the authority glob matches "host[:port]" of the address (never its user
@@ -21,8 +22,8 @@ std::string not_allowed_to_open(const std::string& address);  // "Not allowed to
 // The host "localhost" in a pattern stands for the loopback host however it is written.
 bool url_matches_pattern(const std::string& pattern, const Url& url);
 
-// Allowed by at least one allow value and by no deny value. An address that does not parse is
-// never allowed.
+// Allowed by at least one allow value and by no deny value. An address that does not parse, or
+// that holds a NUL or another control character, is never allowed.
 bool url_in_scope(const CommandScopes& scopes, const std::string& address);
 
 // The schemes that the link rule hands to the opener: http, https, mailto and tel.

@@ -56,6 +56,9 @@ struct HostWindowOptions {
   bool visible = true;
   bool visible_on_all_workspaces = false;
   bool drag_drop_handler = true;  // false: the page itself receives HTML drag-and-drop events
+  // The colour the window and its webview show before the page paints, as "#rrggbb"; none: the
+  // platform's own (ignored for a transparent window).
+  std::optional<std::string> background_color;
 };
 
 // Physical pixels.

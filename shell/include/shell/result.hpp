@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstring>
 #include <string>
 #include <utility>
 #include <variant>
@@ -12,6 +13,13 @@ struct Failure {
 };
 
 inline Failure fail(std::string text) { return Failure{std::move(text)}; }
+
+// The English description of a system error number. Unlike strerror it is safe on any thread and
+// does not follow the locale, so the text is always ASCII.
+inline std::string system_error_text(int code) {
+  const char* text = strerrordesc_np(code);
+  return text ? std::string(text) : "os error " + std::to_string(code);
+}
 
 // A value or a failure text. g++ 12 has no std::expected in C++20, and the commands answer
 // exactly this shape, so every module boundary uses it instead of exceptions.

@@ -38,7 +38,14 @@ struct UpdaterSettings {
   // Not part of the settings object: a PEM file to trust instead of the system's certificate store.
   // Tests set it for their local HTTPS server; a release build leaves it empty.
   std::string ca_bundle;
+  // Not part of the settings object either: the name of the private installer folders, which a
+  // later start finds and removes. The plug-in from the context names it after the identifier.
+  std::string installer_prefix = "update";
 };
+
+// Removes the installer folders that an earlier run left in the temporary folder: the user's own
+// folders named `prefix`-XXXXXX, nothing else.
+void remove_stale_installers(const std::string& prefix);
 
 // Reads the updater's settings object {"endpoints", "pubkey", "requireSignedVersion",
 // "windows": {"installMode"}}. Unknown members are refused, so a setting that this updater does not

@@ -28,7 +28,7 @@ void FakeApp::start(const char* context, std::function<void()> task) {
     return;
   }
   std::thread thread([context, task = std::move(task)] {
-    pthread_setname_np(pthread_self(), context[0] == 'a' ? "fake-async" : "fake-blocking");
+    pthread_setname_np(pthread_self(), context[0] == 'a' ? "fake-async" : context[0] == 'n' ? "fake-network" : "fake-blocking");
     ContextScope scope(context);
     task();
   });
@@ -45,6 +45,8 @@ void FakeApp::spawn_blocking(std::function<void()> task) {
   }
   start("blocking", std::move(task));
 }
+
+void FakeApp::spawn_network(std::function<void()> task) { start("network", std::move(task)); }
 
 void FakeApp::drop_blocking_tasks(bool drop) {
   std::lock_guard lock(mutex_);
@@ -71,7 +73,7 @@ Result<void> FakeApp::emit_to(const std::string& label, const std::string& event
   }
   return run_on_loop([&]() -> Result<void> {
     for (WindowId id : platform_.windows_labelled(label)) {
-      if (auto r = platform_.deliver_event(id, event, payload.dump()); !r) return r;
+      if (auto r = platform_.deliver_event(id, event, json_text(payload)); !r) return r;
     }
     return {};
   });

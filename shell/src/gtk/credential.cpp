@@ -5,6 +5,55 @@
 #include <memory>
 #include <string_view>
 
+// A Secret Service proxy that never shows a prompt. libsecret asks to unlock a locked collection
+// on its own when a store or delete meets one, and that prompt waits for an answer that a blocking
+// thread cannot give: here every prompt fails at once as "locked", so the caller answers the
+// vault's failure text instead of waiting.
+extern "C" {
+struct QmNoPromptService {
+  SecretService parent;
+};
+struct QmNoPromptServiceClass {
+  SecretServiceClass parent_class;
+};
+}
+
+G_DEFINE_TYPE(QmNoPromptService, qm_no_prompt_service, SECRET_TYPE_SERVICE)
+
+namespace {
+
+void refuse_prompt(GError** error) {
+  g_set_error_literal(error, SECRET_ERROR, SECRET_ERROR_IS_LOCKED, "The collection is locked");
+}
+
+GVariant* refuse_prompt_sync(SecretService*, SecretPrompt*, GCancellable*, const GVariantType*, GError** error) {
+  refuse_prompt(error);
+  return nullptr;
+}
+
+void refuse_prompt_async(SecretService* self, SecretPrompt*, const GVariantType*, GCancellable*,
+                         GAsyncReadyCallback callback, gpointer user_data) {
+  GTask* task = g_task_new(self, nullptr, callback, user_data);
+  GError* error = nullptr;
+  refuse_prompt(&error);
+  g_task_return_error(task, error);
+  g_object_unref(task);
+}
+
+GVariant* refuse_prompt_finish(SecretService*, GAsyncResult* result, GError** error) {
+  return static_cast<GVariant*>(g_task_propagate_pointer(G_TASK(result), error));
+}
+
+}  // namespace
+
+static void qm_no_prompt_service_class_init(QmNoPromptServiceClass* klass) {
+  klass->parent_class.prompt_sync = refuse_prompt_sync;
+  klass->parent_class.prompt_async = refuse_prompt_async;
+  klass->parent_class.prompt_finish = refuse_prompt_finish;
+}
+
+static void qm_no_prompt_service_init(QmNoPromptService*) {}
+
 namespace shell::gtk {
 
 namespace {
@@ -98,15 +147,28 @@ class SecretEntry : public CredentialEntry {
     ServicePtr service = connect(&raw);
     if (!service) return credential_error<CredentialUnit>(classify(ErrorPtr(raw).get()));
 
-    const gboolean removed = secret_service_clear_sync(service.get(), nullptr, attributes().get(), nullptr, &raw);
+    // Not secret_service_clear_sync: it skips locked items and then reports "nothing removed"
+    // without an error, which would read as "no entry" while the token stays.
+    ItemListPtr items(secret_service_search_sync(service.get(), nullptr, attributes().get(), SECRET_SEARCH_ALL,
+                                                 nullptr, &raw));
     if (raw) return credential_error<CredentialUnit>(classify(ErrorPtr(raw).get()));
-    if (!removed) return credential_error<CredentialUnit>(CredentialError::no_entry);
+    if (!items) return credential_error<CredentialUnit>(CredentialError::no_entry);
+    for (GList* l = items.get(); l; l = l->next) {
+      if (secret_item_get_locked(static_cast<SecretItem*>(l->data)))
+        return credential_error<CredentialUnit>(CredentialError::unavailable);
+    }
+    for (GList* l = items.get(); l; l = l->next) {
+      if (!secret_item_delete_sync(static_cast<SecretItem*>(l->data), nullptr, &raw))
+        return credential_error<CredentialUnit>(classify(ErrorPtr(raw).get()));
+    }
     return credential_ok(CredentialUnit{});
   }
 
  private:
+  // A proxy of its own per call (not the process-wide shared one), of the type that never prompts.
   static ServicePtr connect(GError** error) {
-    return ServicePtr(secret_service_get_sync(SECRET_SERVICE_OPEN_SESSION, nullptr, error));
+    return ServicePtr(secret_service_open_sync(qm_no_prompt_service_get_type(), nullptr, SECRET_SERVICE_OPEN_SESSION,
+                                               nullptr, error));
   }
 
   // The table refers to the entry's own strings, which outlive every call.

@@ -39,6 +39,7 @@ struct GtkHostWindow {
   WebKitUserContentManager* content = nullptr;  // one per webview: it names the caller
   std::optional<ButtonPress> last_press;
   bool has_focus = false;  // as last reported to the focus handler
+  bool restoring = false;  // asked to restore; the window manager may not have said so yet
 };
 
 class GtkPlatform final : public Platform {

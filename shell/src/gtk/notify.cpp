@@ -1,5 +1,6 @@
 #include <memory>
 #include <mutex>
+#include <string>
 
 #include <libnotify/notify.h>
 
@@ -19,6 +20,30 @@ struct ObjectUnref {
 // libnotify keeps process-wide state; one caller at a time.
 std::mutex notify_mutex;
 
+// Whether the notification server reads the body as markup (its "body-markup" capability).
+// Unknown counts as yes: escaping is then the safe side.
+bool server_reads_body_markup() {
+  GList* caps = notify_get_server_caps();
+  if (!caps) return true;
+  bool markup = false;
+  for (GList* l = caps; l; l = l->next) {
+    if (g_strcmp0(static_cast<const char*>(l->data), "body-markup") == 0) markup = true;
+  }
+  g_list_free_full(caps, g_free);
+  return markup;
+}
+
+// The body as plain text: service-written text must not become bold, links or images on a
+// server that renders markup. A server without markup shows the text as it is, so it gets it
+// unchanged. The title (summary) is plain text by the protocol; servers escape it themselves.
+std::string plain_body(const std::string& body) {
+  if (body.empty() || !server_reads_body_markup()) return body;
+  gchar* escaped = g_markup_escape_text(body.c_str(), static_cast<gssize>(body.size()));
+  std::string out(escaped);
+  g_free(escaped);
+  return out;
+}
+
 }  // namespace
 
 Result<void> notify(const std::string& title, const std::string& body) {
@@ -28,8 +53,9 @@ Result<void> notify(const std::string& title, const std::string& body) {
     if (!name) name = g_get_prgname();
     if (!notify_init(name ? name : "shell")) return fail("Could not reach the notification service");
   }
+  const std::string text = plain_body(body);
   std::unique_ptr<NotifyNotification, ObjectUnref> notification(
-      notify_notification_new(title.c_str(), body.empty() ? nullptr : body.c_str(), nullptr));
+      notify_notification_new(title.c_str(), text.empty() ? nullptr : text.c_str(), nullptr));
   if (!notification) return fail("Could not create the notification");
   GError* raw = nullptr;
   if (!notify_notification_show(notification.get(), &raw)) {

@@ -47,10 +47,16 @@ Result<void> GtkPlatform::spawn_detached(const std::string& program, const std::
   posix_spawnattr_init(&attr);
   // A session of its own, so the new process outlives this one and its terminal.
   posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSID);
+  // Only standard input, output and error go to the new process: not this one's sockets, its
+  // web processes' pipes or the files it has open.
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  int err = posix_spawn_file_actions_addclosefrom_np(&actions, 3);
   pid_t pid = 0;
-  int err = posix_spawn(&pid, program.c_str(), nullptr, &attr, argv.data(), environ);
+  if (err == 0) err = posix_spawn(&pid, program.c_str(), &actions, &attr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
   posix_spawnattr_destroy(&attr);
-  if (err != 0) return fail(std::string("could not start ") + program + ": " + std::strerror(err));
+  if (err != 0) return fail(std::string("could not start ") + program + ": " + system_error_text(err));
   return {};
 }
 

@@ -73,13 +73,44 @@ gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision, WebKit
     }
     return TRUE;
   }
-  // The program's own pages, and about: documents in frames (srcdoc, about:blank).
+  // The program's own pages, and about: documents in frames (srcdoc, about:blank). The decision
+  // does not say which frame navigates; a top frame that ends up on about: is sent back to the
+  // program's page when it commits (on_load_changed).
   if (s->platform->is_own_origin(uri) || uri.rfind("about:", 0) == 0) {
     webkit_policy_decision_use(decision);
   } else {
     webkit_policy_decision_ignore(decision);
   }
   return TRUE;
+}
+
+// A web process that crashed or was killed leaves the window frozen on its last frame, and every
+// bridge call unanswered: load the program's page again, so the window comes back by itself.
+void on_web_process_terminated(WebKitWebView*, WebKitWebProcessTerminationReason reason, gpointer d) {
+  if (reason == WEBKIT_WEB_PROCESS_TERMINATED_BY_API) return;
+  auto* s = static_cast<WebviewSignalData*>(d);
+  const WindowId id = s->id;
+  GtkPlatform* platform = s->platform;
+  // Not from inside the signal: WebKit is still tearing the process down.
+  platform->post([platform, id] {
+    if (auto* w = platform->window_by_id(id); w && w->webview)
+      webkit_web_view_load_uri(w->webview, platform->page_address(w->options.page).c_str());
+  });
+}
+
+// load-changed concerns the top frame only. A top frame that committed anything but the program's
+// own origin (about:blank, which frames may show) would leave the window blank: load the page.
+void on_load_changed(WebKitWebView* webview, WebKitLoadEvent event, gpointer d) {
+  if (event != WEBKIT_LOAD_COMMITTED) return;
+  auto* s = static_cast<WebviewSignalData*>(d);
+  const char* uri = webkit_web_view_get_uri(webview);
+  if (uri && s->platform->is_own_origin(uri)) return;
+  const WindowId id = s->id;
+  GtkPlatform* platform = s->platform;
+  platform->post([platform, id] {
+    if (auto* w = platform->window_by_id(id); w && w->webview)
+      webkit_web_view_load_uri(w->webview, platform->page_address(w->options.page).c_str());
+  });
 }
 
 // Kept for window.start_dragging, which needs the press that started it.
@@ -111,6 +142,10 @@ WebKitWebView* GtkPlatform::create_webview(GtkHostWindow& window) {
   if (window.options.transparent) {
     GdkRGBA clear{0, 0, 0, 0};
     webkit_web_view_set_background_color(webview, &clear);
+  } else if (GdkRGBA colour; window.options.background_color &&
+                             gdk_rgba_parse(&colour, window.options.background_color->c_str())) {
+    colour.alpha = 1;
+    webkit_web_view_set_background_color(webview, &colour);
   }
 
   // The bridge: the handler and the relay live in an isolated world of the top frame, where the
@@ -136,6 +171,8 @@ WebKitWebView* GtkPlatform::create_webview(GtkHostWindow& window) {
       }),
       data, [](gpointer d, GClosure*) { delete static_cast<WebviewSignalData*>(d); }, GConnectFlags(0));
   g_signal_connect(webview, "decide-policy", G_CALLBACK(on_decide_policy), data);
+  g_signal_connect(webview, "web-process-terminated", G_CALLBACK(on_web_process_terminated), data);
+  g_signal_connect(webview, "load-changed", G_CALLBACK(on_load_changed), data);
   g_signal_connect(webview, "button-press-event", G_CALLBACK(on_button_press), data);
   connect_media_permission(*this, webview, window.id);
   if (options_.automation) close_on_automation_request(webview, window.id);
@@ -165,7 +202,7 @@ WebKitWebView* GtkPlatform::create_webview(GtkHostWindow& window) {
 void GtkPlatform::on_script_message(GtkHostWindow& window, JSCValue* value, WebKitScriptMessageReply* reply) {
   auto pending = std::make_shared<PendingReply>(reply);
   const auto refuse = [&](const std::string& text) {
-    send_reply(pending, nlohmann::json{{"ok", false}, {"error", text}}.dump());
+    send_reply(pending, json_text(nlohmann::json{{"ok", false}, {"error", text}}));
   };
   const char* uri = webkit_web_view_get_uri(window.webview);
   if (!uri || !is_own_origin(uri)) return refuse("Origin not allowed");
@@ -179,9 +216,9 @@ void GtkPlatform::on_script_message(GtkHostWindow& window, JSCValue* value, WebK
     std::string envelope;
     if (ok) {
       nlohmann::json parsed = nlohmann::json::parse(payload, nullptr, false);
-      envelope = nlohmann::json{{"ok", true}, {"value", parsed.is_discarded() ? nlohmann::json() : parsed}}.dump();
+      envelope = json_text(nlohmann::json{{"ok", true}, {"value", parsed.is_discarded() ? nlohmann::json() : parsed}});
     } else {
-      envelope = nlohmann::json{{"ok", false}, {"error", payload}}.dump();
+      envelope = json_text(nlohmann::json{{"ok", false}, {"error", payload}});
     }
     if (self->on_loop_thread()) send_reply(pending, envelope);
     else self->post([pending, envelope = std::move(envelope)] { send_reply(pending, envelope); });
@@ -194,9 +231,9 @@ Result<void> GtkPlatform::deliver_event(WindowId id, const std::string& event, c
   if (!w) return fail("no such window");
   nlohmann::json payload = nlohmann::json::parse(payload_json, nullptr, false);
   if (payload.is_discarded()) return fail("the event's payload is not JSON");
-  const std::string detail = nlohmann::json{{"event", event}, {"payload", payload}}.dump();
+  const std::string detail = json_text(nlohmann::json{{"event", event}, {"payload", payload}});
   // The detail crosses worlds as a string; the relay re-dispatches it as "quillmark:event".
-  const std::string script = "window.__quillmarkDeliver && window.__quillmarkDeliver(" + nlohmann::json(detail).dump() + ");";
+  const std::string script = "window.__quillmarkDeliver && window.__quillmarkDeliver(" + json_text(nlohmann::json(detail)) + ");";
   webkit_web_view_evaluate_javascript(w->webview, script.c_str(), -1, kBridgeWorld, nullptr, nullptr, nullptr, nullptr);
   return {};
 }

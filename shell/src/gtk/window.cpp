@@ -57,6 +57,17 @@ Result<WindowId> GtkPlatform::create_window(const HostWindowOptions& o) {
     GdkScreen* screen = gtk_widget_get_screen(widget);
     if (GdkVisual* visual = gdk_screen_get_rgba_visual(screen)) gtk_widget_set_visual(widget, visual);
     gtk_widget_set_app_paintable(widget, TRUE);
+  } else if (GdkRGBA colour; o.background_color && gdk_rgba_parse(&colour, o.background_color->c_str())) {
+    // The window's own background too, for the frames before the webview first draws.
+    GtkCssProvider* css = gtk_css_provider_new();
+    gchar* text = gdk_rgba_to_string(&colour);
+    const std::string rule = std::string("window { background-color: ") + text + "; }";
+    g_free(text);
+    if (gtk_css_provider_load_from_data(css, rule.c_str(), -1, nullptr)) {
+      gtk_style_context_add_provider(gtk_widget_get_style_context(widget), GTK_STYLE_PROVIDER(css),
+                                     GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
+    }
+    g_object_unref(css);
   }
   if (!o.focused) {
     // Opens without taking the keyboard focus from whatever has it; it accepts focus again once
@@ -176,6 +187,9 @@ Result<void> GtkPlatform::window_unminimize(WindowId id) {
   auto* w = window_by_id(id);
   if (!w) return fail("no such window");
   gtk_window_deiconify(w->window);
+  // The window manager reports the restore later: until then the window still reads as
+  // minimized, and a focus request right after this one must not skip it.
+  w->restoring = true;
   return {};
 }
 
@@ -190,8 +204,10 @@ Result<void> GtkPlatform::window_set_focus(WindowId id) {
   auto* w = window_by_id(id);
   if (!w) return fail("no such window");
   auto minimized = window_is_minimized(id);
+  const bool restored = w->restoring || (minimized && !*minimized);
+  w->restoring = false;
   // Only a visible, restored window that is not already in front is brought forward.
-  if (gtk_widget_get_visible(GTK_WIDGET(w->window)) && minimized && !*minimized && !gtk_window_is_active(w->window))
+  if (gtk_widget_get_visible(GTK_WIDGET(w->window)) && restored && !gtk_window_is_active(w->window))
     gtk_window_present(w->window);
   return {};
 }

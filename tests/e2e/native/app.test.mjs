@@ -1,7 +1,8 @@
 // The real program under WebKitWebDriver: start-up, the vault across a restart, the focus
 // window's grants, external links, the end-of-focus notification.
 import assert from 'node:assert/strict';
-import { scenario, DEMO_USER, VERSION, waitFor, By, WAIT_MS } from './harness.mjs';
+import { execFileSync } from 'node:child_process';
+import { scenario, DEMO_USER, VERSION, EXECUTABLE, waitFor, By, WAIT_MS } from './harness.mjs';
 
 function assertNoToken(entries, token) {
   for (const [area, key, value] of entries) {
@@ -87,6 +88,53 @@ scenario('an https link to another origin opens in the system browser, the windo
   await waitFor('the system browser stand-in to receive the address', () => s.desktop.openedUrls().length > 0, { timeoutMs: WAIT_MS });
   assert.deepEqual(s.desktop.openedUrls(), ['https://example.org/ajuda?x=1']);
   assert.equal(await app.driver.getCurrentUrl(), before);
+});
+
+// The program that WebKitWebDriver started in this scenario, and its web processes.
+function processesOf(s) {
+  const table = execFileSync('ps', ['-eo', 'pid=,ppid=,args='], { encoding: 'utf8' })
+    .split('\n')
+    .map((line) => line.trim().match(/^(\d+)\s+(\d+)\s+(.*)$/))
+    .filter(Boolean)
+    .map(([, pid, ppid, args]) => ({ pid: Number(pid), ppid: Number(ppid), args }));
+  const programs = table.filter((p) => p.ppid === s.driverProcess.pid && p.args.includes(EXECUTABLE)).map((p) => p.pid);
+  const web = table.filter((p) => programs.includes(p.ppid) && /WebKitWebProcess/.test(p.args)).map((p) => p.pid);
+  return { programs, web };
+}
+
+scenario('a new-window link to a file: address is refused, and a window whose web process ends recovers', async (s) => {
+  const app = await s.launch();
+  await app.waitSignInPage();
+  const before = await app.driver.getCurrentUrl();
+  // WebKit ends the page's process when the page asks it to open a file: address in a new window.
+  await app.driver.executeScript(`
+    const a = document.createElement('a');
+    a.id = 'e2e-file';
+    a.href = 'file:///etc/hostname';
+    a.target = '_blank';
+    a.textContent = 'arquivo local';
+    a.style.cssText = 'position:fixed;top:8px;left:8px;z-index:9999;padding:8px;background:#fff';
+    document.body.appendChild(a);
+    window.__e2eBeforeReload = true;`);
+  await app.driver.findElement(By.id('e2e-file')).click();
+  const answered = await app.invoke('read_session');
+  assert.equal(answered.ok, true, `the bridge after the click: ${JSON.stringify(answered)}`);
+  assert.equal(await app.driver.getCurrentUrl(), before);
+  assert.equal(await app.driver.executeScript('return window.__e2eBeforeReload === true'), true, 'the page was not replaced');
+  assert.deepEqual(s.desktop.openedUrls(), []);
+
+  // Should the page's process end anyway (a crash, the system out of memory), the window loads its
+  // page again. The driver's session does not outlive the page's process, so the service tells:
+  // the sign-in page asks it for the sign-up setting once the session was read through the bridge.
+  const signInReads = async () => (await s.service.requests()).filter((r) => r.path === '/api/v1/auth/config').length;
+  const readsBefore = await signInReads();
+  const { programs, web } = processesOf(s);
+  assert.ok(web.length > 0, 'no web process of the program found');
+  for (const pid of web) process.kill(pid, 'SIGKILL');
+  await waitFor('the sign-in page to load again', async () => (await signInReads()) > readsBefore, { timeoutMs: WAIT_MS });
+  // The driver lost its page with the process: the program is ended here instead.
+  for (const pid of programs) process.kill(pid, 'SIGTERM');
+  app.closed = true;
 });
 
 scenario('a focus session that ends shows the desktop notification', async (s) => {

@@ -230,11 +230,19 @@ scenario('the widget\'s task opens the session panel in main, and its cancel but
   const app = await signedIn(s);
   await startFiveMinutes(app);
   const windows = await waitWindows(app, ['main', 'focus'], 'the window "focus"');
+  // "main" is put away first: the task's "open" brings it back restored, shown and focused.
+  await app.driver.switchTo().window(windows.main);
+  await app.driver.manage().window().minimize();
+  assert.deepEqual(await mainShown(app), { visible: false, focused: false });
   await app.driver.switchTo().window(windows.focus);
   await app.waitRendered();
   await click(app, `//button[normalize-space()='${TASK}']`, 'widget button with the task');
   await app.driver.switchTo().window(windows.main);
   await find(app, "//*[@role='dialog'][.//*[normalize-space()='[ FOCO EM CURSO ]']]", 'session panel');
+  await waitFor('"main" to come forward with the focus', async () => {
+    const shown = await mainShown(app);
+    return shown.visible && shown.focused;
+  }, { timeoutMs: WAIT_MS });
 
   // The user puts "main" away, then cancels from the widget; "main" comes back to ask.
   await app.driver.manage().window().minimize();

@@ -163,6 +163,25 @@ exit "$status"
     app.closed = true; // the program is gone; there is no window left to close
   });
 
+  // The page sets no time limit of its own on the download: one that takes longer than the wait
+  // for an absent host still ends in the installer, with "Instalando atualização..." shown all along.
+  scenario(`a download of ${NEXT} slower than the page's wait for an absent host still installs`, async (s) => {
+    feed.holdDownloads();
+    const app = await launchWith(s, releases.good);
+    await confirmOfferedUpdate(app);
+    await waitFor('the download to start', () => feed.requests.some((r) => r.path === `/downloads/${installerName}`), { timeoutMs: WAIT_MS });
+    // Past the 10 seconds after which a call that no relay took fails.
+    await new Promise((r) => setTimeout(r, 12_000));
+    const button = await app.driver.findElement(By.xpath(`${FOOTER}//button[normalize-space()='Instalando atualização...']`));
+    assert.equal(await button.isEnabled(), false);
+    assert.equal((await app.driver.findElements(By.xpath(`${FOOTER}//*[@role='status']`))).length, 0, 'the footer reported a failure');
+    feed.releaseDownloads();
+    const status = await waitFor('the program to end', () => existsSync(homeFile(s, 'program-exit-status.txt')) && linesOf(homeFile(s, 'program-exit-status.txt')), { timeoutMs: WAIT_MS });
+    assert.deepEqual(status, ['0']);
+    await waitFor('the installer to run', () => existsSync(homeFile(s, 'installer-arguments.txt')), { timeoutMs: WAIT_MS });
+    app.closed = true;
+  });
+
   // The footer shows one text for every failure; the same operations called from the page say
   // why, so each variant is known to be refused for its own fault.
   const refusals = [

@@ -174,6 +174,17 @@ TEST(SecretStore, ASecretThatIsNotTextIsAFailure) {
   }
 }
 
+// A NUL does not survive the store's text form: the vault refuses it on write, so nothing is
+// stored that the next start could not restore.
+TEST(SecretStore, ATextWithANulIsRefusedOnWrite) {
+  REQUIRE_KEYRING("unlocked");
+  auto entry = open_entry(test_service() + ".nul");
+  ASSERT_TRUE(quillmark::write_session_task(*entry, "kept").ok());
+  EXPECT_EQ(quillmark::write_session_task(*entry, std::string("a\0b", 3)).error(), "Could not save session");
+  EXPECT_EQ(read_answer(*entry), "text kept");
+  ASSERT_TRUE(entry->delete_credential().ok());
+}
+
 TEST(SecretStore, NamesTheStoreCannotHoldAreRefused) {
   for (const auto& [service, account] : std::vector<std::pair<std::string, std::string>>{
            {"", "session"}, {"app.id", ""}, {"app\xFF", "session"}, {std::string("app\0id", 6), "session"}}) {
@@ -201,6 +212,15 @@ TEST(SecretStoreLocked, ALockedCollectionIsAFailure) {
   EXPECT_FALSE(got.ok());
   EXPECT_NE(got.error, CredentialError::no_entry);
   EXPECT_EQ(read_answer(*entry), "err Could not restore session");
+
+  // Writes and deletes never wait on an unlock prompt: they fail at once, and a delete that
+  // removed nothing is no "no entry" while the token stays.
+  EXPECT_EQ(entry->set_password("new").error, CredentialError::unavailable);
+  EXPECT_EQ(quillmark::write_session_task(*entry, "new").error(), "Could not save session");
+  EXPECT_EQ(entry->delete_credential().error, CredentialError::unavailable);
+  EXPECT_EQ(quillmark::delete_session_task(*entry).error(), "Could not remove session");
+
+  EXPECT_EQ(items_of(service).size(), 1u) << "the locked entry is still there";
 }
 
 TEST(SecretStoreAbsent, NoSecretServiceIsAFailureNotNothingStored) {

@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <fstream>
@@ -187,6 +190,15 @@ TEST(GtkHost, RefusesPagesOutsideTheProgramsOrigin) {
   evaluate(webview, "location.href = 'https://example.invalid/'; 'ok'");
   pump_for(500);
   EXPECT_EQ(host.gtk->window_url(*window), "quillmark://localhost/index.html");
+
+  // Frames may show about: documents; a window may not stay on one. It comes back to its page,
+  // whose bridge answers again.
+  evaluate(webview, "window.__beforeBlank = true; location.href = 'about:blank'; 'ok'");
+  EXPECT_TRUE(pump_until([&] {
+    return host.gtk->window_url(*window) == "quillmark://localhost/index.html" && !webkit_web_view_is_loading(webview) &&
+           evaluate(webview, "String(window.__beforeBlank !== true && location.href + ' ' + document.body.textContent)") ==
+               "quillmark://localhost/index.html x";
+  })) << host.gtk->window_url(*window) << " " << evaluate(webview, "location.href");
   (void)host.gtk->close_window(*window);
 }
 
@@ -210,6 +222,19 @@ TEST(GtkHost, MainWindowOptions) {
   EXPECT_GE(h, 600);
   EXPECT_TRUE(gtk_window_get_resizable(gtk_window));
   EXPECT_TRUE(gtk_window_get_decorated(gtk_window));
+  // The page's background from the first frame, in the webview and in the window behind it.
+  GdkRGBA background{};
+  webkit_web_view_get_background_color(host.gtk->window_by_id(*window)->webview, &background);
+  gchar* text = gdk_rgba_to_string(&background);
+  EXPECT_STREQ(text, "rgb(22,24,38)");
+  g_free(text);
+  GdkRGBA behind{};
+  G_GNUC_BEGIN_IGNORE_DEPRECATIONS
+  gtk_style_context_get_background_color(gtk_widget_get_style_context(GTK_WIDGET(gtk_window)), GTK_STATE_FLAG_NORMAL, &behind);
+  G_GNUC_END_IGNORE_DEPRECATIONS
+  text = gdk_rgba_to_string(&behind);
+  EXPECT_STREQ(text, "rgb(22,24,38)");
+  g_free(text);
   EXPECT_EQ(host.gtk->find_window("main"), std::optional<shell::WindowId>(*window));
   EXPECT_EQ(host.gtk->window_label(*window), "main");
   (void)host.gtk->close_window(*window);
@@ -408,6 +433,29 @@ TEST(GtkHost, ProcessOperations) {
   EXPECT_EQ(sid, pid) << text;
   EXPECT_EQ(arg, " a b");
   EXPECT_FALSE(host.gtk->spawn_detached("/nonexistent/program", {}));
+}
+
+// The installer and the restarted program get standard input, output and error only: no socket,
+// pipe or open file of the host's, even one opened without close-on-exec.
+TEST(GtkHost, ASpawnedProcessInheritsNoOtherDescriptor) {
+  Host host(std::make_shared<MemoryAssets>(std::map<std::string, std::string>{}));
+  ASSERT_TRUE(host.app);
+  const std::string held = testing::TempDir() + "qm-held.txt";
+  const int open_fd = ::open(held.c_str(), O_CREAT | O_WRONLY, 0600);  // no O_CLOEXEC
+  ASSERT_GE(open_fd, 3);
+  const std::string out = testing::TempDir() + "qm-spawn-fds.txt";
+  std::remove(out.c_str());
+  ASSERT_TRUE(host.gtk->spawn_detached("/bin/sh", {"-c", "ls /proc/$$/fd | sort -n | tr '\\n' ' ' > \"$0.part\" && mv \"$0.part\" \"$0\"", out}));
+  std::string text;
+  pump_until([&] {
+    std::ifstream in(out);
+    std::getline(in, text);
+    return !text.empty();
+  }, 5000);
+  ::close(open_fd);
+  ASSERT_FALSE(text.empty());
+  std::istringstream fds(text);
+  for (int fd; fds >> fd;) EXPECT_LE(fd, 2) << "inherited descriptors: " << text;
 }
 
 TEST(GtkHost, EmbeddedPageRendersWithoutPolicyViolation) {

@@ -41,7 +41,7 @@ TEST(NotificationIntegration, TheProgramsPagesHoldNotificationPermission) {
 // synchronous D-Bus call while this side answers). Records what each Notify call carried.
 class NotificationServer {
  public:
-  NotificationServer() {
+  explicit NotificationServer(std::vector<std::string> capabilities = {"body"}) : capabilities_(std::move(capabilities)) {
     thread_ = std::thread([this] { serve(); });
     std::unique_lock lock(mutex_);
     ready_cv_.wait(lock, [this] { return state_ != State::starting; });
@@ -85,9 +85,11 @@ class NotificationServer {
     GDBusConnection* bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr);
     GDBusNodeInfo* node = g_dbus_node_info_new_for_xml(kInterface, nullptr);
     guint owner = 0;
+    guint registration = 0;
     if (bus && node) {
       static const GDBusInterfaceVTable vtable = {&NotificationServer::on_call, nullptr, nullptr, {}};
-      g_dbus_connection_register_object(bus, "/org/freedesktop/Notifications", node->interfaces[0], &vtable, this,
+      // The process shares one bus connection: a later server registers its object anew there.
+      registration = g_dbus_connection_register_object(bus, "/org/freedesktop/Notifications", node->interfaces[0], &vtable, this,
                                         nullptr, nullptr);
       owner = g_bus_own_name_on_connection(
           bus, "org.freedesktop.Notifications", G_BUS_NAME_OWNER_FLAGS_REPLACE,
@@ -103,6 +105,7 @@ class NotificationServer {
       finish_start(State::failed);
     }
     if (owner) g_bus_unown_name(owner);
+    if (registration) g_dbus_connection_unregister_object(bus, registration);
     if (node) g_dbus_node_info_unref(node);
     if (bus) g_object_unref(bus);
     g_main_loop_unref(loop_);
@@ -125,8 +128,10 @@ class NotificationServer {
       }
       g_dbus_method_invocation_return_value(invocation, g_variant_new("(u)", 1u));
     } else if (name == "GetCapabilities") {
-      const gchar* caps[] = {"body", nullptr};
-      g_dbus_method_invocation_return_value(invocation, g_variant_new("(^as)", caps));
+      std::vector<const gchar*> caps;
+      for (const auto& c : self->capabilities_) caps.push_back(c.c_str());
+      caps.push_back(nullptr);
+      g_dbus_method_invocation_return_value(invocation, g_variant_new("(^as)", caps.data()));
     } else if (name == "GetServerInformation") {
       g_dbus_method_invocation_return_value(invocation, g_variant_new("(ssss)", "stand-in", "test", "1", "1.2"));
     } else {
@@ -134,6 +139,7 @@ class NotificationServer {
     }
   }
 
+  const std::vector<std::string> capabilities_;
   std::thread thread_;
   GMainLoop* loop_ = nullptr;  // written by the server thread before it signals readiness
   std::mutex mutex_;
@@ -150,6 +156,31 @@ TEST(NotificationIntegration, NotifyReachesTheDesktopNotificationService) {
   ASSERT_TRUE(shown) << shown.error();
   EXPECT_EQ(server.shown(),
             (std::vector<std::pair<std::string, std::string>>{{"Foco encerrado", "Hora de uma pausa"}}));
+}
+
+// Service text reaches the body: on a server that renders markup it arrives escaped, so tags show
+// as text instead of bold, links or images; a server without markup gets it as it is.
+TEST(NotificationIntegration, TheBodyReachesTheServerAsPlainText) {
+  if (!g_getenv("DBUS_SESSION_BUS_ADDRESS")) GTEST_SKIP() << "no session bus";
+  const std::string body = "<b>Feito</b> <a href=\"https://e.example/\">link</a> <img src=\"x.png\"> & mais";
+  struct Case {
+    std::vector<std::string> capabilities;
+    std::string arrives;
+  };
+  const std::vector<Case> cases = {
+      {{"body", "body-markup"},
+       "&lt;b&gt;Feito&lt;/b&gt; &lt;a href=&quot;https://e.example/&quot;&gt;link&lt;/a&gt; "
+       "&lt;img src=&quot;x.png&quot;&gt; &amp; mais"},
+      {{"body"}, body},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.capabilities.size());
+    NotificationServer server(c.capabilities);
+    ASSERT_TRUE(server.ready()) << "could not own org.freedesktop.Notifications";
+    auto shown = shell::gtk::notify("Missão <b>cumprida</b>", body);
+    ASSERT_TRUE(shown) << shown.error();
+    EXPECT_EQ(server.shown(), (std::vector<std::pair<std::string, std::string>>{{"Missão <b>cumprida</b>", c.arrives}}));
+  }
 }
 
 }  // namespace

@@ -6,10 +6,16 @@ export const INVOKE_EVENT = 'quillmark:invoke';
 export const REPLY_EVENT = 'quillmark:reply';
 export const HOST_EVENT = 'quillmark:event';
 
-// Where no relay answers (a plain browser), a call rejects after this wait.
+// Where no relay took the request (a plain browser), a call rejects after this wait. A relay
+// acknowledges a request by cancelling its event; an acknowledged call waits for its answer with
+// no time limit of the page's own (a download and install, a slow credential store).
 const NO_RELAY_TIMEOUT_MS = 10_000;
 
-type Pending = { resolve: (value: unknown) => void; reject: (reason: unknown) => void; timer: ReturnType<typeof setTimeout> };
+type Pending = {
+  resolve: (value: unknown) => void;
+  reject: (reason: unknown) => void;
+  timer?: ReturnType<typeof setTimeout>;
+};
 
 const pending = new Map<string, Pending>();
 let nextId = 0;
@@ -50,11 +56,15 @@ export function invoke<T = unknown>(cmd: string, args: Record<string, unknown> =
   ensureListening();
   const id = newId();
   return new Promise<T>((resolve, reject) => {
-    const timer = setTimeout(() => {
+    const call: Pending = { resolve: resolve as (value: unknown) => void, reject };
+    pending.set(id, call);
+    const request = new CustomEvent(INVOKE_EVENT, { detail: JSON.stringify({ id, cmd, args }), cancelable: true });
+    const acknowledged = !window.dispatchEvent(request);
+    // A reply may already have come during the dispatch (a stand-in relay that answers at once).
+    if (acknowledged || !pending.has(id)) return;
+    call.timer = setTimeout(() => {
       if (pending.delete(id)) reject('Native host unavailable');
     }, NO_RELAY_TIMEOUT_MS);
-    pending.set(id, { resolve: resolve as (value: unknown) => void, reject, timer });
-    window.dispatchEvent(new CustomEvent(INVOKE_EVENT, { detail: JSON.stringify({ id, cmd, args }) }));
   });
 }
 

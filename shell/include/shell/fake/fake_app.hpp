@@ -50,6 +50,7 @@ class FakeApp : public App {
 
   void spawn_async(std::function<void()> task) override;
   void spawn_blocking(std::function<void()> task) override;
+  void spawn_network(std::function<void()> task) override;
   // Drops blocking tasks without running them, as a pool that was shut down would.
   void drop_blocking_tasks(bool drop);
   // Waits until every task started so far (and every task those started) has ended.
