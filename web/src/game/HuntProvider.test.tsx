@@ -2,6 +2,7 @@
 // wiring to the real host functions (through the fake shell), the window, the dialogs and the views.
 import { act, fireEvent, render, screen } from '@testing-library/react';
 import { StrictMode } from 'react';
+import { appStorage } from '../core/appStorage';
 import { raiseNativeBack, raiseNativeResume } from '../core/windowEvents';
 import { fakeApi } from '../test/fakeApi';
 import { fakeShell, flushMicrotasks } from '../test/fakeShell';
@@ -131,6 +132,15 @@ describe('start', () => {
 
   test.each([
     ['the service refuses', () => fakeApi.fail('startHunt', new Error('Tarefa não encontrada.')), 'Tarefa não encontrada.', []],
+    [
+      'web storage refuses the record after the service accepted',
+      () =>
+        vi.spyOn(appStorage, 'setItem').mockImplementation(() => {
+          throw new DOMException('The quota has been exceeded.', 'QuotaExceededError');
+        }),
+      'The quota has been exceeded.',
+      [['c-1', CARD.name, 20, 0]],
+    ],
   ])('when %s, the alert says why, nothing runs and the dialog stays open', async (_name, refuse, message, aborted) => {
     await mount();
     refuse();

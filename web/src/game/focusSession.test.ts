@@ -213,6 +213,20 @@ describe('start', () => {
     expect(order.slice(0, 3)).toEqual(['stored cacada_ativa_v1', 'schedule c-1', 'widget true']);
   });
 
+  test('a record that web storage refuses ends the session on the service and says why', async () => {
+    const h = await open();
+    vi.spyOn(appStorage, 'setItem').mockImplementation(() => {
+      throw new DOMException('The quota has been exceeded.', 'QuotaExceededError');
+    });
+    h.session.openPicker(CARD);
+    expect(await h.session.start(CARD, 15)).toBe(false);
+    expect(h.alerts).toEqual(['Falha ao iniciar Sessão de foco: The quota has been exceeded.']);
+    expect(fakeApi.names()).toEqual(['startHunt', 'abortHunt']);
+    expect(fakeApi.callsOf('abortHunt')).toEqual([['c-1', CARD.name, 15, 0]]);
+    expect(state(h)).toMatchObject({ hunt: null, busy: false, notice: null, picker: { open: true, card: CARD } });
+    expect(h.host).toEqual([]);
+  });
+
   test('a guided start hands the session to the assistant without a notice', async () => {
     const h = await open();
     expect(await h.session.start(CARD, 20, true)).toBe(true);

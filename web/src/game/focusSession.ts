@@ -253,7 +253,15 @@ export class FocusSession {
       if (!live()) return false;
       const url = firstUrl(card.desc);
       const hunt: ActiveHunt = { cardId, cardName, plannedMinutes: minutes, startedAt: clock.now(), url };
-      writeActiveHunt(hunt);
+      try {
+        writeActiveHunt(hunt);
+      } catch (error) {
+        // Without its record the session would be lost at the next reload and hidden from the
+        // widget window: it does not start, here or on the service.
+        api.abortHunt(cardId, cardName, minutes, 0).catch(() => undefined);
+        dialog.alert(huntTexts.startFailed(failureText(error)));
+        return false;
+      }
       this.update({ phase: { kind: 'starting', hunt, waiting: true }, now: clock.now(), picker: { open: false } });
       if (guided) {
         writeHuntKickoff({ cardId, cardName, minutes, url });
