@@ -108,7 +108,11 @@ scenario('the widget\'s "open" and "abort" act on the main page; an expired sess
   await question.getByRole('button', { name: 'Cancelar', exact: true }).click();
   await s.page.getByText('Sessão de foco abortada: o tempo decorrido foi descartado.').waitFor();
   await widget.getByText('Sem sessão de foco em curso').waitFor();
-  const aborts = (await s.serviceRequests()).filter((r) => r.path.endsWith('/game/pomodoro/abort'));
+  // The abort goes out without the page waiting for it: wait for it at the service.
+  const aborts = await waitFor('the abort to reach the service', async () => {
+    const sent = (await s.serviceRequests()).filter((r) => r.path.endsWith('/game/pomodoro/abort'));
+    return sent.length > 0 && sent;
+  }, { timeoutMs: WAIT_MS });
   assert.deepEqual(aborts.map((r) => ({ ...r.body, elapsed_minutes: typeof r.body.elapsed_minutes })), [
     { card_id: 'c-3', card_name: '(8) Lista de exercícios de física', planned_minutes: 5, elapsed_minutes: 'number' },
   ]);
