@@ -47,7 +47,6 @@ const SHARED_KITS: ReadonlyArray<readonly [module: string, users: readonly Featu
   ['study/kit/TeachingMaterials', others('study')],
   ['study/kit/MindMap', others('study')],
   ['study/kit/teaching', others('study')],
-  ['study/SelectionAskButton', others('study')],
   ['study/HandwritingCanvas', others('study')],
   ['study/inkOutline', others('study')],
   // the assistant's blocks renderer
