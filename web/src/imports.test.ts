@@ -201,7 +201,7 @@ describe('the folder rules', () => {
     ['game/TodayPage.tsx', '../core/api', null],
     ['game/TodayPage.tsx', '../app/routes', 'game/ may not import app/'],
     ['game/TodayPage.tsx', '../study/kit/MathText', null],
-    ['papers/PaperStage.tsx', '../study/TutorPanel', null],
+    ['papers/PaperStage.tsx', '../study/kit/TutorPanel', null],
     ['papers/PaperStage.tsx', '../study/lessonRecords', 'study/ shares no kit module here with papers/'],
     ['workspace/BoardPage.tsx', '../assistant/MessageRenderer', null],
     ['workspace/BoardPage.tsx', '../game/HuntProvider', null],
