@@ -75,8 +75,8 @@ const selectPassage = (page) =>
   page.evaluate(() => {
     const text = document.querySelector('[data-testid="passage"] p').firstChild;
     const range = document.createRange();
-    range.setStart(text, 30);
-    range.setEnd(text, 78);
+    range.setStart(text, 29);
+    range.setEnd(text, 80);
     const selection = document.getSelection();
     selection.removeAllRanges();
     selection.addRange(range);

@@ -61,7 +61,7 @@ export function MindMap({ nodes }: { nodes: readonly TeachingNode[] }) {
           width={layout.width}
           height={layout.height}
           viewBox={`0 0 ${layout.width} ${layout.height}`}
-          style={{ background: '#161826', display: 'block' }}
+          style={{ background: '#161826', display: 'block', maxWidth: 'none', height: layout.height }}
           aria-hidden="true"
         >
           {layout.edges.map((edge) => (
