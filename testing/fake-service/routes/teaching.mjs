@@ -207,9 +207,18 @@ const MEDIA = {
   },
 };
 
+// The first tutor request starts making every file, so a media read later rarely waits for a tool.
+let warmed = false;
+function warmMedia() {
+  if (warmed) return;
+  warmed = true;
+  for (const [name, media] of Object.entries(MEDIA)) madeWith(name, media.make).catch(() => {});
+}
+
 export default function registerTeaching(router) {
   function route(method, path, family, handler) {
     router[method](path, (ctx) => {
+      warmMedia();
       const failure = ctx.state.teaching_failures?.[family];
       if (Number.isInteger(failure)) return ctx.json(failure, UNAVAILABLE);
       return handler(ctx, teachingOf(ctx.state, ctx.user.user_id));

@@ -19,6 +19,8 @@ const FIXTURE = 'src/test/tutorFixture';
 const requireWeb = createRequire(join(WEB, 'package.json'));
 const { chromium } = requireWeb('playwright-core');
 const WAIT_MS = 20_000;
+// Media are made by espeak-ng and ImageMagick on first use, which a loaded machine makes slow.
+const MEDIA_WAIT_MS = 90_000;
 
 let outDir;
 let service;
@@ -117,13 +119,13 @@ for (const width of [1280, 390]) {
       const materials = page.getByRole('list').last();
       await materials.getByRole('button', { name: /Faz um mapa disso/ }).waitFor({ timeout: WAIT_MS });
       await page.getByRole('button', { name: /Me mostra a tangente se movendo/ }).click();
-      await page.getByRole('img', { name: 'Explicação visual da aula' }).waitFor({ timeout: WAIT_MS });
+      await page.getByRole('img', { name: 'Explicação visual da aula' }).waitFor({ timeout: MEDIA_WAIT_MS });
       await page.getByRole('button', { name: 'Reproduzir animação' }).click();
       const gif = await page.getByRole('img', { name: 'Explicação visual da aula' }).evaluate((img) => img.complete && img.naturalWidth);
       assert.equal(gif, 240);
       await page.getByRole('button', { name: /Explica em áudio a ideia de limite/ }).click();
       const audio = page.getByLabel('Aula em áudio');
-      await audio.waitFor({ timeout: WAIT_MS });
+      await audio.waitFor({ timeout: MEDIA_WAIT_MS });
       await page.waitForFunction(() => (document.querySelector('audio')?.duration ?? 0) > 1, null, { timeout: WAIT_MS });
       await page.getByRole('button', { name: /Explica em áudio/ }).scrollIntoViewIfNeeded();
       await shot(page, `tutor-materials-${width}.png`);
