@@ -1,5 +1,6 @@
 // Record builders for the study area's tests: a believable record, with `over` laid on top.
 import type { FigureSpec } from '../study/kit/figureSpec';
+import type { TeachingJob, TeachingNode, TeachingResultData } from '../study/kit/teaching';
 import type {
   ConceptMastery,
   LessonQuestion,
@@ -112,4 +113,32 @@ export function makeWidgetFigure(over: Partial<FigureSpec> = {}): FigureSpec {
     html: '<p id="msg">olá</p><script>document.getElementById("msg").textContent = "pronto";</script>',
     ...over,
   };
+}
+
+export function makeTeachingResult(over: Partial<TeachingResultData> = {}): TeachingResultData {
+  return {
+    answer: 'A derivada mede a **taxa de variação**.',
+    format: 'text',
+    nodes: [],
+    figures: [],
+    files: [],
+    grounding: { grounded: false, sources_used: [] },
+    ...over,
+  };
+}
+
+export function makeTeachingJob(over: Partial<TeachingJob> = {}): TeachingJob {
+  return {
+    id: 'tj-1',
+    status: 'READY',
+    conversation_id: 'conv-1',
+    created_at: '2026-03-02T10:00:00Z',
+    payload: { question: 'Por que subtrai um?', excerpt: 'desce o expoente' },
+    result: makeTeachingResult(),
+    ...over,
+  };
+}
+
+export function makeNode(id: string, parent?: string, label = `Conceito ${id}`): TeachingNode {
+  return { id, label, detail: `Sobre ${label}`, ...(parent === undefined ? {} : { parent }) };
 }

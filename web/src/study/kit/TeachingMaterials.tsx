@@ -1,0 +1,116 @@
+// Every explanation the user asked the tutor on a track, newest first, a page at a time.
+import { useEffect, useRef, useState } from 'react';
+import { api } from '../../core/api';
+import type { RecordId } from '../studyRecords';
+import { LessonMarkdown } from './LessonMarkdown';
+import { TeachingFeedback } from './TeachingFeedback';
+import { TeachingResult } from './TeachingResult';
+import { appendMaterials, materialTitle, teachingFormatLabel, type TeachingJob, type TeachingMaterialsPage } from './teaching';
+
+function failureText(error: unknown): string {
+  return error instanceof Error && error.message ? error.message : 'Não foi possível carregar os materiais.';
+}
+
+function createdText(value: string | null | undefined): string {
+  const date = value ? new Date(value) : null;
+  return date && !Number.isNaN(date.getTime()) ? date.toLocaleDateString('pt-BR') : '';
+}
+
+export function TeachingMaterials({ trackId }: { trackId: RecordId }) {
+  const [list, setList] = useState<TeachingJob[]>([]);
+  const [page, setPage] = useState(1);
+  const [hasMore, setHasMore] = useState(false);
+  const [error, setError] = useState('');
+  const [reload, setReload] = useState(0);
+  const [open, setOpen] = useState<string | null>(null);
+  const shownTrack = useRef(trackId);
+
+  // A new track starts over: empty list, page 1, nothing open.
+  if (shownTrack.current !== trackId) {
+    shownTrack.current = trackId;
+    setList([]);
+    setPage(1);
+    setHasMore(false);
+    setOpen(null);
+  }
+
+  useEffect(() => {
+    let live = true;
+    api.getTeachingMaterials<TeachingMaterialsPage>(trackId, page).then(
+      (answer) => {
+        if (!live) return;
+        const results = answer?.results ?? [];
+        setList((now) => (page === 1 ? appendMaterials([], results) : appendMaterials(now, results)));
+        setHasMore(answer?.has_more === true);
+        setError('');
+      },
+      (failure: unknown) => {
+        if (live) setError(failureText(failure));
+      },
+    );
+    return () => {
+      live = false;
+    };
+  }, [trackId, page, reload]);
+
+  const refresh = () => {
+    setPage(1);
+    setReload((count) => count + 1);
+  };
+
+  return (
+    <section className="n-card flex flex-col gap-3 p-4">
+      <header className="flex items-center gap-2">
+        <span aria-hidden="true">📚</span>
+        <h2 className="m-0 flex-1 text-sm font-semibold">Suas explicações e materiais</h2>
+        <button type="button" className="n-btn n-btn-ghost" aria-label="Atualizar materiais" title="Atualizar materiais" onClick={refresh}>
+          ↻
+        </button>
+      </header>
+      {error ? (
+        <p role="alert" className="m-0 text-sm text-[var(--bad-text)]">
+          {error}
+        </p>
+      ) : null}
+      {list.length === 0 && !error ? (
+        <p className="m-0 text-sm text-[var(--color-neutral-400)]">As explicações pedidas ao professor ficam disponíveis aqui.</p>
+      ) : null}
+      <ul className="m-0 flex list-none flex-col gap-2 p-0">
+        {list.map((job) => {
+          const id = String(job.id);
+          const expanded = open === id;
+          const date = createdText(job.created_at);
+          return (
+            <li key={id} className="n-card-flat rounded-[var(--radius-md)]">
+              <button
+                type="button"
+                className="flex w-full flex-col items-start gap-1 p-3 text-left"
+                aria-expanded={expanded}
+                onClick={() => setOpen(expanded ? null : id)}
+              >
+                <span className="text-sm font-medium">{materialTitle(job)}</span>
+                <span className="text-xs text-[var(--color-neutral-400)]">
+                  {date}
+                  {' · '}
+                  {job.result ? teachingFormatLabel(job.result.format) : 'Explicação'}
+                </span>
+              </button>
+              {expanded && job.result ? (
+                <div className="flex flex-col gap-3 px-3 pb-3">
+                  <LessonMarkdown text={job.result.answer} />
+                  <TeachingResult result={job.result} jobId={job.id} />
+                  <TeachingFeedback jobId={job.id} />
+                </div>
+              ) : null}
+            </li>
+          );
+        })}
+      </ul>
+      {hasMore ? (
+        <button type="button" className="n-btn n-btn-outline self-start" onClick={() => setPage((now) => now + 1)}>
+          Ver anteriores
+        </button>
+      ) : null}
+    </section>
+  );
+}

@@ -1,0 +1,420 @@
+// The tutor panel: asks the service's tutor about a passage, a question or a concept, follows the
+// job until the explanation is ready (also after closing and reopening), and keeps the doubt for
+// review.
+import { useCallback, useEffect, useId, useRef, useState, type KeyboardEvent } from 'react';
+import { api } from '../../core/api';
+import { isApiError, SESSION_CHANGED_STATUS } from '../../core/apiClient';
+import { appStorage } from '../../core/appStorage';
+import { setPageHash } from '../../core/pageLinks';
+import { useIsMobile } from '../../core/useIsMobile';
+import { VoiceInput } from '../../core/VoiceInput';
+import type { RecordId, StudyDoubt } from '../studyRecords';
+import { LessonMarkdown } from './LessonMarkdown';
+import { TeachingFeedback } from './TeachingFeedback';
+import { TeachingResult } from './TeachingResult';
+import { jobPhase, type QuestionReview, type TeachingConversation, type TeachingJob, type TeachingMessage } from './teaching';
+import {
+  QUESTION_CHECK_TEXT,
+  TUTOR_FORMATS,
+  doubtRequest,
+  newIdempotencyKey,
+  questionOf,
+  suggestionsFor,
+  tutorJobKey,
+  type TutorMode,
+} from './tutorRules';
+
+export const POLL_INTERVAL_MS = 1500;
+const CANCELLED_TEXT = 'A operação foi cancelada.';
+const NO_ANSWER_TEXT = 'O Assistente não respondeu. Tente de novo.';
+const SAVE_FAILED_TEXT = 'Falha ao guardar para revisão.';
+
+export interface TutorPanelProps {
+  track: { id: RecordId; [member: string]: unknown };
+  lesson?: { id: RecordId; [member: string]: unknown } | null;
+  excerpt?: string;
+  mode?: TutorMode;
+  existing?: StudyDoubt | null;
+  contexto?: string;
+  onClose: () => void;
+  onRegistrada?: (doubt: StudyDoubt) => void;
+  onGuardada?: (doubtId: RecordId, reviewItemId: RecordId) => void;
+  questionIndex?: number | null;
+  onQuestionReviewed?: (review: QuestionReview) => void;
+}
+
+function messageOf(error: unknown): string {
+  return error instanceof Error ? error.message : '';
+}
+
+// A signed-out or switched session ends a poll without a word.
+function silentFailure(error: unknown): boolean {
+  return isApiError(error) && (error.status === 401 || error.status === SESSION_CHANGED_STATUS);
+}
+
+const wait = (ms: number) => new Promise<void>((done) => window.setTimeout(done, ms));
+
+export function TutorPanel({
+  track,
+  lesson = null,
+  excerpt = '',
+  mode = 'doubt',
+  existing = null,
+  contexto = '',
+  onClose,
+  onRegistrada,
+  onGuardada,
+  questionIndex = null,
+  onQuestionReviewed,
+}: TutorPanelProps) {
+  const mobile = useIsMobile();
+  const titleId = useId();
+  const [input, setInput] = useState(existing?.question ?? '');
+  const [asked, setAsked] = useState(existing?.question ?? '');
+  const [answer, setAnswer] = useState<string | null>(existing?.answer ?? null);
+  const [recorded, setRecorded] = useState<StudyDoubt | null>(existing);
+  const [busy, setBusy] = useState(false);
+  const [error, setError] = useState('');
+  const [saved, setSaved] = useState(Boolean(existing?.review_item_id));
+  const [saving, setSaving] = useState(false);
+  const [conversationId, setConversationId] = useState<RecordId | null>(null);
+  const [job, setJob] = useState<TeachingJob | null>(null);
+  const [format, setFormat] = useState<string>('auto');
+  const [earlier, setEarlier] = useState<TeachingMessage[]>([]);
+
+  const key = tutorJobKey(track.id, lesson?.id, mode, questionIndex);
+  const question = questionOf(mode, questionIndex);
+  const openRef = useRef(false);
+  // Every loop takes a number; only the newest one may change the panel.
+  const loopRef = useRef(0);
+  const callbacks = useRef({ onRegistrada, onQuestionReviewed });
+  callbacks.current = { onRegistrada, onQuestionReviewed };
+
+  const alive = (loop: number) => openRef.current && loopRef.current === loop;
+
+  const poll = useCallback(async (first: TeachingJob, loop: number) => {
+    let current = first;
+    for (;;) {
+      if (!alive(loop)) return;
+      setJob(current);
+      if (current.conversation_id !== null && current.conversation_id !== undefined) setConversationId(current.conversation_id);
+      setAsked(current.payload?.question ?? '');
+      const result = current.result;
+      const text = result?.answer ?? result?.partial_answer;
+      if (typeof text === 'string') setAnswer(text);
+      const phase = jobPhase(current.status);
+      if (phase === 'failed') {
+        setBusy(false);
+        setError(current.error?.message || CANCELLED_TEXT);
+        return;
+      }
+      if (phase === 'ready') {
+        if (result?.question_review) callbacks.current.onQuestionReviewed?.(result.question_review);
+        if (typeof result?.answer === 'string') setAnswer(result.answer);
+        setRecorded(result?.doubt ?? null);
+        setBusy(false);
+        if (result?.doubt) callbacks.current.onRegistrada?.(result.doubt);
+        const conversation = current.conversation_id;
+        if (conversation !== null && conversation !== undefined) {
+          try {
+            const read = await api.getTeachingConversation<TeachingConversation>(conversation);
+            if (alive(loop)) setEarlier((read?.messages ?? []).slice(0, -2));
+          } catch {
+            // The answer stays shown without the earlier exchange.
+          }
+        }
+        return;
+      }
+      await wait(POLL_INTERVAL_MS);
+      if (!alive(loop)) return;
+      try {
+        current = await api.getTeachingJob<TeachingJob>(current.id);
+      } catch (failure) {
+        if (!alive(loop)) return;
+        setBusy(false);
+        if (!silentFailure(failure)) setError(messageOf(failure) || NO_ANSWER_TEXT);
+        return;
+      }
+    }
+    // eslint-disable-next-line react-hooks/exhaustive-deps
+  }, []);
+
+  useEffect(() => {
+    openRef.current = true;
+    return () => {
+      openRef.current = false;
+    };
+  }, []);
+
+  // Opening resumes the job last asked from this place.
+  useEffect(() => {
+    if (existing) return;
+    const stored = appStorage.getItem(key);
+    if (!stored) return;
+    const loop = ++loopRef.current;
+    api.getTeachingJob<TeachingJob>(stored).then(
+      (found) => {
+        if (!alive(loop)) return;
+        setBusy(jobPhase(found.status) !== 'ready');
+        void poll(found, loop);
+      },
+      (failure: unknown) => {
+        if (!alive(loop)) return;
+        setBusy(false);
+        if (!silentFailure(failure)) setError(messageOf(failure) || NO_ANSWER_TEXT);
+      },
+    );
+    // eslint-disable-next-line react-hooks/exhaustive-deps
+  }, [key, existing]);
+
+  useEffect(() => {
+    const onKey = (event: globalThis.KeyboardEvent) => {
+      if (event.key === 'Escape') onClose();
+    };
+    document.addEventListener('keydown', onKey);
+    return () => document.removeEventListener('keydown', onKey);
+  }, [onClose]);
+
+  const ask = async (text?: string, reviewOnly = false) => {
+    const q = (text ?? input).trim();
+    if (mode === 'help' && q === '') return;
+    const loop = ++loopRef.current;
+    setBusy(true);
+    setError('');
+    try {
+      const body = doubtRequest({
+        trackId: track.id,
+        lessonId: lesson?.id,
+        conversationId,
+        excerpt,
+        question: q,
+        mode,
+        format,
+        questionIndex,
+        reviewOnly,
+        key: newIdempotencyKey(),
+      });
+      const started = await api.askStudyDoubt<TeachingJob>(body);
+      appStorage.setItem(key, String(started.id));
+      if (!alive(loop)) return;
+      setAsked(q);
+      setInput('');
+      setAnswer(null);
+      setRecorded(null);
+      await poll(started, loop);
+    } catch (failure) {
+      if (alive(loop)) setError(messageOf(failure) || NO_ANSWER_TEXT);
+    } finally {
+      if (alive(loop)) setBusy(false);
+    }
+  };
+
+  const save = async () => {
+    if (!recorded || saved) return;
+    setSaving(true);
+    try {
+      const answerOf = await api.doubtToReviewItem<{ item_id: RecordId }>(recorded.id);
+      setSaved(true);
+      onGuardada?.(recorded.id, answerOf.item_id);
+    } catch (failure) {
+      setError(messageOf(failure) || SAVE_FAILED_TEXT);
+    } finally {
+      setSaving(false);
+    }
+  };
+
+  const askAnother = () => {
+    setAnswer(null);
+    setRecorded(null);
+    setInput('');
+    setSaved(false);
+  };
+
+  const onFieldKey = (event: KeyboardEvent<HTMLTextAreaElement | HTMLInputElement>) => {
+    if (event.key === 'Enter' && (event.ctrlKey || event.metaKey)) {
+      event.preventDefault();
+      void ask();
+    }
+  };
+
+  const view = answer !== null && answer !== '' ? 'done' : busy ? 'thinking' : 'ask';
+  const title = mode === 'hint' ? 'Dica do Assistente' : excerpt ? 'Dúvida para o Assistente' : 'Assistente';
+  const placeholder =
+    mode === 'hint'
+      ? 'Onde você travou?'
+      : excerpt
+        ? 'O que ficou confuso? (opcional: sem escrever nada, explico o trecho do zero)'
+        : 'Pergunte qualquer coisa sobre esta lição';
+  const askLabel = mode === 'hint' ? 'Pedir dica' : excerpt ? 'Explicar' : 'Perguntar';
+  const review = job?.result?.question_review ?? null;
+  const ready = jobPhase(job?.status) === 'ready';
+
+  const frame = mobile
+    ? 'bottom-0 left-0 right-0 max-h-[88vh] rounded-t-[var(--radius-lg)]'
+    : 'bottom-0 right-0 top-0 w-[420px] max-w-full';
+
+  return (
+    <div className="fixed inset-0" style={{ zIndex: 70 }}>
+      <div className="absolute inset-0 bg-black/60" aria-hidden="true" onClick={onClose} data-testid="tutor-backdrop" />
+      <div
+        role="dialog"
+        aria-modal="true"
+        aria-labelledby={titleId}
+        className={`qm-learning-panel absolute flex flex-col overflow-y-auto border border-[var(--color-divider)] bg-[var(--color-neutral-900)] shadow-lg ${frame}`}
+        style={mobile ? undefined : { animation: 'slide-in 180ms ease-out' }}
+      >
+        <header className="flex items-start gap-2 border-b border-[var(--color-divider)] p-4">
+          <div className="min-w-0 flex-1">
+            <h2 id={titleId} className="m-0 text-base font-semibold">
+              {title}
+            </h2>
+            {contexto ? <p className="m-0 mt-1 text-xs text-[var(--color-neutral-400)]">{contexto}</p> : null}
+          </div>
+          <button type="button" className="n-btn n-btn-ghost" aria-label="Fechar" onClick={onClose}>
+            ✕
+          </button>
+        </header>
+        <div className="flex flex-col gap-3 p-4">
+          {earlier.length > 0 ? (
+            <details className="text-sm">
+              <summary className="cursor-pointer">{`Conversa anterior · ${earlier.length} mensagens`}</summary>
+              <div className="mt-2 flex flex-col gap-2">
+                {earlier.map((message, index) => (
+                  <div key={`${String(message.id)}:${index}`}>
+                    <p className="m-0 text-xs font-semibold text-[var(--color-neutral-400)]">{message.role === 'user' ? 'Você' : 'Professor'}</p>
+                    <LessonMarkdown text={message.content} />
+                  </div>
+                ))}
+              </div>
+            </details>
+          ) : null}
+          {excerpt ? (
+            <blockquote className="m-0 max-h-[160px] overflow-y-auto border-l-2 border-[var(--color-accent)] pl-3 text-sm italic">“{excerpt}”</blockquote>
+          ) : null}
+          {mode === 'hint' ? (
+            <p className="m-0 text-xs text-[var(--warn-text)]">Durante a questão, o Assistente dá pistas: nunca a resposta. Pedir dica não custa pontos.</p>
+          ) : null}
+          {question !== null ? (
+            <button
+              type="button"
+              className="n-btn n-btn-outline self-start"
+              disabled={busy || review?.status === 'invalid'}
+              onClick={() => void ask(QUESTION_CHECK_TEXT, true)}
+            >
+              Revisar esta questão
+            </button>
+          ) : null}
+          {question !== null && review?.status === 'unavailable' ? (
+            <p role="status" className="m-0 text-sm text-[var(--warn-text)]">
+              {review.message}
+            </p>
+          ) : null}
+
+          {view === 'ask' ? (
+            <>
+              <VoiceInput
+                as="textarea"
+                rows={3}
+                className="n-input min-h-[84px] w-full"
+                value={input}
+                placeholder={placeholder}
+                autoFocus={!existing}
+                onChange={(event) => setInput(event.target.value)}
+                onKeyDown={onFieldKey}
+              />
+              {suggestionsFor(mode).length > 0 ? (
+                <div className="flex flex-wrap gap-2">
+                  {suggestionsFor(mode).map((text) => (
+                    <button
+                      key={text}
+                      type="button"
+                      className="n-chip n-chip-accent"
+                      onClick={() => {
+                        setInput(text);
+                        void ask(text);
+                      }}
+                    >
+                      {text}
+                    </button>
+                  ))}
+                </div>
+              ) : null}
+              {mode !== 'hint' ? (
+                <label className="flex flex-col gap-1 text-sm">
+                  Formato
+                  <select className="n-input" value={format} onChange={(event) => setFormat(event.target.value)}>
+                    {TUTOR_FORMATS.map(([value, label]) => (
+                      <option key={value} value={value}>
+                        {label}
+                      </option>
+                    ))}
+                  </select>
+                </label>
+              ) : null}
+              <button type="button" className="n-btn n-btn-primary self-end" disabled={mode === 'help' && input.trim() === ''} onClick={() => void ask()}>
+                {askLabel}
+              </button>
+            </>
+          ) : null}
+
+          {view === 'thinking' ? (
+            <div role="status" className="flex flex-col gap-1 text-sm">
+              <p className="m-0">O professor está preparando a explicação…</p>
+              <p className="m-0 text-xs text-[var(--color-neutral-400)]">Você pode fechar este painel e voltar para acompanhar o resultado.</p>
+            </div>
+          ) : null}
+
+          {error ? (
+            <p role="alert" className="m-0 rounded-[var(--radius-md)] border border-[var(--bad)] p-3 text-sm text-[var(--bad-text)]">
+              {error}
+            </p>
+          ) : null}
+
+          {view === 'done' ? (
+            <>
+              {asked ? (
+                <p className="m-0 self-end rounded-[var(--radius-md)] bg-[var(--color-accent)]/20 px-3 py-2 text-sm">{asked}</p>
+              ) : null}
+              <LessonMarkdown text={answer} />
+              {job ? <TeachingResult result={job.result} jobId={job.id} /> : null}
+              {job && ready ? <TeachingFeedback jobId={job.id} /> : null}
+              {busy ? (
+                <p className="m-0 text-xs text-[var(--color-neutral-400)]">
+                  {job?.result?.answer ? 'O material continua sendo preparado.' : 'O professor está escrevendo.'}
+                  {' Você pode fechar e voltar.'}
+                </p>
+              ) : (
+                <p className="m-0 text-xs text-[var(--color-neutral-400)]">
+                  Esta dúvida entrou na sua trilha. A próxima lição evita explicar isto do mesmo jeito que não funcionou.
+                </p>
+              )}
+              {mode !== 'hint' ? (
+                saved ? (
+                  <p className="m-0 text-sm text-[var(--ok-text)]">Virou item de revisão: volta na véspera do esquecimento.</p>
+                ) : (
+                  <button
+                    type="button"
+                    className="n-btn n-btn-outline self-start"
+                    title="Vira flashcard na sua revisão espaçada"
+                    disabled={saving || !recorded}
+                    onClick={() => void save()}
+                  >
+                    {saving ? 'guardando…' : 'Guardar para revisar'}
+                  </button>
+                )
+              ) : null}
+              {!existing ? (
+                <button type="button" className="n-btn n-btn-ghost self-start" disabled={busy} onClick={askAnother}>
+                  Perguntar outra
+                </button>
+              ) : null}
+              <button type="button" className="n-btn n-btn-ghost self-start" onClick={() => setPageHash('architect')}>
+                Continuar a conversa no Assistente…
+              </button>
+            </>
+          ) : null}
+        </div>
+      </div>
+    </div>
+  );
+}
