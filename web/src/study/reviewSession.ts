@@ -62,7 +62,7 @@ export const EMPTY_TALLY: ReviewTally = { total: 0, acertos: 0, exp: 0 };
  * The tally after one answer. A flashcard counts as recovered when the service says `correct`, or
  * when its grade (the answer's `nota`, else the one sent) is 3 or more.
  */
-export function addToTally(tally: ReviewTally, result: ReviewResult | null | undefined, sent: { nota?: number }): ReviewTally {
+export function addToTally(tally: ReviewTally, result: ReviewResult | null | undefined, sent: { nota?: number; choice?: number }): ReviewTally {
   const nota = typeof result?.nota === 'number' ? result.nota : sent.nota;
   const recovered = result?.correct === true || (sent.nota !== undefined && typeof nota === 'number' && nota >= 3);
   const exp = typeof result?.exp_awarded === 'number' && Number.isFinite(result.exp_awarded) ? result.exp_awarded : 0;

@@ -2,7 +2,9 @@
 import type { FigureSpec } from '../study/kit/figureSpec';
 import type {
   ConceptMastery,
+  LessonNarration,
   LessonQuestion,
+  ReviewItem,
   StudyDoubt,
   StudyLesson,
   StudyOperation,
@@ -110,6 +112,35 @@ export function makeWidgetFigure(over: Partial<FigureSpec> = {}): FigureSpec {
     caption: 'Derivada ao vivo',
     altura: 320,
     html: '<p id="msg">olá</p><script>document.getElementById("msg").textContent = "pronto";</script>',
+    ...over,
+  };
+}
+
+export function makeNarration(over: Partial<LessonNarration> = {}): LessonNarration {
+  return {
+    status: 'READY',
+    enabled: true,
+    operation_id: 'nar-1',
+    chapters: [
+      { title: 'Abertura', text: 'Olá! Hoje a aula é a regra da potência.' },
+      { title: 'Passo a passo', text: 'Desça o expoente.\nSubtraia um.' },
+      { title: 'Recapitulação', text: 'A derivada de x ao quadrado é dois x.' },
+    ],
+    completed_parts: 3,
+    total_parts: 3,
+    error: null,
+    ...over,
+  };
+}
+
+export function makeReviewItem(over: Partial<ReviewItem> = {}): ReviewItem {
+  return {
+    id: 'rv-1',
+    kind: 'flashcard_fact',
+    track_id: 'trk-1',
+    bloom: 'lembrar',
+    lapses: 0,
+    payload: { front: 'Derivada de $e^x$', back: 'A própria $e^x$.', hint: 'inclinação' },
     ...over,
   };
 }
