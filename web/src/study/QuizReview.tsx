@@ -15,8 +15,9 @@ export interface QuizReviewProps {
 function optionStyle(index: number, chosen: number | null, key: number | null, judged: boolean): React.CSSProperties {
   const base: React.CSSProperties = { minHeight: 44, justifyContent: 'flex-start', textAlign: 'left' };
   if (judged) {
-    if (index === key) return { ...base, borderColor: 'var(--ok)', color: 'var(--ok-text)' };
-    if (index === chosen) return { ...base, borderColor: 'var(--bad)', color: 'var(--bad-text)' };
+    // Disabled buttons are dimmed by the style sheet; the key and the choice stay fully visible.
+    if (index === key) return { ...base, opacity: 1, borderColor: 'var(--ok)', color: 'var(--ok-text)' };
+    if (index === chosen) return { ...base, opacity: 1, borderColor: 'var(--bad)', color: 'var(--bad-text)' };
     return { ...base, opacity: 0.45 };
   }
   return index === chosen ? { ...base, borderColor: 'var(--color-accent)', color: 'var(--color-accent-300)' } : base;
