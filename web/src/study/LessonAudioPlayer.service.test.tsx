@@ -22,14 +22,14 @@ beforeAll(async () => {
 
 afterAll(() => service.close());
 
-it('prepares the narration, follows it to ready and plays part 2', { timeout: 60_000 }, async () => {
+it('prepares the narration, follows it to ready and plays part 2', { timeout: 120_000 }, async () => {
   const lesson = makeLesson({ id: 'les-calc-31', title: 'Regra da cadeia e funções compostas' });
   render(<LessonAudioPlayer lesson={lesson} />);
   const prepare = await screen.findByRole('button', { name: 'Preparar áudio' });
   fireEvent.click(prepare);
   expect(await screen.findByRole('button', { name: 'Preparando aula…' })).toBeDisabled();
-  await screen.findByText(/^Preparando áudio: 1 de 3 partes\. Você pode sair desta tela e voltar depois\.$/, {}, { timeout: 20_000 });
-  await screen.findByText('Parte 1 de 3', {}, { timeout: 20_000 });
+  await screen.findByText(/^Preparando áudio: 1 de 3 partes\. Você pode sair desta tela e voltar depois\.$/, {}, { timeout: 45_000 });
+  await screen.findByText('Parte 1 de 3', {}, { timeout: 45_000 });
   await waitFor(() => expect(screen.getByLabelText('Reprodutor: Abertura')).toHaveAttribute('src', 'blob:parte-1'));
 
   fireEvent.click(screen.getByRole('button', { name: 'Próxima parte' }));

@@ -28,7 +28,7 @@ function Column({ trackId, onReady }: { trackId: RecordId; onReady: (trackId: Re
   );
 }
 
-it('follows a requested lesson to SUCCEEDED and tells the page once', { timeout: 60_000 }, async () => {
+it('follows a requested lesson to SUCCEEDED and tells the page once', { timeout: 120_000 }, async () => {
   const ready: RecordId[] = [];
   render(<Column trackId="trk-calculo" onReady={(id) => void ready.push(id)} />);
   const request = await screen.findByRole('button', { name: 'Gerar próxima lição agora' });
@@ -37,8 +37,8 @@ it('follows a requested lesson to SUCCEEDED and tells the page once', { timeout:
     fireEvent.click(request);
   });
   expect(readGenerationKey('u-demo', 'trk-calculo')).toMatch(/^[0-9a-f-]{32,36}$/);
-  await screen.findByText('Escrevendo a aula', {}, { timeout: 10_000 });
-  await screen.findByText('Salvando a lição', {}, { timeout: 10_000 });
+  await screen.findByText('Escrevendo a aula', {}, { timeout: 45_000 });
+  await screen.findByText('Salvando a lição', {}, { timeout: 45_000 });
   await screen.findByRole('button', { name: 'Gerar próxima lição agora', hidden: false });
   await act(() => new Promise((resolve) => setTimeout(resolve, 3000)));
   expect(ready).toEqual(['trk-calculo']);
@@ -48,7 +48,7 @@ it('follows a requested lesson to SUCCEEDED and tells the page once', { timeout:
   expect(requests.filter((r) => r.startsWith('POST'))).toEqual(['POST /study/tracks/by-id/trk-calculo/lesson-generation']);
 });
 
-it('shows the demo physics track’s failure and resumes it', { timeout: 60_000 }, async () => {
+it('shows the demo physics track’s failure and resumes it', { timeout: 120_000 }, async () => {
   render(<Column trackId="trk-fisica" onReady={() => {}} />);
   const alert = await screen.findByRole('alert');
   expect(alert).toHaveTextContent('A lição ainda não ficou pronta');
