@@ -1,10 +1,13 @@
 // The player against the stand-in service: a narration prepared from nothing, followed until it
 // is ready, and its second part fetched (real speech bytes from the stand-in).
-import { fireEvent, render, screen, waitFor } from '@testing-library/react';
+import { configure, fireEvent, render, screen, waitFor } from '@testing-library/react';
 import { afterAll, beforeAll, expect, it } from 'vitest';
 import { startStudyService, type StudyService } from '../test/studyService';
 import { makeLesson } from '../test/studyRecords';
 import { LessonAudioPlayer } from './LessonAudioPlayer';
+
+// Real HTTP, real speech synthesis and a service that steps every two seconds: wait generously.
+configure({ asyncUtilTimeout: 20_000 });
 
 let service: StudyService;
 const blobs: Blob[] = [];

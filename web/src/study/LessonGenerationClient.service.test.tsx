@@ -1,12 +1,15 @@
 // The generation hook and banner against the stand-in service: a lesson requested for the demo's
 // calculus track, followed through its stages until the page is told it is ready.
-import { act, fireEvent, render, screen } from '@testing-library/react';
+import { configure, act, fireEvent, render, screen } from '@testing-library/react';
 import { afterAll, beforeAll, expect, it } from 'vitest';
 import { startStudyService, type StudyService } from '../test/studyService';
 import { GenerationBanner } from './GenerationBanner';
 import { LessonGenerationClient } from './LessonGenerationClient';
 import { readGenerationKey } from './studyStorage';
 import type { RecordId } from './studyRecords';
+
+// Real HTTP, real speech synthesis and a service that steps every two seconds: wait generously.
+configure({ asyncUtilTimeout: 20_000 });
 
 let service: StudyService;
 

@@ -1,10 +1,13 @@
 // The review session against the stand-in service, over real HTTP: the demo account's due items
 // answered one by one to the end of the session.
-import { fireEvent, render, screen, within } from '@testing-library/react';
+import { configure, fireEvent, render, screen, within } from '@testing-library/react';
 import { afterAll, beforeAll, expect, it } from 'vitest';
 import { startStudyService, type StudyService } from '../test/studyService';
 import { makeTrack } from '../test/studyRecords';
 import { ReviewSession } from './ReviewSession';
+
+// Real HTTP, real speech synthesis and a service that steps every two seconds: wait generously.
+configure({ asyncUtilTimeout: 20_000 });
 
 let service: StudyService;
 
@@ -16,7 +19,7 @@ afterAll(() => service.close());
 
 const tracks = [makeTrack({ id: 'trk-calculo', title: 'Cálculo I' }), makeTrack({ id: 'trk-fisica', title: 'Física: ondas e óptica' })];
 
-it('answers every due item of the demo account and ends the session', async () => {
+it('answers every due item of the demo account and ends the session', { timeout: 120_000 }, async () => {
   const onFim = vi.fn();
   render(<ReviewSession onFim={onFim} tracks={tracks} />);
   const card = await screen.findByRole('region', { name: 'Revisão espaçada' });
