@@ -1,10 +1,5 @@
-// What the signed-in shell reads first: the staff access check and the review statistics; the
-// board the side navigation counts is in routes/board.mjs. Pages' own modules grow these families.
+// What the signed-in shell reads first: the staff access check. The board and the review
+// statistics that the side navigation counts are in routes/board.mjs and routes/study.mjs.
 export default function registerShell(router) {
   router.get('/admin/access', (ctx) => ({ capabilities: ctx.user.capabilities ?? [] }));
-
-  router.get('/study/review/stats', (ctx) => {
-    const stats = ctx.state.review_stats?.[ctx.user.user_id];
-    return { due_today: 0, total: 0, ...stats };
-  });
 }

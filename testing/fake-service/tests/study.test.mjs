@@ -129,3 +129,123 @@ test('bad input, another account and seeded failures', async () => {
   assert.equal((await call('GET', '/study/tracks/u-demo')).status, 503);
   assert.equal((await call('GET', '/study/levels')).status, 200);
 });
+
+const post = async (path, body) => {
+  const res = await call('POST', path, body);
+  return { status: res.status, body: await res.json().catch(() => undefined) };
+};
+const seed = (values) => fetch(`${base}/__control/seed`, { method: 'POST', body: JSON.stringify(values) });
+
+test('a generation runs through its stages to a pending lesson, one operation per key', async () => {
+  const raw = await call('GET', '/study/tracks/by-id/trk-calculo/lesson-generation');
+  assert.equal(raw.status, 200);
+  assert.equal(await raw.text(), '', 'no operation yet: an empty body');
+
+  const started = await post('/study/tracks/by-id/trk-calculo/lesson-generation', { idempotency_key: 'k-1' });
+  assert.equal(started.status, 200);
+  assert.deepEqual([started.body.status, started.body.kind, started.body.poll_after_seconds], ['QUEUED', 'GENERATE_LESSON', 2]);
+  const again = await post('/study/tracks/by-id/trk-calculo/lesson-generation', { idempotency_key: 'k-1' });
+  assert.equal(again.body.operation_id, started.body.operation_id);
+  const other = await post('/study/tracks/by-id/trk-calculo/lesson-generation', { idempotency_key: 'k-2' });
+  assert.equal(other.status, 409);
+  assert.equal(other.body.detail.operation_id, started.body.operation_id);
+
+  const seen = [];
+  for (let i = 0; i < 6; i += 1) {
+    const op = await get(i % 2 ? `/study/operations/${started.body.operation_id}` : '/study/tracks/by-id/trk-calculo/lesson-generation');
+    seen.push(`${op.status}/${op.progress.stage}`);
+  }
+  assert.deepEqual(seen, ['RUNNING/PREPARING', 'RUNNING/GENERATING', 'RUNNING/VERIFYING', 'RUNNING/SAVING', 'SUCCEEDED/SAVING', 'SUCCEEDED/SAVING']);
+  const latest = await get('/study/tracks/by-id/trk-calculo/lesson-generation');
+  const pending = await get('/study/tracks/by-id/trk-calculo/pending');
+  assert.equal(pending.id, latest.lesson_id);
+  assert.equal(pending.lesson_date, resolveDate('@date'));
+  assert.equal((await get('/study/tracks/by-id/trk-calculo/lessons?limit=100')).length, 32, 'one lesson written, not two');
+  const fresh = await post('/study/tracks/by-id/trk-calculo/lesson-generation', { idempotency_key: 'k-2' });
+  assert.equal(fresh.status, 200, 'a finished operation no longer blocks a new key');
+});
+
+test('a seeded failure fails once at verification; resuming revives the same operation', async () => {
+  await seed({ study_generation_failures: { 'trk-calculo': 'O verificador recusou a lição.' } });
+  const { body: op } = await post('/study/tracks/by-id/trk-calculo/lesson-generation', { idempotency_key: 'k-f' });
+  let seen;
+  for (let i = 0; i < 4; i += 1) seen = await get(`/study/operations/${op.operation_id}`);
+  assert.deepEqual([seen.status, seen.progress.stage, seen.error.message], ['FAILED', 'VERIFYING', 'O verificador recusou a lição.']);
+  const resumed = await post(`/study/operations/${op.operation_id}/resume`);
+  assert.deepEqual([resumed.body.operation_id, resumed.body.status, resumed.body.error], [op.operation_id, 'QUEUED', null]);
+  for (let i = 0; i < 5; i += 1) seen = await get(`/study/operations/${op.operation_id}`);
+  assert.equal(seen.status, 'SUCCEEDED');
+
+  const demoFailed = await get('/study/tracks/by-id/trk-fisica/lesson-generation');
+  assert.equal(demoFailed.status, 'FAILED');
+  assert.equal((await post('/study/tracks/by-id/trk-fisica/lesson-generation', {})).status, 422);
+  assert.equal((await call('GET', '/study/operations/op-nada')).status, 404);
+});
+
+test('a narration is scripted, synthesised part by part with real speech, then ready', async () => {
+  const lesson = 'les-calc-31';
+  const none = await get(`/study/lessons/${lesson}/narration`);
+  assert.deepEqual([none.status, none.enabled, none.operation_id], [null, true, null]);
+  const { body: queued } = await post(`/study/lessons/${lesson}/narration`);
+  assert.equal(queued.status, 'QUEUED');
+  assert.ok(queued.chapters.length >= 2 && queued.chapters.every((c) => c.title && c.text && !/[$\\]/.test(c.text)));
+
+  const seen = [];
+  let narration = queued;
+  while (narration.status !== 'READY' && seen.length < 10) {
+    narration = await get(`/study/lessons/${lesson}/narration`);
+    seen.push(narration.status === 'SYNTHESIZING' ? `S${narration.completed_parts}/${narration.total_parts}` : narration.status);
+  }
+  const parts = queued.chapters.length;
+  assert.deepEqual(seen, ['SCRIPTING', ...Array.from({ length: parts }, (_, i) => `S${i}/${parts}`), 'READY']);
+  assert.equal(narration.operation_id, queued.operation_id);
+
+  const audio = await call('GET', `/study/lessons/${lesson}/narration/${queued.operation_id}/audio/1`);
+  assert.equal(audio.headers.get('content-type'), 'audio/wav');
+  const wav = Buffer.from(await audio.arrayBuffer());
+  assert.equal(wav.subarray(0, 4).toString('latin1'), 'RIFF');
+  assert.equal(wav.subarray(8, 12).toString('latin1'), 'WAVE');
+  assert.ok(wav.length > 10_000, `${wav.length} bytes of speech`);
+  for (const path of [`${queued.operation_id}/audio/${parts}`, `nar-outra/audio/0`, `${queued.operation_id}/audio/x`]) {
+    assert.equal((await call('GET', `/study/lessons/${lesson}/narration/${path}`)).status, 404, path);
+  }
+
+  await seed({ study_narration_disabled: true });
+  const other = 'les-calc-30';
+  const off = await post(`/study/lessons/${other}/narration`);
+  assert.deepEqual([off.body.enabled, off.body.status], [false, null]);
+});
+
+test('review: due items without their keys, verdicts, intervals and the daily points cap', async () => {
+  const due = await get('/study/review/due?limit=30');
+  assert.deepEqual(due.items.map((i) => i.id), ['rv-01', 'rv-02', 'rv-03', 'rv-04', 'rv-05']);
+  assert.deepEqual([due.total, due.due_today, due.exp_remaining], [6, 5, 3]);
+  assert.ok(due.items.every((i) => !('answer_index' in i.payload) && !('explanation' in i.payload)));
+
+  const answers = [
+    ['rv-01', { choice: 1 }, { correct: true, nota: 3, exp_awarded: 1, intervalo_dias: 3 }],
+    ['rv-04', { choice: 0 }, { correct: false, nota: 1, exp_awarded: 1, intervalo_dias: 1 }],
+    ['rv-02', { nota: 4 }, { correct: null, nota: 4, exp_awarded: 1, intervalo_dias: 11 }],
+    ['rv-03', { nota: 2 }, { correct: null, nota: 2, exp_awarded: 0, intervalo_dias: 2 }],
+  ];
+  for (const [id, body, expected] of answers) {
+    const { status, body: result } = await post(`/study/review/items/${id}`, body);
+    assert.equal(status, 200, id);
+    const { item, ...verdict } = result;
+    assert.deepEqual(verdict, expected, id);
+    assert.equal(item.id, id);
+  }
+  const quizItem = (await post('/study/review/items/rv-01', { choice: 1 })).body.item;
+  assert.equal(quizItem.payload.answer_index, 1);
+  assert.match(quizItem.payload.explanation, /regra da cadeia/);
+
+  const after = await get('/study/review/due?limit=30');
+  assert.deepEqual([after.items.map((i) => i.id), after.exp_remaining], [['rv-05'], 0]);
+  assert.equal((await get('/study/review/stats')).due_today, 1);
+  for (const [id, body, field] of [['rv-05', { nota: 5 }, 'nota'], ['rv-05', {}, 'nota'], ['rv-01', { choice: 4 }, 'choice']]) {
+    const res = await call('POST', `/study/review/items/${id}`, body);
+    assert.equal(res.status, 422, JSON.stringify(body));
+    assert.equal((await res.json()).detail[0].loc[1], field);
+  }
+  assert.equal((await call('POST', '/study/review/items/rv-nada', { nota: 3 })).status, 404);
+});

@@ -87,9 +87,19 @@ describe('apiFetch answers', () => {
     expect(headers).toEqual({ Authorization: 'Bearer tok-1' });
   });
 
-  test('204 answers null', async () => {
-    fetchMock.mockResolvedValue(new Response(null, { status: 204 }));
-    await expect(apiFetch('/x', { method: 'DELETE' })).resolves.toBeNull();
+  test.each([
+    ['204', () => new Response(null, { status: 204 })],
+    ['200 with an empty body', () => new Response('', { status: 200, headers: { 'Content-Type': 'application/json' } })],
+    ['200 with only blanks', () => new Response(' \n', { status: 200 })],
+    ['200 with a JSON null', () => jsonResponse(200, null)],
+  ])('%s answers null', async (_name, answer) => {
+    fetchMock.mockResolvedValue(answer());
+    await expect(apiFetch('/x')).resolves.toBeNull();
+  });
+
+  test('a malformed body of a 200 still fails', async () => {
+    fetchMock.mockResolvedValue(new Response('{"a":', { status: 200 }));
+    await expect(apiFetch('/x')).rejects.toThrow(SyntaxError);
   });
 
   test('a blob answer is read as raw data', async () => {

@@ -64,6 +64,12 @@ export function errorMessageFor(detail: unknown): string {
   return 'Request failed';
 }
 
+// A successful answer with no body at all reads as null, like 204: "nothing there", not a failure.
+async function readJson(response: Response): Promise<unknown> {
+  const text = await response.text();
+  return text.trim() === '' ? null : (JSON.parse(text) as unknown);
+}
+
 export async function apiFetch<T = unknown>(path: string, options: ApiFetchOptions = {}): Promise<T> {
   const { responseType, headers: callerHeaders, ...init } = options;
   const token = getAuthToken();
@@ -97,7 +103,7 @@ export async function apiFetch<T = unknown>(path: string, options: ApiFetchOptio
     throw new ApiError(errorMessageFor(detail), response.status, detail);
   }
 
-  const data: unknown = responseType === 'blob' ? await response.blob() : await response.json();
+  const data: unknown = responseType === 'blob' ? await response.blob() : await readJson(response);
   if (getAuthToken() !== token) throw new ApiError(SESSION_CHANGED_TEXT, SESSION_CHANGED_STATUS);
   return data as T;
 }

@@ -3,7 +3,9 @@ import type { FigureSpec } from '../study/kit/figureSpec';
 import type { TeachingJob, TeachingNode, TeachingResultData } from '../study/kit/teaching';
 import type {
   ConceptMastery,
+  LessonNarration,
   LessonQuestion,
+  ReviewItem,
   StudyDoubt,
   StudyLesson,
   StudyOperation,
@@ -139,6 +141,35 @@ export function makeTeachingJob(over: Partial<TeachingJob> = {}): TeachingJob {
   };
 }
 
+export function makeNarration(over: Partial<LessonNarration> = {}): LessonNarration {
+  return {
+    status: 'READY',
+    enabled: true,
+    operation_id: 'nar-1',
+    chapters: [
+      { title: 'Abertura', text: 'Olá! Hoje a aula é a regra da potência.' },
+      { title: 'Passo a passo', text: 'Desça o expoente.\nSubtraia um.' },
+      { title: 'Recapitulação', text: 'A derivada de x ao quadrado é dois x.' },
+    ],
+    completed_parts: 3,
+    total_parts: 3,
+    error: null,
+    ...over,
+  };
+}
+
 export function makeNode(id: string, parent?: string, label = `Conceito ${id}`): TeachingNode {
   return { id, label, detail: `Sobre ${label}`, ...(parent === undefined ? {} : { parent }) };
+}
+
+export function makeReviewItem(over: Partial<ReviewItem> = {}): ReviewItem {
+  return {
+    id: 'rv-1',
+    kind: 'flashcard_fact',
+    track_id: 'trk-1',
+    bloom: 'lembrar',
+    lapses: 0,
+    payload: { front: 'Derivada de $e^x$', back: 'A própria $e^x$.', hint: 'inclinação' },
+    ...over,
+  };
 }

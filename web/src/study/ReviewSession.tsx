@@ -1,0 +1,220 @@
+// The "Revisão" tab: the items the service says are due, one at a time, each answered with a grade
+// (flashcards) or a choice (quizzes), with the service's verdict and a tally of the session.
+import { CheckCircle } from '@phosphor-icons/react';
+import { useCallback, useEffect, useRef, useState } from 'react';
+import { isApiError } from '../core/apiClient';
+import { FlashcardReview } from './FlashcardReview';
+import { QuizReview } from './QuizReview';
+import { getReviewDue, reviewFlashcard, reviewQuiz } from './studyApi';
+import {
+  addToTally,
+  ANSWER_FAILED_TEXT,
+  EMPTY_TALLY,
+  isQuizItem,
+  LOAD_FAILED_TEXT,
+  recoveredPercent,
+  reviewIntervalText,
+  reviewKindOf,
+  spendPoints,
+  type ReviewCounters,
+  type ReviewTally,
+} from './reviewSession';
+import { sameId, type ReviewItem, type ReviewResult, type StudyTrack } from './studyRecords';
+
+export interface ReviewSessionProps {
+  onFim: () => void;
+  tracks: StudyTrack[];
+}
+
+function messageOf(failure: unknown, fallback: string): string {
+  const message = isApiError(failure) || failure instanceof Error ? failure.message : '';
+  return message || fallback;
+}
+
+export function ReviewSession({ onFim, tracks }: ReviewSessionProps) {
+  const [items, setItems] = useState<ReviewItem[]>([]);
+  const [index, setIndex] = useState(0);
+  const [counters, setCounters] = useState<ReviewCounters | null>(null);
+  const [loading, setLoading] = useState(true);
+  const [error, setError] = useState<string | null>(null);
+  const [sending, setSending] = useState(false);
+  const [verdict, setVerdict] = useState<ReviewResult | null>(null);
+  const [tally, setTally] = useState<ReviewTally>(EMPTY_TALLY);
+  const mounted = useRef(true);
+  const sendingRef = useRef(false);
+
+  const load = useCallback(async () => {
+    setLoading(true);
+    setError(null);
+    try {
+      const due = await getReviewDue();
+      if (!mounted.current) return;
+      setItems(due?.items ?? []);
+      setCounters({ total: due?.total, due_today: due?.due_today, exp_remaining: due?.exp_remaining });
+      setIndex(0);
+      setVerdict(null);
+      setTally(EMPTY_TALLY);
+    } catch (failure) {
+      if (mounted.current) setError(messageOf(failure, LOAD_FAILED_TEXT));
+    } finally {
+      if (mounted.current) setLoading(false);
+    }
+  }, []);
+
+  useEffect(() => {
+    mounted.current = true;
+    void load();
+    return () => {
+      mounted.current = false;
+    };
+  }, [load]);
+
+  const current = index < items.length ? items[index] : null;
+
+  const answer = async (sent: { nota?: number; choice?: number }) => {
+    if (!current || sendingRef.current) return;
+    sendingRef.current = true;
+    setSending(true);
+    const quiz = isQuizItem(current);
+    try {
+      const result = quiz ? await reviewQuiz(current.id, sent.choice!) : await reviewFlashcard(current.id, sent.nota!);
+      if (!mounted.current) return;
+      setTally((t) => addToTally(t, result, quiz ? {} : { nota: sent.nota }));
+      setCounters((c) => spendPoints(c, result));
+      if (quiz) setVerdict(result ?? {});
+      else setIndex((i) => i + 1);
+    } catch (failure) {
+      if (mounted.current) setError(messageOf(failure, ANSWER_FAILED_TEXT));
+    } finally {
+      sendingRef.current = false;
+      if (mounted.current) setSending(false);
+    }
+  };
+
+  const next = () => {
+    setVerdict(null);
+    setIndex((i) => i + 1);
+  };
+
+  if (loading) {
+    return <p className="n-sys-pulse m-0 py-10 text-center text-sm text-[var(--color-accent-300)]">Quillmark recupera o que você está esquecendo…</p>;
+  }
+  if (error !== null) {
+    return (
+      <div role="alert" className="rounded-md px-4 py-3 text-sm" style={{ border: '1px solid var(--bad)', color: 'var(--bad-text)' }}>
+        {error}
+      </div>
+    );
+  }
+  if (items.length === 0) {
+    const total = counters?.total ?? 0;
+    return (
+      <section className="n-card mx-auto flex w-full max-w-[640px] flex-col items-center gap-3 p-6 text-center">
+        <h3 className="m-0 text-lg">Nada a revisar hoje.</h3>
+        <p className="m-0 text-sm text-[var(--color-neutral-300)]">
+          {total > 0
+            ? `${total} item(ns) na sua memória de longo prazo: o Sistema traz cada um de volta na véspera do esquecimento.`
+            : 'Erros das lições e flashcards que você salvar de dúvidas entram na revisão.'}
+        </p>
+        <button type="button" className="n-btn n-btn-outline" onClick={onFim}>
+          Voltar às trilhas
+        </button>
+      </section>
+    );
+  }
+  if (!current) {
+    return (
+      <section className="n-card mx-auto flex w-full max-w-[640px] flex-col items-center gap-3 p-6 text-center">
+        <span
+          aria-hidden="true"
+          className="flex h-14 w-14 items-center justify-center rounded-full"
+          style={{ border: '2px solid var(--ok)', color: 'var(--ok)' }}
+        >
+          <CheckCircle size={30} weight="bold" />
+        </span>
+        <h3 className="m-0 text-lg">Sessão encerrada.</h3>
+        <p className="m-0 text-sm">
+          {tally.total} item(ns) revisado(s) · {recoveredPercent(tally)}% recuperado(s)
+          {tally.exp > 0 ? ` · ✨ +${tally.exp} pontos` : ''}
+        </p>
+        <p className="m-0 text-sm text-[var(--color-neutral-300)]">Cada um deles voltará no dia em que você estaria prestes a esquecê-lo.</p>
+        <div className="flex flex-wrap justify-center gap-2">
+          <button type="button" className="n-btn n-btn-primary" onClick={() => void load()}>
+            {' Buscar mais'}
+          </button>
+          <button type="button" className="n-btn n-btn-outline" onClick={onFim}>
+            Voltar às trilhas
+          </button>
+        </div>
+      </section>
+    );
+  }
+
+  const kind = reviewKindOf(current);
+  const KindIcon = kind.icon;
+  const track = tracks.find((t) => sameId(t.id, current.track_id));
+  const lapses = typeof current.lapses === 'number' ? current.lapses : 0;
+  const quiz = isQuizItem(current);
+  const interval = verdict ? reviewIntervalText(verdict.intervalo_dias) : null;
+  const remaining = counters?.exp_remaining;
+  return (
+    <section aria-label="Revisão espaçada" className="n-card mx-auto flex w-full max-w-[640px] flex-col gap-3 p-4 sm:p-5">
+      <div className="flex items-center justify-between gap-2">
+        <span className="n-kicker">REVISÃO ESPAÇADA</span>
+        <span className="flex items-center gap-3 text-xs">
+          {tally.exp > 0 ? <span style={{ color: 'var(--gold-text)' }}>+{tally.exp} pontos</span> : null}
+          <span className="text-[var(--color-neutral-300)]">
+            {index + 1} / {items.length}
+          </span>
+        </span>
+      </div>
+      <div
+        role="progressbar"
+        aria-label="Itens revisados"
+        aria-valuemin={0}
+        aria-valuemax={items.length}
+        aria-valuenow={index}
+        className="h-1 overflow-hidden rounded-full bg-[var(--color-neutral-800)]"
+      >
+        <div className="h-full bg-[var(--color-accent)]" style={{ width: `${(index / items.length) * 100}%` }} />
+      </div>
+      <div className="flex flex-wrap items-center gap-x-3 gap-y-1 text-xs">
+        <span className="flex items-center gap-1">
+          <KindIcon size={14} aria-hidden="true" />
+          {kind.name}
+        </span>
+        {current.bloom ? <span className="n-chip">{current.bloom}</span> : null}
+        {lapses > 0 ? <span style={{ color: 'var(--bad-text)' }}>{lapses}× esquecido</span> : null}
+        <span className="ml-auto text-[var(--color-neutral-400)]">
+          {track ? `${track.title} · ` : ''}volta hoje, véspera do esquecimento
+        </span>
+      </div>
+      {quiz ? (
+        <QuizReview key={String(current.id)} item={current} onNota={(a) => void answer(a)} enviando={sending} resultado={verdict} />
+      ) : (
+        <FlashcardReview key={String(current.id)} item={current} onNota={(a) => void answer(a)} enviando={sending} />
+      )}
+      {quiz && verdict ? (
+        <div className="n-card-flat flex flex-col gap-2 p-3">
+          <strong style={{ color: verdict.correct ? 'var(--ok-text)' : 'var(--bad-text)' }}>{verdict.correct ? 'Recuperado' : 'Escapou'}</strong>
+          <p className="m-0 text-sm">
+            Corrigido pelo servidor. Próxima revisão deste item{interval ? ` ${interval}` : ''}.
+          </p>
+          <div>
+            <button type="button" className="n-btn n-btn-primary" onClick={next}>
+              {'Próximo '}
+            </button>
+          </div>
+        </div>
+      ) : null}
+      {typeof remaining === 'number' ? (
+        <p className="m-0 text-xs text-[var(--color-neutral-400)]">
+          +1 pontos por item ·{' '}
+          {remaining > 0
+            ? `restam ${remaining} de pontos de revisão hoje`
+            : 'teto diário de pontos de revisão atingido: a memória segue sendo agendada'}
+        </p>
+      ) : null}
+    </section>
+  );
+}

@@ -1,0 +1,411 @@
+// The narrated class of a lesson: asking the service for its narration, following its
+// preparation, fetching each part's audio when it is selected (kept as object URLs for the life of
+// the view), playing the parts in order at a chosen speed and remembering where the learner
+// stopped. The React player only renders this state and forwards the audio element's events.
+import { isApiError } from '../core/apiClient';
+import type { AudioResumePoint } from './studyStorage';
+import type { LessonNarration, RecordId, StudyLesson } from './studyRecords';
+import { realClock, type Clock } from './lessonGeneration';
+
+export const AUDIO_SPEEDS: readonly number[] = [0.75, 1, 1.25, 1.5, 2];
+export const NARRATION_PREPARING: ReadonlySet<string> = new Set(['QUEUED', 'SCRIPTING', 'SYNTHESIZING']);
+
+export const FOLLOW_CONNECTION_TEXT = 'A conexão foi interrompida. Estamos verificando o andamento da preparação.';
+export const AUTOPLAY_REFUSED_TEXT = 'Toque em reproduzir para continuar a próxima parte.';
+export const PLAYBACK_FAILED_TEXT = 'Não foi possível reproduzir este áudio. Tente carregar novamente.';
+const FALLBACK_ERROR_TEXT = 'Não foi possível carregar o áudio da aula.';
+
+const FOLLOW_MS = 2000;
+const SAVE_EVERY_MS = 5000;
+// The narration is gone or no longer ours: following it further cannot help.
+const FINAL_STATUSES = new Set([401, 403, 404, 499]);
+
+export const isNarrationReady = (n: LessonNarration | null | undefined): boolean => n?.status === 'READY';
+export const isNarrationPreparing = (n: LessonNarration | null | undefined): boolean =>
+  typeof n?.status === 'string' && NARRATION_PREPARING.has(n.status);
+
+/** Seconds to wait before following again after `failures` failures in a row (counted already). */
+export function followBackoffSeconds(failures: number): number {
+  return Math.min(15, 2 * (failures + 1));
+}
+
+/** Where to seek in a part: clamped to 0 … duration − 1; nothing while the duration is unknown. */
+export function seekTarget(seconds: number, duration: number): number | null {
+  if (!Number.isFinite(duration)) return null;
+  return Math.max(0, Math.min(seconds, duration - 1));
+}
+
+/** A stored resume point as the player uses it, or null when its part is not one of the parts. */
+export function validResumePoint(
+  point: Partial<Record<keyof AudioResumePoint, unknown>> | null | undefined,
+  parts: number,
+): { part: number; seconds: number; rate: number | null } | null {
+  if (!point) return null;
+  const { part, seconds, rate } = point;
+  if (typeof part !== 'number' || !Number.isInteger(part) || part < 0 || part >= parts) return null;
+  return {
+    part,
+    seconds: typeof seconds === 'number' && Number.isFinite(seconds) ? seconds : 0,
+    rate: typeof rate === 'number' && AUDIO_SPEEDS.includes(rate) ? rate : null,
+  };
+}
+
+export interface NarrationApi {
+  getNarration(lessonId: RecordId, signal: AbortSignal): Promise<LessonNarration>;
+  prepareNarration(lessonId: RecordId, signal: AbortSignal): Promise<LessonNarration>;
+  getAudio(lessonId: RecordId, operationId: RecordId, part: number, signal: AbortSignal): Promise<Blob>;
+}
+
+export interface ResumeStore {
+  read(lessonId: RecordId, operationId: RecordId | null | undefined): Partial<AudioResumePoint> | null;
+  write(lessonId: RecordId, operationId: RecordId | null | undefined, point: AudioResumePoint): void;
+}
+
+export interface ObjectUrls {
+  create(blob: Blob): string;
+  revoke(url: string): void;
+}
+
+/** What the player needs of the audio element. */
+export interface AudioLike {
+  currentTime: number;
+  readonly duration: number;
+  playbackRate: number;
+  preservesPitch?: boolean;
+  play(): Promise<void> | void;
+  pause(): void;
+}
+
+export interface AudioState {
+  checking: boolean;
+  preparing: boolean;
+  error: string | null;
+  narration: LessonNarration | null;
+  part: number;
+  speed: number;
+  source: string | null;
+  partLoading: boolean;
+  notice: string;
+}
+
+export interface LessonAudioDeps {
+  api: NarrationApi;
+  resume: ResumeStore;
+  urls: ObjectUrls;
+  clock?: Clock;
+  now?: () => number;
+}
+
+const INITIAL: AudioState = {
+  checking: true,
+  preparing: false,
+  error: null,
+  narration: null,
+  part: 0,
+  speed: 1,
+  source: null,
+  partLoading: false,
+  notice: '',
+};
+
+function messageOf(failure: unknown): string {
+  return (failure instanceof Error && failure.message) || FALLBACK_ERROR_TEXT;
+}
+
+function isAbort(failure: unknown): boolean {
+  return failure instanceof DOMException ? failure.name === 'AbortError' : (failure as { name?: string })?.name === 'AbortError';
+}
+
+export class LessonAudioController {
+  private readonly api: NarrationApi;
+  private readonly resume: ResumeStore;
+  private readonly urls: ObjectUrls;
+  private readonly clock: Clock;
+  private readonly now: () => number;
+
+  private state: AudioState = INITIAL;
+  private readonly listeners = new Set<() => void>();
+  private lessonId: RecordId | null = null;
+  private epoch = 0;
+  private narrationRequest: AbortController | null = null;
+  private prepareRequest: AbortController | null = null;
+  private partRequest: AbortController | null = null;
+  private followTimer: unknown = null;
+  private followFailures = 0;
+  private readonly cache = new Map<string, string>();
+  private pendingSeek = 0;
+  private autoplay = false;
+  private lastSaved = -Infinity;
+  private loadedPart: number | null = null;
+  private requestedKey: string | null = null;
+  private element: AudioLike | null = null;
+
+  constructor(deps: LessonAudioDeps) {
+    this.api = deps.api;
+    this.resume = deps.resume;
+    this.urls = deps.urls;
+    this.clock = deps.clock ?? realClock;
+    this.now = deps.now ?? (() => Date.now());
+  }
+
+  getSnapshot = (): AudioState => this.state;
+
+  subscribe = (listener: () => void): (() => void) => {
+    this.listeners.add(listener);
+    return () => this.listeners.delete(listener);
+  };
+
+  setElement = (element: AudioLike | null): void => {
+    this.element = element;
+    this.applyRate();
+  };
+
+  /** Starts from scratch for a lesson (at mount and whenever the lesson changes). */
+  open(lesson: Pick<StudyLesson, 'id'>): void {
+    this.leave();
+    this.lessonId = lesson.id;
+    const epoch = this.epoch;
+    this.set(INITIAL);
+    this.fetchNarration(epoch, true);
+  }
+
+  /** The view goes away: every request, timer and object URL is released. */
+  leave(): void {
+    this.epoch += 1;
+    this.narrationRequest?.abort();
+    this.prepareRequest?.abort();
+    this.partRequest?.abort();
+    this.narrationRequest = this.prepareRequest = this.partRequest = null;
+    this.stopFollowing();
+    this.element?.pause();
+    for (const url of this.cache.values()) this.urls.revoke(url);
+    this.cache.clear();
+    this.pendingSeek = 0;
+    this.autoplay = false;
+    this.loadedPart = null;
+    this.requestedKey = null;
+    this.lastSaved = -Infinity;
+  }
+
+  prepare = (): void => {
+    if (this.lessonId === null || this.prepareRequest || this.state.preparing || isNarrationPreparing(this.state.narration)) return;
+    const epoch = this.epoch;
+    const request = new AbortController();
+    this.prepareRequest = request;
+    this.set({ preparing: true, error: null });
+    this.api.prepareNarration(this.lessonId, request.signal).then(
+      (narration) => {
+        if (epoch !== this.epoch) return;
+        this.prepareRequest = null;
+        this.set({ narration, preparing: false });
+        this.narrationChanged(epoch);
+      },
+      (failure: unknown) => {
+        if (epoch !== this.epoch) return;
+        this.prepareRequest = null;
+        this.set({ preparing: false, ...(isAbort(failure) ? {} : { error: messageOf(failure) }) });
+      },
+    );
+  };
+
+  /** "Carregar novamente": the narration and the current part fetched afresh. */
+  reload = (): void => {
+    if (this.lessonId === null) return;
+    const key = this.partKey(this.state.part);
+    const url = key === null ? undefined : this.cache.get(key);
+    if (url !== undefined && key !== null) {
+      this.urls.revoke(url);
+      this.cache.delete(key);
+    }
+    this.partRequest?.abort();
+    this.partRequest = null;
+    this.requestedKey = null;
+    this.set({ narration: null, error: null, checking: true, source: null });
+    this.fetchNarration(this.epoch, false);
+  };
+
+  selectPart = (index: number, { ended = false }: { ended?: boolean } = {}): void => {
+    const chapters = this.state.narration?.chapters ?? [];
+    if (index < 0 || index >= chapters.length) return;
+    this.element?.pause();
+    this.pendingSeek = 0;
+    this.autoplay = ended;
+    this.set({ notice: '', part: index });
+    this.loadPart();
+  };
+
+  setSpeed = (speed: number): void => {
+    if (!AUDIO_SPEEDS.includes(speed)) return;
+    this.set({ speed });
+    this.applyRate();
+  };
+
+  onLoadedMetadata = (): void => {
+    const el = this.element;
+    if (!el) return;
+    this.loadedPart = this.state.part;
+    this.applyRate();
+    const target = seekTarget(this.pendingSeek, el.duration);
+    if (target !== null) el.currentTime = target;
+    this.pendingSeek = 0;
+    if (this.autoplay) {
+      this.autoplay = false;
+      try {
+        Promise.resolve(el.play()).catch(() => this.set({ notice: AUTOPLAY_REFUSED_TEXT }));
+      } catch {
+        this.set({ notice: AUTOPLAY_REFUSED_TEXT });
+      }
+    }
+  };
+
+  onTimeUpdate = (): void => {
+    if (this.now() - this.lastSaved >= SAVE_EVERY_MS) this.savePosition();
+  };
+
+  onPause = (): void => {
+    this.savePosition();
+  };
+
+  onEnded = (): void => {
+    this.savePosition();
+    const next = this.state.part + 1;
+    if (next < (this.state.narration?.chapters?.length ?? 0)) this.selectPart(next, { ended: true });
+  };
+
+  onError = (): void => {
+    if (this.state.source !== null) this.set({ error: PLAYBACK_FAILED_TEXT });
+  };
+
+  private savePosition(): void {
+    const el = this.element;
+    const operationId = this.state.narration?.operation_id;
+    if (!el || this.lessonId === null || this.loadedPart === null) return;
+    this.lastSaved = this.now();
+    const seconds = Number.isFinite(el.currentTime) ? el.currentTime : 0;
+    this.resume.write(this.lessonId, operationId, { part: this.loadedPart, seconds, rate: this.state.speed });
+  }
+
+  private applyRate(): void {
+    const el = this.element;
+    if (!el) return;
+    el.playbackRate = this.state.speed;
+    if ('preservesPitch' in el) el.preservesPitch = true;
+  }
+
+  private fetchNarration(epoch: number, restoreResume: boolean): void {
+    const lessonId = this.lessonId!;
+    const request = new AbortController();
+    this.narrationRequest = request;
+    this.api.getNarration(lessonId, request.signal).then(
+      (narration) => {
+        if (epoch !== this.epoch) return;
+        this.narrationRequest = null;
+        const patch: Partial<AudioState> = { narration, checking: false };
+        if (restoreResume && isNarrationReady(narration)) {
+          const point = validResumePoint(this.resume.read(lessonId, narration.operation_id), narration.chapters?.length ?? 0);
+          if (point) {
+            patch.part = point.part;
+            this.pendingSeek = point.seconds;
+            if (point.rate !== null) patch.speed = point.rate;
+          }
+        }
+        this.set(patch);
+        this.applyRate();
+        this.narrationChanged(epoch);
+      },
+      (failure: unknown) => {
+        if (epoch !== this.epoch) return;
+        this.narrationRequest = null;
+        this.set({ checking: false, ...(isAbort(failure) ? {} : { error: messageOf(failure) }) });
+      },
+    );
+  }
+
+  private narrationChanged(epoch: number): void {
+    const narration = this.state.narration;
+    if (isNarrationPreparing(narration)) {
+      if (this.followTimer === null) this.follow(epoch, FOLLOW_MS);
+    } else {
+      this.stopFollowing();
+      if (isNarrationReady(narration) && this.requestedKey !== this.partKey(this.state.part)) this.loadPart();
+    }
+  }
+
+  private follow(epoch: number, ms: number): void {
+    this.followTimer = this.clock.setTimeout(() => {
+      this.followTimer = null;
+      if (epoch !== this.epoch || this.lessonId === null) return;
+      const request = new AbortController();
+      this.narrationRequest = request;
+      this.api.getNarration(this.lessonId, request.signal).then(
+        (narration) => {
+          if (epoch !== this.epoch) return;
+          this.narrationRequest = null;
+          this.followFailures = 0;
+          this.set({ narration, error: null });
+          this.narrationChanged(epoch);
+        },
+        (failure: unknown) => {
+          if (epoch !== this.epoch || isAbort(failure)) return;
+          this.narrationRequest = null;
+          if (isApiError(failure) && FINAL_STATUSES.has(failure.status)) {
+            this.set({ narration: null, error: messageOf(failure) });
+            return;
+          }
+          this.followFailures += 1;
+          this.set({ error: FOLLOW_CONNECTION_TEXT });
+          this.follow(epoch, followBackoffSeconds(this.followFailures) * 1000);
+        },
+      );
+    }, ms);
+  }
+
+  private stopFollowing(): void {
+    if (this.followTimer !== null) this.clock.clearTimeout(this.followTimer);
+    this.followTimer = null;
+    this.followFailures = 0;
+  }
+
+  private partKey(part: number): string | null {
+    const operationId = this.state.narration?.operation_id;
+    return operationId === null || operationId === undefined ? null : `${operationId}/${part}`;
+  }
+
+  private loadPart(): void {
+    const narration = this.state.narration;
+    const part = this.state.part;
+    const key = this.partKey(part);
+    this.partRequest?.abort();
+    this.partRequest = null;
+    if (!isNarrationReady(narration) || key === null || this.lessonId === null) return;
+    this.requestedKey = key;
+    const cached = this.cache.get(key);
+    if (cached !== undefined) {
+      this.set({ source: cached, partLoading: false, error: null });
+      return;
+    }
+    this.set({ source: null, partLoading: true, error: null });
+    const epoch = this.epoch;
+    const request = new AbortController();
+    this.partRequest = request;
+    this.api.getAudio(this.lessonId, narration!.operation_id!, part, request.signal).then(
+      (blob) => {
+        if (epoch !== this.epoch || request.signal.aborted) return;
+        this.partRequest = null;
+        const url = this.urls.create(blob);
+        this.cache.set(key, url);
+        this.set({ source: url, partLoading: false });
+      },
+      (failure: unknown) => {
+        if (epoch !== this.epoch || request.signal.aborted || isAbort(failure)) return;
+        this.partRequest = null;
+        this.set({ partLoading: false, error: messageOf(failure) });
+      },
+    );
+  }
+
+  private set(patch: Partial<AudioState>): void {
+    this.state = { ...this.state, ...patch };
+    for (const listener of this.listeners) listener();
+  }
+}
