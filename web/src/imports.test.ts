@@ -39,6 +39,8 @@ const SHARED_KITS: ReadonlyArray<readonly [module: string, users: readonly Featu
   ['study/kit/LessonFigure', others('study')],
   ['study/kit/KnowledgeGraph', others('study')],
   ['study/kit/conceptLayout', others('study')],
+  ['study/kit/inkOutline', others('study')],
+  ['study/kit/HandwritingCanvas', others('study')],
   ['study/TutorPanel', others('study')],
   ['study/useTextSelection', others('study')],
   ['study/SelectionAskButton', others('study')],
