@@ -56,10 +56,10 @@ after(async () => {
   if (outDir) await rm(outDir, { recursive: true, force: true });
 });
 
-async function openOverlay(width) {
+async function openOverlay(width, options = {}) {
   const login = await (await fetch(`${serviceOrigin}/__control/token`, { method: 'POST', body: JSON.stringify({ email: 'demo@quillmark.app' }) })).json();
   token = login.token;
-  const context = await browser.newContext({ viewport: { width, height: 900 }, locale: 'pt-BR', deviceScaleFactor: 2 });
+  const context = await browser.newContext({ viewport: { width, height: 900 }, locale: 'pt-BR', deviceScaleFactor: 2, ...options });
   context.setDefaultTimeout(WAIT_MS);
   const page = await context.newPage();
   const errors = [];
@@ -208,3 +208,39 @@ for (const width of [1280, 390]) {
     }
   });
 }
+
+test('a pen takes over from a finger, and in pen mode a finger never draws', async () => {
+  const { context, page, errors } = await openOverlay(1280, { hasTouch: true });
+  try {
+    const cdp = await context.newCDPSession(page);
+    const touch = (type, x, y) =>
+      cdp.send('Input.dispatchTouchEvent', { type, touchPoints: type === 'touchEnd' ? [] : [{ x, y, id: 1, radiusX: 4, radiusY: 4 }] });
+    const pen = (type, x, y) =>
+      cdp.send('Input.dispatchMouseEvent', { type, x, y, button: 'left', buttons: type === 'mouseReleased' ? 0 : 1, clickCount: 1, pointerType: 'pen', force: 0.8 });
+
+    // A finger draws until the pen comes down beside it; its stroke then goes entirely.
+    await touch('touchStart', 40, 600);
+    for (let x = 50; x <= 200; x += 10) await touch('touchMove', x, 600);
+    await nextFrame(page);
+    assert.ok((await alphaAt(page, 120, 600)) > 0, 'the finger is drawing');
+    await pen('mousePressed', 40, 700);
+    for (let x = 50; x <= 200; x += 10) await pen('mouseMoved', x, 700);
+    await pen('mouseReleased', 200, 700);
+    await touch('touchEnd');
+    await nextFrame(page);
+    assert.equal(await alphaAt(page, 120, 600), 0, 'the finger stroke was removed');
+    assert.ok((await alphaAt(page, 120, 700)) > 0, 'the pen stroke is inked');
+
+    // "Só caneta": a finger draws nothing, the pen still writes.
+    await page.getByRole('button', { name: 'Automático' }).click();
+    await page.getByRole('button', { name: 'Só caneta' }).waitFor();
+    await touch('touchStart', 40, 500);
+    for (let x = 50; x <= 200; x += 10) await touch('touchMove', x, 500);
+    await touch('touchEnd');
+    await nextFrame(page);
+    assert.equal(await alphaAt(page, 120, 500), 0, 'the finger drew in pen mode');
+    assert.deepEqual(errors, []);
+  } finally {
+    await context.close();
+  }
+});

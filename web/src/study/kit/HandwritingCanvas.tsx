@@ -1,5 +1,6 @@
 // A full-window layer to write on by hand over the lesson, with a scientific calculator; it hands
 // the page the ink as a PNG file and never closes itself. Loaded on first use.
+import { CalculatorIcon, EraserIcon, HandPointingIcon, type Icon, PenNibIcon, SparkleIcon } from '@phosphor-icons/react';
 import { type PointerEvent as ReactPointerEvent, useCallback, useEffect, useRef, useState } from 'react';
 import { ScientificCalculator } from './ScientificCalculator';
 import {
@@ -38,7 +39,7 @@ interface LiveStroke {
 }
 
 const EMPTY_TAIL = ' A lição continua visível por baixo: ajuste o papel.';
-const MODE_ICONS: Record<InputMode, string> = { auto: '✦', pen: '✎', touch: '☝' };
+const MODE_ICONS: Record<InputMode, Icon> = { auto: SparkleIcon, pen: PenNibIcon, touch: HandPointingIcon };
 
 const pointerTypeOf = (type: string): InkPointerType => (type === 'pen' || type === 'touch' ? type : 'mouse');
 
@@ -280,6 +281,7 @@ export function HandwritingCanvas({ onSave, onClose, titulo = 'Anotação' }: Ha
   }, [resize]);
 
   const modeInfo = INPUT_MODES.find((m) => m.mode === modo) ?? INPUT_MODES[0];
+  const ModeIcon = MODE_ICONS[modo];
   const paperPercent = Math.round(opacidade * 100);
   const gridLine = 'color-mix(in srgb, var(--color-text) 7%, transparent)';
 
@@ -359,7 +361,7 @@ export function HandwritingCanvas({ onSave, onClose, titulo = 'Anotação' }: Ha
             className={`n-btn px-2 text-xs ${borracha ? 'n-btn-primary' : 'n-btn-ghost'}`}
             onClick={() => setBorracha((on) => !on)}
           >
-            Borracha
+            <EraserIcon size={16} aria-hidden="true" /> Borracha
           </button>
           <button type="button" className="n-btn n-btn-ghost px-2 text-xs" disabled={vazia} onClick={undo}>
             Desfazer
@@ -386,7 +388,7 @@ export function HandwritingCanvas({ onSave, onClose, titulo = 'Anotação' }: Ha
             className={`n-btn px-2 text-xs ${calculadora ? 'n-btn-primary' : 'n-btn-ghost'}`}
             onClick={() => setCalculadora((on) => !on)}
           >
-            <span aria-hidden="true">🖩</span>
+            <CalculatorIcon size={18} aria-hidden="true" />
           </button>
           <button
             type="button"
@@ -394,7 +396,7 @@ export function HandwritingCanvas({ onSave, onClose, titulo = 'Anotação' }: Ha
             className="n-btn n-btn-ghost px-2 text-xs"
             onClick={() => setModo((m) => nextInputMode(m))}
           >
-            <span aria-hidden="true">{MODE_ICONS[modo]}</span> {modeInfo.label}
+            <ModeIcon size={16} aria-hidden="true" /> {modeInfo.label}
           </button>
           <span className="mx-1 h-6 w-px bg-[var(--color-divider)]" aria-hidden="true" />
           <button type="button" className="n-btn n-btn-primary px-2 text-xs" disabled={vazia || salvando} onClick={() => void save()}>

@@ -10,7 +10,7 @@ export function ScientificCalculator() {
   return (
     <section className="n-card flex w-[18rem] flex-col gap-2 p-3" aria-label="Calculadora científica">
       <header className="flex items-center justify-between gap-2">
-        <h2 className="text-sm font-semibold">Calculadora científica</h2>
+        <h2 className="text-[13px] font-semibold whitespace-nowrap">Calculadora científica</h2>
         <div role="group" aria-label="Unidade dos ângulos" className="flex gap-1">
           {(['deg', 'rad'] as const).map((unit) => (
             <button
