@@ -47,8 +47,8 @@ const SHARED_KITS: ReadonlyArray<readonly [module: string, users: readonly Featu
   ['study/kit/TeachingMaterials', others('study')],
   ['study/kit/MindMap', others('study')],
   ['study/kit/teaching', others('study')],
-  ['study/HandwritingCanvas', others('study')],
-  ['study/inkOutline', others('study')],
+  ['study/kit/inkOutline', others('study')],
+  ['study/kit/HandwritingCanvas', others('study')],
   // the assistant's blocks renderer
   ['assistant/MessageRenderer', others('assistant')],
 ];
