@@ -60,15 +60,17 @@ export function WishForm({ onCreated }: { onCreated: () => unknown }) {
   return (
     <form onSubmit={(e) => void submit(e)} className="flex flex-col gap-2">
       <div className="flex items-center gap-2 rounded-lg border p-2" style={{ borderColor: 'var(--color-border, rgba(255,255,255,0.12))' }}>
-        <VoiceInput
-          as="input"
-          aria-label="Desejo"
-          className="n-input min-w-0 flex-1"
-          placeholder="Um desejo… ex: aprender japonês"
-          value={text}
-          disabled={planning}
-          onChange={(e) => setText(e.target.value)}
-        />
+        <div className="min-w-0 flex-1 [&_.voice-input>div]:w-full [&_input]:min-w-0 [&_input]:flex-1">
+          <VoiceInput
+            as="input"
+            aria-label="Desejo"
+            className="n-input w-full"
+            placeholder="Um desejo… ex: aprender japonês"
+            value={text}
+            disabled={planning}
+            onChange={(e) => setText(e.target.value)}
+          />
+        </div>
         <button type="submit" className="n-btn n-btn-primary shrink-0" disabled={planning || text.trim() === ''}>
           {planning ? <CircleNotchIcon className="animate-spin" aria-hidden /> : <SparkleIcon aria-hidden />}
           {planning ? 'Quillmark planeja…' : 'Criar plano'}
