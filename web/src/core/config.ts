@@ -17,3 +17,6 @@ export function apiBaseFrom(setting: string): string {
 export const API_BASE: string = apiBaseFrom(
   typeof __QUILLMARK_API_BASE__ === 'string' ? __QUILLMARK_API_BASE__ : 'https://api.quillmark.app',
 );
+
+// Where agents reach the account over MCP when the service does not say.
+export const MCP_DEFAULT_URL = 'https://app.quillmark.app/mcp/';

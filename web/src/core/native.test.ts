@@ -188,6 +188,9 @@ describe('openExternalUrl', () => {
   it.each([
     ['https://example.com/a b?q=1', 'https://example.com/a%20b?q=1'],
     ['HTTPS://Example.COM', 'https://example.com/'],
+    ['http://127.0.0.1:33418/callback?code=x', 'http://127.0.0.1:33418/callback?code=x'],
+    ['http://localhost:8080/', 'http://localhost:8080/'],
+    ['http://[::1]:9000/cb', 'http://[::1]:9000/cb'],
   ])('opens %s in the system browser', async (address, normalised) => {
     await openExternalUrl(address);
     expect(fakeShell.calls).toEqual([{ cmd: 'opener.open_url', args: { url: normalised } }]);
@@ -195,6 +198,11 @@ describe('openExternalUrl', () => {
 
   it.each([
     'http://example.com/',
+    'http://127.0.0.2/',
+    'http://localhost.example.com/',
+    'http://user@127.0.0.1:8080/',
+    'data:text/html,x',
+    'quillmark-agent://callback',
     'https://user@example.com/',
     'https://user:secret@example.com/',
     'https://:secret@example.com/',

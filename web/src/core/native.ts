@@ -84,10 +84,21 @@ export async function listenFocusWidgetAction(handler: (action: string) => void)
   return listen(FOCUS_WIDGET_ACTION_EVENT, (payload) => handler(String(payload)));
 }
 
-/** Opens an https address (without user name or password) in the system browser. */
+const LOOPBACK_HOSTS = new Set(['localhost', '127.0.0.1', '[::1]']);
+
+/** Whether an address may leave for the system browser: https, or http to this machine. */
+export function isOpenableUrl(url: URL): boolean {
+  if (url.username !== '' || url.password !== '') return false;
+  return url.protocol === 'https:' || (url.protocol === 'http:' && LOOPBACK_HOSTS.has(url.hostname));
+}
+
+/**
+ * Opens an https address, or an http one on this machine (where local agents wait for an
+ * authorisation answer), without user name or password, in the system browser.
+ */
 export async function openExternalUrl(address: string): Promise<void> {
   const url = new URL(address);
-  if (url.protocol !== 'https:' || url.username !== '' || url.password !== '') {
+  if (!isOpenableUrl(url)) {
     throw new Error(INVALID_EXTERNAL_LINK);
   }
   await invoke('opener.open_url', { url: url.href });

@@ -1,6 +1,8 @@
 // Builders of board records for the workspace tests: a believable card, column and board, with
 // only what a test cares about given.
 import type { BoardCard, BoardColumn, BoardLabel, BoardResponse, BoardStats } from '../workspace/boardRecords';
+import type { Wish, WishQuest } from '../workspace/wishRecords';
+import type { McpGrant } from '../workspace/mcpAccess';
 
 let nextId = 1;
 
@@ -44,4 +46,29 @@ export function makeBoard(
 
 export function makeStats(over: Partial<BoardStats> = {}): BoardStats {
   return { sprints_finalized: 3, cards_completed_total: 42, cards_completed_week: 6, hunt_minutes_total: 95, streak_days: 4, ...over };
+}
+
+export function makeWish(over: Partial<Wish> = {}): Wish {
+  const id = over.id ?? `w-${nextId++}`;
+  return { id, title: `Desejo ${id}`, status: 'ACTIVE', created_at: '2026-03-05T12:00:00Z', ...over };
+}
+
+export function makeWishQuest(over: Partial<WishQuest> = {}): WishQuest {
+  const id = over.id ?? `rq-${nextId++}`;
+  return { id, title: `Meta ${id}`, progress_current: 0, progress_total: 10, recurrence: 'DAILY', custom_days: [], ...over };
+}
+
+export function makeGrant(over: Partial<McpGrant> = {}): McpGrant {
+  const id = over.id ?? `mcp-${nextId++}`;
+  return {
+    id,
+    name: `Agente ${id}`,
+    scopes: ['study:read'],
+    active: true,
+    revoked_at: null,
+    expires_at: '2026-06-01T12:00:00Z',
+    last_used_at: null,
+    token_prefix: 'qm_abc12',
+    ...over,
+  };
 }

@@ -1,0 +1,144 @@
+// Long-term wishes over state.wishes (keyed by user id), each planned into recurring quests of
+// state.game.recurring that carry its `wish_id`. Demo goals start in state.wish_goals and join the
+// recurring list on first use, so the Today page sees them too. Times may be relative ("@-3d").
+//
+//   GET    /game/wishes/:uid?status=     the wishes, newest first
+//   GET    /game/wishes/:uid/:id/quests  the recurring quests linked to the wish
+//   POST   /wishes/plan {title, description}  creates the wish and 2–3 linked quests → the wish
+//   PUT    /game/wishes/:uid/:id {status}     → the wish
+//   DELETE /game/wishes/:uid/:id              cancels the linked quests → {ok: true}
+//
+// Changes announce WISH (and QUEST for the goals) stream events. Tests make a family fail with
+// `wish_failures` {list|quests|plan|update|delete: status}.
+import { localDate, resolveTimes } from './game.mjs';
+
+export const WISH_STATUSES = ['ACTIVE', 'PAUSED', 'COMPLETED', 'ABANDONED'];
+const DAY = 86_400_000;
+const forbidden = { detail: 'Acesso negado a registros de outra conta.' };
+const notFound = { detail: 'Desejo não encontrado.' };
+
+function wishesOf(state, userId) {
+  state.wishes ??= {};
+  state.wishes[userId] ??= [];
+  return state.wishes[userId];
+}
+
+function recurringOf(state, userId) {
+  state.game ??= {};
+  state.game.recurring ??= {};
+  state.game.recurring[userId] ??= [];
+  const list = state.game.recurring[userId];
+  const seeded = state.wish_goals?.[userId];
+  if (Array.isArray(seeded)) {
+    list.push(...resolveTimes(seeded));
+    delete state.wish_goals[userId];
+  }
+  return list;
+}
+
+function failed(ctx, family) {
+  const status = ctx.state.wish_failures?.[family];
+  if (!status) return false;
+  ctx.json(status, { detail: 'Serviço de desejos indisponível.' });
+  return true;
+}
+
+// The plan: a daily practice, a weekly review and, for longer titles, a custom-days exercise.
+export function planGoals(title, wishId, now = Date.now()) {
+  const topic = title.charAt(0).toLowerCase() + title.slice(1);
+  const base = (n, g) => ({
+    id: `rq-w${now.toString(36)}-${n}`,
+    wish_id: wishId,
+    status: 'ACTIVE',
+    progress_current: 0,
+    start_date: localDate(now),
+    end_date: localDate(now + g.progress_total * DAY),
+    ...g,
+  });
+  const goals = [
+    base(1, { title: `Praticar: ${topic}`, recurrence: 'DAILY', custom_days: [], progress_total: 30, reward_exp_per_day: 15, objective_per_day: '20 minutos de prática focada' }),
+    base(2, { title: `Revisar o progresso em ${topic}`, recurrence: 'WEEKLY', custom_days: [], progress_total: 12, reward_exp_per_day: 10, objective_per_day: 'Anotar o que aprendeu na semana' }),
+  ];
+  if (title.length > 20) {
+    goals.push(base(3, { title: `Exercícios aplicados: ${topic}`, recurrence: 'CUSTOM', custom_days: [1, 3, 5], progress_total: 30, reward_exp_per_day: 20, objective_per_day: 'Um exercício completo' }));
+  }
+  return goals;
+}
+
+let counter = 0;
+
+export default function registerWishes(router, app) {
+  const event = (userId, type, name, metadata) => app.pushEvent(userId, { event_type: type, event: name, metadata });
+  const own = (ctx) => {
+    if (ctx.params.uid === ctx.user.user_id) return true;
+    ctx.json(403, forbidden);
+    return false;
+  };
+  const find = (ctx) => wishesOf(ctx.state, ctx.user.user_id).find((w) => String(w.id) === ctx.params.id);
+
+  router.get('/game/wishes/:uid', (ctx) => {
+    if (!own(ctx) || failed(ctx, 'list')) return undefined;
+    const status = ctx.query.get('status');
+    const list = resolveTimes(wishesOf(ctx.state, ctx.user.user_id));
+    return list.filter((w) => !status || w.status === status).sort((a, b) => Date.parse(b.created_at) - Date.parse(a.created_at));
+  });
+
+  router.get('/game/wishes/:uid/:id/quests', (ctx) => {
+    if (!own(ctx) || failed(ctx, 'quests')) return undefined;
+    if (!find(ctx)) return ctx.json(404, notFound);
+    return recurringOf(ctx.state, ctx.user.user_id).filter((q) => q.wish_id === ctx.params.id && q.status !== 'CANCELLED');
+  });
+
+  router.post('/wishes/plan', (ctx) => {
+    if (failed(ctx, 'plan')) return undefined;
+    const title = typeof ctx.body?.title === 'string' ? ctx.body.title.trim() : '';
+    if (!title) return ctx.json(422, { detail: [{ loc: ['body', 'title'], msg: 'Descreva o desejo.', type: 'value_error' }] });
+    const userId = ctx.user.user_id;
+    const now = Date.now();
+    counter += 1;
+    const id = `w-${now.toString(36)}-${counter}`;
+    const goals = planGoals(title, id, now);
+    const wish = {
+      id,
+      title,
+      description: typeof ctx.body?.description === 'string' ? ctx.body.description.trim() : '',
+      plan_summary: `${goals.length} metas recorrentes para começar: prática diária e revisão semanal.`,
+      status: 'ACTIVE',
+      created_at: new Date(now).toISOString(),
+    };
+    wishesOf(ctx.state, userId).push(wish);
+    recurringOf(ctx.state, userId).push(...goals);
+    event(userId, 'WISH', 'CREATED', { wish_id: id, title });
+    for (const g of goals) event(userId, 'QUEST', 'CREATED', { quest_id: g.id, title: g.title });
+    return wish;
+  });
+
+  router.put('/game/wishes/:uid/:id', (ctx) => {
+    if (!own(ctx) || failed(ctx, 'update')) return undefined;
+    const wish = find(ctx);
+    if (!wish) return ctx.json(404, notFound);
+    const status = ctx.body?.status;
+    if (!WISH_STATUSES.includes(status)) {
+      return ctx.json(422, { detail: [{ loc: ['body', 'status'], msg: `Status inválido: ${String(status)}`, type: 'value_error' }] });
+    }
+    wish.status = status;
+    event(ctx.user.user_id, 'WISH', 'UPDATED', { wish_id: wish.id, status });
+    return resolveTimes(wish);
+  });
+
+  router.delete('/game/wishes/:uid/:id', (ctx) => {
+    if (!own(ctx) || failed(ctx, 'delete')) return undefined;
+    const list = wishesOf(ctx.state, ctx.user.user_id);
+    const index = list.findIndex((w) => String(w.id) === ctx.params.id);
+    if (index === -1) return ctx.json(404, notFound);
+    list.splice(index, 1);
+    for (const q of recurringOf(ctx.state, ctx.user.user_id)) {
+      if (q.wish_id === ctx.params.id && q.status !== 'CANCELLED') {
+        q.status = 'CANCELLED';
+        event(ctx.user.user_id, 'QUEST', 'UPDATED', { quest_id: q.id, status: 'CANCELLED' });
+      }
+    }
+    event(ctx.user.user_id, 'WISH', 'DELETED', { wish_id: ctx.params.id });
+    return { ok: true };
+  });
+}
