@@ -148,6 +148,9 @@ async function editCard(s, width) {
 scenario('a card is edited and its labels attached, created and removed (1280)', (s) => editCard(s, 1280));
 scenario('a card is edited and its labels attached, created and removed (390)', (s) => editCard(s, 390), { viewport: { width: 390, height: 844 } });
 
+// The page's own chips, not the navigation's badges.
+const chips = (s) => s.page.locator('section[aria-label="Tarefas"]');
+
 async function writesOf(s, pattern) {
   return (await s.serviceRequests()).filter((r) => r.method === 'POST' && pattern.test(r.path)).map((r) => r.body);
 }
@@ -198,12 +201,12 @@ async function wholePage(s, width) {
   await editor.waitFor({ state: 'detached' });
   await column(s, 'Done').getByRole('article', { name: 'Maratona de revisão' }).waitFor();
 
-  await s.page.getByRole('button', { name: /^Estudo \d/ }).click();
+  await chips(s).getByRole('button', { name: /^Estudo \d/ }).click();
   await s.page.getByRole('searchbox', { name: 'Buscar tarefa' }).fill('REVISAR');
   await waitFor('the filters to leave two cards', async () => (await s.page.getByRole('article').count()) === 2);
   assert.deepEqual(await s.page.getByRole('article').evaluateAll((tiles) => tiles.map((t) => t.getAttribute('data-board-card'))), ['c-1', 'c-13']);
   await s.page.getByRole('button', { name: 'Limpar busca' }).click();
-  await s.page.getByRole('button', { name: /^Todos \d/ }).click();
+  await chips(s).getByRole('button', { name: /^Todos \d/ }).click();
 
   await s.page.getByRole('button', { name: 'Ações em massa' }).click();
   await tile(s, 'Organizar anotações da semana').click();
@@ -216,7 +219,7 @@ async function wholePage(s, width) {
   await column(s, 'Doing').getByRole('article', { name: 'Marcar consulta no dentista' }).waitFor();
   await s.page.getByRole('button', { name: 'Sair da seleção' }).click();
 
-  await s.page.getByRole('button', { name: /^Leitura \d/ }).click();
+  await chips(s).getByRole('button', { name: /^Leitura \d/ }).click();
   await column(s, 'Done').getByRole('button', { name: 'arquivar todos' }).click();
   const ask = s.page.getByRole('alertdialog');
   await ask.getByText('Arquivar 1 tarefa(s) do Done?', { exact: false }).waitFor();
