@@ -87,7 +87,7 @@ export function NewCardForm({ list, stamina, onCreate }: NewCardFormProps) {
           </button>
         ))}
       </div>
-      <p className="flex items-center" style={{ fontSize: 11, color: short ? 'var(--bad-text)' : 'var(--color-neutral-500)' }}>
+      <p className="flex items-center gap-1" style={{ fontSize: 11, color: short ? 'var(--bad-text)' : 'var(--color-neutral-500)' }}>
         <LightningIcon size={12} aria-hidden="true" />
         {` custo ${cost}`}
         {stamina !== null && ` / ${stamina}`}
