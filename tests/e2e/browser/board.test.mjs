@@ -147,3 +147,93 @@ async function editCard(s, width) {
 
 scenario('a card is edited and its labels attached, created and removed (1280)', (s) => editCard(s, 1280));
 scenario('a card is edited and its labels attached, created and removed (390)', (s) => editCard(s, 390), { viewport: { width: 390, height: 844 } });
+
+// The page's own chips, not the navigation's badges.
+const chips = (s) => s.page.locator('section[aria-label="Tarefas"]');
+
+async function writesOf(s, pattern) {
+  return (await s.serviceRequests()).filter((r) => r.method === 'POST' && pattern.test(r.path)).map((r) => r.body);
+}
+
+// The whole page as the demo account: energy, a refused and a paid card, a move, completing from the
+// editor, filters and search, a bulk move, and archiving the visible cards of Done under a filter.
+async function wholePage(s, width) {
+  await openBoard(s);
+  await s.page.getByText('Energia 42/100', { exact: false }).waitFor();
+  await shoot(s, `board-page-${width}.png`, { fullPage: true });
+
+  const todo = column(s, 'To Do');
+  await todo.getByRole('button', { name: /^Card/ }).click();
+  await todo.getByPlaceholder('Título da tarefa…').fill('Maratona de revisão');
+  await todo.getByRole('button', { name: '21', exact: true }).click();
+  await todo.getByText('custo 89 / 42').waitFor();
+  await shoot(s, `board-new-card-${width}.png`);
+  await todo.getByRole('button', { name: 'Criar' }).click();
+  const alert = s.page.getByRole('alertdialog');
+  await alert.getByText('Energia insuficiente. Necessário: 89 · disponível: 42.', { exact: false }).waitFor();
+  await alert.getByRole('button', { name: 'OK' }).click();
+  assert.equal(await todo.getByPlaceholder('Título da tarefa…').inputValue(), 'Maratona de revisão');
+  await todo.getByRole('button', { name: '2', exact: true }).click();
+  await todo.getByRole('button', { name: 'Criar' }).click();
+  await tile(s, 'Maratona de revisão').waitFor();
+  await s.page.getByText('Energia 34/100', { exact: false }).waitFor();
+  assert.deepEqual(await writesOf(s, /\/board\/cards$/), [
+    { title: 'Maratona de revisão', difficulty: 21, list: 'To Do' },
+    { title: 'Maratona de revisão', difficulty: 2, list: 'To Do' },
+  ]);
+
+  if (width >= 800) {
+    await dragTo(s, 'Maratona de revisão', 'Doing');
+    await s.page.mouse.up();
+  } else {
+    await handle(s, 'Maratona de revisão').click();
+    await s.page.getByRole('button', { name: 'Mover para Doing' }).click();
+  }
+  await column(s, 'Doing').getByRole('article', { name: 'Maratona de revisão' }).waitFor();
+
+  // A click right after a drop is swallowed on purpose, so click until the editor opens.
+  const editor = s.page.getByRole('dialog', { name: 'Maratona de revisão' });
+  await waitFor('the editor to open', async () => {
+    if (!(await editor.isVisible())) await tile(s, 'Maratona de revisão').getByText('Maratona de revisão').click();
+    return editor.isVisible();
+  });
+  await editor.getByRole('button', { name: 'Concluir' }).click();
+  await editor.waitFor({ state: 'detached' });
+  await column(s, 'Done').getByRole('article', { name: 'Maratona de revisão' }).waitFor();
+
+  await chips(s).getByRole('button', { name: /^Estudo \d/ }).click();
+  await s.page.getByRole('searchbox', { name: 'Buscar tarefa' }).fill('REVISAR');
+  await waitFor('the filters to leave two cards', async () => (await s.page.getByRole('article').count()) === 2);
+  assert.deepEqual(await s.page.getByRole('article').evaluateAll((tiles) => tiles.map((t) => t.getAttribute('data-board-card'))), ['c-1', 'c-13']);
+  await s.page.getByRole('button', { name: 'Limpar busca' }).click();
+  await chips(s).getByRole('button', { name: /^Todos \d/ }).click();
+
+  await s.page.getByRole('button', { name: 'Ações em massa' }).click();
+  await tile(s, 'Organizar anotações da semana').click();
+  await tile(s, 'Marcar consulta no dentista').click();
+  const bar = s.page.getByRole('toolbar', { name: 'Ações em massa' });
+  await bar.getByText('2 tarefas').waitFor();
+  await shoot(s, `board-bulk-${width}.png`);
+  await bar.getByRole('button', { name: 'Doing', exact: true }).click();
+  await bar.waitFor({ state: 'detached' });
+  await column(s, 'Doing').getByRole('article', { name: 'Marcar consulta no dentista' }).waitFor();
+  await s.page.getByRole('button', { name: 'Sair da seleção' }).click();
+
+  await chips(s).getByRole('button', { name: /^Leitura \d/ }).click();
+  await column(s, 'Done').getByRole('button', { name: 'arquivar todos' }).click();
+  const ask = s.page.getByRole('alertdialog');
+  await ask.getByText('Arquivar 1 tarefa(s) do Done?', { exact: false }).waitFor();
+  await ask.getByRole('button', { name: 'Arquivar todos' }).click();
+  await s.page.getByRole('status').getByText('1 tarefa(s) arquivados.').waitFor();
+  await shoot(s, `board-after-${width}.png`, { fullPage: true });
+
+  assert.deepEqual(await writesOf(s, /\/board\/cards\/bulk$/), [
+    { card_ids: ['c-2', 'c-7'], move_to: 'Doing' },
+    { card_ids: ['c-11'], archive: true },
+  ]);
+  const done = (await s.service.control('GET', 'state')).boards['u-demo'].columns.find((c) => c.name === 'Done');
+  assert.deepEqual(done.cards.map((c) => c.title).sort(), ['Configurar ambiente de desenvolvimento', 'Maratona de revisão', 'Revisar flashcards de inglês']);
+}
+
+scenario('the whole board page as the demo account (1280)', (s) => wholePage(s, 1280));
+scenario('the whole board page as the demo account (390)', (s) => wholePage(s, 390), { viewport: { width: 390, height: 844 } });

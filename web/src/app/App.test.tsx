@@ -230,9 +230,22 @@ describe('onboarding', () => {
 });
 
 describe('"Finalizar sprint"', () => {
-  test('opens the assistant with the request, which stays pending across page changes', async () => {
+  test('opens the assistant with the request once confirmed, and it stays pending across page changes', async () => {
+    // The side navigation reads the board too, so every read answers the same.
+    vi.mocked(api.getBoard).mockResolvedValue({
+      can_finalize_sprint: true,
+      columns: [{ id: 'done', name: 'Done', cards: [{ id: 'c-1', title: 'Revisar o artigo', list: 'Done', labels: [] }] }],
+    });
+    onTestFinished(() => {
+      vi.mocked(api.getBoard).mockImplementation(() => Promise.resolve({ columns: [] }));
+    });
     await renderApp('#/board');
+    // The board page loads lazily; wait for its columns before acting.
+    await screen.findByRole('region', { name: 'Coluna Done' }, { timeout: 4000 });
     await userEvent.click(await screen.findByRole('button', { name: 'Finalizar sprint' }));
+    const confirm = await screen.findByRole('alertdialog', { name: 'Finalizar sprint' });
+    expect(confirm).toHaveTextContent('Finalizar a sprint com 1 tarefa(s) concluída(s)?');
+    await userEvent.click(within(confirm).getByRole('button', { name: 'Finalizar sprint' }));
     expect(window.location.hash).toBe('#/architect');
     expect(await screen.findByText('Pedido pendente: Finalizar sprint')).toBeInTheDocument();
     await userEvent.click(within(sideNav()).getByRole('button', { name: 'Notas' }));

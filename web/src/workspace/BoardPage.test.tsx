@@ -1,9 +1,9 @@
-import { render, screen, within } from '@testing-library/react';
+import { act, render, screen, within } from '@testing-library/react';
 import userEvent from '@testing-library/user-event';
 import BoardPage from './BoardPage';
 import { fakeApi } from '../test/fakeApi';
 import { settle } from '../test/settle';
-import { makeBoard } from '../test/workspaceRecords';
+import { makeBoard, makeCard, makeStats } from '../test/workspaceRecords';
 
 vi.mock('../core/api', () => import('../test/fakeApi').then((m) => m.apiModule()));
 const openPicker = vi.fn();
@@ -18,10 +18,12 @@ beforeEach(() => {
   fakeApi.answer('getBoard', board());
 });
 
-async function renderBoard() {
-  render(<BoardPage onFinalizeSprint={vi.fn()} />);
+async function renderBoard(onFinalizeSprint: () => void = vi.fn()) {
+  render(<BoardPage onFinalizeSprint={onFinalizeSprint} />);
   await settle();
 }
+
+const study = { id: 'l-1', name: 'Estudo', color: null };
 
 test('draws one named region per column with its tiles, count and points, and "vazio" for an empty one', async () => {
   await renderBoard();
@@ -30,7 +32,6 @@ test('draws one named region per column with its tiles, count and points, and "v
   expect(within(todo).getAllByRole('article').map((a) => a.getAttribute('data-board-card'))).toEqual(['c-1', 'c-2']);
   expect(todo).toHaveTextContent('2 · 8pts');
   expect(screen.getByRole('region', { name: 'Coluna Done' })).toHaveTextContent('vazio');
-  expect(screen.getByRole('button', { name: 'Finalizar sprint' })).toBeInTheDocument();
 });
 
 test('a menu move shows the card in its new column at once, sends the source and reads the board again', async () => {
@@ -124,4 +125,204 @@ test('the label chips, the search and the overdue chip filter the columns; the s
   await userEvent.click(screen.getByRole('button', { name: 'Dificuldade' }));
   expect(shown()).toEqual(['b', 'c', 'a']);
   expect(localStorage.getItem('board_sort_v1')).toBe('dificuldade');
+});
+
+describe('"Finalizar sprint"', () => {
+  test('counts every card of Done, the hidden ones too, confirms, hands over and sends nothing', async () => {
+    const done = [1, 2, 3, 4, 5].map((n) => ({ id: `d-${n}`, title: `Feita ${n}`, labels: n <= 2 ? [study] : [] }));
+    fakeApi.answer('getBoard', makeBoard({ todo: [{ labels: [study] }], done }, { can_finalize_sprint: true }));
+    const handOver = vi.fn();
+    await renderBoard(handOver);
+    await userEvent.click(screen.getByRole('button', { name: 'Estudo 3' }));
+    expect(within(screen.getByRole('region', { name: 'Coluna Done' })).getAllByRole('article')).toHaveLength(2);
+    const button = screen.getByRole('button', { name: 'Finalizar sprint' });
+    expect(button).toHaveAttribute('title', 'Finalizar sprint com 5 tarefas concluídas');
+    await userEvent.click(button);
+    const ask = screen.getByRole('alertdialog', { name: 'Finalizar sprint' });
+    expect(ask).toHaveTextContent(
+      'Finalizar a sprint com 5 tarefa(s) concluída(s)? Todas as tarefas de Done serão movidas para o histórico da sprint, incluindo as ocultas pelos filtros. Você acompanhará a finalização no Assistente.',
+    );
+    await userEvent.click(within(ask).getByRole('button', { name: 'Cancelar' }));
+    expect(handOver).not.toHaveBeenCalled();
+    await userEvent.click(button);
+    await userEvent.click(within(screen.getByRole('alertdialog')).getByRole('button', { name: 'Finalizar sprint' }));
+    expect(handOver).toHaveBeenCalledTimes(1);
+    const writes = ['moveBoardCard', 'bulkBoardCards', 'archiveBoardCard', 'createBoardCard'].flatMap((name) => fakeApi.callsOf(name));
+    expect(writes).toEqual([]);
+  });
+
+  test('with Done empty it is disabled and says why', async () => {
+    fakeApi.answer('getBoard', makeBoard({ todo: [{}] }, { can_finalize_sprint: true }));
+    await renderBoard();
+    const button = screen.getByRole('button', { name: 'Finalizar sprint' });
+    expect(button).toBeDisabled();
+    expect(button).toHaveAttribute('title', 'Conclua uma tarefa para finalizar a sprint');
+  });
+});
+
+describe('the energy line and new cards', () => {
+  beforeEach(() => {
+    fakeApi.answer('getGameProfile', { stamina_current: 13, stamina_max: 120 });
+    fakeApi.answer('getBoardStats', makeStats({ cards_completed_week: 6 }));
+  });
+
+  test('shows the energy from the profile and the week count', async () => {
+    await renderBoard();
+    expect(screen.getByText('Energia 13/120 · esta semana 6 tarefas')).toBeInTheDocument();
+  });
+
+  test('a creation refused for energy names both numbers and keeps the form with its title', async () => {
+    fakeApi.fail('createBoardCard', 409, { reason: 'stamina_insufficient', needed: 21, stamina_current: 13 });
+    await renderBoard();
+    const todo = screen.getByRole('region', { name: 'Coluna To Do' });
+    await userEvent.click(within(todo).getByRole('button', { name: /^Card/ }));
+    await userEvent.type(within(todo).getByPlaceholderText('Título da tarefa…'), 'Escrever o relatório');
+    await userEvent.click(within(todo).getByRole('button', { name: '5' }));
+    expect(within(todo).getByText('custo 21 / 13', { exact: false })).toBeInTheDocument();
+    await userEvent.click(within(todo).getByRole('button', { name: 'Criar' }));
+    await settle();
+    expect(fakeApi.callsOf('createBoardCard')).toEqual([[{ title: 'Escrever o relatório', difficulty: 5, list: 'To Do' }]]);
+    expect(screen.getByRole('alertdialog')).toHaveTextContent(
+      'Energia insuficiente. Necessário: 21 · disponível: 13. Energia recupera pelo menos 1 ponto por minuto; a taxa aumenta com a Vitalidade.',
+    );
+    await userEvent.click(within(screen.getByRole('alertdialog')).getByRole('button', { name: 'OK' }));
+    expect(within(todo).getByPlaceholderText('Título da tarefa…')).toHaveValue('Escrever o relatório');
+  });
+
+  test('any other refusal shows its message; a success puts the card on top, spends the energy and closes', async () => {
+    fakeApi.failOnce('createBoardCard', 502, 'Trello indisponível');
+    await renderBoard();
+    const doing = screen.getByRole('region', { name: 'Coluna Doing' });
+    await userEvent.click(within(doing).getByRole('button', { name: /^Card/ }));
+    await userEvent.type(within(doing).getByPlaceholderText('Título da tarefa…'), '  Revisar  {Enter}');
+    await settle();
+    expect(screen.getByRole('alertdialog')).toHaveTextContent('Falha ao criar tarefa: Trello indisponível');
+    await userEvent.click(within(screen.getByRole('alertdialog')).getByRole('button', { name: 'OK' }));
+    fakeApi.answer('createBoardCard', { card: makeCard({ id: 'c-new', title: 'Revisar', list: 'Doing' }), stamina_current: 5 });
+    await userEvent.click(within(doing).getByRole('button', { name: 'Criar' }));
+    await settle();
+    expect(fakeApi.callsOf('createBoardCard')[1]).toEqual([{ title: 'Revisar', difficulty: 2, list: 'Doing' }]);
+    expect(within(doing).getAllByRole('article').map((a) => a.getAttribute('data-board-card'))).toEqual(['c-new', 'c-3']);
+    expect(within(doing).queryByPlaceholderText('Título da tarefa…')).toBeNull();
+    expect(screen.getByText('Energia 5/120 · esta semana 6 tarefas')).toBeInTheDocument();
+  });
+});
+
+test('a second toast replaces the first and stays 5 s after it was shown', async () => {
+  vi.useFakeTimers({ shouldAdvanceTime: true });
+  try {
+    fakeApi.answer('getBoard', makeBoard({ todo: [{ id: 'c-1', title: 'Ler o artigo' }, { id: 'c-2', title: 'Prova' }] }));
+    await renderBoard();
+    const user = userEvent.setup({ advanceTimers: vi.advanceTimersByTime });
+    await user.click(screen.getByRole('button', { name: 'Mover Ler o artigo' }));
+    await user.click(screen.getByRole('button', { name: 'Mover para Done' }));
+    await settle();
+    expect(screen.getByRole('status')).toHaveTextContent('“Ler o artigo” movida para Done.');
+    await act(() => vi.advanceTimersByTimeAsync(3_000));
+    await user.click(screen.getByRole('button', { name: 'Mover Prova' }));
+    await user.click(screen.getByRole('button', { name: 'Mover para Doing' }));
+    await settle();
+    expect(screen.getAllByRole('status').map((s) => s.textContent)).toEqual(['QUILLMARK“Prova” movida para Doing.']);
+    await act(() => vi.advanceTimersByTimeAsync(4_000));
+    expect(screen.getByRole('status')).toHaveTextContent('“Prova” movida para Doing.');
+    await act(() => vi.advanceTimersByTimeAsync(1_000));
+    expect(screen.queryByRole('status')).toBeNull();
+  } finally {
+    vi.useRealTimers();
+  }
+});
+
+describe('bulk mode', () => {
+  const bulkBoard = () =>
+    makeBoard({
+      todo: [{ id: 't-1', title: 'Um', labels: [study] }, { id: 't-2', title: 'Dois' }],
+      doing: [{ id: 'g-1', title: 'Três', labels: [study] }],
+      done: [{ id: 'd-1', title: 'Quatro', labels: [study] }, { id: 'd-2', title: 'Cinco' }],
+    });
+  const enter = () => userEvent.click(screen.getByRole('button', { name: 'Ações em massa' }));
+  const pick = (title: string) => userEvent.click(screen.getByText(title));
+
+  test.each([
+    [{ done: ['t-1', 'g-1', 'd-1'], failed: ['x'] }, '3 tarefa(s) ok, 1 falha(s).'],
+    [{ done: ['t-1', 'g-1', 'd-1', 'x'], failed: [] }, '4 tarefa(s) atualizados.'],
+  ])('a move of the selection reports %j as "%s", empties the selection and reads the board', async (result, text) => {
+    fakeApi.answer('getBoard', bulkBoard());
+    fakeApi.answer('bulkBoardCards', result);
+    await renderBoard();
+    await enter();
+    await pick('Um');
+    await pick('Três');
+    const bar = screen.getByRole('toolbar', { name: 'Ações em massa' });
+    expect(bar).toHaveTextContent('2 tarefas');
+    await userEvent.click(within(bar).getByRole('button', { name: 'Done' }));
+    await settle();
+    expect(fakeApi.callsOf('bulkBoardCards')).toEqual([[{ card_ids: ['t-1', 'g-1'], move_to: 'Done' }]]);
+    expect(screen.getByRole('status')).toHaveTextContent(text);
+    expect(screen.queryByRole('toolbar')).toBeNull();
+    expect(fakeApi.callsOf('getBoard')).toHaveLength(2);
+    expect(screen.getByRole('button', { name: 'Sair da seleção' })).toBeInTheDocument();
+  });
+
+  test('a failed action keeps the selection; hidden selected cards are sent; "todos" touches only its visible cards', async () => {
+    fakeApi.answer('getBoard', bulkBoard());
+    fakeApi.answer('getBoardLabels', [study]);
+    fakeApi.failOnce('bulkBoardCards', 500, 'Serviço fora');
+    await renderBoard();
+    await enter();
+    expect(screen.queryByRole('button', { name: /^Card/ })).toBeNull();
+    expect(screen.queryByRole('button', { name: 'arquivar todos' })).toBeNull();
+    await pick('Dois');
+    await userEvent.click(screen.getByRole('button', { name: 'Estudo 3' }));
+    await userEvent.click(screen.getByRole('button', { name: 'Selecionar todos de Done' }));
+    await userEvent.click(screen.getByRole('button', { name: 'Selecionar todos de To Do' }));
+    expect(screen.getByRole('toolbar')).toHaveTextContent('3 tarefas');
+    await userEvent.click(screen.getByRole('button', { name: 'Selecionar todos de To Do' }));
+    expect(screen.getByRole('toolbar')).toHaveTextContent('2 tarefas');
+    await userEvent.selectOptions(screen.getByRole('combobox', { name: '+ Label…' }), 'Estudo');
+    await settle();
+    expect(screen.getByRole('alertdialog')).toHaveTextContent('Falha na ação em massa: Serviço fora');
+    await userEvent.click(within(screen.getByRole('alertdialog')).getByRole('button', { name: 'OK' }));
+    expect(screen.getByRole('toolbar')).toHaveTextContent('2 tarefas');
+    expect(screen.getByRole('combobox', { name: '+ Label…' })).toHaveValue('');
+    await userEvent.click(within(screen.getByRole('toolbar')).getByRole('button', { name: 'Arquivar' }));
+    const ask = screen.getByRole('alertdialog');
+    expect(ask).toHaveTextContent('Arquivar 2 tarefa(s)? Eles saem do board mas continuam no Trello.');
+    fakeApi.answer('bulkBoardCards', { done: ['t-2', 'd-1'], failed: [] });
+    await userEvent.click(within(ask).getByRole('button', { name: 'Confirmar' }));
+    await settle();
+    expect(fakeApi.callsOf('bulkBoardCards').map(([body]) => body)).toEqual([
+      { card_ids: ['t-2', 'd-1'], add_label: 'Estudo' },
+      { card_ids: ['t-2', 'd-1'], archive: true },
+    ]);
+  });
+
+  test('leaving empties the selection and the date, so coming back starts empty', async () => {
+    fakeApi.answer('getBoard', bulkBoard());
+    await renderBoard();
+    await enter();
+    await pick('Um');
+    await userEvent.type(screen.getByLabelText('Data do prazo'), '2026-12-20');
+    expect(within(screen.getByRole('toolbar')).getByRole('button', { name: 'Prazo' })).toBeEnabled();
+    await userEvent.click(screen.getByRole('button', { name: 'Sair da seleção' }));
+    await enter();
+    expect(screen.queryByRole('toolbar')).toBeNull();
+    await pick('Dois');
+    expect(screen.getByRole('toolbar')).toHaveTextContent('1 tarefa');
+    expect(screen.getByLabelText('Data do prazo')).toHaveValue('');
+    expect(within(screen.getByRole('toolbar')).getByRole('button', { name: 'Prazo' })).toBeDisabled();
+  });
+
+  test('"arquivar todos" archives only the Done cards the filters leave visible', async () => {
+    fakeApi.answer('getBoard', bulkBoard());
+    fakeApi.answer('bulkBoardCards', { done: ['d-1'], failed: [] });
+    await renderBoard();
+    await userEvent.click(screen.getByRole('button', { name: 'Estudo 3' }));
+    await userEvent.click(screen.getByRole('button', { name: 'arquivar todos' }));
+    const ask = screen.getByRole('alertdialog');
+    expect(ask).toHaveTextContent('Arquivar 1 tarefa(s) do Done? Eles saem do board mas continuam no Trello.');
+    await userEvent.click(within(ask).getByRole('button', { name: 'Arquivar todos' }));
+    await settle();
+    expect(fakeApi.callsOf('bulkBoardCards')).toEqual([[{ card_ids: ['d-1'], archive: true }]]);
+    expect(screen.getByRole('status')).toHaveTextContent('1 tarefa(s) arquivados.');
+  });
 });

@@ -1,3 +1,4 @@
+import { ArrowsClockwiseIcon, CheckSquareIcon } from '@phosphor-icons/react';
 import { memo, useCallback, useEffect, useMemo, useRef, useState } from 'react';
 import { api } from '../core/api';
 import { cachedRead } from '../core/cachedRead';
@@ -9,7 +10,7 @@ import { useAutoRefresh } from '../core/useAutoRefresh';
 import { useDialog } from '../core/useDialog';
 import { useHunts } from '../game/HuntProvider';
 import type { BoardCollaborators } from './boardMoves';
-import { listDotColour, DONE_LIST, type BoardCard, type BoardColumn, type BoardLabel, type BoardResponse, type CardMoveSource } from './boardRecords';
+import { listDotColour, DONE_LIST, type BoardCard, type BoardColumn, type BoardLabel, type BoardResponse, type BulkCardResult, type CardMoveSource, type StaminaShortfall } from './boardRecords';
 import { boardTexts, failureMessage } from './boardTexts';
 import { CardModal } from './CardModal';
 import { CardDragGhost, CardTile } from './CardTile';
@@ -20,11 +21,15 @@ import { isCardOverdue } from './boardHelpers';
 import { BoardStatsStrip } from './BoardStatsStrip';
 import { FilterChip, SearchAndSort } from './BoardToolbar';
 import type { BoardStats } from './boardRecords';
+import { BulkBar, type BulkMember } from './BulkBar';
+import { archiveAllResultText, bulkResultText, bulkTexts, toggleColumnSelected, toggleSelected } from './bulkSelection';
+import { NewCardForm } from './NewCardForm';
 
 export { CardModal } from './CardModal';
 
 const TOAST_MS = 5_000;
-const REFRESH_EVENTS = ['CARD'];
+const REFRESH_EVENTS = ['CARD', 'LABEL', 'SPRINT', 'POMODORO', 'STAMINA'];
+const NO_SELECTION: ReadonlySet<string> = new Set();
 
 interface ColumnProps {
   column: BoardColumn;
@@ -32,14 +37,24 @@ interface ColumnProps {
   pointerDrag: CardDragHandle;
   columnNames: readonly string[];
   movingIds: ReadonlySet<string>;
+  bulkMode: boolean;
+  selection: ReadonlySet<string>;
+  stamina: number | null;
   onOpen: (card: BoardCard) => void;
   onMove: (card: BoardCard, target: string, source: CardMoveSource) => void;
   onToggle: (card: BoardCard) => void;
   onHunt: (card: BoardCard) => void;
+  onCreate: (list: string, title: string, difficulty: number) => Promise<boolean>;
+  onSelectAll: (column: BoardColumn) => void;
+  onArchiveAll: (column: BoardColumn) => void;
 }
 
-function ColumnView({ column, isTarget, pointerDrag, columnNames, movingIds, onOpen, onMove, onToggle, onHunt }: ColumnProps) {
+const HEAD_LINK = { fontSize: 11, border: 0, background: 'transparent', padding: 0, minHeight: 20, color: 'var(--color-neutral-400)', letterSpacing: 0, fontWeight: 400 } as const;
+
+function ColumnView(props: ColumnProps) {
+  const { column, isTarget, pointerDrag, columnNames, movingIds, bulkMode, selection, stamina, onOpen, onMove, onToggle, onHunt } = props;
   const { count, points, wipHigh } = columnHead(column);
+  const isDone = column.name === DONE_LIST;
   return (
     <section
       data-board-column={column.name}
@@ -54,16 +69,30 @@ function ColumnView({ column, isTarget, pointerDrag, columnNames, movingIds, onO
         boxShadow: isTarget ? '0 0 0 1px var(--color-accent-600)' : '0 0 0 1px color-mix(in srgb, var(--color-text) 6%, transparent)',
       }}
     >
-      <h3 className="flex items-center gap-2" style={{ fontSize: 11, letterSpacing: '0.12em', fontWeight: 600, color: 'var(--color-neutral-300)' }}>
-        <span aria-hidden="true" className="inline-block rounded-full" style={{ width: 7, height: 7, background: listDotColour(column.name) }} />
-        <span>{column.name.toUpperCase()}</span>
-        <span
-          title={wipHigh ? 'WIP alto: mais de 3 em andamento dilui o foco' : 'tarefas · soma de dificuldade'}
-          style={{ fontWeight: 400, letterSpacing: 0, color: wipHigh ? 'var(--warn-text)' : 'var(--color-neutral-500)' }}
-        >
-          {count} · {points}pts
-        </span>
-      </h3>
+      <div className="flex items-center gap-2">
+        <h3 className="flex items-center gap-2" style={{ fontSize: 11, letterSpacing: '0.12em', fontWeight: 600, color: 'var(--color-neutral-300)' }}>
+          <span aria-hidden="true" className="inline-block rounded-full" style={{ width: 7, height: 7, background: listDotColour(column.name) }} />
+          <span>{column.name.toUpperCase()}</span>
+          <span
+            title={wipHigh ? 'WIP alto: mais de 3 em andamento dilui o foco' : 'tarefas · soma de dificuldade'}
+            style={{ fontWeight: 400, letterSpacing: 0, color: wipHigh ? 'var(--warn-text)' : 'var(--color-neutral-500)' }}
+          >
+            {count} · {points}pts
+          </span>
+        </h3>
+        <span className="flex-1" />
+        {isDone && !bulkMode && column.cards.length > 0 && (
+          <button type="button" className="underline" style={HEAD_LINK} title={bulkTexts.archiveAllTitle} onClick={() => props.onArchiveAll(column)}>
+            {bulkTexts.archiveAll}
+          </button>
+        )}
+        {bulkMode && column.cards.length > 0 && (
+          <button type="button" className="underline" style={HEAD_LINK} aria-label={`Selecionar todos de ${column.name}`} onClick={() => props.onSelectAll(column)}>
+            {bulkTexts.columnAll}
+          </button>
+        )}
+      </div>
+      {!isDone && !bulkMode && <NewCardForm list={column.name} stamina={stamina} onCreate={props.onCreate} />}
       {column.cards.map((card) => (
         <CardTile
           key={card.id}
@@ -73,8 +102,8 @@ function ColumnView({ column, isTarget, pointerDrag, columnNames, movingIds, onO
           onMove={onMove}
           columnNames={columnNames}
           moving={movingIds.has(card.id)}
-          bulkMode={false}
-          isSelected={false}
+          bulkMode={bulkMode}
+          isSelected={selection.has(card.id)}
           onToggle={onToggle}
           onHunt={onHunt}
         />
@@ -92,9 +121,21 @@ const holdsDragged = (props: ColumnProps) => props.column.cards.some((card) => c
 
 // A pointer move re-renders the column under it and the one holding the dragged card only.
 const Column = memo(ColumnView, (prev, next) => {
-  const keys: Array<keyof ColumnProps> = ['column', 'isTarget', 'columnNames', 'movingIds', 'onOpen', 'onMove', 'onToggle', 'onHunt'];
+  const keys: Array<keyof ColumnProps> = [
+    'column', 'isTarget', 'columnNames', 'movingIds', 'bulkMode', 'selection', 'stamina',
+    'onOpen', 'onMove', 'onToggle', 'onHunt', 'onCreate', 'onSelectAll', 'onArchiveAll',
+  ];
   return keys.every((key) => prev[key] === next[key]) && prev.pointerDrag.start === next.pointerDrag.start && holdsDragged(prev) === holdsDragged(next);
 });
+
+/** The shortfall of a creation refused for energy, when the failure carries one. */
+function shortfallOf(failure: unknown): StaminaShortfall | null {
+  const detail = typeof failure === 'object' && failure !== null ? (failure as { detail?: unknown }).detail : undefined;
+  if (typeof detail !== 'object' || detail === null) return null;
+  return (detail as { reason?: unknown }).reason === 'stamina_insufficient' ? (detail as StaminaShortfall) : null;
+}
+
+const numberOrNull = (value: unknown): number | null => (typeof value === 'number' && Number.isFinite(value) ? value : null);
 
 export default function BoardPage({ onFinalizeSprint }: { onFinalizeSprint?: () => void }) {
   const dialog = useDialog();
@@ -102,6 +143,7 @@ export default function BoardPage({ onFinalizeSprint }: { onFinalizeSprint?: () 
   const [toast, setToast] = useState<string | null>(null);
   const toastTimer = useRef<ReturnType<typeof setTimeout> | null>(null);
 
+  // One toast at a time; it leaves 5 s after the latest one was shown.
   const showToast = useCallback((text: string) => {
     setToast(text);
     if (toastTimer.current) clearTimeout(toastTimer.current);
@@ -121,28 +163,45 @@ export default function BoardPage({ onFinalizeSprint }: { onFinalizeSprint?: () 
     [showToast, dialog.showAlert],
   );
   const { view, model } = useBoard(collaborators);
-  useAutoRefresh(model.load, REFRESH_EVENTS);
 
   const onMove = useCallback((card: BoardCard, target: string, source: CardMoveSource) => void model.moveCard(card, target, source), [model]);
   const pointerDrag = useCardDrag(onMove);
-  const onToggle = useCallback(() => undefined, []);
   const onHunt = useCallback((card: BoardCard) => openPicker(card), [openPicker]);
 
   const [openCard, setOpenCard] = useState<BoardCard | null>(null);
   const [labels, setLabels] = useState<BoardLabel[]>([]);
   const [stats, setStats] = useState<BoardStats | null>(null);
-  // Labels and totals side by side; a failed read keeps what was shown.
-  const loadLabels = useCallback(async () => {
-    const [labelsRead, statsRead] = await Promise.allSettled([
+  const [stamina, setStamina] = useState<number | null>(null);
+  const [staminaMax, setStaminaMax] = useState<number | null>(null);
+  // Labels, totals and energy side by side; a failed read keeps what was shown.
+  const loadExtras = useCallback(async () => {
+    const [labelsRead, statsRead, profileRead] = await Promise.allSettled([
       Promise.resolve().then(() => api.getBoardLabels<BoardLabel[] | null>()),
       Promise.resolve().then(() => api.getBoardStats<BoardStats>()),
+      Promise.resolve().then(() => api.getGameProfile<{ stamina_current?: unknown; stamina_max?: unknown } | null>()),
     ]);
     if (labelsRead.status === 'fulfilled') setLabels(Array.isArray(labelsRead.value) ? labelsRead.value : []);
     if (statsRead.status === 'fulfilled' && statsRead.value) setStats(statsRead.value);
+    if (profileRead.status === 'fulfilled' && profileRead.value) {
+      setStamina(numberOrNull(profileRead.value.stamina_current));
+      setStaminaMax(numberOrNull(profileRead.value.stamina_max));
+    }
   }, []);
   useEffect(() => {
-    void loadLabels();
-  }, [loadLabels]);
+    void loadExtras();
+  }, [loadExtras]);
+  const refreshAll = useCallback(() => Promise.all([model.load(), loadExtras()]), [model, loadExtras]);
+  useAutoRefresh(refreshAll, REFRESH_EVENTS);
+
+  const [refreshing, setRefreshing] = useState(false);
+  const refreshNow = async () => {
+    setRefreshing(true);
+    try {
+      await refreshAll();
+    } finally {
+      setRefreshing(false);
+    }
+  };
 
   const [labelFilter, setLabelFilter] = useState<string | null>(null);
   const [query, setQuery] = useState('');
@@ -152,17 +211,75 @@ export default function BoardPage({ onFinalizeSprint }: { onFinalizeSprint?: () 
     setSort(id);
     writeBoardSort(id);
   };
+
+  const [bulkMode, setBulkMode] = useState(false);
+  const [selection, setSelection] = useState<ReadonlySet<string>>(NO_SELECTION);
+  const [bulkBusy, setBulkBusy] = useState(false);
+  const [bulkDue, setBulkDue] = useState('');
+  const busyRef = useRef(false);
+  const switchBulk = () => {
+    if (bulkMode) {
+      setSelection(NO_SELECTION);
+      setBulkDue('');
+    }
+    setBulkMode(!bulkMode);
+  };
+  const onToggle = useCallback((card: BoardCard) => setSelection((current) => toggleSelected(current, card.id)), []);
+  const onSelectAll = useCallback(
+    (column: BoardColumn) => setSelection((current) => toggleColumnSelected(current, column.cards.map((card) => card.id))),
+    [],
+  );
+  const runBulkAction = async (member: BulkMember, confirmText?: string) => {
+    if (selection.size === 0 || busyRef.current) return;
+    if (confirmText !== undefined) {
+      const yes = await dialog.showConfirm(confirmText, { confirmLabel: 'Confirmar', destructive: 'archive' in member });
+      if (!yes) return;
+    }
+    busyRef.current = true;
+    setBulkBusy(true);
+    try {
+      const result = await api.bulkBoardCards<BulkCardResult>({ card_ids: [...selection], ...member });
+      showToast(bulkResultText(result));
+      setSelection(NO_SELECTION);
+      setBulkDue('');
+      await model.load();
+    } catch (failure) {
+      await dialog.showAlert(bulkTexts.failed(failureMessage(failure)));
+    } finally {
+      busyRef.current = false;
+      setBulkBusy(false);
+    }
+  };
+
+  const onCreate = useCallback(
+    async (list: string, title: string, difficulty: number): Promise<boolean> => {
+      let answer: { card?: BoardCard; stamina_current?: unknown } | null;
+      try {
+        answer = await api.createBoardCard<{ card?: BoardCard; stamina_current?: unknown } | null>({ title, difficulty, list });
+      } catch (failure) {
+        const short = shortfallOf(failure);
+        await dialog.showAlert(short ? boardTexts.staminaShort(short.needed, short.stamina_current) : boardTexts.createFailed(failureMessage(failure)));
+        return false;
+      }
+      const current = numberOrNull(answer?.stamina_current);
+      if (current !== null) setStamina(current);
+      if (answer?.card) model.addCard(list, answer.card);
+      return true;
+    },
+    [dialog.showAlert, model],
+  );
+
   const onOpen = useCallback(
     (card: BoardCard) => {
       setOpenCard(card);
-      void loadLabels();
+      void loadExtras();
     },
-    [loadLabels],
+    [loadExtras],
   );
   const closeEditor = () => {
     setOpenCard(null);
     void model.load();
-    void loadLabels();
+    void loadExtras();
   };
   const completeCard = async (card: BoardCard) => {
     try {
@@ -187,6 +304,23 @@ export default function BoardPage({ onFinalizeSprint }: { onFinalizeSprint?: () 
     setOpenCard(null);
     model.removeCard(card.id);
   };
+  // The visible cards of Done, independent of the selection.
+  const onArchiveAll = useCallback(
+    async (column: BoardColumn) => {
+      const ids = column.cards.map((card) => card.id);
+      if (ids.length === 0) return;
+      const yes = await dialog.showConfirm(bulkTexts.archiveAllQuestion(ids.length), { confirmLabel: bulkTexts.archiveAllConfirm, destructive: true });
+      if (!yes) return;
+      try {
+        const result = await api.bulkBoardCards<BulkCardResult>({ card_ids: ids, archive: true });
+        showToast(archiveAllResultText(result));
+        await model.load();
+      } catch (failure) {
+        await dialog.showAlert(bulkTexts.archiveFailed(failureMessage(failure)));
+      }
+    },
+    [dialog.showConfirm, dialog.showAlert, showToast, model],
+  );
 
   // Escape closes the editor unless something inside took it (an open label list, an alert).
   useEffect(() => {
@@ -199,6 +333,7 @@ export default function BoardPage({ onFinalizeSprint }: { onFinalizeSprint?: () 
   }, [openCard]);
 
   const allColumns = view.kind === 'ready' ? view.columns : null;
+  const canFinalize = view.kind === 'ready' && view.canFinalize;
   const columns = useMemo(
     () => (allColumns ? visibleColumns(allColumns, { labelFilter, query, overdueOnly, sort }) : null),
     [allColumns, labelFilter, query, overdueOnly, sort],
@@ -209,6 +344,14 @@ export default function BoardPage({ onFinalizeSprint }: { onFinalizeSprint?: () 
   // The same names keep the same array, so tiles skip renders after a read that moved nothing.
   const namesKey = JSON.stringify(columns?.map((c) => c.name) ?? []);
   const columnNames = useMemo(() => JSON.parse(namesKey) as string[], [namesKey]);
+
+  // Every card of Done counts, the ones the filters hide too.
+  const doneCount = allColumns?.find((column) => column.name === DONE_LIST)?.cards.length ?? 0;
+  const finalizeSprint = async () => {
+    if (doneCount === 0 || !canFinalize || !onFinalizeSprint) return;
+    const yes = await dialog.showConfirm(boardTexts.finalizeQuestion(doneCount), { title: boardTexts.finalizeSprint, confirmLabel: boardTexts.finalizeSprint });
+    if (yes) onFinalizeSprint();
+  };
 
   return (
     <section aria-label="Tarefas" className="flex flex-col gap-4">
@@ -222,16 +365,29 @@ export default function BoardPage({ onFinalizeSprint }: { onFinalizeSprint?: () 
           </FilterChip>
         ))}
         <span className="flex-1" />
-        {stats && (
+        {stamina !== null && (
           <span style={{ fontSize: 12, color: 'var(--color-neutral-400)' }}>
-            esta semana {stats.cards_completed_week} tarefas
+            {boardTexts.energyLine(stamina, staminaMax, stats?.cards_completed_week ?? null)}
           </span>
         )}
-        {onFinalizeSprint && (
-          <button type="button" className="n-btn" onClick={onFinalizeSprint}>
+        {canFinalize && (
+          <button
+            type="button"
+            className="n-btn"
+            disabled={doneCount === 0 || !onFinalizeSprint}
+            title={boardTexts.finalizeTitle(doneCount)}
+            onClick={() => void finalizeSprint()}
+          >
             {boardTexts.finalizeSprint}
           </button>
         )}
+        <button type="button" className="n-btn" onClick={() => openPicker(null)}>
+          Caçar
+        </button>
+        <button type="button" className="n-btn flex items-center gap-1" disabled={refreshing} onClick={() => void refreshNow()}>
+          <ArrowsClockwiseIcon size={14} aria-hidden="true" className={refreshing ? 'animate-spin' : undefined} />
+          Sincronizar
+        </button>
       </div>
 
       <SearchAndSort
@@ -242,12 +398,18 @@ export default function BoardPage({ onFinalizeSprint }: { onFinalizeSprint?: () 
         onOverdue={() => setOverdueOnly((o) => !o)}
         sort={sort}
         onSort={chooseSort}
+        trailing={
+          <button type="button" className={`n-btn ${bulkMode ? 'n-btn-outline' : 'n-btn-ghost'} flex items-center gap-1`} aria-pressed={bulkMode} onClick={switchBulk}>
+            <CheckSquareIcon size={14} aria-hidden="true" />
+            {bulkMode ? bulkTexts.leave : bulkTexts.enter}
+          </button>
+        }
       />
 
       {view.kind === 'loading' && <LoadingState message={boardTexts.loading} />}
       {view.kind === 'failed' && <ErrorState detail={view.error} onRetry={() => void model.retry()} />}
       {view.kind === 'ready' && (view.staleAt !== null || view.error !== null) && (
-        <StaleBanner since={view.staleAt ?? undefined} onRetry={() => void model.load()} />
+        <StaleBanner since={view.staleAt ?? undefined} onRetry={() => void refreshNow()} />
       )}
       {columns && (
         <div className="grid items-start" style={{ gap: 14, gridTemplateColumns: 'repeat(auto-fill, minmax(min(280px, 100%), 1fr))' }}>
@@ -259,10 +421,16 @@ export default function BoardPage({ onFinalizeSprint }: { onFinalizeSprint?: () 
               pointerDrag={pointerDrag}
               columnNames={columnNames}
               movingIds={view.kind === 'ready' ? view.movingIds : new Set()}
+              bulkMode={bulkMode}
+              selection={selection}
+              stamina={stamina}
               onOpen={onOpen}
               onMove={onMove}
               onToggle={onToggle}
               onHunt={onHunt}
+              onCreate={onCreate}
+              onSelectAll={onSelectAll}
+              onArchiveAll={onArchiveAll}
             />
           ))}
         </div>
@@ -270,6 +438,18 @@ export default function BoardPage({ onFinalizeSprint }: { onFinalizeSprint?: () 
 
       <BoardStatsStrip stats={stats} />
       <CardDragGhost drag={pointerDrag.drag} />
+      {bulkMode && selection.size > 0 && (
+        <BulkBar
+          count={selection.size}
+          columnNames={columnNames}
+          labels={labels}
+          due={bulkDue}
+          onDue={setBulkDue}
+          busy={bulkBusy}
+          onAction={(member, confirmText) => void runBulkAction(member, confirmText)}
+          onClear={() => setSelection(NO_SELECTION)}
+        />
+      )}
       {toast && (
         <div
           role="status"
@@ -293,9 +473,9 @@ export default function BoardPage({ onFinalizeSprint }: { onFinalizeSprint?: () 
           }}
           onLabelsChanged={() => {
             void model.load();
-            void loadLabels();
+            void loadExtras();
           }}
-          onRefreshLabels={() => void loadLabels()}
+          onRefreshLabels={() => void loadExtras()}
           onArchive={(card) => void archiveCard(card)}
           onStartHunt={(card) => {
             setOpenCard(null);

@@ -28,10 +28,12 @@ export interface SearchAndSortProps {
   onOverdue: () => void;
   sort: string;
   onSort: (id: string) => void;
+  /** At the far right of the row (the bulk-mode switch). */
+  trailing?: ReactNode;
 }
 
 // The search box, the overdue chip and the sort buttons of the board.
-export function SearchAndSort({ query, onQuery, overdueCount, overdueOnly, onOverdue, sort, onSort }: SearchAndSortProps) {
+export function SearchAndSort({ query, onQuery, overdueCount, overdueOnly, onOverdue, sort, onSort, trailing }: SearchAndSortProps) {
   return (
     <div className="flex flex-wrap items-center gap-2">
       <label
@@ -86,6 +88,8 @@ export function SearchAndSort({ query, onQuery, overdueCount, overdueOnly, onOve
           );
         })}
       </div>
+      <span className="flex-1" />
+      {trailing}
     </div>
   );
 }

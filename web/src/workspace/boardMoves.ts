@@ -134,6 +134,12 @@ export class BoardModel {
     await this.load();
   };
 
+  /** Puts a card just created at the top of its column. */
+  addCard(list: string, card: BoardCard): void {
+    this.generation += 1;
+    this.updateReady((v) => ({ ...v, columns: insertAt(withoutCard(v.columns, card.id), list, card, 0) }));
+  }
+
   /** Takes a card off the board at once (it was archived). */
   removeCard(id: string): void {
     this.generation += 1;

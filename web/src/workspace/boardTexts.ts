@@ -11,6 +11,14 @@ export const boardTexts = {
   moved: (title: string, list: string) => `“${title}” movida para ${list}.`,
   moveFailed: (message: string) => `Falha ao mover tarefa: ${message}`,
   finalizeSprint: 'Finalizar sprint',
+  finalizeQuestion: (n: number) =>
+    `Finalizar a sprint com ${n} tarefa(s) concluída(s)? Todas as tarefas de Done serão movidas para o histórico da sprint, incluindo as ocultas pelos filtros. Você acompanhará a finalização no Assistente.`,
+  finalizeTitle: (n: number) => (n === 0 ? 'Conclua uma tarefa para finalizar a sprint' : `Finalizar sprint com ${n} tarefas concluídas`),
+  energyLine: (stamina: number, max: number | null, week: number | null) =>
+    `Energia ${stamina}${max ? `/${max}` : ''}${week !== null ? ` · esta semana ${week} tarefas` : ''}`,
+  staminaShort: (needed: number, available: number) =>
+    `Energia insuficiente. Necessário: ${needed} · disponível: ${available}. Energia recupera pelo menos 1 ponto por minuto; a taxa aumenta com a Vitalidade.`,
+  createFailed: (message: string) => `Falha ao criar tarefa: ${message}`,
   completed: (title: string) => `✔ "${title.slice(0, 40)}" concluído: recompensas a caminho.`,
   completeFailed: (message: string) => `Falha ao concluir: ${message}`,
   archiveQuestion: (title: string) => `Arquivar "${title}"? O tarefa sai do board mas continua no Trello.`,
