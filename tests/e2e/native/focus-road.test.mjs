@@ -207,7 +207,7 @@ scenario('signing out leaves the widget open, saying no session runs, and "Fecha
   await find(app, "//*[normalize-space()='FOCO']", 'widget mark "FOCO"');
 
   await app.driver.switchTo().window(windows.main);
-  await click(app, "//button[@title='Sair']", 'button "Sair"');
+  await click(app, "//button[normalize-space(text())='Sair']", 'button "Sair"');
   await app.waitSignInPage();
   assert.equal(await app.driver.executeScript("return localStorage.getItem('cacada_ativa_v1')"), null, 'the session record is purged');
   await waitFor('the alert to be cancelled', async () => (await hostCalls(app, 'schedule_focus')).at(-1)?.args.deadline === null, { timeoutMs: WAIT_MS });
