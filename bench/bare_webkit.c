@@ -34,7 +34,7 @@ static const char kFirstPaintScript[] =
     "  }).observe({ type: 'paint', buffered: true });"
     "});";
 
-// The same loop as the host's (bench/lib/bridge.mjs), with the bare handler as the call: a warm-up,
+// The same loop as the host's (bench/bench.mjs), with the bare handler as the call: a warm-up,
 // then calls + 1 timed requests (so calls intervals between arrivals), then the end marker.
 static const char kBridgeScript[] =
     "const call = (id) => window.webkit.messageHandlers.bare.postMessage("

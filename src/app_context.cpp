@@ -58,7 +58,7 @@ shell::Result<shell::AppContext> build_app_context(shell::AssetParts assets) {
   context.assets = std::make_shared<shell::EmbeddedAssets>(std::move(assets));
 
   auto version = shell::parse_version(kVersion);
-  if (!version) return shell::fail(version.error());
+  if (!version) return version.failure();
   context.package_info.name = kProductName;
   context.package_info.version = std::move(*version);
   context.package_info.authors = "";
@@ -70,7 +70,7 @@ shell::Result<shell::AppContext> build_app_context(shell::AssetParts assets) {
   auto app_manifest = app_permission_manifest();
   context.acl_manifests.emplace(app_manifest.name, std::move(app_manifest));
   context.resolved_acl = compiled_acl();
-  if (auto patterns = shell::validate_window_patterns(context.resolved_acl); !patterns) return shell::fail(patterns.error());
+  if (auto patterns = shell::validate_window_patterns(context.resolved_acl); !patterns) return patterns.failure();
   return context;
 }
 

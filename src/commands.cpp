@@ -36,7 +36,7 @@ Result<Json> run_read_session(shell::App& app, const shell::CommandRequest& req)
 
 Result<Json> run_write_session(shell::App& app, const shell::CommandRequest& req) {
   auto value = shell::read_arg<std::string>(req, "value");
-  if (!value) return shell::fail(value.error());
+  if (!value) return value.failure();
   return write_session(app, req.window, *value);
 }
 
@@ -46,19 +46,19 @@ Result<Json> run_delete_session(shell::App& app, const shell::CommandRequest& re
 
 Result<Json> run_set_focus_widget(shell::App& app, const shell::CommandRequest& req) {
   auto active = shell::read_arg<bool>(req, "active");
-  if (!active) return shell::fail(active.error());
+  if (!active) return active.failure();
   return set_focus_widget(app, req.window, *active);
 }
 
 Result<Json> run_focus_widget_action(shell::App& app, const shell::CommandRequest& req) {
   auto action = shell::read_arg<std::string>(req, "action");
-  if (!action) return shell::fail(action.error());
+  if (!action) return action.failure();
   return focus_widget_action(app, req.window, *action);
 }
 
 Result<Json> run_schedule_focus(shell::App& app, const shell::CommandRequest& req) {
   auto deadline = shell::read_arg<std::optional<std::uint64_t>>(req, "deadline");
-  if (!deadline) return shell::fail(deadline.error());
+  if (!deadline) return deadline.failure();
   auto& alert = shell::host_state<FocusAlert>(app);
   return schedule_focus(app, req.window, *deadline, alert);
 }

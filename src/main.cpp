@@ -32,7 +32,7 @@ constexpr std::size_t kContextStackSize = 8 * 1024 * 1024;
 
 shell::Result<void> setup(shell::App& app) {
   auto window = quillmark::create_main_window(app);
-  if (!window) return shell::fail(window.error());
+  if (!window) return window.failure();
   return {};
 }
 

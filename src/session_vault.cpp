@@ -164,10 +164,10 @@ shell::Result<void> delete_session_task(shell::CredentialEntry& entry) {
 
 shell::Result<shell::Json> read_session(shell::App& app, const shell::CallingWindow& window) {
   auto opened = open_session_entry(app, window);
-  if (!opened) return shell::fail(opened.error());
+  if (!opened) return opened.failure();
   SharedEntry entry = std::move(opened).value();
   auto text = run_blocking<std::optional<std::string>>(app, [entry] { return read_session_task(*entry); });
-  if (!text) return shell::fail(text.error());
+  if (!text) return text.failure();
   if (!*text) return shell::Json(nullptr);
   return shell::Json(std::move(**text));
 }
@@ -177,27 +177,27 @@ shell::Result<shell::Json> write_session(shell::App& app, const shell::CallingWi
   // The size test comes before the caller test.
   if (value.size() > max_session_bytes) return shell::fail(texts::session_too_large);
   auto opened = open_session_entry(app, window);
-  if (!opened) return shell::fail(opened.error());
+  if (!opened) return opened.failure();
   SharedEntry entry = std::move(opened).value();
   auto done = run_blocking<bool>(app, [entry, value]() -> shell::Result<bool> {
     auto written = write_session_task(*entry, value);
-    if (!written) return shell::fail(written.error());
+    if (!written) return written.failure();
     return true;
   });
-  if (!done) return shell::fail(done.error());
+  if (!done) return done.failure();
   return shell::Json(nullptr);
 }
 
 shell::Result<shell::Json> delete_session(shell::App& app, const shell::CallingWindow& window) {
   auto opened = open_session_entry(app, window);
-  if (!opened) return shell::fail(opened.error());
+  if (!opened) return opened.failure();
   SharedEntry entry = std::move(opened).value();
   auto done = run_blocking<bool>(app, [entry]() -> shell::Result<bool> {
     auto removed = delete_session_task(*entry);
-    if (!removed) return shell::fail(removed.error());
+    if (!removed) return removed.failure();
     return true;
   });
-  if (!done) return shell::fail(done.error());
+  if (!done) return done.failure();
   return shell::Json(nullptr);
 }
 

@@ -18,6 +18,8 @@
 #include <brotli/encode.h>
 #include <sodium.h>
 
+#include "c_literal.hpp"
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -124,23 +126,6 @@ std::string compress(const std::string& bytes) {
   return out;
 }
 
-std::string c_string(const std::string& s) {
-  std::string out = "\"";
-  for (unsigned char c : s) {
-    if (c == '"' || c == '\\') {
-      out += '\\';
-      out += static_cast<char>(c);
-    } else if (c < 0x20 || c >= 0x7f) {
-      char buf[8];
-      std::snprintf(buf, sizeof buf, "\\%03o", c);
-      out += buf;
-    } else {
-      out += static_cast<char>(c);
-    }
-  }
-  return out + "\"";
-}
-
 bool ends_with(const std::string& s, const std::string& suffix) {
   return s.size() >= suffix.size() && s.compare(s.size() - suffix.size(), suffix.size(), suffix) == 0;
 }
@@ -148,7 +133,7 @@ bool ends_with(const std::string& s, const std::string& suffix) {
 std::string hash_list(const std::vector<Hash>& hashes) {
   std::string out;
   for (const auto& h : hashes)
-    out += "    {shell::CspHashKind::" + std::string(h.style ? "style" : "script") + ", " + c_string(h.source) + "},\n";
+    out += "    {shell::CspHashKind::" + std::string(h.style ? "style" : "script") + ", " + qm_tools::c_literal(h.source) + "},\n";
   return out;
 }
 
@@ -226,7 +211,7 @@ int main(int argc, char** argv) {
   if (!entries.empty()) {
     cpp << "const shell::EmbeddedAsset kEntries[] = {\n";
     for (const auto& e : entries)
-      cpp << "    {" << c_string(e.path) << ", {" << sym << " + " << e.offset << ", " << e.size << "}},\n";
+      cpp << "    {" << qm_tools::c_literal(e.path) << ", {" << sym << " + " << e.offset << ", " << e.size << "}},\n";
     cpp << "};\n";
   }
   if (!script_hashes.empty()) cpp << "const shell::CspHash kScriptHashes[] = {\n" << hash_list(script_hashes) << "};\n";
@@ -236,7 +221,7 @@ int main(int argc, char** argv) {
   if (!pages.empty()) {
     cpp << "const shell::PageHashes kPages[] = {\n";
     for (std::size_t i = 0; i < pages.size(); ++i)
-      cpp << "    {" << c_string(pages[i].first) << ", "
+      cpp << "    {" << qm_tools::c_literal(pages[i].first) << ", "
           << (pages[i].second.empty() ? std::string("{}") : "kPage" + std::to_string(i)) << "},\n";
     cpp << "};\n";
   }

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "c_literal.hpp"
 #include "shell/acl.hpp"
 
 namespace {
@@ -25,34 +26,16 @@ shell::Result<shell::Json> read_json(const std::string& path) {
   }
 }
 
-// A C++ string literal; octal escapes cannot run into the next character the way hex escapes can.
-std::string literal(const std::string& s) {
-  std::string out = "\"";
-  for (unsigned char c : s) {
-    if (c == '"' || c == '\\') {
-      out += '\\';
-      out += static_cast<char>(c);
-    } else if (c < 0x20 || c >= 0x7f || c == '?') {
-      char buf[5];
-      std::snprintf(buf, sizeof buf, "\\%03o", c);
-      out += buf;
-    } else {
-      out += static_cast<char>(c);
-    }
-  }
-  return out + "\"";
-}
-
 std::string strings(const std::vector<std::string>& items) {
   std::string out = "{";
-  for (std::size_t i = 0; i < items.size(); ++i) out += (i ? ", " : "") + literal(items[i]);
+  for (std::size_t i = 0; i < items.size(); ++i) out += (i ? ", " : "") + qm_tools::c_literal(items[i]);
   return out + "}";
 }
 
 std::string values(const std::vector<shell::Json>& items) {
   std::string out = "{";
   for (std::size_t i = 0; i < items.size(); ++i) {
-    out += (i ? ", " : "") + std::string("shell::Json::parse(") + literal(items[i].dump()) + ")";
+    out += (i ? ", " : "") + std::string("shell::Json::parse(") + qm_tools::c_literal(items[i].dump()) + ")";
   }
   return out + "}";
 }
@@ -66,7 +49,7 @@ std::string grants(const std::map<std::string, std::vector<shell::ResolvedGrant>
   std::ostringstream out;
   for (const auto& [cmd, list] : table) {
     for (const auto& g : list) {
-      out << "  acl." << member << "[" << literal(cmd) << "].push_back({" << strings(g.windows) << ", "
+      out << "  acl." << member << "[" << qm_tools::c_literal(cmd) << "].push_back({" << strings(g.windows) << ", "
           << (g.scope_id ? std::to_string(*g.scope_id) + "u" : std::string("std::nullopt"))
           << ", shell::ExecutionContext::local});\n";
     }
@@ -112,9 +95,9 @@ int main(int argc, char** argv) {
       << "#include \"acl_tables.hpp\"\n\n"
       << "namespace quillmark {\n\n"
       << "shell::AclManifest app_permission_manifest() {\n"
-      << "  shell::AclManifest m{" << literal(app->name) << ", {}, std::nullopt};\n";
+      << "  shell::AclManifest m{" << qm_tools::c_literal(app->name) << ", {}, std::nullopt};\n";
   for (const auto& [id, p] : app->permissions) {
-    out << "  m.permissions.emplace(" << literal(id) << ", shell::AppPermission{" << literal(p.identifier) << ", "
+    out << "  m.permissions.emplace(" << qm_tools::c_literal(id) << ", shell::AppPermission{" << qm_tools::c_literal(p.identifier) << ", "
         << strings(p.commands_allow) << ", " << strings(p.commands_deny) << ", " << scope(p.scope) << "});\n";
   }
   out << "  return m;\n}\n\n"
@@ -125,7 +108,7 @@ int main(int argc, char** argv) {
     out << "  acl.command_scopes.emplace(" << id << "u, " << scope(s) << ");\n";
   }
   for (const auto& [name, s] : acl->global_scopes) {
-    out << "  acl.global_scopes.emplace(" << literal(name) << ", " << scope(s) << ");\n";
+    out << "  acl.global_scopes.emplace(" << qm_tools::c_literal(name) << ", " << scope(s) << ");\n";
   }
   out << "  return acl;\n}\n\n}  // namespace quillmark\n";
 

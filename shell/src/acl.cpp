@@ -184,12 +184,12 @@ Result<std::optional<PermissionScope>> scope_of(const Json& json) {
   PermissionScope scope;
   if (json.contains("allow")) {
     auto allow = value_list(json["allow"], "allow");
-    if (!allow) return fail(allow.error());
+    if (!allow) return allow.failure();
     scope.allow = std::move(*allow);
   }
   if (json.contains("deny")) {
     auto deny = value_list(json["deny"], "deny");
-    if (!deny) return fail(deny.error());
+    if (!deny) return deny.failure();
     scope.deny = std::move(*deny);
   }
   return std::optional<PermissionScope>(std::move(scope));
@@ -205,7 +205,7 @@ Result<std::string> text_member(const Json& json, const char* key, const std::st
 Result<Capability> parse_capability(const Json& json) {
   if (!json.is_object()) return fail("A capability must be an object");
   auto identifier = text_member(json, "identifier", "Capability");
-  if (!identifier) return fail(identifier.error());
+  if (!identifier) return identifier.failure();
   const std::string where = "Capability \"" + *identifier + "\"";
   // Grants to remote pages, webview labels and platform limits are not supported; a file that asks
   // for them must not silently become a different grant.
@@ -231,7 +231,7 @@ Result<Capability> parse_capability(const Json& json) {
     }
     if (!item.is_object()) return fail(where + ": a permission is a text or an object");
     auto ref_id = text_member(item, "identifier", where);
-    if (!ref_id) return fail(ref_id.error());
+    if (!ref_id) return ref_id.failure();
     auto scope = scope_of(item);
     if (!scope) return fail(where + ": " + scope.error());
     cap.permissions.push_back({std::move(*ref_id), std::move(*scope)});
@@ -242,7 +242,7 @@ Result<Capability> parse_capability(const Json& json) {
 Result<AclManifest> parse_manifest(const Json& json) {
   if (!json.is_object()) return fail("A permission manifest must be an object");
   auto name = text_member(json, "name", "Permission manifest");
-  if (!name) return fail(name.error());
+  if (!name) return name.failure();
   const std::string where = "Permission manifest \"" + *name + "\"";
 
   AclManifest manifest;
@@ -253,7 +253,7 @@ Result<AclManifest> parse_manifest(const Json& json) {
   for (const auto& item : json["permissions"]) {
     if (!item.is_object()) return fail(where + ": a permission must be an object");
     auto id = text_member(item, "identifier", where);
-    if (!id) return fail(id.error());
+    if (!id) return id.failure();
     AppPermission perm;
     perm.identifier = *id;
     if (item.contains("commands")) {

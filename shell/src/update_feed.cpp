@@ -60,9 +60,9 @@ Result<std::optional<ReleaseOffer>> read_release(std::string_view body, const Ve
   if (!version) return fail("Release version is not a semantic version");
 
   auto notes = optional_text(record, "notes");
-  if (!notes) return fail(notes.error());
+  if (!notes) return notes.failure();
   auto pub_date = optional_text(record, "pub_date");
-  if (!pub_date) return fail(pub_date.error());
+  if (!pub_date) return pub_date.failure();
 
   auto platforms = record.find("platforms");
   if (platforms == record.end() || !platforms->is_object()) return fail("Release has no platforms");

@@ -94,10 +94,10 @@ Result<HeaderList> optional_headers(const json& args) {
 template <typename Options>
 Result<void> read_request_options(const json& args, Options& options) {
   auto timeout = optional_timeout(args);
-  if (!timeout) return fail(timeout.error());
+  if (!timeout) return timeout.failure();
   options.timeout_ms = *timeout;
   auto headers = optional_headers(args);
-  if (!headers) return fail(headers.error());
+  if (!headers) return headers.failure();
   options.headers = std::move(*headers);
   return {};
 }
@@ -248,7 +248,7 @@ Result<UpdateCheckOptions> parse_check_options(const json& args) {
   UpdateCheckOptions options;
   if (args.is_null()) return options;
   if (!args.is_object()) return fail("Invalid update options");
-  if (auto read = read_request_options(args, options); !read) return fail(read.error());
+  if (auto read = read_request_options(args, options); !read) return read.failure();
   if (auto it = args.find("proxy"); it != args.end() && !it->is_null()) {
     if (!it->is_string()) return fail("Invalid proxy");
     options.proxy = it->get<std::string>();
@@ -263,7 +263,7 @@ Result<UpdateCheckOptions> parse_check_options(const json& args) {
 Result<UpdateDownloadOptions> parse_download_options(const json& args) {
   UpdateDownloadOptions options;
   if (!args.is_object()) return options;
-  if (auto read = read_request_options(args, options); !read) return fail(read.error());
+  if (auto read = read_request_options(args, options); !read) return read.failure();
   return options;
 }
 
@@ -356,16 +356,16 @@ Result<void> Updater::verify_package(const PendingUpdate& update, std::string_vi
   if (!key_) return fail("The update key is not a valid minisign public key");
   auto signature = decode_minisign_signature(update.offer.platform.signature);
   if (!signature) return fail("Invalid package signature: " + signature.error());
-  if (auto ok = verify_minisign(*key_, *signature, package); !ok) return fail(ok.error());
+  if (auto ok = verify_minisign(*key_, *signature, package); !ok) return ok.failure();
   if (settings_.require_signed_version) {
-    if (auto ok = check_signed_version(*signature, update.offer.version); !ok) return fail(ok.error());
+    if (auto ok = check_signed_version(*signature, update.offer.version); !ok) return ok.failure();
   }
   return {};
 }
 
 Result<void> Updater::start_installer(std::string_view package, Platform& platform) const {
   auto path = write_private_package(package, settings_.installer_prefix);
-  if (!path) return fail(path.error());
+  if (!path) return path.failure();
   auto command = installer_command(InstallerKind::executable, *path, settings_.windows_install_mode,
                                    platform.process_args());
   if (auto started = platform.spawn_detached(command.program, command.args); !started) {
@@ -415,7 +415,7 @@ Plugin updater_plugin_from_context(std::string ca_bundle) {
     auto section = config.plugins.find("updater");
     if (section == config.plugins.end()) return fail("No updater settings in the application configuration");
     auto settings = parse_updater_settings(*section);
-    if (!settings) return fail(settings.error());
+    if (!settings) return settings.failure();
     if (!parse_version(config.version)) return fail("The application version is not a semantic version");
     settings->ca_bundle = ca_bundle;
     settings->installer_prefix = config.identifier + "-update";

@@ -84,7 +84,7 @@ struct Reader<std::optional<T>> {
   static Result<std::optional<T>> read(const CommandRequest& req, std::string_view key, const Json& v) {
     if (v.is_null()) return std::optional<T>{};
     auto inner = Reader<T>::read(req, key, v);
-    if (!inner) return fail(inner.error());
+    if (!inner) return inner.failure();
     return std::optional<T>(std::move(inner).value());
   }
 };

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <utility>
@@ -21,40 +23,68 @@ inline std::string system_error_text(int code) {
   return text ? std::string(text) : "os error " + std::to_string(code);
 }
 
+// Misuse of a result (the value of a failure) is a programming fault: it stops the process with
+// a message instead of throwing through code that answers commands, in every build type.
+[[noreturn]] inline void result_misuse(const char* what) noexcept {
+  std::fputs(what, stderr);
+  std::fputc('\n', stderr);
+  std::abort();
+}
+
 // A value or a failure text. g++ 12 has no std::expected in C++20, and the commands answer
-// exactly this shape, so every module boundary uses it instead of exceptions.
+// exactly this shape, so every module boundary uses it instead of exceptions. A failure passes up
+// with `if (!x) return x.failure();`.
 template <typename T>
-class Result {
+class [[nodiscard]] Result {
  public:
   Result(T value) : data_(std::in_place_index<0>, std::move(value)) {}
   Result(Failure failure) : data_(std::in_place_index<1>, std::move(failure)) {}
 
-  bool ok() const { return data_.index() == 0; }
-  explicit operator bool() const { return ok(); }
+  bool ok() const noexcept { return data_.index() == 0; }
+  explicit operator bool() const noexcept { return ok(); }
 
-  T& value() & { return std::get<0>(data_); }
-  const T& value() const& { return std::get<0>(data_); }
-  T&& value() && { return std::get<0>(std::move(data_)); }
-  T* operator->() { return &value(); }
-  const T* operator->() const { return &value(); }
-  T& operator*() & { return value(); }
-  const T& operator*() const& { return value(); }
+  T& value() & noexcept { return *checked(); }
+  const T& value() const& noexcept { return *checked(); }
+  T&& value() && noexcept { return std::move(*checked()); }
+  T* operator->() noexcept { return checked(); }
+  const T* operator->() const noexcept { return checked(); }
+  T& operator*() & noexcept { return value(); }
+  const T& operator*() const& noexcept { return value(); }
 
-  const std::string& error() const { return std::get<1>(data_).text; }
+  // The failure text; empty on a success.
+  const std::string& error() const noexcept {
+    static const std::string none;
+    const Failure* f = std::get_if<1>(&data_);
+    return f ? f->text : none;
+  }
+  // The failure itself, to hand up as the caller's own result.
+  Failure failure() const { return Failure{error()}; }
 
  private:
+  T* checked() noexcept {
+    T* v = std::get_if<0>(&data_);
+    if (!v) result_misuse("Result: value of a failure");
+    return v;
+  }
+  const T* checked() const noexcept {
+    const T* v = std::get_if<0>(&data_);
+    if (!v) result_misuse("Result: value of a failure");
+    return v;
+  }
+
   std::variant<T, Failure> data_;
 };
 
 template <>
-class Result<void> {
+class [[nodiscard]] Result<void> {
  public:
   Result() = default;
   Result(Failure failure) : failed_(true), error_(std::move(failure.text)) {}
 
-  bool ok() const { return !failed_; }
-  explicit operator bool() const { return ok(); }
-  const std::string& error() const { return error_; }
+  bool ok() const noexcept { return !failed_; }
+  explicit operator bool() const noexcept { return ok(); }
+  const std::string& error() const noexcept { return error_; }
+  Failure failure() const { return Failure{error_}; }
 
  private:
   bool failed_ = false;

@@ -61,7 +61,7 @@ Result<JoinHandle<R>> host_spawn_thread(const std::string& name, std::size_t sta
       slot->error = "the thread's job failed";
     }
   });
-  if (!started) return fail(started.error());
+  if (!started) return started.failure();
   return JoinHandle<R>(*started, std::move(slot));
 }
 

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 
+#include "glib_holders.hpp"
 #include "gtk_platform.hpp"
 
 namespace shell::gtk {
@@ -36,10 +37,6 @@ Version parse_version(const std::string& text) {
   return v;
 }
 
-struct InfoUnref {
-  void operator()(WebKitApplicationInfo* info) const { webkit_application_info_unref(info); }
-};
-
 }  // namespace
 
 void GtkPlatform::connect_automation(WebKitWebContext* context) {
@@ -53,7 +50,7 @@ void GtkPlatform::connect_automation(WebKitWebContext* context) {
 }
 
 void GtkPlatform::on_automation_started(WebKitAutomationSession* session) {
-  std::unique_ptr<WebKitApplicationInfo, InfoUnref> info(webkit_application_info_new());
+  Held<WebKitApplicationInfo, webkit_application_info_unref> info(webkit_application_info_new());
   const char* name = g_get_application_name();
   webkit_application_info_set_name(info.get(), name ? name : identifier_.c_str());
   const Version v = parse_version(options_.app_version);

@@ -1,5 +1,6 @@
 // The benchmarks' probe: emission hooks on WebKit's signals, so no handler of the host changes.
 
+#include "glib_holders.hpp"
 #include "bench_probe.hpp"
 
 #include <webkit2/webkit2.h>
@@ -42,18 +43,15 @@ double monotonic_us() {
 }
 
 void on_first_paint(GObject* webview, GAsyncResult* result, gpointer) {
-  GError* error = nullptr;
-  JSCValue* value = webkit_web_view_call_async_javascript_function_finish(WEBKIT_WEB_VIEW(webview), result, &error);
+  GError* raw = nullptr;
+  ObjectPtr<JSCValue> value(webkit_web_view_call_async_javascript_function_finish(WEBKIT_WEB_VIEW(webview), result, &raw));
+  ErrorPtr error(raw);
   if (!value) {
     std::fprintf(stderr, "quillmark-bench first-paint failed: %s\n", error ? error->message : "?");
-    g_clear_error(&error);
     return;
   }
-  char* text = jsc_value_to_string(value);
-  std::printf("quillmark-bench first-paint %s\n", text ? text : "");
+  std::printf("quillmark-bench first-paint %s\n", take_string(jsc_value_to_string(value.get())).c_str());
   std::fflush(stdout);
-  g_free(text);
-  g_object_unref(value);
 }
 
 gboolean on_load_changed(GSignalInvocationHint*, guint count, const GValue* params, gpointer) {
@@ -73,9 +71,7 @@ gboolean on_message(GSignalInvocationHint*, guint count, const GValue* params, g
   if (count < 2) return TRUE;
   auto* value = static_cast<JSCValue*>(g_value_get_object(&params[1]));
   if (!value || !jsc_value_is_string(value)) return TRUE;
-  char* text = jsc_value_to_string(value);
-  const std::string body(text ? text : "");
-  g_free(text);
+  const std::string body = take_string(jsc_value_to_string(value));
   if (body.find("\"bench-rt-end\"") != std::string::npos) {
     std::string line = "quillmark-bench bridge-arrivals";
     char number[32];

@@ -1,3 +1,4 @@
+#include "glib_holders.hpp"
 #include "credential.hpp"
 
 #include <libsecret/secret.h>
@@ -58,27 +59,12 @@ namespace shell::gtk {
 
 namespace {
 
-struct ObjectUnref {
-  void operator()(gpointer p) const { g_object_unref(p); }
-};
-struct HashTableUnref {
-  void operator()(GHashTable* p) const { g_hash_table_unref(p); }
-};
-struct ValueUnref {
-  void operator()(SecretValue* p) const { secret_value_unref(p); }
-};
-struct ErrorFree {
-  void operator()(GError* p) const { g_error_free(p); }
-};
-struct ItemListFree {
-  void operator()(GList* p) const { g_list_free_full(p, g_object_unref); }
-};
+void free_item_list(GList* items) { g_list_free_full(items, g_object_unref); }
 
-using ServicePtr = std::unique_ptr<SecretService, ObjectUnref>;
-using AttributesPtr = std::unique_ptr<GHashTable, HashTableUnref>;
-using ValuePtr = std::unique_ptr<SecretValue, ValueUnref>;
-using ErrorPtr = std::unique_ptr<GError, ErrorFree>;
-using ItemListPtr = std::unique_ptr<GList, ItemListFree>;
+using ServicePtr = ObjectPtr<SecretService>;
+using AttributesPtr = Held<GHashTable, g_hash_table_unref>;
+using ValuePtr = Held<SecretValue, secret_value_unref>;
+using ItemListPtr = Held<GList, free_item_list>;
 
 constexpr const char* kContentType = "text/plain";
 

@@ -4,18 +4,12 @@
 
 #include <libnotify/notify.h>
 
+#include "glib_holders.hpp"
 #include "services.hpp"
 
 namespace shell::gtk {
 
 namespace {
-
-struct ErrorFree {
-  void operator()(GError* e) const { g_error_free(e); }
-};
-struct ObjectUnref {
-  void operator()(gpointer o) const { g_object_unref(o); }
-};
 
 // libnotify keeps process-wide state; one caller at a time.
 std::mutex notify_mutex;
@@ -29,7 +23,7 @@ bool server_reads_body_markup() {
   for (GList* l = caps; l; l = l->next) {
     if (g_strcmp0(static_cast<const char*>(l->data), "body-markup") == 0) markup = true;
   }
-  g_list_free_full(caps, g_free);
+  g_list_free_full(caps, g_free);  // a list of strings, freed with its items
   return markup;
 }
 
@@ -38,10 +32,7 @@ bool server_reads_body_markup() {
 // unchanged. The title (summary) is plain text by the protocol; servers escape it themselves.
 std::string plain_body(const std::string& body) {
   if (body.empty() || !server_reads_body_markup()) return body;
-  gchar* escaped = g_markup_escape_text(body.c_str(), static_cast<gssize>(body.size()));
-  std::string out(escaped);
-  g_free(escaped);
-  return out;
+  return take_string(g_markup_escape_text(body.c_str(), static_cast<gssize>(body.size())));
 }
 
 }  // namespace
@@ -54,24 +45,22 @@ Result<void> notify(const std::string& title, const std::string& body) {
     if (!notify_init(name ? name : "shell")) return fail("Could not reach the notification service");
   }
   const std::string text = plain_body(body);
-  std::unique_ptr<NotifyNotification, ObjectUnref> notification(
+  ObjectPtr<NotifyNotification> notification(
       notify_notification_new(title.c_str(), text.empty() ? nullptr : text.c_str(), nullptr));
   if (!notification) return fail("Could not create the notification");
   GError* raw = nullptr;
   if (!notify_notification_show(notification.get(), &raw)) {
-    std::unique_ptr<GError, ErrorFree> error(raw);
+    ErrorPtr error(raw);
     return fail(error ? error->message : "Could not show the notification");
   }
   return {};
 }
 
 void init_notification_permission(WebKitWebContext* context, const std::string& origin) {
-  WebKitSecurityOrigin* own = webkit_security_origin_new_for_uri(origin.c_str());
+  Held<WebKitSecurityOrigin, webkit_security_origin_unref> own(webkit_security_origin_new_for_uri(origin.c_str()));
   if (!own) return;
-  GList* allowed = g_list_append(nullptr, own);
-  webkit_web_context_initialize_notification_permissions(context, allowed, nullptr);
-  g_list_free(allowed);
-  webkit_security_origin_unref(own);
+  Held<GList, g_list_free> allowed(g_list_append(nullptr, own.get()));
+  webkit_web_context_initialize_notification_permissions(context, allowed.get(), nullptr);
 }
 
 }  // namespace shell::gtk

@@ -3,18 +3,10 @@
 
 #include <gio/gio.h>
 
+#include "glib_holders.hpp"
 #include "services.hpp"
 
 namespace shell::gtk {
-
-namespace {
-
-struct ErrorFree {
-  void operator()(GError* e) const { g_error_free(e); }
-};
-using ErrorPtr = std::unique_ptr<GError, ErrorFree>;
-
-}  // namespace
 
 Result<void> open_url(const std::string& url) {
   GError* raw = nullptr;

@@ -1,5 +1,6 @@
 // The platform object: set-up, the web context, the services it hands on, and the clock.
 
+#include "glib_holders.hpp"
 #include "gtk_platform.hpp"
 
 #include <chrono>
@@ -77,10 +78,9 @@ WebKitWebContext* GtkPlatform::web_context() {
   // The application's data and cache folders are named after its identifier.
   std::string data = std::string(g_get_user_data_dir()) + "/" + identifier_;
   std::string cache = std::string(g_get_user_cache_dir()) + "/" + identifier_;
-  WebKitWebsiteDataManager* data_manager = webkit_website_data_manager_new(
-      "base-data-directory", data.c_str(), "base-cache-directory", cache.c_str(), nullptr);
-  context_ = webkit_web_context_new_with_website_data_manager(data_manager);
-  g_object_unref(data_manager);
+  ObjectPtr<WebKitWebsiteDataManager> data_manager(WEBKIT_WEBSITE_DATA_MANAGER(webkit_website_data_manager_new(
+      "base-data-directory", data.c_str(), "base-cache-directory", cache.c_str(), nullptr)));
+  context_ = webkit_web_context_new_with_website_data_manager(data_manager.get());
   if (options_.automation) connect_automation(context_);
 
   webkit_web_context_register_uri_scheme(

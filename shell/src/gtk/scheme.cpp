@@ -2,6 +2,7 @@
 // plain answer becomes the response.
 
 #include "gtk_platform.hpp"
+#include "glib_holders.hpp"
 
 #include "shell/builder.hpp"
 
@@ -23,23 +24,20 @@ void GtkPlatform::on_scheme_request(WebKitURISchemeRequest* request) {
     answer.body = "Not found";
   }
 
-  GBytes* bytes = g_bytes_new(answer.body.data(), answer.body.size());
-  GInputStream* stream = g_memory_input_stream_new_from_bytes(bytes);
-  g_bytes_unref(bytes);
-  WebKitURISchemeResponse* response = webkit_uri_scheme_response_new(stream, static_cast<gint64>(answer.body.size()));
-  g_object_unref(stream);
-  webkit_uri_scheme_response_set_status(response, static_cast<guint>(answer.status), nullptr);
-  webkit_uri_scheme_response_set_content_type(response, answer.content_type.c_str());
+  Held<GBytes, g_bytes_unref> bytes(g_bytes_new(answer.body.data(), answer.body.size()));
+  ObjectPtr<GInputStream> stream(g_memory_input_stream_new_from_bytes(bytes.get()));
+  ObjectPtr<WebKitURISchemeResponse> response(
+      webkit_uri_scheme_response_new(stream.get(), static_cast<gint64>(answer.body.size())));
+  webkit_uri_scheme_response_set_status(response.get(), static_cast<guint>(answer.status), nullptr);
+  webkit_uri_scheme_response_set_content_type(response.get(), answer.content_type.c_str());
   SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
-  soup_message_headers_append(headers, "Content-Type", answer.content_type.c_str());
   // Module scripts and style sheets with "crossorigin" are fetched in CORS mode, even from the
   // program's own origin.
   soup_message_headers_append(headers, "Access-Control-Allow-Origin", kAppOrigin);
   for (const auto& [name, value] : answer.headers) soup_message_headers_append(headers, name.c_str(), value.c_str());
   // The response takes the headers over: they must not be unreferenced here.
-  webkit_uri_scheme_response_set_http_headers(response, headers);
-  webkit_uri_scheme_request_finish_with_response(request, response);
-  g_object_unref(response);
+  webkit_uri_scheme_response_set_http_headers(response.get(), headers);
+  webkit_uri_scheme_request_finish_with_response(request, response.get());
 }
 
 }  // namespace shell::gtk

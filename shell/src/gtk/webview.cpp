@@ -1,6 +1,7 @@
 // Webviews: one user-content manager each, the bridge in an isolated script world (top frame only),
 // page scripts, navigation policy, developer tools, and host events into the page.
 
+#include "glib_holders.hpp"
 #include "gtk_platform.hpp"
 
 #include <nlohmann/json.hpp>
@@ -20,13 +21,12 @@ struct WebviewSignalData {
 };
 
 void add_script(WebKitUserContentManager* content, const std::string& source, const char* world) {
-  WebKitUserScript* script =
+  Held<WebKitUserScript, webkit_user_script_unref> script(
       world ? webkit_user_script_new_for_world(source.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
                                                WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, world, nullptr, nullptr)
             : webkit_user_script_new(source.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
-                                     WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
-  webkit_user_content_manager_add_script(content, script);
-  webkit_user_script_unref(script);
+                                     WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr));
+  webkit_user_content_manager_add_script(content, script.get());
 }
 
 std::string replace_all(std::string text, const std::string& from, const std::string& to) {
@@ -161,7 +161,7 @@ WebKitWebView* GtkPlatform::create_webview(GtkHostWindow& window) {
 
   auto* data = new WebviewSignalData{this, window.id};
   g_signal_connect_data(
-      content, "script-message-with-reply-received::quillmark",
+      content, (std::string("script-message-with-reply-received::") + kBridgeHandler).c_str(),
       G_CALLBACK(+[](WebKitUserContentManager*, JSCValue* value, WebKitScriptMessageReply* reply, gpointer d) -> gboolean {
         auto* s = static_cast<WebviewSignalData*>(d);
         auto* w = s->platform->window_by_id(s->id);
@@ -207,9 +207,7 @@ void GtkPlatform::on_script_message(GtkHostWindow& window, JSCValue* value, WebK
   const char* uri = webkit_web_view_get_uri(window.webview);
   if (!uri || !is_own_origin(uri)) return refuse("Origin not allowed");
   if (!jsc_value_is_string(value) || !message_handler_) return refuse("Invalid message");
-  char* text = jsc_value_to_string(value);
-  std::string body(text ? text : "");
-  g_free(text);
+  std::string body = take_string(jsc_value_to_string(value));
 
   GtkPlatform* self = this;
   MessageReply answer = [self, pending](bool ok, std::string payload) {

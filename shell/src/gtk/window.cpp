@@ -1,5 +1,6 @@
 // GTK windows: creation with every HostWindowOptions field, lookup, closing, state and dragging.
 
+#include "glib_holders.hpp"
 #include "gtk_platform.hpp"
 
 namespace shell::gtk {
@@ -59,15 +60,12 @@ Result<WindowId> GtkPlatform::create_window(const HostWindowOptions& o) {
     gtk_widget_set_app_paintable(widget, TRUE);
   } else if (GdkRGBA colour; o.background_color && gdk_rgba_parse(&colour, o.background_color->c_str())) {
     // The window's own background too, for the frames before the webview first draws.
-    GtkCssProvider* css = gtk_css_provider_new();
-    gchar* text = gdk_rgba_to_string(&colour);
-    const std::string rule = std::string("window { background-color: ") + text + "; }";
-    g_free(text);
-    if (gtk_css_provider_load_from_data(css, rule.c_str(), -1, nullptr)) {
-      gtk_style_context_add_provider(gtk_widget_get_style_context(widget), GTK_STYLE_PROVIDER(css),
+    ObjectPtr<GtkCssProvider> css(gtk_css_provider_new());
+    const std::string rule = "window { background-color: " + take_string(gdk_rgba_to_string(&colour)) + "; }";
+    if (gtk_css_provider_load_from_data(css.get(), rule.c_str(), -1, nullptr)) {
+      gtk_style_context_add_provider(gtk_widget_get_style_context(widget), GTK_STYLE_PROVIDER(css.get()),
                                      GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
     }
-    g_object_unref(css);
   }
   if (!o.focused) {
     // Opens without taking the keyboard focus from whatever has it; it accepts focus again once

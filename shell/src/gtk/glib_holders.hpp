@@ -1,0 +1,41 @@
+// Owning holders for GLib, GObject and WebKit resources: a unique_ptr whose deleter is the
+// library's own free function, so no path can leak or double-free one.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include <glib-object.h>
+
+namespace shell::gtk {
+
+// A deleter that calls Free, the library's release function for the type.
+template <auto Free>
+struct FreeWith {
+  template <typename T>
+  void operator()(T* p) const noexcept {
+    if (p) Free(p);
+  }
+};
+
+// One reference to a GObject (or a GObject-derived WebKit, GIO or libsecret object).
+template <typename T>
+using ObjectPtr = std::unique_ptr<T, FreeWith<g_object_unref>>;
+
+// A GError taken from an out-parameter: `GError* raw = nullptr; call(&raw); ErrorPtr error(raw);`
+using ErrorPtr = std::unique_ptr<GError, FreeWith<g_error_free>>;
+
+// A string GLib allocated for the caller (g_free).
+using StringPtr = std::unique_ptr<gchar, FreeWith<g_free>>;
+
+// Any other type released by its own function: Held<GBytes, g_bytes_unref>.
+template <typename T, auto Free>
+using Held = std::unique_ptr<T, FreeWith<Free>>;
+
+// A GLib-allocated string copied out and freed; an empty string for null.
+inline std::string take_string(gchar* text) {
+  StringPtr held(text);
+  return held ? std::string(held.get()) : std::string();
+}
+
+}  // namespace shell::gtk
