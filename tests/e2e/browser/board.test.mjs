@@ -62,8 +62,13 @@ scenario('cards move by mouse, keyboard and menu; Escape mid-drag moves nothing'
   await column(s, 'Doing').getByRole('article', { name: 'Ler artigo sobre memória espaçada' }).waitFor();
 
   // Menu: the handle's click opens it; a choice moves the card.
-  await handle(s, 'Resumo do capítulo 2 de história').click();
-  await s.page.getByRole('group', { name: 'Mover para coluna' }).getByRole('button', { name: 'Mover para Done' }).click();
+  // A click right after a drop is swallowed on purpose, so the handle is pressed until its menu shows.
+  const menu = s.page.getByRole('group', { name: 'Mover para coluna' });
+  await waitFor('the move menu', async () => {
+    if (!(await menu.isVisible())) await handle(s, 'Resumo do capítulo 2 de história').click();
+    return menu.isVisible();
+  });
+  await menu.getByRole('button', { name: 'Mover para Done' }).click();
   await column(s, 'Done').getByRole('article', { name: 'Resumo do capítulo 2 de história' }).waitFor();
 
   // Escape during a drag over another column drops nothing.
