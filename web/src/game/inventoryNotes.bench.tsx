@@ -51,7 +51,7 @@ function answerAll() {
 
 printMedians('the inventory, 2,000 items, and the notes, 1,000 notes');
 
-const OPTIONS = { iterations: 8, warmupIterations: 1, throws: true };
+const OPTIONS = { iterations: 3, warmupIterations: 0, time: 0, throws: true };
 
 describe('inventory, 2,000 items', () => {
   bench(
