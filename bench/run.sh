@@ -18,6 +18,12 @@ cmake --build "$BUILD_DIR" --target bare_webkit asset_serving
 # The study kit at scale, in the web's own test environment.
 echo "[bench] the study kit: 200 formulas, 100 KB of text, a 300-concept graph, a 12-function plot" >&2
 (cd web && npx vitest bench --run src/study/kit/)
+echo "[bench] the board: 500 cards, first render and a drag to another column" >&2
+(cd web && npx vitest bench --run src/workspace/board.bench.tsx)
+echo "[bench] the inventory and the notes: 2,000 items and 1,000 notes" >&2
+(cd web && npx vitest bench --run src/game/inventoryNotes.bench.tsx)
+echo "[bench] handwriting: 2,000 ink strokes through the outline" >&2
+(cd web && npx vite-node ../bench/ink_outline.ts)
 
 # Nothing of the caller's desktop session may leak in: own display, own bus, own keyring.
 unset DBUS_SESSION_BUS_ADDRESS GNOME_KEYRING_CONTROL SSH_AUTH_SOCK
