@@ -79,7 +79,7 @@ function importsOf(source: string): string[] {
 }
 
 const folderOf = (path: string) => (path.includes('/') ? path.split('/')[0] : '');
-const isTestFile = (path: string) => /\.test\.tsx?$/.test(path) || folderOf(path) === 'test';
+const isTestFile = (path: string) => /\.(test|bench)\.tsx?$/.test(path) || folderOf(path) === 'test';
 
 interface Edge {
   file: string; // under src/, with extension
