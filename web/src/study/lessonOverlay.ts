@@ -1,7 +1,7 @@
 // The lesson overlay's rules without React: its stages and which of them may be chosen, the reading
 // preferences, the requests it hands to the tutor, the knowledge tree's groups, and the accounting
 // of active study time (a span on a monotonic clock that never counts a hidden page).
-import type { ConceptGroup } from './kit/conceptLayout';
+import { pKnow, type ConceptGroup } from './kit/conceptLayout';
 import type { ConceptMastery, RecordId, StudyDoubt, StudyLesson, StudyTrack } from './studyRecords';
 import { sameId } from './studyRecords';
 import { readActiveSeconds, writeActiveSeconds, MAX_ACTIVE_SECONDS, type ReadingPrefs } from './studyStorage';
@@ -136,8 +136,7 @@ export function dayMonth(date: string | null | undefined): string {
 
 /** The five concepts of lowest mastery (missing counts as 0). */
 export function weakestConcepts(concepts: readonly ConceptMastery[], count: number): ConceptMastery[] {
-  const p = (concept: ConceptMastery) => (typeof concept.p_know === 'number' && Number.isFinite(concept.p_know) ? concept.p_know : 0);
-  return [...concepts].sort((a, b) => p(a) - p(b)).slice(0, count);
+  return [...concepts].sort((a, b) => pKnow(a) - pKnow(b)).slice(0, count);
 }
 
 // The tutor.
