@@ -21,48 +21,42 @@ import { ReadStage } from './ReadStage';
 import { ResultStage } from './ResultStage';
 import { StageResponder } from './StageResponder';
 import { sameId, type ConceptMastery, type RecordId, type StudyDoubt, type StudyLesson, type StudyTrack, type TrackSource } from './studyRecords';
-import type { LessonFlow } from './useLessonFlow';
+import { useLessonFlow, type LessonFlowLink } from './useLessonFlow';
+import { pendingLessons } from './studyPageState';
 
-export interface LessonOverlayProps {
-  /** The overlay's state, held by the page through `useLessonFlow`. */
-  flow: LessonFlow;
-  /** The selected track. */
-  track: StudyTrack;
+export interface LessonOverlayProps extends LessonFlowLink {
   /** Every listed track (titles of the tree's groups). */
   tracks: readonly StudyTrack[];
   /** The selected track's history (up to 30 lessons). */
   history: readonly StudyLesson[];
+  /** The concepts of all tracks, null until loaded (the page loads them at "arvore"). */
+  allConcepts: readonly ConceptMastery[] | null;
+  /** The selected track's sources. */
+  fontes: { sources?: readonly TrackSource[] | null };
   /** The selected track's doubts; the overlay shows those of the displayed lesson. */
   doubts: readonly StudyDoubt[];
-  /** The selected track's concepts. */
-  knowledge: readonly ConceptMastery[];
-  /** The concepts of all tracks, null until loaded. */
-  allKnowledge: readonly ConceptMastery[] | null;
-  /** The selected track's sources. */
-  sources: { sources?: readonly TrackSource[] | null };
-  levelLabel: (level: number | null | undefined) => string;
-  /** The track's `pendingLessons`. */
-  pendingCount: number;
+  immersive: boolean;
+  setImmersive: (on: boolean) => void;
   /** The generation client's `busy`. */
   generationBusy: boolean;
-  onOpenTutor: (request: Partial<TutorRequest>) => void;
-  onOpenCanvas: () => void;
-  onRequestLesson: (trackId: RecordId) => unknown;
-  /** The container the page's selection hook watches: the article, or the correction list. */
-  selectionRef: RefObject<HTMLDivElement>;
+  requestLesson: (trackId: RecordId) => Promise<boolean>;
+  openTutor: (request: Partial<TutorRequest>) => void;
+  openHandwriting: () => void;
+  /** The container the page's selection hook watches: the article ("ler"), the correction ("resultado"). */
+  selectionRef: RefObject<HTMLDivElement | null>;
 }
 
 export function LessonOverlay(props: LessonOverlayProps) {
-  const { flow, track, history, knowledge, levelLabel } = props;
+  const flow = useLessonFlow(props);
+  const { overlay, track, history, concepts: knowledge, levelLabel } = props;
   const [prefs, setPrefsState] = useState<ReadingPrefs>(readReadingPrefs);
   const scroller = useRef<HTMLDivElement>(null);
-  const stage = flow.overlay?.stage ?? null;
+  const stage = overlay.stage;
 
   useEffect(() => {
     scroller.current?.scrollTo?.({ top: 0 });
   }, [stage, flow.displayed?.id]);
 
-  if (!flow.overlay) return null;
   const lesson = flow.displayed;
   const number = lessonNumber(lesson, track, history);
   const answered = isAnswered(lesson, flow.result !== null);
@@ -82,7 +76,7 @@ export function LessonOverlay(props: LessonOverlayProps) {
   };
 
   const askNode = (node: GraphConcept) =>
-    props.onOpenTutor(treeNodeRequest({ name: node.name, grp: node.grp, trackId: node.trackId }, track, lesson));
+    props.openTutor(treeNodeRequest({ name: node.name, grp: node.grp, trackId: node.trackId }, track, lesson));
 
   const lessonDoubts = lesson ? props.doubts.filter((doubt) => sameId(doubt.lesson_id, lesson.id)) : [];
 
@@ -94,17 +88,17 @@ export function LessonOverlay(props: LessonOverlayProps) {
         levelLabel={levelLabel}
         knowledge={knowledge}
         duvidasLicao={lessonDoubts}
-        fontes={props.sources}
+        fontes={props.fontes}
         prefs={prefs}
         setPrefs={setPrefs}
-        immersive={flow.immersive}
-        onToggleImmersive={() => flow.setImmersive(!flow.immersive)}
+        immersive={props.immersive}
+        onToggleImmersive={() => props.setImmersive(!props.immersive)}
         respondida={answered}
         onAnswers={goToAnswers}
         onTree={() => goStage('arvore')}
-        onCanvas={props.onOpenCanvas}
-        onHelp={() => props.onOpenTutor({ mode: 'help' })}
-        onOpenDoubt={(doubt) => props.onOpenTutor({ mode: 'doubt', excerpt: doubt.excerpt ?? '', existing: doubt })}
+        onCanvas={props.openHandwriting}
+        onHelp={() => props.openTutor({ mode: 'help' })}
+        onOpenDoubt={(doubt) => props.openTutor({ mode: 'doubt', excerpt: doubt.excerpt ?? '', existing: doubt })}
         articleRef={props.selectionRef}
       />
     );
@@ -119,8 +113,8 @@ export function LessonOverlay(props: LessonOverlayProps) {
         enviando={flow.submitting}
         erro={flow.submitError}
         onSubmit={() => void flow.submit()}
-        onDica={() => props.onOpenTutor(hintRequest(track, lesson, flow.qIndex))}
-        onRascunho={props.onOpenCanvas}
+        onDica={() => props.openTutor(hintRequest(track, lesson, flow.qIndex))}
+        onRascunho={props.openHandwriting}
         onReler={() => goStage('ler')}
       />
     );
@@ -131,10 +125,10 @@ export function LessonOverlay(props: LessonOverlayProps) {
         levelLabel={levelLabel}
         deltas={flow.deltas}
         conhecimento={knowledge}
-        temProxima={flow.overlay.revisando ? 0 : props.pendingCount}
+        temProxima={overlay.revisando ? 0 : pendingLessons(track)}
         onProxima={() => void flow.openNextLesson()}
         gerando={props.generationBusy}
-        onGerar={() => void props.onRequestLesson(track.id)}
+        onGerar={() => void props.requestLesson(track.id)}
         onVoltar={flow.close}
         onArvore={() => goStage('arvore')}
         contestando={flow.contestando}
@@ -151,10 +145,10 @@ export function LessonOverlay(props: LessonOverlayProps) {
       <div className="mx-auto w-full max-w-[1180px] px-3 py-5 sm:px-5">
         <KnowledgeGraph
           gruposTrilha={trackGroups(track, knowledge)}
-          gruposGeral={allTrackGroups(props.allKnowledge, props.tracks)}
+          gruposGeral={allTrackGroups(props.allConcepts, props.tracks)}
           tituloTrilha={track.title}
           lessonBusy={props.generationBusy}
-          onRequestLesson={(node) => void props.onRequestLesson(node.trackId ?? track.id)}
+          onRequestLesson={(node) => void props.requestLesson(node.trackId ?? track.id)}
           onAskNode={askNode}
         />
       </div>
@@ -177,12 +171,12 @@ export function LessonOverlay(props: LessonOverlayProps) {
           'radial-gradient(ellipse 80% 40% at 50% 0%, color-mix(in srgb, var(--color-accent) 14%, transparent), transparent 70%), var(--color-bg)',
       }}
     >
-      {flow.immersive ? null : (
+      {props.immersive ? null : (
         <LessonHeader
           track={track}
           lesson={lesson}
           lessonNumber={number}
-          stage={flow.overlay.stage}
+          stage={overlay.stage}
           onStage={goStage}
           onClose={flow.close}
           canAnswer={canAnswer}

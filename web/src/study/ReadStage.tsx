@@ -27,7 +27,7 @@ export interface ReadStageProps {
   onCanvas: () => void;
   onHelp: () => void;
   onOpenDoubt: (doubt: StudyDoubt) => void;
-  articleRef: RefObject<HTMLDivElement>;
+  articleRef: RefObject<HTMLDivElement | null>;
 }
 
 const HINT_LINE = 'Travou num trecho? Selecione o texto: o Assistente explica exatamente aquilo.';
@@ -87,7 +87,7 @@ export function ReadStage(props: ReadStageProps) {
         </div>
         <p className="m-0 text-xs text-[var(--color-neutral-400)]">{HINT_LINE}</p>
         <LessonAudioPlayer key={String(lesson.id)} lesson={lesson} />
-        <div ref={props.articleRef}>
+        <div ref={props.articleRef as RefObject<HTMLDivElement>}>
           <article
             className="n-card flex flex-col gap-3 p-5 sm:p-7"
             style={{

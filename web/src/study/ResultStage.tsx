@@ -27,7 +27,7 @@ export interface ResultStageProps {
   setMotivo: (reason: string) => void;
   enviandoContest: boolean;
   onContestar: (index: number) => void;
-  conteudoRef: RefObject<HTMLDivElement>;
+  conteudoRef: RefObject<HTMLDivElement | null>;
 }
 
 const percent = (value: number) => `${Math.round(value * 100)}%`;
@@ -159,7 +159,7 @@ export function ResultStage(props: ResultStageProps) {
 
       <section className="flex flex-col gap-3" aria-label="Correção">
         <span className="n-kicker">CORREÇÃO</span>
-        <div ref={props.conteudoRef} className="flex flex-col gap-3">
+        <div ref={props.conteudoRef as RefObject<HTMLDivElement>} className="flex flex-col gap-3">
           {questions.map((question, index) => {
             const choice = given[index];
             const right = typeof choice === 'number' && choice === question.answer_index;

@@ -313,3 +313,20 @@ export function startTimeSpan(lessonId: RecordId, deps: TimeSpanDeps): TimeSpan 
 export function secondsToSend(stored: number): number {
   return Math.min(MAX_ACTIVE_SECONDS, Math.max(0, Math.round(stored)));
 }
+
+/**
+ * What a tutor's `question_review` changes: for "invalid" or "changed" with a corrected lesson and
+ * the question's index, that lesson (to put in place of the pending or reopened one of its id) and
+ * whether the reviewed question's chosen option goes; null for anything else.
+ */
+export function questionReviewChange(
+  review: { status?: unknown; lesson?: unknown; index?: unknown; question_index?: unknown } | null | undefined,
+): { lesson: StudyLesson; index: number; dropAnswer: boolean } | null {
+  if (!review || (review.status !== 'invalid' && review.status !== 'changed')) return null;
+  const lesson = review.lesson as StudyLesson | null | undefined;
+  const id = lesson && typeof lesson === 'object' ? (lesson as { id?: unknown }).id : undefined;
+  if (!((typeof id === 'string' && id !== '') || typeof id === 'number')) return null;
+  const index = typeof review.index === 'number' ? review.index : review.question_index;
+  if (typeof index !== 'number' || !Number.isInteger(index) || index < 0) return null;
+  return { lesson: lesson as StudyLesson, index, dropAnswer: review.status === 'invalid' };
+}
