@@ -1,7 +1,7 @@
 // The lesson overlay's rules without React: its stages and which of them may be chosen, the reading
 // preferences, the requests it hands to the tutor, the knowledge tree's groups, and the accounting
 // of active study time (a span on a monotonic clock that never counts a hidden page).
-import type { ConceptGroup } from './kit/conceptLayout';
+import { pKnow, type ConceptGroup } from './kit/conceptLayout';
 import type { ConceptMastery, RecordId, StudyDoubt, StudyLesson, StudyTrack } from './studyRecords';
 import { sameId } from './studyRecords';
 import { readActiveSeconds, writeActiveSeconds, MAX_ACTIVE_SECONDS, type ReadingPrefs } from './studyStorage';
@@ -136,8 +136,7 @@ export function dayMonth(date: string | null | undefined): string {
 
 /** The five concepts of lowest mastery (missing counts as 0). */
 export function weakestConcepts(concepts: readonly ConceptMastery[], count: number): ConceptMastery[] {
-  const p = (concept: ConceptMastery) => (typeof concept.p_know === 'number' && Number.isFinite(concept.p_know) ? concept.p_know : 0);
-  return [...concepts].sort((a, b) => p(a) - p(b)).slice(0, count);
+  return [...concepts].sort((a, b) => pKnow(a) - pKnow(b)).slice(0, count);
 }
 
 // The tutor.
@@ -313,4 +312,21 @@ export function startTimeSpan(lessonId: RecordId, deps: TimeSpanDeps): TimeSpan 
 /** The seconds a submission sends: the stored total, whole and capped. */
 export function secondsToSend(stored: number): number {
   return Math.min(MAX_ACTIVE_SECONDS, Math.max(0, Math.round(stored)));
+}
+
+/**
+ * What a tutor's `question_review` changes: for "invalid" or "changed" with a corrected lesson and
+ * the question's index, that lesson (to put in place of the pending or reopened one of its id) and
+ * whether the reviewed question's chosen option goes; null for anything else.
+ */
+export function questionReviewChange(
+  review: { status?: unknown; lesson?: unknown; index?: unknown; question_index?: unknown } | null | undefined,
+): { lesson: StudyLesson; index: number; dropAnswer: boolean } | null {
+  if (!review || (review.status !== 'invalid' && review.status !== 'changed')) return null;
+  const lesson = review.lesson as StudyLesson | null | undefined;
+  const id = lesson && typeof lesson === 'object' ? (lesson as { id?: unknown }).id : undefined;
+  if (!((typeof id === 'string' && id !== '') || typeof id === 'number')) return null;
+  const index = typeof review.index === 'number' ? review.index : review.question_index;
+  if (typeof index !== 'number' || !Number.isInteger(index) || index < 0) return null;
+  return { lesson: lesson as StudyLesson, index, dropAnswer: review.status === 'invalid' };
 }

@@ -1,22 +1,25 @@
 // The result stage's rules without React: how each outcome looks, the study time, the banner's
 // level line and chips, the concepts that moved, and the result rebuilt from a stored lesson.
+import { ArrowDown, ArrowUp, Crown, Minus, type Icon } from '@phosphor-icons/react';
 import type { ConceptMastery, LessonAnswerResult, LessonOutcome, StudyLesson } from './studyRecords';
 import { lessonOutcome } from './studyRecords';
+import { pKnow } from './kit/conceptLayout';
 
 export type OutcomeColour = 'ok' | 'warn' | 'gold' | 'bad';
 
 export interface OutcomeStyle {
+  /** The style token: `var(--ok)`, and `var(--ok-text)` for text. */
   colour: OutcomeColour;
-  icon: '↑' | '−' | '♛' | '↓';
+  Icon: Icon;
   kicker: string;
   title: string;
 }
 
 export const OUTCOME_STYLES: Readonly<Record<LessonOutcome, OutcomeStyle>> = {
-  LEVEL_UP: { colour: 'ok', icon: '↑', kicker: '[ NÍVEL ACIMA ]', title: 'A régua subiu.' },
-  HOLD: { colour: 'warn', icon: '−', kicker: '[ NÍVEL MANTIDO ]', title: 'Consolide antes de subir.' },
-  HOLD_CAP: { colour: 'gold', icon: '♛', kicker: '[ NO LIMITE DA ESCALA ]', title: 'No teto da régua.' },
-  LEVEL_DOWN: { colour: 'bad', icon: '↓', kicker: '[ QUILLMARK RECUA ]', title: 'Reconstruindo a base.' },
+  LEVEL_UP: { colour: 'ok', Icon: ArrowUp, kicker: '[ NÍVEL ACIMA ]', title: 'A régua subiu.' },
+  HOLD: { colour: 'warn', Icon: Minus, kicker: '[ NÍVEL MANTIDO ]', title: 'Consolide antes de subir.' },
+  HOLD_CAP: { colour: 'gold', Icon: Crown, kicker: '[ NO LIMITE DA ESCALA ]', title: 'No teto da régua.' },
+  LEVEL_DOWN: { colour: 'bad', Icon: ArrowDown, kicker: '[ QUILLMARK RECUA ]', title: 'Reconstruindo a base.' },
 };
 
 /** The style of an outcome; anything unknown looks like "HOLD". */
@@ -41,8 +44,6 @@ export interface ConceptDelta {
 const MIN_DELTA = 0.005;
 const MAX_DELTAS = 6;
 
-const pKnow = (concept: Pick<ConceptMastery, 'p_know'> | undefined) =>
-  concept && typeof concept.p_know === 'number' && Number.isFinite(concept.p_know) ? concept.p_know : 0;
 
 /**
  * The concepts that moved with an answer: those known before whose mastery changed by at least
@@ -52,7 +53,7 @@ export function computeConceptDeltas(before: readonly ConceptMastery[], after: r
   const old = new Map(before.map((concept) => [concept.name, concept]));
   const moved = after
     .filter((concept) => old.has(concept.name))
-    .map((concept) => ({ name: concept.name, before: pKnow(old.get(concept.name)), after: pKnow(concept) }))
+    .map((concept) => ({ name: concept.name, before: pKnow(old.get(concept.name)!), after: pKnow(concept) }))
     .filter((delta) => Math.abs(delta.after - delta.before) >= MIN_DELTA)
     .sort((a, b) => Math.abs(b.after - b.before) - Math.abs(a.after - a.before))
     .slice(0, MAX_DELTAS);
