@@ -1,7 +1,7 @@
 // The selected track's answered lessons, newest first; each reopens its result.
 import { Scales } from '@phosphor-icons/react';
 import { outcomeStyle, formatStudyTime } from './lessonResult';
-import type { StudyLesson } from './studyRecords';
+import { lessonOutcome, type StudyLesson } from './studyRecords';
 import { monthDay } from './trackRules';
 
 export interface LessonHistoryProps {
@@ -34,8 +34,8 @@ export function LessonHistory({ history, onReabrir }: LessonHistoryProps) {
               {lesson.score_correct ?? 0}/{lesson.score_total ?? 0}
             </span>
             {time ? <span className="hidden shrink-0 text-[var(--color-neutral-400)] sm:inline">{time}</span> : null}
-            <span className="shrink-0 font-mono" style={{ color: `var(--${style.colour})` }} title={String(lesson.outcome ?? 'HOLD')}>
-              {style.icon}
+            <span className="flex shrink-0" style={{ color: `var(--${style.colour})` }} title={String(lesson.outcome ?? 'HOLD')} data-outcome={lessonOutcome(lesson.outcome)}>
+              <style.Icon size={13} weight="bold" aria-hidden="true" />
             </span>
             {disputed ? (
               <span className="shrink-0" style={{ color: 'var(--warn)' }} title="questão anulada">

@@ -6,7 +6,7 @@ import { fakeApi } from '../test/fakeApi';
 import { liveStream } from '../test/liveStream';
 import { settle } from '../test/settle';
 import { makeDoubt, makeLesson, makeReviewItem, makeTrack } from '../test/studyRecords';
-import type { LessonFlow } from './useLessonFlow';
+import type { LessonOverlayProps } from './LessonOverlay';
 import StudyPage, { withDoubt, withReviewItem } from './StudyPage';
 
 vi.mock('../core/api', () => import('../test/fakeApi').then((m) => m.apiModule()));
@@ -17,11 +17,11 @@ vi.mock('../core/apiClient', async (importOriginal) => ({
 }));
 // The overlay's own stages are tested beside them; here it shows its stage and closes.
 vi.mock('./LessonOverlay', () => ({
-  LessonOverlay: ({ flow, track }: { flow: LessonFlow; track: { title: string } }) => (
+  LessonOverlay: ({ overlay, track, immersive, setImmersive }: LessonOverlayProps) => (
     <div role="dialog" aria-label={`Lição de ${track.title}`}>
-      <span>etapa {flow.overlay?.stage}</span>
-      <span>imersiva {String(flow.immersive)}</span>
-      <button type="button" onClick={() => flow.setImmersive(true)}>
+      <span>etapa {overlay.stage}</span>
+      <span>imersiva {String(immersive)}</span>
+      <button type="button" onClick={() => setImmersive(true)}>
         imersiva
       </button>
     </div>

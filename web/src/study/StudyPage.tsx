@@ -17,7 +17,7 @@ import { useTextSelection } from './kit/useTextSelection';
 import { LessonGenerationClient } from './LessonGenerationClient';
 import { LessonHistory } from './LessonHistory';
 import { LessonOverlay } from './LessonOverlay';
-import { buildTutorRequest, lessonNumber, selectionActive, type OverlayState, type TutorRequest } from './lessonOverlay';
+import { buildTutorRequest, lessonNumber, questionReviewChange, selectionActive, type OverlayState, type TutorRequest } from './lessonOverlay';
 import { NewTrackForm } from './NewTrackForm';
 import { NoPendingLesson } from './NoPendingLesson';
 import { ReviewSession } from './ReviewSession';
@@ -55,14 +55,16 @@ import { CREATE_FAILED_PREFIX, createTrackWithSources, firstLessonFailedAlert, s
 import { TrackButton } from './TrackButton';
 import { TrackPanel } from './TrackPanel';
 import { failureMessage, otherWaitingTracks, waitingLessonsTotal } from './trackRules';
-import { useLessonFlow } from './useLessonFlow';
 import { WeakConceptsCard } from './WeakConceptsCard';
+
+export { StageResponder } from './StageResponder';
 
 const HandwritingCanvas = lazy(() => import('./kit/HandwritingCanvas'));
 
 const HISTORY_LIMIT = 30;
 const TRACKS_FAILED_TEXT = 'Falha ao carregar as trilhas.';
 const LESSON_FAILED_TEXT = 'Falha ao carregar a lição.';
+const NEXT_LESSON_FAILED_TEXT = 'Falha ao carregar a próxima lição.';
 
 type Tab = 'trilhas' | 'revisao';
 
@@ -117,6 +119,9 @@ export default function StudyPage() {
   const [creating, setCreating] = useState(false);
   const [progress, setProgress] = useState('');
 
+  const [overlay, setOverlayState] = useState<OverlayState | null>(null);
+  const [immersive, setImmersive] = useState(false);
+  const [invalidQuestion, setInvalidQuestion] = useState<{ lessonId: RecordId; index: number; seq: number } | null>(null);
   const [tutor, setTutor] = useState<TutorRequest | null>(null);
   const [canvasOpen, setCanvasOpen] = useState(false);
 
@@ -189,7 +194,12 @@ export default function StudyPage() {
     }
   }, []);
 
-  const flowReset = useRef<() => void>(() => {});
+  // Closing the overlay also ends immersive mode.
+  const setOverlay = useCallback((next: OverlayState | null) => {
+    snapshot.current.overlay = next;
+    setOverlayState(next);
+    if (next === null) setImmersive(false);
+  }, []);
 
   const selectTrack = useCallback(
     async (track: StudyTrack) => {
@@ -199,7 +209,7 @@ export default function StudyPage() {
       setPending(null);
       setHistory([]);
       setDoubts([]);
-      flowReset.current();
+      setOverlay(null);
       setLessonLoading(true);
       void loadConcepts(track.id);
       void loadSources(track.id);
@@ -219,7 +229,7 @@ export default function StudyPage() {
         if (seq === selectionSeq.current && mounted.current) setLessonLoading(false);
       }
     },
-    [loadConcepts, loadSources],
+    [loadConcepts, loadSources, setOverlay],
   );
 
   // A generation of `trackId` succeeded: its lesson and history, unless the view moved on.
@@ -241,27 +251,75 @@ export default function StudyPage() {
 
   const generation = LessonGenerationClient(selected?.id ?? null, onGenerated);
 
-  const flow = useLessonFlow({
-    track: selected,
-    pendingLesson: pending,
-    setPendingLesson: setPending,
-    knowledge: concepts,
-    levelLabel,
-    tutorOpen: tutor !== null,
-    canvasOpen,
-    reloadTracks: loadTracks,
-    setSelectedTrack: setSelected,
-    setHistory,
-    loadKnowledge: loadConcepts,
-    loadReviewStats: loadStats,
-    clearAllKnowledge: () => setAllConcepts(null),
-    setLessonLoading,
-    setPageError,
-    showAlert,
-  });
-  flowReset.current = flow.reset;
-  snapshot.current.overlay = flow.overlay;
+  snapshot.current.overlay = overlay;
   snapshot.current.selectedId = selected ? String(selected.id) : null;
+  const displayed = overlay?.revisando ?? pending;
+
+  // What the overlay's answer, dispute and next-lesson flows reload through.
+  const refreshTracks = useCallback(async () => {
+    const id = snapshot.current.selectedId;
+    const list = await loadTracks();
+    const fresh = list.find((t) => String(t.id) === id);
+    if (fresh && snapshot.current.selectedId === id && mounted.current) setSelected(fresh);
+  }, [loadTracks]);
+
+  const reloadHistory = useCallback(async (): Promise<StudyLesson[] | null> => {
+    const id = snapshot.current.selectedId;
+    if (id === null) return null;
+    try {
+      const answer = await api.listStudyLessons<unknown>(id, HISTORY_LIMIT);
+      if (!Array.isArray(answer)) return null;
+      if (snapshot.current.selectedId === id && mounted.current) setHistory(answer as StudyLesson[]);
+      return answer as StudyLesson[];
+    } catch {
+      return null;
+    }
+  }, []);
+
+  const reloadConcepts = useCallback(async () => {
+    const id = snapshot.current.selectedId;
+    return id === null ? [] : loadConcepts(id);
+  }, [loadConcepts]);
+
+  const loadNextLesson = useCallback(async (): Promise<StudyLesson | null> => {
+    const id = snapshot.current.selectedId;
+    if (id === null) return null;
+    const seq = selectionSeq.current;
+    setLessonLoading(true);
+    try {
+      const answer = await api.getPendingLesson<unknown>(id);
+      const lesson = isLesson(answer) ? answer : null;
+      if (seq === selectionSeq.current && mounted.current) setPending(lesson);
+      return lesson;
+    } catch (failure) {
+      if (seq === selectionSeq.current && mounted.current) setPageError(failureMessage(failure, NEXT_LESSON_FAILED_TEXT));
+      return null;
+    } finally {
+      if (seq === selectionSeq.current && mounted.current) setLessonLoading(false);
+    }
+  }, []);
+
+  const startLesson = () => setOverlay({ stage: 'ler', revisando: null });
+  const openTree = () => setOverlay(overlay ? { ...overlay, stage: 'arvore' } : { stage: 'arvore', revisando: null });
+
+  // "Reabrir": the lesson's result at once, then its fresh record once the history is back.
+  const reopenLesson = async (lesson: StudyLesson) => {
+    setOverlay({ stage: 'resultado', revisando: lesson });
+    const list = await reloadHistory();
+    const fresh = list?.find((item) => sameId(item.id, lesson.id));
+    const current = snapshot.current.overlay;
+    if (fresh && current?.revisando && sameId(current.revisando.id, lesson.id)) setOverlay({ ...current, revisando: fresh });
+  };
+
+  // The tutor corrected a question: the fixed lesson takes the place of the one shown.
+  const onQuestionReviewed = (review: Parameters<typeof questionReviewChange>[0]) => {
+    const change = questionReviewChange(review);
+    if (!change) return;
+    setPending((current) => (current && sameId(current.id, change.lesson.id) ? change.lesson : current));
+    const current = snapshot.current.overlay;
+    if (current?.revisando && sameId(current.revisando.id, change.lesson.id)) setOverlay({ ...current, revisando: change.lesson });
+    if (change.dropAnswer) setInvalidQuestion((last) => ({ lessonId: change.lesson.id, index: change.index, seq: (last?.seq ?? 0) + 1 }));
+  };
 
   // Mount: the tracks, the review figures and the level labels.
   useEffect(() => {
@@ -305,7 +363,7 @@ export default function StudyPage() {
   // The tree of every track, loaded when the tree stage is open and not yet loaded.
   const allLoading = useRef(false);
   useEffect(() => {
-    if (flow.overlay?.stage !== 'arvore' || allConcepts !== null || allLoading.current) return;
+    if (overlay?.stage !== 'arvore' || allConcepts !== null || allLoading.current) return;
     allLoading.current = true;
     api.getStudyKnowledgeAll<StudyKnowledge>().then(
       (answer) => {
@@ -317,7 +375,7 @@ export default function StudyPage() {
         if (mounted.current) setAllConcepts([]);
       },
     );
-  }, [flow.overlay?.stage, allConcepts]);
+  }, [overlay?.stage, allConcepts]);
 
   const requestLesson = useCallback(
     async (trackId: RecordId): Promise<boolean> => {
@@ -405,7 +463,7 @@ export default function StudyPage() {
     snapshot.current.selectedId = null;
     setSelected(null);
     setPending(null);
-    flow.reset();
+    setOverlay(null);
     void loadTracks();
   };
 
@@ -417,9 +475,9 @@ export default function StudyPage() {
   const openTutor = useCallback(
     (partial: Partial<TutorRequest>) => {
       if (!selected) return;
-      setTutor(buildTutorRequest(partial, { track: selected, lesson: flow.displayed, lessonNumber: lessonNumber(flow.displayed, selected, history) }));
+      setTutor(buildTutorRequest(partial, { track: selected, lesson: displayed, lessonNumber: lessonNumber(displayed, selected, history) }));
     },
-    [selected, flow.displayed, history],
+    [selected, displayed, history],
   );
 
   const openCanvas = () => setCanvasOpen(true);
@@ -440,32 +498,31 @@ export default function StudyPage() {
 
   // Text selection inside the lesson article or the correction list asks the tutor.
   const selectionRef = useRef<HTMLDivElement>(null);
-  const { selecao, limpar } = useTextSelection(selectionRef, { ativo: selectionActive(flow.overlay, tutor !== null, canvasOpen) });
+  const { selecao, limpar } = useTextSelection(selectionRef, { ativo: selectionActive(overlay, tutor !== null, canvasOpen) });
 
   // Back and Escape: the tutor first, then the canvas, immersive mode and the overlay.
-  const keys = useRef({ tutorOpen: false, canvasOpen: false, flow });
-  keys.current = { tutorOpen: tutor !== null, canvasOpen, flow };
+  const keys = useRef({ tutorOpen: false, canvasOpen: false, immersive: false });
+  keys.current = { tutorOpen: tutor !== null, canvasOpen, immersive };
   useEffect(
     () =>
       onWindowEvent('native:back', (event) => {
-        const { tutorOpen, flow: current } = keys.current;
-        if (tutorOpen) takeNativeBack(event, () => setTutor(null));
-        else if (current.overlay) takeNativeBack(event, current.close);
+        if (keys.current.tutorOpen) takeNativeBack(event, () => setTutor(null));
+        else if (snapshot.current.overlay) takeNativeBack(event, () => setOverlay(null));
       }),
-    [],
+    [setOverlay],
   );
   useEffect(() => {
     const onKey = (event: KeyboardEvent) => {
       if (event.key !== 'Escape' || event.defaultPrevented) return;
-      const { tutorOpen, canvasOpen: canvas, flow: current } = keys.current;
-      if (!current.overlay || tutorOpen) return;
+      const { tutorOpen, canvasOpen: canvas, immersive: immersed } = keys.current;
+      if (!snapshot.current.overlay || tutorOpen) return;
       if (canvas) setCanvasOpen(false);
-      else if (current.immersive) current.setImmersive(false);
-      else current.close();
+      else if (immersed) setImmersive(false);
+      else setOverlay(null);
     };
     window.addEventListener('keydown', onKey);
     return () => window.removeEventListener('keydown', onKey);
-  }, []);
+  }, [setOverlay]);
 
   const activeTracks = tracks.filter(isActiveTrack);
   const waitingTotal = waitingLessonsTotal(tracks);
@@ -527,8 +584,8 @@ export default function StudyPage() {
           lessonNum={lessonNum}
           levelLabel={levelLabel}
           fontes={sources}
-          onComecar={() => flow.startLesson(pending)}
-          onArvore={flow.openTree}
+          onComecar={startLesson}
+          onArvore={openTree}
         />
       ) : (
         <NoPendingLesson
@@ -537,14 +594,14 @@ export default function StudyPage() {
           gerando={generation.busy}
           onGerar={() => void requestLesson(selected.id)}
           onAbrirTrilha={(track) => void selectTrack(track)}
-          onArvore={flow.openTree}
+          onArvore={openTree}
           levelLabel={levelLabel}
         />
       )}
-      <WeakConceptsCard concepts={concepts} onArvore={flow.openTree} />
+      <WeakConceptsCard concepts={concepts} onArvore={openTree} />
       <TrackPanel track={selected} levelLabel={levelLabel} onAbandon={() => void abandon()} onExtend={onExtend} showAlert={showAlert} />
       <SourcesPanel track={selected} fontes={sources} onRefresh={(silent) => loadSources(selected.id, silent)} onAnotar={openCanvas} />
-      <LessonHistory history={history} onReabrir={(lesson) => void flow.reopenLesson(lesson)} />
+      <LessonHistory history={history} onReabrir={(lesson) => void reopenLesson(lesson)} />
       <TeachingMaterials key={String(selected.id)} trackId={selected.id} />
     </div>
   ) : (
@@ -610,23 +667,37 @@ export default function StudyPage() {
         </>
       )}
 
-      {flow.overlay && selected ? (
+      {overlay && selected ? (
         <LessonOverlay
-          flow={flow}
+          overlay={overlay}
+          setOverlay={setOverlay}
           track={selected}
           tracks={tracks}
+          pendingLesson={pending}
+          setPendingLesson={setPending}
           history={history}
+          concepts={concepts}
+          allConcepts={allConcepts}
+          fontes={sources}
           doubts={doubts}
-          knowledge={concepts}
-          allKnowledge={allConcepts}
-          sources={sources}
           levelLabel={levelLabel}
-          pendingCount={pendingLessons(selected)}
+          immersive={immersive}
+          setImmersive={setImmersive}
           generationBusy={generation.busy}
-          onOpenTutor={openTutor}
-          onOpenCanvas={openCanvas}
-          onRequestLesson={requestLesson}
+          requestLesson={requestLesson}
+          openTutor={openTutor}
+          openHandwriting={openCanvas}
+          tutorOpen={tutor !== null}
+          handwritingOpen={canvasOpen}
           selectionRef={selectionRef}
+          refreshTracks={refreshTracks}
+          reloadHistory={reloadHistory}
+          reloadConcepts={reloadConcepts}
+          reloadStats={loadStats}
+          clearAllConcepts={() => setAllConcepts(null)}
+          loadNextLesson={loadNextLesson}
+          showAlert={showAlert}
+          invalidQuestion={invalidQuestion}
         />
       ) : null}
 
@@ -649,7 +720,7 @@ export default function StudyPage() {
           onClose={() => setTutor(null)}
           onRegistrada={(doubt) => setDoubts((current) => withDoubt(current, doubt))}
           onGuardada={(doubtId, itemId) => setDoubts((current) => withReviewItem(current, doubtId, itemId))}
-          onQuestionReviewed={flow.applyQuestionReview}
+          onQuestionReviewed={onQuestionReviewed}
         />
       ) : null}
       {canvasOpen && selected ? (

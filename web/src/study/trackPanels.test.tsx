@@ -213,9 +213,9 @@ it('LessonHistory lists answered lessons with day, outcome and the disputed mark
   expect(rows).toHaveLength(2);
   expect(rows[0]).toHaveTextContent('12-14');
   expect(rows[0]).toHaveTextContent('3/4');
-  expect(within(rows[0]).getByTitle('LEVEL_UP')).toHaveTextContent('↑');
+  expect(within(rows[0]).getByTitle('LEVEL_UP')).toHaveAttribute('data-outcome', 'LEVEL_UP');
   expect(within(rows[0]).getByTitle('questão anulada')).toBeInTheDocument();
-  expect(within(rows[1]).getByTitle('NOVO')).toHaveTextContent('−');
+  expect(within(rows[1]).getByTitle('NOVO')).toHaveAttribute('data-outcome', 'HOLD');
   expect(within(rows[1]).queryByTitle('questão anulada')).toBeNull();
   fireEvent.click(rows[0]);
   expect(reopen).toHaveBeenCalledWith(answered);
