@@ -92,7 +92,7 @@ for (const width of [1280, 390]) {
     await confirm.getByText('Abandonar "Logaritmos"? A trilha sai da rotação diária, mas o histórico é preservado.').waitFor();
     await confirm.getByRole('button', { name: 'Abandonar' }).click();
     await page.getByText('Escolha uma trilha.').waitFor();
-    assert.equal(await page.getByRole('button', { name: /Logaritmos/ }).count(), 0);
+    await page.getByRole('button', { name: /Logaritmos/ }).waitFor({ state: 'detached' });
     assert.equal((await requestsTo(s, 'DELETE', /\/study\/tracks\/by-id\/trk-/)).length, 1);
 
     // A handwritten note joins Cálculo I as a source.

@@ -179,24 +179,26 @@ export function SourcesPanel({ track, fontes, onRefresh, onAnotar }: SourcesPane
         <button type="button" className="n-btn n-btn-outline text-xs" title="Escrever à mão (Apple Pencil, dedo ou mouse)" disabled={busy} onClick={onAnotar}>
           <PenNib size={13} aria-hidden="true" /> Anotar
         </button>
-        <input
-          className="n-input min-w-0 flex-1"
-          style={{ minHeight: 36, minWidth: 160 }}
-          aria-label="URL da fonte"
-          placeholder="ou cole uma URL (página, PDF, arXiv)"
-          value={url}
-          disabled={busy}
-          onChange={(event) => setUrl(event.target.value)}
-          onKeyDown={(event) => {
-            if (event.key === 'Enter') {
-              event.preventDefault();
-              addUrl();
-            }
-          }}
-        />
-        <button type="button" className="n-btn n-btn-outline text-xs" disabled={busy || !url.trim()} onClick={addUrl}>
-          Adicionar
-        </button>
+        <div className="flex min-w-0 items-center gap-2" style={{ flex: '1 1 280px' }}>
+          <input
+            className="n-input min-w-0 flex-1"
+            style={{ minHeight: 36 }}
+            aria-label="URL da fonte"
+            placeholder="ou cole uma URL (página, PDF, arXiv)"
+            value={url}
+            disabled={busy}
+            onChange={(event) => setUrl(event.target.value)}
+            onKeyDown={(event) => {
+              if (event.key === 'Enter') {
+                event.preventDefault();
+                addUrl();
+              }
+            }}
+          />
+          <button type="button" className="n-btn n-btn-outline text-xs" disabled={busy || !url.trim()} onClick={addUrl}>
+            Adicionar
+          </button>
+        </div>
       </div>
       {message ? (
         <p className="m-0 text-xs text-[var(--color-neutral-300)]" role="status">
