@@ -2,6 +2,7 @@
 // button and tiles read, when the day's lesson is late, the reward of a lesson, the weakest
 // concepts, which icon a source gets, and the messages of the sources panel.
 import { pKnow, isObserved } from './kit/conceptLayout';
+export { weakestConcepts } from './lessonOverlay';
 import { pendingLessons, type LevelLabelFn } from './studyPageState';
 import type { ConceptMastery, SourceAddResult, StudyLesson, StudyTrack } from './studyRecords';
 
@@ -72,11 +73,6 @@ export function otherWaitingText(count: number): string {
 /** The lessons waiting over the active tracks: the badge of the "Trilhas" tab. */
 export function waitingLessonsTotal(tracks: readonly StudyTrack[]): number {
   return tracks.filter((t) => t.status === 'ACTIVE').reduce((sum, t) => sum + pendingLessons(t), 0);
-}
-
-/** The `count` concepts of lowest mastery (missing as 0), weakest first. */
-export function weakestConcepts(concepts: readonly ConceptMastery[], count: number): ConceptMastery[] {
-  return [...concepts].sort((a, b) => pKnow(a) - pKnow(b)).slice(0, count);
 }
 
 /** A concept's mastery as "N%" once it was measured, else "·". */
