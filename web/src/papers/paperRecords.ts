@@ -10,7 +10,7 @@ export type PaperId = string;
 export type PageRect = [number, number, number, number];
 
 /** The region a step or zoom explains, page fractions. */
-export interface PageCamera {
+export interface Camera {
   x: number;
   y: number;
   w: number;
@@ -79,7 +79,7 @@ export interface PresentationStep {
   /** Markdown with math. */
   speech_md?: string | null;
   page?: number | null;
-  camera?: PageCamera | null;
+  camera?: Camera | null;
   agent_annotations?: AgentAnnotation[] | null;
   /** A margin note's text when the mark has none. */
   screen_note?: string | null;
@@ -112,9 +112,9 @@ export interface ZoomSubConcept {
   question_hint?: string | null;
 }
 
-export interface ZoomPresentationAction {
+export interface PresentationAction {
   page?: number | null;
-  camera?: PageCamera | null;
+  camera?: Camera | null;
   agent_annotations?: AgentAnnotation[] | null;
 }
 
@@ -127,7 +127,7 @@ export interface PaperZoom {
   /** 1 when absent. */
   depth?: number | null;
   page_number?: number | null;
-  presentation_action?: ZoomPresentationAction | null;
+  presentation_action?: PresentationAction | null;
   sub_concepts?: ZoomSubConcept[] | null;
   parent_zoom_id?: string | null;
   review_item_id?: string | null;
