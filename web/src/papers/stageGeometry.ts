@@ -1,8 +1,8 @@
 // The paper stage's arithmetic: page records, the lecturer's camera, zoom steps, the lecturer's marks
 // of a page and the margin column. No React here.
+import { DEFAULT_PAGE_HEIGHT, DEFAULT_PAGE_WIDTH, type PageRect } from './paperRecords';
 
-/** A region of a page as fractions of its width and height: [x0, y0, x1, y1], 0 at the top left. */
-export type PageRect = [number, number, number, number];
+export type { PageRect };
 
 export interface CameraLike {
   x?: unknown;
@@ -35,8 +35,6 @@ export interface StepLike {
   screen_note?: unknown;
 }
 
-export const PAGE_WIDTH_PT = 612;
-export const PAGE_HEIGHT_PT = 792;
 export const ZOOM_MIN = 0.75;
 export const ZOOM_MAX = 2.4;
 export const ZOOM_OUT_STEP = 0.15;
@@ -105,7 +103,7 @@ export function scrollTarget(
   view: { width: number; height: number },
 ): ScrollTarget {
   const pageWidth = CAMERA_PAGE_WIDTH_PX * (finite(zoom) && zoom > 0 ? zoom : 1);
-  const ratio = sizeOr(record?.height, PAGE_HEIGHT_PT) / Math.max(1, sizeOr(record?.width, PAGE_WIDTH_PT));
+  const ratio = sizeOr(record?.height, DEFAULT_PAGE_HEIGHT) / Math.max(1, sizeOr(record?.width, DEFAULT_PAGE_WIDTH));
   const pageHeight = pageWidth * ratio;
   const cx = ((rect[0] + rect[2]) / 2) * pageWidth;
   const cy = ((rect[1] + rect[3]) / 2) * pageHeight;
@@ -145,19 +143,19 @@ export interface PageRecord {
 export function pageRecordOf(pages: ReadonlyArray<PageRecordLike> | null | undefined, page: number): PageRecord {
   const list = Array.isArray(pages) ? pages : [];
   const found = list.find((record) => record?.page === page) ?? list[page - 1];
-  if (!found) return { page, width: PAGE_WIDTH_PT, height: PAGE_HEIGHT_PT, blocks: [] };
+  if (!found) return { page, width: DEFAULT_PAGE_WIDTH, height: DEFAULT_PAGE_HEIGHT, blocks: [] };
   return {
     page,
-    width: sizeOr(found.width, PAGE_WIDTH_PT),
-    height: sizeOr(found.height, PAGE_HEIGHT_PT),
+    width: sizeOr(found.width, DEFAULT_PAGE_WIDTH),
+    height: sizeOr(found.height, DEFAULT_PAGE_HEIGHT),
     blocks: Array.isArray(found.blocks) ? found.blocks : [],
   };
 }
 
 /** The height of the 1000-wide box the ink is drawn in: the page's proportions. */
 export function inkBoxHeight(record: PageRecordLike | null | undefined): number {
-  const w = Math.max(100, sizeOr(record?.width, PAGE_WIDTH_PT));
-  const h = Math.max(100, sizeOr(record?.height, PAGE_HEIGHT_PT));
+  const w = Math.max(100, sizeOr(record?.width, DEFAULT_PAGE_WIDTH));
+  const h = Math.max(100, sizeOr(record?.height, DEFAULT_PAGE_HEIGHT));
   return Math.round((1000 * h) / w);
 }
 
