@@ -265,7 +265,11 @@ export class LecturePlayer {
     }
     this.known.clear();
     this.inflight.clear();
-    this.listeners.clear();
+  }
+
+  /** A page mounted again (React's development double mount) takes the player back. */
+  revive(): void {
+    this.disposed = false;
   }
 
   private stop(): void {
