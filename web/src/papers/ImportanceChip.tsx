@@ -1,11 +1,11 @@
 // A prerequisite's importance as a coloured chip; an unknown value reads as "essencial".
-import { IMPORTANCE_STYLES } from './paperRecords';
+import { importanceStyle } from './paperRecords';
 
 export function ImportanceChip({ importance }: { importance: unknown }) {
-  const style = IMPORTANCE_STYLES[typeof importance === 'string' && importance in IMPORTANCE_STYLES ? importance : 'essencial'];
+  const { label, style } = importanceStyle(importance);
   return (
-    <span className="n-chip" style={{ background: style.background, color: style.color }}>
-      {style.label}
+    <span className="n-chip" style={style}>
+      {label}
     </span>
   );
 }

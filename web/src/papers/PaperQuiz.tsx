@@ -3,8 +3,8 @@
 import { CheckCircleIcon } from '@phosphor-icons/react';
 import { inlineMarkdown } from '../study/kit/inlineMarkdown';
 import { MathText } from '../study/kit/MathText';
-import type { PaperReview } from './paperRecords';
-import { isAnswered, isRightAnswer } from './paperVerification';
+import { isAnswered, type PaperReview } from './paperRecords';
+import { isRightAnswer } from './paperVerification';
 import type { PaperStudioController } from './usePaperStudio';
 
 interface Props {

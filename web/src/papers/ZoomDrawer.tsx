@@ -3,7 +3,7 @@
 // go deeper into and a free question about the passage.
 import { ArrowRightIcon, PauseIcon, SpeakerHighIcon } from '@phosphor-icons/react';
 import { LessonMarkdown } from '../study/kit/LessonMarkdown';
-import type { PaperReview, PaperZoom } from './paperRecords';
+import { zoomDepth, type PaperReview, type PaperZoom } from './paperRecords';
 import type { PaperStudioController } from './usePaperStudio';
 import { questionZoomRequest, subConceptZoomRequest, zoomBreadcrumb } from './zoomRequest';
 
@@ -117,7 +117,7 @@ function ZoomCard({ studio, zoom }: { studio: PaperStudioController; zoom: Paper
           {narrated ? <PauseIcon aria-hidden="true" /> : <SpeakerHighIcon aria-hidden="true" />}
           {narrated ? 'Pausar voz' : 'Ouvir explicação'}
         </button>
-        <span className="n-chip n-chip-accent">Profundidade {zoom.depth ?? 1}</span>
+        <span className="n-chip n-chip-accent">Profundidade {zoomDepth(zoom)}</span>
       </div>
       {zoom.excerpt ? <p className="text-sm italic text-[var(--color-neutral-400)]">“{String(zoom.excerpt).slice(0, 220)}”</p> : null}
       <LessonMarkdown text={zoom.answer_md} />

@@ -5,7 +5,7 @@
 // request aborted, its timer cleared) before the next starts, and a dead run neither advances nor
 // caches. Every step's and zoom's audio is fetched at most once and kept as an object address
 // until `dispose`. The React hook only renders this state and forwards the audio element's events.
-import type { LectureStep } from './lectureSteps';
+import { lecturePosition, type LectureStep } from './lectureSteps';
 import type { PresentationAction } from './paperRecords';
 import {
   isAudioData,
@@ -94,12 +94,6 @@ export const realLectureClock: LectureClock = {
   setInterval: (fn, ms) => globalThis.setInterval(fn, ms),
   clearInterval: (handle) => globalThis.clearInterval(handle as ReturnType<typeof setInterval>),
 };
-
-/** The position of the studio's section and step in the flattened lecture; 0 when none matches. */
-export function lecturePosition(steps: readonly LectureStep[], sectionIndex: number, stepIndex: number): number {
-  const at = steps.findIndex((s) => s.sectionIdx === sectionIndex && s.stepIdx === stepIndex);
-  return at < 0 ? 0 : at;
-}
 
 export class LecturePlayer {
   private state: LectureState = INITIAL;

@@ -2,7 +2,7 @@
 // study, the paper after grading, the stored result, and the prerequisites graph whose mastery
 // comes from the answered questions.
 import type { ConceptGroup } from '../study/kit/conceptLayout';
-import type { PaperReview } from './paperRecords';
+import { isAnswered, type PaperReview } from './paperRecords';
 
 export type AnswersMap = Record<number, number>;
 
@@ -14,7 +14,6 @@ export interface VerificationResult {
 
 const count = (value: unknown) => (typeof value === 'number' && Number.isFinite(value) ? value : 0);
 
-export const isAnswered = (paper: Pick<PaperReview, 'answered_at'> | null | undefined) => Boolean(paper?.answered_at);
 
 /** The answers map of a loaded paper (question index → option index). */
 export function answersMapOf(paper: PaperReview | null | undefined): AnswersMap {
@@ -27,7 +26,7 @@ export function answersMapOf(paper: PaperReview | null | undefined): AnswersMap 
 
 /** The result shown for a paper loaded already answered; none for an unanswered one. */
 export function storedResultOf(paper: PaperReview | null | undefined): VerificationResult | null {
-  if (!isAnswered(paper)) return null;
+  if (!paper || !isAnswered(paper)) return null;
   return { score: { correct: count(paper?.score_correct), total: count(paper?.score_total) }, exp_awarded: count(paper?.exp_awarded) };
 }
 

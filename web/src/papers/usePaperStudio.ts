@@ -3,8 +3,8 @@
 // the track and review-card requests and the verification quiz. The studio component renders it.
 import { useCallback, useEffect, useMemo, useRef, useState, useSyncExternalStore, type Dispatch, type SetStateAction } from 'react';
 import { api } from '../core/api';
-import { flattenLectureSteps } from './lectureSteps';
-import { LecturePlayer, lecturePosition, realLectureClock, type LectureDeps, type LectureSpeech } from './lecturePlayer';
+import { flattenLectureSteps, lecturePosition } from './lectureSteps';
+import { LecturePlayer, realLectureClock, type LectureDeps, type LectureSpeech } from './lecturePlayer';
 import type { PaperReview, PaperZoom, UserAnnotation } from './paperRecords';
 import {
   answersMapOf,

@@ -1,6 +1,6 @@
 // Cognitive zoom requests: what each caller asks for, the body the service receives (with the
 // defaults filled in), the breadcrumb of nested zooms and the level of a track made from a paper.
-import type { PaperReview, PaperSection, PaperZoom, PrerequisiteConcept } from './paperRecords';
+import { paperLevel, type PaperReview, type PaperSection, type PaperZoom, type PrerequisiteConcept } from './paperRecords';
 
 export type ZoomKind = 'explain' | 'prerequisite' | 'intuition' | 'math_derivation' | 'example' | 'custom' | 'pdf_region';
 
@@ -133,6 +133,5 @@ export function zoomBreadcrumb(current: PaperZoom | null | undefined, zooms: rea
 
 /** The level of a study track made from a paper: one below the paper's, within 1..6. */
 export function trackLevelFor(paper: Pick<PaperReview, 'level'> | null | undefined): number {
-  const level = typeof paper?.level === 'number' && Number.isFinite(paper.level) ? paper.level : 5;
-  return Math.max(1, Math.min(6, level - 1));
+  return Math.max(1, Math.min(6, paperLevel(paper ?? {}) - 1));
 }
