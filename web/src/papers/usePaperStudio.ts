@@ -3,8 +3,10 @@
 // the track and review-card requests and the verification quiz. The studio component renders it.
 import { useCallback, useEffect, useMemo, useRef, useState, useSyncExternalStore, type Dispatch, type SetStateAction } from 'react';
 import { api } from '../core/api';
+import { createAnnotationSaveQueue } from './annotationSaveQueue';
 import { flattenLectureSteps, lecturePosition } from './lectureSteps';
 import { LecturePlayer, realLectureClock, type LectureDeps, type LectureSpeech } from './lecturePlayer';
+import { failureMessage } from './paperLibrary';
 import type { PaperReview, PaperZoom, UserAnnotation } from './paperRecords';
 import {
   answersMapOf,
@@ -23,11 +25,6 @@ export const REVIEW_CARD_FAILED_TEXT = 'Não foi possível criar o flashcard de 
 export const TRACK_FAILED_TEXT = 'Não foi possível criar a trilha de estudo.';
 export const ANSWER_FAILED_TEXT = 'Não foi possível enviar suas respostas.';
 
-/** The error's own message, else the fixed text. */
-export function failureMessage(error: unknown, fallback: string): string {
-  return error instanceof Error && error.message.trim() !== '' ? error.message : fallback;
-}
-
 export interface TrackRequest {
   concept_name: string;
   why_needed?: string | null;
@@ -40,8 +37,6 @@ export interface PaperStudioOptions {
   setPaper: Dispatch<SetStateAction<PaperReview | null>>;
   reloadList: (preferredId?: string) => unknown;
   showAlert: (message: string) => unknown;
-  /** Stores the user's marks (replaces the paper's list and sends it); a plain save when absent. */
-  saveUserAnnotations?: (list: UserAnnotation[]) => void;
   /** Test seams: the player's collaborators and the clock of the study seconds. */
   playerDeps?: Partial<LectureDeps>;
   now?: () => number;
@@ -89,7 +84,7 @@ function createPlayer(overrides: Partial<LectureDeps> | undefined): { player: Le
   return { player, audio };
 }
 
-export function usePaperStudio({ paper, setPaper, reloadList, showAlert, saveUserAnnotations, playerDeps, now = Date.now }: PaperStudioOptions) {
+export function usePaperStudio({ paper, setPaper, reloadList, showAlert, playerDeps, now = Date.now }: PaperStudioOptions) {
   const [{ player, audio }] = useState(() => createPlayer(playerDeps));
   const lecture = useSyncExternalStore(player.subscribe, player.getState);
 
@@ -168,11 +163,22 @@ export function usePaperStudio({ paper, setPaper, reloadList, showAlert, saveUse
     setOpen(false);
   }, [player]);
 
-  /** The page loaded a paper: the quiz shows what it stores. */
-  const paperLoaded = useCallback((loaded: PaperReview | null) => {
-    setAnswers(answersMapOf(loaded));
-    setResult(storedResultOf(loaded));
-  }, []);
+  /** The page loaded a paper: the quiz shows what it stores; another paper's zoom goes. */
+  const loadedId = useRef<string | null>(null);
+  const paperLoaded = useCallback(
+    (loaded: PaperReview | null) => {
+      setAnswers(answersMapOf(loaded));
+      setResult(storedResultOf(loaded));
+      const id = loaded?.id != null ? String(loaded.id) : null;
+      if (id !== loadedId.current) {
+        loadedId.current = id;
+        setCurrentZoom(null);
+        player.stopAll();
+        player.showZoomAction(null);
+      }
+    },
+    [player],
+  );
 
   const askZoom = useCallback(
     async (request: ZoomRequest) => {
@@ -292,18 +298,18 @@ export function usePaperStudio({ paper, setPaper, reloadList, showAlert, saveUse
     }
   }, [now, reloadList, setPaper, showAlert]);
 
+  // saveUserAnnotations: the list is shown at once and sent in the background, latest list last.
+  const [marksQueue] = useState(() =>
+    createAnnotationSaveQueue<UserAnnotation>((paperId, list) => api.updatePaperAnnotations(paperId, list)),
+  );
   const saveMarks = useCallback(
     (list: UserAnnotation[]) => {
-      if (saveUserAnnotations) {
-        saveUserAnnotations(list);
-        return;
-      }
       const target = paperRef.current;
       if (!target) return;
       setPaper((p) => (p && p.id === target.id ? { ...p, user_annotations: list } : p));
-      api.updatePaperAnnotations(target.id, list).catch(() => {});
+      marksQueue.save(String(target.id), list);
     },
-    [saveUserAnnotations, setPaper],
+    [marksQueue, setPaper],
   );
 
   const openDrawer = useCallback(() => {
