@@ -39,7 +39,7 @@ const library: PaperReview[] = [
 
 function answer() {
   fakeApi.reset();
-  fakeApi.answer('listPaperReviews', library).answer('getPaperReview', ([id]) => library.find((p) => p.id === id));
+  fakeApi.answer('listPaperReviews', library).answer('getPaperReview', ([id]: unknown[]) => library.find((p) => p.id === id));
 }
 
 async function renderPage() {
