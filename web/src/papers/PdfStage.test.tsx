@@ -135,7 +135,7 @@ describe('following the lecture', () => {
     rerender({ activeZoomAction: { ...action, page: 0 } });
     expect(scrollTo).toHaveBeenCalledTimes(scrolls + 1);
     fireEvent.click(screen.getByRole('button', { name: 'Página anterior do PDF' }));
-    rerender({ activeZoomAction: { camera: { x: 0.1, y: 0.1 } } });
+    rerender({ activeZoomAction: { camera: { x: 0.1, y: 0.1, w: 0, h: 0 } } });
     expect(pageLabel()).toBe('Pág. 2/3');
   });
 
