@@ -117,6 +117,11 @@ export function claimsOf(holder: { claims?: ProfileClaim[] | null } | null | und
   return Array.isArray(list) ? list.filter((c): c is ProfileClaim => typeof c === 'object' && c !== null) : [];
 }
 
+export function historyOf(map: ProfileMap | null | undefined): ProfileHistoryEntry[] {
+  const list = map?.history;
+  return Array.isArray(list) ? list.filter((h): h is ProfileHistoryEntry => typeof h === 'object' && h !== null) : [];
+}
+
 /** The area a first load opens: the first, in the areas' order, that has evidence; else preferences. */
 export function firstArea(evidence: readonly ProfileEvidence[]): ProfileAreaKey {
   return PROFILE_AREAS.find((area) => evidence.some((item) => item.group === area.key))?.key ?? 'preferences';
@@ -149,8 +154,12 @@ export function areaItems(evidence: readonly ProfileEvidence[], area: ProfileAre
   return evidence.filter((item) => item.group === area).slice(0, AREA_LIST_LIMIT);
 }
 
-const sameId = (a: RecordId | null | undefined, b: RecordId | null | undefined) =>
-  a !== null && a !== undefined && b !== null && b !== undefined && String(a) === String(b);
+/** Whether a record names an id (a memory, a track): present and not empty. */
+export function hasId(id: RecordId | null | undefined): id is RecordId {
+  return id !== null && id !== undefined && id !== '';
+}
+
+const sameId = (a: RecordId | null | undefined, b: RecordId | null | undefined) => hasId(a) && hasId(b) && String(a) === String(b);
 
 export function findEvidence(evidence: readonly ProfileEvidence[], id: RecordId | null | undefined): ProfileEvidence | null {
   return evidence.find((item) => sameId(item.id, id)) ?? null;
