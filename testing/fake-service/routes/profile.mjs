@@ -43,6 +43,8 @@ const GROUP_OF_TYPE = {
 };
 // Memories that speak of plans and aims tell where the user is going.
 const GOAL_WORDS = /\b(quer|quero|meta|objetivo|dissertação|mestrado|prova|planeja|vai)\b/i;
+// And memories that speak of liking or working better tell how the user learns.
+const LIKING_WORDS = /\b(prefere|gosta|rende|render)\b/i;
 const AREAS = ['preferences', 'goals', 'learning', 'interests'];
 const CLAIM_TITLES = {
   preferences: 'Você rende mais com um ritmo que é seu',
@@ -68,9 +70,10 @@ function memoryEvidence(memory) {
   const text = String(memory.memory ?? '');
   const byType = GROUP_OF_TYPE[type];
   const aim = (byType === undefined || type === 'reflection') && GOAL_WORDS.test(text);
+  const liking = byType === undefined && LIKING_WORDS.test(text);
   return {
     id: `ev-${memory.id}`,
-    group: aim ? 'goals' : byType ?? 'interests',
+    group: aim ? 'goals' : liking ? 'preferences' : byType ?? 'interests',
     kind: KINDS.has(type) ? type : 'conversation',
     text,
     created_at: memory.created_at ?? null,

@@ -3,6 +3,8 @@ import { hubName, PROFILE_AREAS, type ProfileAreaKey } from './profileMap';
 
 export const DRAWING_NAME = 'Mapa interativo das suas preferências, objetivos, estudos e interesses';
 const HUB = { x: 300, y: 205 };
+// A rim of the card's colour around the labels, so a curve that runs under one never crosses its letters.
+const LABEL_HALO = { stroke: 'var(--color-surface)', strokeWidth: 4, paintOrder: 'stroke', strokeLinejoin: 'round' } as const;
 
 export interface ProfileDrawingProps {
   name: string | null | undefined;
@@ -69,10 +71,10 @@ export function ProfileDrawing({ name, area, counts, onChoose }: ProfileDrawingP
                 stroke={chosen ? 'var(--color-accent-400)' : 'var(--color-divider)'}
               />
               <AreaIcon x={x - 14} y={y - 14} size={28} color="var(--color-accent-200)" aria-hidden="true" />
-              <text x={x} y={y + 62} textAnchor="middle" fontSize={13} fill="var(--color-text)">
+              <text x={x} y={y + 62} textAnchor="middle" fontSize={13} fill="var(--color-text)" {...LABEL_HALO}>
                 {label}
               </text>
-              <text x={x} y={y + 80} textAnchor="middle" fontSize={11} fill="var(--color-neutral-400)">
+              <text x={x} y={y + 80} textAnchor="middle" fontSize={11} fill="var(--color-neutral-400)" {...LABEL_HALO}>
                 {`${counts[key]} registros`}
               </text>
             </g>
