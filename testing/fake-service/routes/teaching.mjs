@@ -132,7 +132,15 @@ function publicJob(job) {
   return resolveStudy({ id, status, conversation_id, created_at, payload, ...(result ? { result } : {}), ...(error ? { error } : {}) });
 }
 
+// Jobs that another route starts carry a `kind` of their own and move on by that route's step;
+// they share the job list and the polling route.
+const kindSteps = new Map();
+export function stepJobsOfKind(kind, step) {
+  kindSteps.set(kind, step);
+}
+
 function advance(job, state) {
+  if (kindSteps.has(job.kind)) return kindSteps.get(job.kind)(job, state);
   if (job.status === 'READY' || job.status === 'ERROR' || job.status === 'CANCELLED') return;
   job.polls += 1;
   const needed = Number.isInteger(state.teaching_polls) ? state.teaching_polls : 2;
