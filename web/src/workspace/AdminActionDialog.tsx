@@ -41,7 +41,9 @@ export function AdminActionDialog({ action, customerName, reason, email, busy, o
 
   useEffect(() => {
     const before = document.activeElement instanceof HTMLElement ? document.activeElement : null;
-    formRef.current?.querySelector<HTMLElement>('textarea, input, button')?.focus();
+    // The reason field first: it is what the dialog asks for.
+    const form = formRef.current;
+    (form?.querySelector<HTMLElement>('textarea') ?? form?.querySelector<HTMLElement>('input') ?? form?.querySelector<HTMLElement>('button'))?.focus();
     return () => {
       if (before?.isConnected) before.focus();
     };
