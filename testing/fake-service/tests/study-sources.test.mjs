@@ -95,13 +95,13 @@ test('the demo track lists its sources: one indexing and an imported one in erro
 });
 
 test('a source indexes after its time, or fails when seeded to, and a retry indexes it', async () => {
-  await seed({ study_index_ms: 40, study_source_failures: { 'quebrado': 'PDF protegido por senha.' } });
+  await seed({ study_index_ms: 500, study_source_failures: { 'quebrado': 'PDF protegido por senha.' } });
   const good = await (await upload('trk-fisica', { file: file(Buffer.from('%PDF-1.4 ondas'), 'application/pdf', 'Ondas estacionárias.pdf') })).json();
   const bad = await (await upload('trk-fisica', { file: file(Buffer.from('%PDF-1.4 x'), 'application/pdf', 'quebrado.pdf') })).json();
   assert.equal(good.status, 'PROCESSING');
   let list = await listOf('trk-fisica');
   assert.equal(list.indexing, 2);
-  await new Promise((done) => setTimeout(done, 60));
+  await new Promise((done) => setTimeout(done, 650));
   list = await listOf('trk-fisica');
   assert.equal(list.indexing, 0);
   assert.equal(byTitle(list, 'Ondas estacionárias.pdf').status, 'READY');
@@ -111,7 +111,7 @@ test('a source indexes after its time, or fails when seeded to, and a retry inde
   assert.equal((await json('POST', `/study/tracks/by-id/trk-fisica/sources/${good.source_id}/retry`)).status, 409);
   const retried = await json('POST', `/study/tracks/by-id/trk-fisica/sources/${bad.source_id}/retry`);
   assert.equal((await retried.json()).status, 'PROCESSING');
-  await new Promise((done) => setTimeout(done, 60));
+  await new Promise((done) => setTimeout(done, 650));
   assert.equal(byTitle(await listOf('trk-fisica'), 'quebrado.pdf').status, 'READY');
 });
 
