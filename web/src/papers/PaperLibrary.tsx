@@ -97,9 +97,9 @@ export function NewPaperCard({ busy, arxivText, depth, onArxivTextChange, onDept
         </div>
       </form>
 
-      <label className="flex flex-wrap items-center gap-2 text-xs" style={{ color: 'var(--color-neutral-300)' }}>
+      <label className="flex flex-col gap-1.5 text-xs" style={{ color: 'var(--color-neutral-300)' }}>
         Profundidade inicial:
-        <select className="n-input min-w-0 flex-1 py-1 text-xs" value={depth} onChange={(e) => onDepthChange(Number(e.target.value))}>
+        <select className="n-input w-full min-w-0 text-sm" value={depth} onChange={(e) => onDepthChange(Number(e.target.value))}>
           {DEPTH_OPTIONS.map((option) => (
             <option key={option.value} value={option.value}>
               {option.label}

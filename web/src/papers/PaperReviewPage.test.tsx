@@ -12,7 +12,7 @@ beforeEach(() => fakeApi.reset());
 
 function serve(papers: PaperReview[]) {
   fakeApi.answer('listPaperReviews', () => papers);
-  fakeApi.answer('getPaperReview', ([id]) => papers.find((p) => p.id === id) ?? null);
+  fakeApi.answer('getPaperReview', ([id]: unknown[]) => papers.find((p) => p.id === id) ?? null);
 }
 
 const library = () => screen.getByRole('region', { name: 'Sua biblioteca' });
@@ -61,7 +61,7 @@ describe('PaperReviewPage', () => {
     const a = makePaper({ id: 'a', title: 'Primeiro' });
     const b = makePaper({ id: 'b', title: 'Segundo' });
     fakeApi.answer('listPaperReviews', [a, b]);
-    fakeApi.answer('getPaperReview', ([id]) => (id === 'a' ? a : b));
+    fakeApi.answer('getPaperReview', ([id]: unknown[]) => (id === 'a' ? a : b));
     render(<PaperReviewPage />);
     await settle();
     const slowA = fakeApi.hold('getPaperReview');

@@ -1,6 +1,6 @@
 // The paper review page: the library (new paper, depth, list) beside the selected paper's detail.
 // The whole page state lives here; the studio's state joins it at the marked place below.
-import { useCallback, useEffect, useRef, useState, type FormEvent } from 'react';
+import { useCallback, useEffect, useMemo, useRef, useState, type FormEvent } from 'react';
 import { api } from '../core/api';
 import { ConfirmDialog } from '../core/ConfirmDialog';
 import { useDialog } from '../core/useDialog';
@@ -8,6 +8,9 @@ import { PaperDetail, type StudioLinks } from './PaperDetail';
 import { NewPaperCard, PaperList } from './PaperLibrary';
 import { asPaperList, failureMessage, PAPER_TEXTS, selectPaperId } from './paperLibrary';
 import { DEFAULT_PAPER_LEVEL, type PaperId, type PaperReview } from './paperRecords';
+import { PaperStudio } from './PaperStudio';
+import { usePaperStudio } from './usePaperStudio';
+import { prerequisiteZoomRequest } from './zoomRequest';
 
 export default function PaperReviewPage() {
   const { dialog, showAlert, showConfirm, handleConfirm, handleCancel } = useDialog();
@@ -28,6 +31,8 @@ export default function PaperReviewPage() {
   const papersNow = useRef<PaperReview[]>([]);
   const busyNow = useRef(false);
   const live = useRef(true);
+  // Tells the studio that a paper was loaded (its quiz answers and result come from the record).
+  const paperLoaded = useRef<(paper: PaperReview | null) => void>(() => {});
 
   useEffect(() => {
     live.current = true;
@@ -55,7 +60,11 @@ export default function PaperReviewPage() {
       setDetailLoading(true);
       try {
         const paper = (await api.getPaperReview(id)) as PaperReview;
-        if (current()) setDetail(paper && typeof paper === 'object' ? paper : null);
+        if (current()) {
+          const loaded = paper && typeof paper === 'object' ? paper : null;
+          setDetail(loaded);
+          paperLoaded.current(loaded);
+        }
       } catch (error) {
         if (current()) alert(error, PAPER_TEXTS.detailFailed);
       } finally {
@@ -192,8 +201,22 @@ export default function PaperReviewPage() {
   // ── Studio ────────────────────────────────────────────────────────────────────────────────
   // The paper studio's state and overlay mount here: `studio` gives the detail its buttons
   // (open at a section and tab, prerequisite zoom, study track); while it is null they stay hidden.
-  const studio: StudioLinks | null = null;
-  const studioOverlay = null;
+  const paperStudio = usePaperStudio({ paper: detail, setPaper: setDetail, reloadList: loadPaperList, showAlert });
+  paperLoaded.current = paperStudio.paperLoaded;
+  const { open: openStudio, askZoom, createTrack, creatingTrackKey } = paperStudio;
+  const studio = useMemo<StudioLinks>(
+    () => ({
+      open: openStudio,
+      askPrerequisiteZoom: (concept) => {
+        openStudio(0, 'aula');
+        void askZoom(prerequisiteZoomRequest(concept));
+      },
+      createTrack: (concept) => void createTrack({ concept_name: concept.name, why_needed: concept.why_needed ?? '', domain: concept.domain ?? '' }),
+      creatingTrackKey,
+    }),
+    [openStudio, askZoom, createTrack, creatingTrackKey],
+  );
+  const studioOverlay = paperStudio.isOpen && detail ? <PaperStudio studio={paperStudio} paper={detail} /> : null;
   // ──────────────────────────────────────────────────────────────────────────────────────────
 
   return (
