@@ -181,9 +181,12 @@ function LessonTab({ studio, paper }: PaperStudioProps) {
 
   if (layout === 'split') {
     return (
-      <div className="grid h-full min-h-0 grid-rows-[3fr_2fr] lg:grid-cols-12 lg:grid-rows-1">
-        <div className="min-h-0 overflow-auto border-b border-[var(--color-divider)] lg:col-span-7 lg:border-r lg:border-b-0">{stage}</div>
-        <div className="min-h-0 overflow-auto lg:col-span-5">{text}</div>
+      // Narrow windows scroll the stacked rows as one column (3 : 2), so the page keeps room to read.
+      <div className="h-full min-h-0 overflow-auto lg:overflow-hidden">
+        <div className="grid min-h-full grid-rows-[minmax(510px,3fr)_minmax(340px,2fr)] lg:h-full lg:grid-cols-12 lg:grid-rows-1">
+          <div className="min-h-0 overflow-auto border-b border-[var(--color-divider)] lg:col-span-7 lg:border-r lg:border-b-0">{stage}</div>
+          <div className="min-h-0 overflow-auto lg:col-span-5">{text}</div>
+        </div>
       </div>
     );
   }

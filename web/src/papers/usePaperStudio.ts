@@ -86,6 +86,8 @@ function createPlayer(overrides: Partial<LectureDeps> | undefined): { player: Le
 
 export function usePaperStudio({ paper, setPaper, reloadList, showAlert, playerDeps, now = Date.now }: PaperStudioOptions) {
   const [{ player, audio }] = useState(() => createPlayer(playerDeps));
+  const clock = useRef(now);
+  clock.current = now;
   const lecture = useSyncExternalStore(player.subscribe, player.getState);
 
   const [isOpen, setOpen] = useState(false);
@@ -148,14 +150,14 @@ export function usePaperStudio({ paper, setPaper, reloadList, showAlert, playerD
     (sectionIndex = 0, nextTab: StudioTab = 'aula', autoplay = false) => {
       player.goTo(sectionIndex, 0, { clearZoomAction: false });
       setTab(nextTab);
-      setStartedAt(now());
+      setStartedAt(clock.current());
       setOpen(true);
       if (autoplay) {
         setDrawerOpen(false);
         player.setPlaying(true);
       }
     },
-    [player, now],
+    [player],
   );
 
   const close = useCallback(() => {
@@ -283,7 +285,7 @@ export function usePaperStudio({ paper, setPaper, reloadList, showAlert, playerD
       const answer = await api.answerPaperReview<VerificationResult>(
         target.id,
         answersToSend(questions.length, answersRef.current),
-        studySeconds(now(), startedRef.current),
+        studySeconds(clock.current(), startedRef.current),
       );
       if (!live.current) return;
       setResult(answer);
@@ -296,7 +298,7 @@ export function usePaperStudio({ paper, setPaper, reloadList, showAlert, playerD
       submittingRef.current = false;
       if (live.current) setSubmitting(false);
     }
-  }, [now, reloadList, setPaper, showAlert]);
+  }, [reloadList, setPaper, showAlert]);
 
   // saveUserAnnotations: the list is shown at once and sent in the background, latest list last.
   const [marksQueue] = useState(() =>
