@@ -30,6 +30,8 @@ echo "[bench] handwriting: 2,000 ink strokes through the outline" >&2
 (cd web && npx vite-node ../bench/ink_outline.ts)
 echo "[bench] the paper stage: 40 pages turned; 400 blocks and 2,000 marks while drawing" >&2
 (cd web && npx vite-node ../bench/paper_stage.tsx)
+echo "[bench] the paper studio: a lecture of 300 steps, 300 zooms 50 deep, 80 prerequisites" >&2
+(cd web && npx vite-node ../bench/paper_studio.tsx)
 
 # Nothing of the caller's desktop session may leak in: own display, own bus, own keyring.
 unset DBUS_SESSION_BUS_ADDRESS GNOME_KEYRING_CONTROL SSH_AUTH_SOCK
