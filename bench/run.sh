@@ -20,6 +20,8 @@ echo "[bench] the study kit: 200 formulas, 100 KB of text, a 300-concept graph, 
 (cd web && npx vitest bench --run src/study/kit/)
 echo "[bench] the board: 500 cards, first render and a drag to another column" >&2
 (cd web && npx vitest bench --run src/workspace/board.bench.tsx)
+echo "[bench] the inventory and the notes: 2,000 items (filters, select all, 20 batches) and 1,000 notes" >&2
+(cd web && npx vitest bench --run src/game/inventoryNotes.bench.tsx)
 echo "[bench] handwriting: 2,000 ink strokes through the outline" >&2
 (cd web && npx vite-node ../bench/ink_outline.ts)
 
