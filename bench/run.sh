@@ -26,6 +26,8 @@ echo "[bench] the board: 500 cards, first render and a drag to another column" >
 (cd web && npx vitest bench --run src/workspace/board.bench.tsx)
 echo "[bench] the paper review: 200 papers, a detail of 60 sections and 40 prerequisites" >&2
 (cd web && npx vitest bench --run src/papers/papers.bench.tsx)
+echo "[bench] the inventory and the notes: 2,000 items (filters, select all, 20 batches) and 1,000 notes" >&2
+(cd web && npx vitest bench --run src/game/inventoryNotes.bench.tsx)
 echo "[bench] handwriting: 2,000 ink strokes through the outline" >&2
 (cd web && npx vite-node ../bench/ink_outline.ts)
 echo "[bench] the paper stage: 40 pages turned; 400 blocks and 2,000 marks while drawing" >&2
