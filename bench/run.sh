@@ -18,8 +18,12 @@ cmake --build "$BUILD_DIR" --target bare_webkit asset_serving
 # The study kit at scale, in the web's own test environment.
 echo "[bench] the study kit: 200 formulas, 100 KB of text, a 300-concept graph, a 12-function plot" >&2
 (cd web && npx vitest bench --run src/study/kit/)
+echo "[bench] the lesson overlay: 200 formulas, 12 figures and 40 questions, read, answered, corrected" >&2
+(cd web && npx vitest bench --run src/study/LessonOverlay.bench.tsx)
 echo "[bench] the board: 500 cards, first render and a drag to another column" >&2
 (cd web && npx vitest bench --run src/workspace/board.bench.tsx)
+echo "[bench] the paper review: 200 papers, a detail of 60 sections and 40 prerequisites" >&2
+(cd web && npx vitest bench --run src/papers/papers.bench.tsx)
 echo "[bench] handwriting: 2,000 ink strokes through the outline" >&2
 (cd web && npx vite-node ../bench/ink_outline.ts)
 

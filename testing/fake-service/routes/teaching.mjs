@@ -112,11 +112,23 @@ function resultFor(job, state) {
       unavailable: 'Não foi possível verificar esta questão agora.',
     };
     const lesson = studyOf(state, job.user_id).lessons.find((l) => sameId(l.id, job.lesson_id)) ?? null;
+    reviseQuestion(lesson, job.question_index, status);
     result.question_review = { status, message: messages[status], lesson, question_index: job.question_index };
     result.answer = messages[status];
   }
   return result;
 }
+
+// The reviewed question in the stored lesson: an invalid one is annulled, a changed one gets a
+// corrected statement, so the lesson the review carries is the corrected one.
+function reviseQuestion(lesson, index, status) {
+  const question = Number.isInteger(index) ? lesson?.questions?.[index] : undefined;
+  if (!question) return;
+  if (status === 'invalid') question.disputed = true;
+  if (status === 'changed' && !question.prompt.endsWith(CORRECTED_MARK)) question.prompt = `${question.prompt}${CORRECTED_MARK}`;
+}
+
+const CORRECTED_MARK = ' (enunciado corrigido após revisão)';
 
 // The job as the page sees it, without the stand-in's own bookkeeping.
 function publicJob(job) {
@@ -134,7 +146,15 @@ export function startKindJob(state, userId, kind, payload, settle) {
   return publicJob(job);
 }
 
+// Jobs that another route starts carry a `kind` of their own and move on by that route's step;
+// they share the job list and the polling route.
+const kindSteps = new Map();
+export function stepJobsOfKind(kind, step) {
+  kindSteps.set(kind, step);
+}
+
 function advance(job, state) {
+  if (kindSteps.has(job.kind)) return kindSteps.get(job.kind)(job, state);
   if (job.status === 'READY' || job.status === 'ERROR' || job.status === 'CANCELLED') return;
   job.polls += 1;
   const needed = Number.isInteger(state.teaching_polls) ? state.teaching_polls : 2;
