@@ -186,7 +186,7 @@ const mediaCache = new Map();
 
 function run(command, args) {
   return new Promise((resolve, reject) => {
-    execFile(command, args, { timeout: 30_000 }, (error) => (error ? reject(error) : resolve()));
+    execFile(command, args, { timeout: 120_000 }, (error) => (error ? reject(error) : resolve()));
   });
 }
 
