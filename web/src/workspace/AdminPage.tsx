@@ -4,6 +4,7 @@
 import { ArrowLeftIcon, MagnifyingGlassIcon } from '@phosphor-icons/react';
 import { useCallback, useEffect, useRef, useState, type FormEvent } from 'react';
 import { api } from '../core/api';
+import { saveBlobAs } from '../core/saveFile';
 import { ACTION_TITLES, AdminActionDialog, type AccountAction } from './AdminActionDialog';
 import { AgentConfigEditor } from './AgentConfigEditor';
 import {
@@ -44,18 +45,6 @@ type OpenDetail = { kind: 'customer'; customer: CustomerDetail } | { kind: 'trac
 interface SectionData {
   section: SectionKey;
   answer: unknown;
-}
-
-// Offers the archive as a file through a temporary link; the address is released a second later.
-function saveArchive(blob: Blob, name: string): void {
-  const url = URL.createObjectURL(blob);
-  const link = document.createElement('a');
-  link.href = url;
-  link.download = name;
-  document.body.appendChild(link);
-  link.click();
-  link.remove();
-  window.setTimeout(() => URL.revokeObjectURL(url), 1000);
 }
 
 function resultsOf<T>(answer: unknown): T[] {
@@ -220,7 +209,7 @@ export default function AdminPage() {
       } else if (action === 'export') {
         const archive = await api.exportCustomerArchive(customer.id, reason);
         if (life.aborted) return;
-        saveArchive(archive, exportFileName(customer.id));
+        saveBlobAs(archive, exportFileName(customer.id));
       } else {
         const job = await api.admin<AdminJob>(customerPath(customer.id, '/delete'), 'POST', { reason, confirmation_email: email.trim() });
         await followJob(job, (id) => api.getTeachingJob<AdminJob>(id), DELETE_FAILED, life);
