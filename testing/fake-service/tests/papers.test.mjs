@@ -58,7 +58,7 @@ test('an upload keeps the file, reads its layout and makes a lecture; the same f
   assert.equal(made.level, 7);
   assert.equal(made.level_label, 'Nível 7 · Técnico e matemático');
   assert.equal(made.page_count, 1);
-  assert.deepEqual(made.sections.map((s) => s.title), ['Página 1', 'Método']);
+  assert.deepEqual(made.sections.map((s) => s.title), ['Visão geral', 'Método']);
   assert.ok(paperPdfOf(s.service.app, 'u-demo', made.id).equals(Buffer.from(bytes)));
   const again = await (await upload(bytes)).json();
   assert.equal(again.id, made.id);
@@ -106,7 +106,7 @@ test('regenerating makes the failed lecture; deleting removes the paper and its 
   const made = await (await call('POST', '/paper-reviews/ppr-grafos/regenerate')).json();
   assert.notEqual(made.status, 'LESSON_FAILED');
   assert.deepEqual(made.grounding.generation.sections_failed, []);
-  assert.deepEqual(made.sections.map((s) => s.title), ['Página 1', 'O Laplaciano do grafo', 'Filtros espectrais', 'Experimentos']);
+  assert.deepEqual(made.sections.map((s) => s.title), ['Visão geral', 'O Laplaciano do grafo', 'Filtros espectrais', 'Experimentos']);
 
   assert.ok(paperPdfOf(s.service.app, 'u-demo', 'ppr-grafos'));
   assert.equal((await call('DELETE', '/paper-reviews/ppr-grafos')).status, 200);
