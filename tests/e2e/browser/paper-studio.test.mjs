@@ -22,6 +22,12 @@ async function openPapers(s, seed = {}) {
 const requestsTo = async (s, method, pattern) => (await s.serviceRequests()).filter((r) => r.method === method && pattern.test(r.path));
 const overlay = (s) => s.page.getByTestId('paper-session-overlay');
 
+/** The studio opened without playing, as "Estudar com o Professor no PDF" does. */
+async function openStudio(s) {
+  await s.page.getByTestId('open-paper-session-btn').click();
+  await overlay(s).waitFor();
+}
+
 scenario('the lecture plays with voice over the pages, which follow its steps', async (s) => {
   const page = s.page;
   await openPapers(s);
@@ -50,8 +56,7 @@ scenario('the lecture plays with voice over the pages, which follow its steps', 
 scenario('a block zoom opens the drawer and marks the page; the zoom becomes a flashcard', async (s) => {
   const page = s.page;
   await openPapers(s);
-  await page.getByTestId('open-paper-session-btn').click();
-  await overlay(s).waitFor();
+  await openStudio(s);
   const marks = page.getByTestId('professor-pdf-annotation');
   await overlay(s).getByRole('button', { name: 'Zoom Cognitivo', exact: true }).click();
   const block = page.locator('.pdf-block-area, .pdf-text-block').nth(2);
@@ -76,8 +81,7 @@ scenario('a block zoom opens the drawer and marks the page; the zoom becomes a f
 scenario('a highlight, a stroke and a note survive a reload', async (s) => {
   const page = s.page;
   await openPapers(s);
-  await page.getByTestId('open-paper-session-btn').click();
-  await overlay(s).waitFor();
+  await openStudio(s);
   const mine = page.getByTestId('user-pdf-annotation');
   await page.locator('.pdf-block-area, .pdf-text-block').first().waitFor();
   const before = await mine.count();
@@ -101,8 +105,7 @@ scenario('a highlight, a stroke and a note survive a reload', async (s) => {
     return ['highlight', 'ink', 'note'].every((kind) => last.some((m) => m.kind === kind));
   });
   await page.reload();
-  await page.getByTestId('open-paper-session-btn').click();
-  await overlay(s).waitFor();
+  await openStudio(s);
   await page.getByText('Rever a equação (1) antes da prova').waitFor();
   const kinds = (await s.service.control('GET', 'state')).paper_reviews['u-demo'].find((p) => p.id === 'ppr-meia-vida').user_annotations.map((m) => m.kind);
   for (const kind of ['highlight', 'ink', 'note']) assert.ok(kinds.includes(kind), `${kind} kept`);
@@ -141,8 +144,7 @@ scenario(
   async (s) => {
     const page = s.page;
     await openPapers(s);
-    await page.getByTestId('open-paper-session-btn').click();
-    await overlay(s).waitFor();
+    await openStudio(s);
     await page.locator('.pdf-block-area, .pdf-text-block').first().waitFor();
     await page.screenshot({ path: join(SHOTS, 'paper-studio-lecture-390.png') });
     await page.getByRole('button', { name: 'Zoom Cognitivo (1)' }).click();

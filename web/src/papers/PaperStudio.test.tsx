@@ -104,6 +104,18 @@ describe('the verification', () => {
     expect(fakeApi.callsOf('answerPaperReview')).toEqual([]);
   });
 
+  it('locks the quiz once a result exists, even when the answer carries no paper', async () => {
+    const user = userEvent.setup();
+    render(<Harness initial={makePaper({ questions })} tab="verificacao" />);
+    fakeApi.answer('answerPaperReview', { score: { correct: 0, total: 4 }, exp_awarded: 0 });
+    await user.click(screen.getByTestId('submit-paper-quiz-btn'));
+    await settle();
+    expect(screen.getByRole('heading', { name: 'Placar: 0 de 4 questões' })).toBeInTheDocument();
+    await user.click(screen.getByRole('tab', { name: /03/ }));
+    expect(screen.queryByTestId('submit-paper-quiz-btn')).not.toBeInTheDocument();
+    expect(screen.getAllByRole('button', { name: 'a' })[0]).toBeDisabled();
+  });
+
   it('counts 60 seconds when the studio never recorded its opening', async () => {
     const { studySeconds } = await import('./paperVerification');
     expect(studySeconds(clock, null)).toBe(60);

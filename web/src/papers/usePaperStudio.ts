@@ -265,8 +265,12 @@ export function usePaperStudio({ paper, setPaper, reloadList, showAlert, playerD
     [setPaper, updateZoom, showAlert],
   );
 
+  // The quiz locks once a result exists, even when the service's answer carried no paper.
+  const resultRef = useRef(result);
+  resultRef.current = result;
+  const quizLocked = Boolean(paper?.answered_at) || result !== null;
   const chooseAnswer = useCallback((questionIndex: number, optionIndex: number) => {
-    if (paperRef.current?.answered_at) return;
+    if (paperRef.current?.answered_at || resultRef.current) return;
     setAnswers((a) => ({ ...a, [questionIndex]: optionIndex }));
   }, []);
 
@@ -277,7 +281,7 @@ export function usePaperStudio({ paper, setPaper, reloadList, showAlert, playerD
   const submit = useCallback(async () => {
     const target = paperRef.current;
     // Answered once: a result locks the quiz, and a second click waits for the first.
-    if (!target || target.answered_at || submittingRef.current) return;
+    if (!target || target.answered_at || resultRef.current || submittingRef.current) return;
     submittingRef.current = true;
     setSubmitting(true);
     const questions = Array.isArray(target.questions) ? target.questions : [];
@@ -288,7 +292,8 @@ export function usePaperStudio({ paper, setPaper, reloadList, showAlert, playerD
         studySeconds(clock.current(), startedRef.current),
       );
       if (!live.current) return;
-      setResult(answer);
+      resultRef.current = answer ?? { score: { correct: 0, total: 0 }, exp_awarded: 0 };
+      setResult(resultRef.current);
       if (answer?.paper) setPaper((p) => (p && p.id === target.id ? mergeGradedPaper(p, answer.paper) : p));
       setTab('sintese');
       void Promise.resolve(reloadList(String(target.id))).catch(() => {});
@@ -362,6 +367,7 @@ export function usePaperStudio({ paper, setPaper, reloadList, showAlert, playerD
     createTrack,
     answers,
     chooseAnswer,
+    quizLocked,
     result,
     submitting,
     submit,

@@ -2,6 +2,7 @@
 // preferences, the requests it hands to the tutor, the knowledge tree's groups, and the accounting
 // of active study time (a span on a monotonic clock that never counts a hidden page).
 import { pKnow, type ConceptGroup } from './kit/conceptLayout';
+import type { TutorMode } from './kit/tutorRules';
 import type { ConceptMastery, RecordId, StudyDoubt, StudyLesson, StudyTrack } from './studyRecords';
 import { sameId } from './studyRecords';
 import { readActiveSeconds, writeActiveSeconds, MAX_ACTIVE_SECONDS, type ReadingPrefs } from './studyStorage';
@@ -140,7 +141,6 @@ export function weakestConcepts(concepts: readonly ConceptMastery[], count: numb
 }
 
 // The tutor.
-export type TutorMode = 'doubt' | 'help' | 'hint';
 
 /** The track a tutor request is made under: the selected one, or a tree node's. */
 export type TutorTrack = { id: RecordId; title: string };

@@ -140,22 +140,24 @@ export default function AdminPage() {
 
   if (access === null && !accessFailed) {
     return (
-      <p role="status" className="text-sm" style={MUTED}>
-        Carregando…
-      </p>
+      <section aria-label="Console">
+        <p role="status" className="text-sm" style={MUTED}>
+          Carregando…
+        </p>
+      </section>
     );
   }
 
   if (accessFailed || !access || access.length === 0) {
     return (
-      <div className="flex flex-col gap-3">
+      <section aria-label="Console" className="flex flex-col gap-3">
         {error && (
           <p role="alert" className="text-sm" style={{ color: 'var(--bad-text)' }}>
             {error}
           </p>
         )}
-        <section className="n-card p-5 text-sm">{NO_ACCESS_TEXT}</section>
-      </div>
+        <p className="n-card p-5 text-sm">{NO_ACCESS_TEXT}</p>
+      </section>
     );
   }
 
@@ -247,7 +249,7 @@ export default function AdminPage() {
   const count = resultsOf(sectionData).length;
 
   return (
-    <div className="qm-learning-panel flex flex-col gap-3">
+    <section aria-label="Console" className="qm-learning-panel flex flex-col gap-3">
       <div className="flex flex-wrap items-center gap-2">
         {sections.map(({ key, label, icon: SectionIcon }) => (
           <button
@@ -372,7 +374,7 @@ export default function AdminPage() {
           onClose={() => setAction(null)}
         />
       )}
-    </div>
+    </section>
   );
 }
 
