@@ -142,6 +142,13 @@ scenario(
     await page.screenshot({ path: join(SHOTS, 'papers-detail-390.png'), fullPage: true });
     await library.getByRole('button', { name: /Difusão de calor/ }).click();
     await page.getByText(/Motivo:/).waitFor();
+    const title = page.getByRole('heading', { level: 2, name: /Difusão de calor/ });
+    await waitFor('the picked paper scrolled into view', async () =>
+      title.evaluate((el) => {
+        const { top } = el.getBoundingClientRect();
+        return top >= 0 && top < window.innerHeight / 2;
+      }),
+    );
     assert.ok((await overflow()) <= 0, 'the failed paper is wider than the window');
     await page.getByText(/Motivo:/).scrollIntoViewIfNeeded();
     await page.screenshot({ path: join(SHOTS, 'papers-failed-390.png') });
