@@ -2,7 +2,7 @@
 // notes and the user's annotation tools. The page is the service's image of it when the service holds
 // the PDF, else its text blocks laid out at their places.
 import { FilePdfIcon } from '@phosphor-icons/react';
-import { memo, useCallback, useEffect, useMemo, useRef, useState, type CSSProperties, type PointerEvent as ReactPointerEvent } from 'react';
+import { memo, useCallback, useEffect, useMemo, useRef, useState, type CSSProperties, type KeyboardEvent, type MouseEvent, type PointerEvent as ReactPointerEvent } from 'react';
 import { api } from '../core/api';
 import { isNative } from '../core/config';
 import { LectureStrip } from './LectureStrip';
@@ -476,23 +476,37 @@ interface BlockLayerProps {
   onBlockClick: (block: PageBlock) => void;
 }
 
-// Over the page image: a transparent clickable area at each text block.
+// A block answers a click and, for the keyboard, Enter and Space; the click goes no further than it.
+function blockHandlers(block: PageBlock, onBlockClick: (block: PageBlock) => void) {
+  return {
+    role: 'button',
+    tabIndex: 0,
+    onClick: (event: MouseEvent) => {
+      event.stopPropagation();
+      onBlockClick(block);
+    },
+    onKeyDown: (event: KeyboardEvent) => {
+      if (event.key !== 'Enter' && event.key !== ' ') return;
+      event.preventDefault();
+      onBlockClick(block);
+    },
+  };
+}
+
+// Over the page image: a transparent clickable area at each text block. Not a <button>: the style
+// sheet gives buttons a 44-pixel touch height, which would stack the areas of short lines.
 const BlockAreas = memo(function BlockAreas({ blocks, hint, onBlockClick }: BlockLayerProps) {
   return (
     <>
       {blocks.map((block, i) => {
         const [x0, y0, x1, y1] = rectOr(block.bbox, AREA_RECT);
         return (
-          <button
+          <div
             key={block.id ?? i}
-            type="button"
             className="pdf-block-area"
             title={hint}
-            aria-label={typeof block.text === 'string' ? block.text.slice(0, 80) : `Bloco ${i + 1}`}
-            onClick={(event) => {
-              event.stopPropagation();
-              onBlockClick(block);
-            }}
+            aria-label={typeof block.text === 'string' && block.text ? block.text.slice(0, 80) : `Bloco ${i + 1}`}
+            {...blockHandlers(block, onBlockClick)}
             style={{
               position: 'absolute',
               left: pct(x0),
@@ -532,20 +546,9 @@ const TextPage = memo(function TextPage({ blocks, label, status, hint, onBlockCl
         return (
           <div
             key={block.id ?? i}
-            role="button"
-            tabIndex={0}
             className="pdf-text-block"
             title={hint}
-            onClick={(event) => {
-              event.stopPropagation();
-              onBlockClick(block);
-            }}
-            onKeyDown={(event) => {
-              if (event.key === 'Enter' || event.key === ' ') {
-                event.preventDefault();
-                onBlockClick(block);
-              }
-            }}
+            {...blockHandlers(block, onBlockClick)}
             style={{
               position: 'absolute',
               left: pct(x0),
