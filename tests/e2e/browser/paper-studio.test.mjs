@@ -59,7 +59,7 @@ scenario('a block zoom opens the drawer and marks the page; the zoom becomes a f
   await openStudio(s);
   const marks = page.getByTestId('professor-pdf-annotation');
   await overlay(s).getByRole('button', { name: 'Zoom Cognitivo', exact: true }).click();
-  const block = page.locator('.pdf-block-area, .pdf-text-block').nth(2);
+  const block = overlay(s).getByRole('button', { name: /^A curva do esquecimento/ });
   await block.waitFor();
   const before = await marks.count();
   await block.click();

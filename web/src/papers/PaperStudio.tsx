@@ -172,7 +172,7 @@ function LessonTab({ studio, paper }: PaperStudioProps) {
         paper={paper}
         activeSection={studio.currentSection}
         activeStepIndex={lecture.stepIndex}
-        onSelectStepIndex={(index) => player.goTo(lecture.sectionIndex, index)}
+        onSelectStepIndex={(index) => player.goTo(lecture.sectionIndex, index, { clearZoomAction: false })}
         activeZoomAction={lecture.activeZoomAction}
         onTriggerCognitiveZoom={(request) => void studio.askZoom(request)}
         onUpdateUserAnnotations={studio.saveMarks}
