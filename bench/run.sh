@@ -20,6 +20,8 @@ echo "[bench] the study kit: 200 formulas, 100 KB of text, a 300-concept graph, 
 (cd web && npx vitest bench --run src/study/kit/)
 echo "[bench] the lesson overlay: 200 formulas, 12 figures and 40 questions, read, answered, corrected" >&2
 (cd web && npx vitest bench --run src/study/LessonOverlay.bench.tsx)
+echo "[bench] the study page: 50 tracks, 200 sources, 30 lessons of history, first render and a track switch" >&2
+(cd web && npx vitest bench --run src/study/StudyPage.bench.tsx)
 echo "[bench] the board: 500 cards, first render and a drag to another column" >&2
 (cd web && npx vitest bench --run src/workspace/board.bench.tsx)
 echo "[bench] the paper review: 200 papers, a detail of 60 sections and 40 prerequisites" >&2

@@ -1,7 +1,7 @@
 // The selected track's sources: what is indexed, indexing or broken, and adding, retrying and
 // removing them. While any indexes the list reloads itself quietly.
 import { PenNib } from '@phosphor-icons/react';
-import { useEffect, useRef, useState } from 'react';
+import { memo, useCallback, useEffect, useRef, useState } from 'react';
 import { api } from '../core/api';
 import { SourceIcon } from './SourceIcon';
 import type { SourcesState } from './studyPageState';
@@ -17,7 +17,8 @@ export interface SourceRowProps {
   onRemove: (source: TrackSource) => void;
 }
 
-export function SourceRow({ source, busy, onRetry, onRemove }: SourceRowProps) {
+// Memoised: a page render with the same source, flag and actions leaves the row alone.
+export const SourceRow = memo(function SourceRow({ source, busy, onRetry, onRemove }: SourceRowProps) {
   const status = sourceStatus(source);
   const pages = source.meta?.indexed_pages;
   const detail = status === 'ERROR' ? [source.error?.message, source.error?.action].filter(Boolean).join(' ') : '';
@@ -62,7 +63,7 @@ export function SourceRow({ source, busy, onRetry, onRemove }: SourceRowProps) {
       ) : null}
     </li>
   );
-}
+});
 
 export interface SourcesPanelProps {
   track: StudyTrack;
@@ -87,18 +88,18 @@ export function SourcesPanel({ track, fontes, onRefresh, onAnotar }: SourcesPane
     return () => window.clearInterval(timer);
   }, [indexing, track.id]);
 
-  const act = async (work: () => Promise<string>) => {
+  const act = useCallback(async (work: () => Promise<string>) => {
     setBusy(true);
     setMessage('');
     try {
       setMessage(await work());
-      await onRefresh(false);
+      await refresh.current(false);
     } catch (failure) {
       setMessage(`❌ ${failureMessage(failure)}`);
     } finally {
       setBusy(false);
     }
-  };
+  }, []);
 
   const addFile = (file: File) =>
     act(async () => sourceAddedMessage(await api.addTrackSourceFile<SourceAddResult>(track.id, file)));
@@ -113,17 +114,24 @@ export function SourcesPanel({ track, fontes, onRefresh, onAnotar }: SourcesPane
     });
   };
 
-  const retry = (source: TrackSource) =>
-    void act(async () => {
-      await api.retryTrackSource(track.id, source.id);
-      return sourceRetriedMessage(source.title);
-    });
+  const trackId = track.id;
+  const retry = useCallback(
+    (source: TrackSource) =>
+      void act(async () => {
+        await api.retryTrackSource(trackId, source.id);
+        return sourceRetriedMessage(source.title);
+      }),
+    [act, trackId],
+  );
 
-  const remove = (source: TrackSource) =>
-    void act(async () => {
-      await api.removeTrackSource(track.id, source.id);
-      return sourceRemovedMessage(source.title);
-    });
+  const remove = useCallback(
+    (source: TrackSource) =>
+      void act(async () => {
+        await api.removeTrackSource(trackId, source.id);
+        return sourceRemovedMessage(source.title);
+      }),
+    [act, trackId],
+  );
 
   const count = fontes.sources.length;
   return (
@@ -179,24 +187,26 @@ export function SourcesPanel({ track, fontes, onRefresh, onAnotar }: SourcesPane
         <button type="button" className="n-btn n-btn-outline text-xs" title="Escrever à mão (Apple Pencil, dedo ou mouse)" disabled={busy} onClick={onAnotar}>
           <PenNib size={13} aria-hidden="true" /> Anotar
         </button>
-        <input
-          className="n-input min-w-0 flex-1"
-          style={{ minHeight: 36, minWidth: 160 }}
-          aria-label="URL da fonte"
-          placeholder="ou cole uma URL (página, PDF, arXiv)"
-          value={url}
-          disabled={busy}
-          onChange={(event) => setUrl(event.target.value)}
-          onKeyDown={(event) => {
-            if (event.key === 'Enter') {
-              event.preventDefault();
-              addUrl();
-            }
-          }}
-        />
-        <button type="button" className="n-btn n-btn-outline text-xs" disabled={busy || !url.trim()} onClick={addUrl}>
-          Adicionar
-        </button>
+        <div className="flex min-w-0 items-center gap-2" style={{ flex: '1 1 280px' }}>
+          <input
+            className="n-input min-w-0 flex-1"
+            style={{ minHeight: 36 }}
+            aria-label="URL da fonte"
+            placeholder="ou cole uma URL (página, PDF, arXiv)"
+            value={url}
+            disabled={busy}
+            onChange={(event) => setUrl(event.target.value)}
+            onKeyDown={(event) => {
+              if (event.key === 'Enter') {
+                event.preventDefault();
+                addUrl();
+              }
+            }}
+          />
+          <button type="button" className="n-btn n-btn-outline text-xs" disabled={busy || !url.trim()} onClick={addUrl}>
+            Adicionar
+          </button>
+        </div>
       </div>
       {message ? (
         <p className="m-0 text-xs text-[var(--color-neutral-300)]" role="status">

@@ -524,6 +524,7 @@ export default function StudyPage() {
     return () => window.removeEventListener('keydown', onKey);
   }, [setOverlay]);
 
+  const onTrackClick = useCallback((track: StudyTrack) => void selectTrack(track), [selectTrack]);
   const activeTracks = tracks.filter(isActiveTrack);
   const waitingTotal = waitingLessonsTotal(tracks);
   const dueToday = Number(stats?.due_today) || 0;
@@ -538,7 +539,7 @@ export default function StudyPage() {
           selecionada={selected !== null && sameId(selected.id, track.id)}
           esperando={pendingLessons(track)}
           levelLabel={levelLabel}
-          onClick={() => void selectTrack(track)}
+          onClick={onTrackClick}
         />
       ))}
       {formOpen ? (

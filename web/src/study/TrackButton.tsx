@@ -1,4 +1,5 @@
 // One active track in the left column: its title, lessons waiting, level and record.
+import { memo } from 'react';
 import { LevelBar } from './LevelBar';
 import type { LevelLabelFn } from './studyPageState';
 import type { StudyTrack } from './studyRecords';
@@ -9,16 +10,17 @@ export interface TrackButtonProps {
   selecionada: boolean;
   esperando: number;
   levelLabel: LevelLabelFn;
-  onClick: () => void;
+  onClick: (track: StudyTrack) => void;
 }
 
-export function TrackButton({ track, selecionada, esperando, levelLabel, onClick }: TrackButtonProps) {
+// Memoised: the list re-renders with the page, a button only when its own record or ring changes.
+export const TrackButton = memo(function TrackButton({ track, selecionada, esperando, levelLabel, onClick }: TrackButtonProps) {
   const ring = selecionada ? 'var(--color-accent)' : esperando > 0 ? 'color-mix(in srgb, var(--warn) 60%, transparent)' : 'transparent';
   return (
     <button
       type="button"
       aria-pressed={selecionada}
-      onClick={onClick}
+      onClick={() => onClick(track)}
       className="n-card-flat flex w-full flex-col gap-2 text-left"
       style={{
         padding: '12px 14px',
@@ -37,4 +39,4 @@ export function TrackButton({ track, selecionada, esperando, levelLabel, onClick
       <span className="text-xs text-[var(--color-neutral-400)]">{trackButtonLine(track, levelLabel)}</span>
     </button>
   );
-}
+});
