@@ -16,6 +16,7 @@ namespace shell::gtk {
 
 std::unique_ptr<Platform> make_platform(GtkPlatformOptions options) {
   if (!gtk_init_check(nullptr, nullptr)) return nullptr;
+  mark_startup_step("gtk");
   install_bench_probe();  // off unless QUILLMARK_BENCH=1
   return std::make_unique<GtkPlatform>(std::move(options));
 }
