@@ -20,10 +20,22 @@ cmake --build "$BUILD_DIR" --target bare_webkit asset_serving
 # The study kit at scale, in the web's own test environment.
 echo "[bench] the study kit: 200 formulas, 100 KB of text, a 300-concept graph, a 12-function plot" >&2
 (cd web && npx vitest bench --run src/study/kit/)
+echo "[bench] the lesson overlay: 200 formulas, 12 figures and 40 questions, read, answered, corrected" >&2
+(cd web && npx vitest bench --run src/study/LessonOverlay.bench.tsx)
+echo "[bench] the study page: 50 tracks, 200 sources, 30 lessons of history, first render and a track switch" >&2
+(cd web && npx vitest bench --run src/study/StudyPage.bench.tsx)
 echo "[bench] the board: 500 cards, first render and a drag to another column" >&2
 (cd web && npx vitest bench --run src/workspace/board.bench.tsx)
+echo "[bench] the paper review: 200 papers, a detail of 60 sections and 40 prerequisites" >&2
+(cd web && npx vitest bench --run src/papers/papers.bench.tsx)
+echo "[bench] the inventory and the notes: 2,000 items (filters, select all, 20 batches) and 1,000 notes" >&2
+(cd web && npx vitest bench --run src/game/inventoryNotes.bench.tsx)
 echo "[bench] handwriting: 2,000 ink strokes through the outline" >&2
 (cd web && npx vite-node ../bench/ink_outline.ts)
+echo "[bench] the paper stage: 40 pages turned; 400 blocks and 2,000 marks while drawing" >&2
+(cd web && npx vite-node ../bench/paper_stage.tsx)
+echo "[bench] the paper studio: a lecture of 300 steps, 300 zooms 50 deep, 80 prerequisites" >&2
+(cd web && npx vite-node ../bench/paper_studio.tsx)
 
 # Nothing of the caller's desktop session may leak in: own display, own bus, own keyring.
 unset DBUS_SESSION_BUS_ADDRESS GNOME_KEYRING_CONTROL SSH_AUTH_SOCK

@@ -96,13 +96,14 @@ const STUDY_KIT_CHUNK = 'study-kit';
 // and KaTeX (with its style sheet and fonts) form a chunk of their own that only the pages showing
 // lessons and papers load.
 function libraryChunk(id: string): string | undefined {
-  if (id.includes('/src/study/kit/')) return STUDY_KIT_CHUNK;
+  // The records module goes with the kit, which reads it, so the kit imports no page chunk.
+  if (id.includes('/src/study/kit/') || id.endsWith('/src/study/studyRecords.ts')) return STUDY_KIT_CHUNK;
   const at = id.lastIndexOf('/node_modules/');
   if (at < 0) return undefined;
   const rest = id.slice(at + '/node_modules/'.length);
   const name = rest.startsWith('@') ? rest.split('/').slice(0, 2).join('/') : rest.split('/')[0];
   if (name === 'react' || name === '@phosphor-icons/react') return UI_CHUNK;
-  if (name === 'katex') return STUDY_KIT_CHUNK;
+  if (name === 'katex' || name === 'perfect-freehand') return STUDY_KIT_CHUNK;
   if (name === 'react-dom' || name === 'scheduler') return CHARTS_CHUNK;
   if (
     name === 'recharts' ||
@@ -202,6 +203,9 @@ export default defineConfig({
     rollupOptions: {
       output: {
         manualChunks: libraryChunk,
+        // Only the modules named above: otherwise Rollup moves a chunk's own imports (the core's
+        // config and API client, which the kit uses) into it, and the core would load the kit.
+        onlyExplicitManualChunks: true,
       },
     },
   },

@@ -193,7 +193,8 @@ describe('style sheets', () => {
   });
 
   it('the font sheet is its own file: Inter, Latin, 100 to 900, WOFF2 then WOFF, swap', () => {
-    const fontSheets = cssFiles().filter((f) => read(`assets/${f}`).toString().includes('@font-face'));
+    // KaTeX's faces travel with the study kit's own sheet; the app's font is Inter.
+    const fontSheets = cssFiles().filter((f) => /@font-face\{[^}]*font-family:\s*["']?Inter/.test(read(`assets/${f}`).toString()));
     expect(fontSheets).toHaveLength(1);
     const css = read(`assets/${fontSheets[0]}`).toString();
     const faces = css.match(/@font-face\{[^}]*\}/g) ?? [];

@@ -96,6 +96,8 @@ class GtkPlatform final : public Platform {
   GtkHostWindow* window_of(WebKitWebView* webview);
   GtkHostWindow* window_by_id(WindowId id);
   bool is_own_origin(const std::string& url) const;
+  // A blob address made by a page of the program's own origin ("blob:<origin>/<id>").
+  bool is_own_blob(const std::string& url) const;
   std::string page_address(const std::string& page) const;
   WebKitWebContext* web_context();
   const GtkPlatformOptions& options() const { return options_; }

@@ -7,6 +7,7 @@
 
 #include "bench_probe.hpp"
 #include "credential.hpp"
+#include "download.hpp"
 #include "os/private_files.hpp"
 #include "services.hpp"
 #include "shell/builder.hpp"
@@ -64,6 +65,10 @@ bool GtkPlatform::is_own_origin(const std::string& url) const {
   return false;
 }
 
+bool GtkPlatform::is_own_blob(const std::string& url) const {
+  return url.rfind("blob:", 0) == 0 && is_own_origin(url.substr(5));
+}
+
 std::string GtkPlatform::page_address(const std::string& page) const {
   std::string path = page;
   while (!path.empty() && path.front() == '/') path.erase(0, 1);
@@ -96,6 +101,9 @@ WebKitWebContext* GtkPlatform::web_context() {
   webkit_security_manager_register_uri_scheme_as_cors_enabled(security, kAssetScheme);
   webkit_security_manager_register_uri_scheme_as_local(security, kAssetScheme);
   init_notification_permission(context_, kAppOrigin);
+  // Only blob addresses the program's own pages made are saved. A sandboxed frame's blobs carry an
+  // opaque origin and a data address none, so service-written widgets cannot drop files.
+  connect_downloads(context_, [this](const std::string& uri) { return is_own_blob(uri); });
   return context_;
 }
 

@@ -76,7 +76,10 @@ gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision, WebKit
   // The program's own pages, and about: documents in frames (srcdoc, about:blank). The decision
   // does not say which frame navigates; a top frame that ends up on about: is sent back to the
   // program's page when it commits (on_load_changed).
-  if (s->platform->is_own_origin(uri) || uri.rfind("about:", 0) == 0) {
+  if (s->platform->is_own_blob(uri)) {
+    // A file the page made itself (a `download` link to its blob): saved, never shown in place.
+    webkit_policy_decision_download(decision);
+  } else if (s->platform->is_own_origin(uri) || uri.rfind("about:", 0) == 0) {
     webkit_policy_decision_use(decision);
   } else {
     webkit_policy_decision_ignore(decision);
@@ -138,6 +141,10 @@ WebKitWebView* GtkPlatform::create_webview(GtkHostWindow& window) {
   // Under automation (the end-to-end tests) the page's console goes to standard output as well.
   webkit_settings_set_enable_write_console_messages_to_stdout(settings, options_.developer_tools || options_.automation);
   webkit_settings_set_enable_media_stream(settings, TRUE);
+  // The asset scheme is registered local, and WebKit isolates each local address as it does file
+  // paths: a page's own blob links would then count as another origin and their downloads be
+  // refused. The content security policy still keeps file: and every other local address out.
+  webkit_settings_set_allow_file_access_from_file_urls(settings, TRUE);
 
   if (window.options.transparent) {
     GdkRGBA clear{0, 0, 0, 0};

@@ -22,7 +22,7 @@ const SECRET = /\b(?:sk-[A-Za-z0-9_-]{8,}|AKIA[0-9A-Z]{16}|gh[pousr]_[A-Za-z0-9]
 
 const saoPauloDate = new Intl.DateTimeFormat('en-CA', { timeZone: 'America/Sao_Paulo', year: 'numeric', month: '2-digit', day: '2-digit' });
 
-function memoriesOf(state, userId) {
+export function memoriesOf(state, userId) {
   state.memories ??= {};
   state.memories[userId] ??= [];
   return state.memories[userId];

@@ -11,6 +11,7 @@
 //   GET    /study/levels                                   {labels}
 //   GET    /study/tracks/:uid[?status=]                    the user's tracks
 //   POST   /study/tracks/:uid                              {title, topic, guidance, level, questions_per_lesson}
+//                                                          level 1–10, 1 to 10 questions; a STUDY event
 //   DELETE /study/tracks/by-id/:track                      the track leaves the rotation
 //   POST   /study/tracks/by-id/:track/extend               {feedback, instructions} → the track
 //   GET    /study/tracks/by-id/:track/pending              the pending lesson, or null
@@ -162,12 +163,16 @@ export default function registerStudy(router, app) {
       extensions: [],
     };
     mine.tracks.push(track);
+    app.pushEvent(ctx.user.user_id, { event_type: 'STUDY', event: 'TRACK_CREATED', metadata: { track_id: track.id } });
     return track;
   });
 
   route('delete', '/study/tracks/by-id/:track', 'tracks', (ctx, mine) => {
     const track = trackOf(ctx, mine);
-    if (track) track.status = 'ARCHIVED';
+    if (track) {
+      track.status = 'ARCHIVED';
+      app.pushEvent(ctx.user.user_id, { event_type: 'STUDY', event: 'TRACK_ARCHIVED', metadata: { track_id: String(track.id) } });
+    }
     return null;
   });
 

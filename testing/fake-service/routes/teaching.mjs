@@ -23,6 +23,10 @@
 // Seeds: `teaching_review_status` ("invalid", "changed" or "unavailable", default "changed") is the
 // status of a question check; `teaching_failures` {ask|jobs|media|feedback|conversations|materials|
 // review: status} makes a family fail; `teaching_polls` (default 2) is how many reads a job runs.
+//
+// Other routes start jobs of their own kind on the same reads (startKindJob, or pushing to the job
+// list), moved on by the step they register with stepJobsOfKind; such a job never shows among the
+// materials.
 import { execFile } from 'node:child_process';
 import { randomUUID } from 'node:crypto';
 import { mkdtemp, readFile, rm } from 'node:fs/promises';
@@ -108,19 +112,46 @@ function resultFor(job, state) {
       unavailable: 'Não foi possível verificar esta questão agora.',
     };
     const lesson = studyOf(state, job.user_id).lessons.find((l) => sameId(l.id, job.lesson_id)) ?? null;
+    reviseQuestion(lesson, job.question_index, status);
     result.question_review = { status, message: messages[status], lesson, question_index: job.question_index };
     result.answer = messages[status];
   }
   return result;
 }
 
+// The reviewed question in the stored lesson: an invalid one is annulled, a changed one gets a
+// corrected statement, so the lesson the review carries is the corrected one.
+function reviseQuestion(lesson, index, status) {
+  const question = Number.isInteger(index) ? lesson?.questions?.[index] : undefined;
+  if (!question) return;
+  if (status === 'invalid') question.disputed = true;
+  if (status === 'changed' && !question.prompt.endsWith(CORRECTED_MARK)) question.prompt = `${question.prompt}${CORRECTED_MARK}`;
+}
+
+const CORRECTED_MARK = ' (enunciado corrigido após revisão)';
+
 // The job as the page sees it, without the stand-in's own bookkeeping.
 function publicJob(job) {
-  const { id, status, conversation_id, created_at, payload, result, error } = job;
-  return resolveStudy({ id, status, conversation_id, created_at, payload, ...(result ? { result } : {}), ...(error ? { error } : {}) });
+  const { id, kind, status, conversation_id, created_at, payload, result, error } = job;
+  return resolveStudy({ id, ...(kind ? { kind } : {}), status, conversation_id, created_at, payload, ...(result ? { result } : {}), ...(error ? { error } : {}) });
+}
+
+/** Starts a QUEUED job of `kind` for the user; the kind's step (stepJobsOfKind) moves it on. */
+export function startKindJob(state, userId, kind, payload) {
+  const job = { id: `tj-${randomUUID().slice(0, 8)}`, kind, status: 'QUEUED', created_at: new Date().toISOString(), payload, user_id: userId, polls: 0 };
+  teachingOf(state, userId).jobs.push(job);
+  return publicJob(job);
+}
+
+// Jobs that another route starts carry a `kind` of their own and move on by that route's step;
+// they share the job list and the polling route.
+const kindSteps = new Map();
+export function stepJobsOfKind(kind, step) {
+  kindSteps.set(kind, step);
 }
 
 function advance(job, state) {
+  if (kindSteps.has(job.kind)) return kindSteps.get(job.kind)(job, state);
   if (job.status === 'READY' || job.status === 'ERROR' || job.status === 'CANCELLED') return;
   job.polls += 1;
   const needed = Number.isInteger(state.teaching_polls) ? state.teaching_polls : 2;
@@ -155,7 +186,7 @@ const mediaCache = new Map();
 
 function run(command, args) {
   return new Promise((resolve, reject) => {
-    execFile(command, args, { timeout: 30_000 }, (error) => (error ? reject(error) : resolve()));
+    execFile(command, args, { timeout: 120_000 }, (error) => (error ? reject(error) : resolve()));
   });
 }
 
@@ -309,7 +340,7 @@ export default function registerTeaching(router) {
     const trackId = ctx.query.get('track_id');
     const page = Math.max(1, Number.parseInt(ctx.query.get('page') ?? '1', 10) || 1);
     const ready = mine.jobs
-      .filter((j) => j.status === 'READY' && (!trackId || sameId(j.track_id, trackId)))
+      .filter((j) => j.status === 'READY' && !j.kind && (!trackId || sameId(j.track_id, trackId)))
       .reverse();
     const start = (page - 1) * MATERIALS_PAGE_SIZE;
     return { results: ready.slice(start, start + MATERIALS_PAGE_SIZE).map(publicJob), has_more: ready.length > start + MATERIALS_PAGE_SIZE };

@@ -1,37 +1,12 @@
 // Automations and missions over real HTTP: run with `node --test testing/fake-service/tests/`.
-import { after, before, beforeEach, test } from 'node:test';
+import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { createFakeService } from '../server.mjs';
+import { serviceForTests } from './harness.mjs';
 
-let service;
-let base;
-let auth;
-let events;
-
-before(async () => {
-  service = await createFakeService({ demo: true });
-  base = `http://127.0.0.1:${await service.listen(0)}`;
-  service.app.onEvent((userId, event) => {
-    events.push(`${userId} ${event.event_type}.${event.event}`);
-    return 0;
-  });
-});
-
-after(() => service.close());
-
-beforeEach(async () => {
-  await fetch(`${base}/__control/reset`, { method: 'POST' });
-  const login = await (await fetch(`${base}/__control/token`, { method: 'POST', body: JSON.stringify({ email: 'demo@quillmark.app' }) })).json();
-  auth = { Authorization: `Bearer ${login.token}`, 'Content-Type': 'application/json' };
-  events = [];
-});
-
-const call = async (method, path, body) => {
-  const res = await fetch(`${base}/api/v1${path}`, { method, headers: auth, body: body === undefined ? undefined : JSON.stringify(body) });
-  return { status: res.status, body: res.status === 204 ? null : await res.json() };
-};
+const s = serviceForTests();
+const { call } = s;
 const seedArmy = (shadows, missions = []) =>
-  fetch(`${base}/__control/seed`, { method: 'POST', body: JSON.stringify({ game: { shadows: { 'u-demo': shadows }, missions: { 'u-demo': missions } } }) });
+  s.seed({ game: { shadows: { 'u-demo': shadows }, missions: { 'u-demo': missions } } });
 const shadow = (id, over = {}) => ({ id, name: `Automação ${id}`, rank: 'E', loyalty_level: 1, times_invoked: 0, ...over });
 
 test('the demo army has idle, away and returned automations', async () => {
@@ -51,7 +26,7 @@ test('activation counts, earns loyalty every second time and promotes at every f
   assert.deepEqual([first.body.shadow.times_invoked, first.body.shadow.loyalty_level, first.body.promoted_to], [2, 5, 'D']);
   const second = await call('POST', '/game/shadows/a/invoke');
   assert.deepEqual([second.body.loyalty_gained, second.body.promoted_to], [0, null]);
-  assert.deepEqual(events, ['u-demo SHADOW.INVOKED', 'u-demo SHADOW.PROMOTED', 'u-demo SHADOW.INVOKED']);
+  assert.deepEqual(s.eventNames({ withUser: true }), ['u-demo SHADOW.INVOKED', 'u-demo SHADOW.PROMOTED', 'u-demo SHADOW.INVOKED']);
   assert.equal((await call('POST', '/game/shadows/zz/invoke')).status, 404);
 });
 
@@ -76,7 +51,7 @@ test('a mission is refused for a busy automation or an unknown type', async () =
     ['a', { mission_type: 'PICNIC' }, 422],
   ];
   for (const [id, body, status] of cases) assert.equal((await call('POST', `/game/missions/${id}/deploy`, body)).status, status, `${id} ${body.mission_type}`);
-  assert.deepEqual(events, ['u-demo MISSION.DEPLOYED']);
+  assert.deepEqual(s.eventNames({ withUser: true }), ['u-demo MISSION.DEPLOYED']);
 });
 
 test('a bulk deploy sends the idle ones and lists the busy ones as failed', async () => {
@@ -104,5 +79,5 @@ test('collecting resolves only the missions that returned, once, with rewards', 
   assert.equal(missions.find((m) => m.id === 'm1').status, 'COMPLETED');
   // Collected, the automation can go out again.
   assert.equal((await call('POST', '/game/missions/a/deploy', { mission_type: 'RECON' })).status, 200);
-  assert.ok(events.includes('u-demo MISSION.RESOLVED'));
+  assert.ok(s.eventNames({ withUser: true }).includes('u-demo MISSION.RESOLVED'));
 });

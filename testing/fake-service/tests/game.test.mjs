@@ -1,27 +1,11 @@
 // The game records over real HTTP: run with `node --test testing/fake-service/tests/`.
-import { after, before, beforeEach, test } from 'node:test';
+import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { createFakeService } from '../server.mjs';
+import { serviceForTests } from './harness.mjs';
 import { resolveTime } from '../routes/game.mjs';
 
-let service;
-let base;
-let auth;
-
-before(async () => {
-  service = await createFakeService({ demo: true });
-  base = `http://127.0.0.1:${await service.listen(0)}`;
-});
-
-after(() => service.close());
-
-beforeEach(async () => {
-  await fetch(`${base}/__control/reset`, { method: 'POST' });
-  const login = await (await fetch(`${base}/__control/token`, { method: 'POST', body: JSON.stringify({ email: 'demo@quillmark.app' }) })).json();
-  auth = { Authorization: `Bearer ${login.token}` };
-});
-
-const get = (path) => fetch(`${base}/api/v1${path}`, { headers: auth });
+const s = serviceForTests();
+const get = (path) => s.api(path);
 
 test('relative times resolve against the moment of the answer', () => {
   const now = Date.parse('2026-03-10T12:00:00Z');
@@ -63,24 +47,24 @@ test('another account\'s records are refused; a malformed date is invalid', asyn
 });
 
 test('an account without a game record starts at level 1 with empty lists', async () => {
-  const login = await (await fetch(`${base}/__control/token`, { method: 'POST', body: JSON.stringify({ email: 'staff@quillmark.app' }) })).json();
+  const login = await (await fetch(`${s.base}/__control/token`, { method: 'POST', body: JSON.stringify({ email: 'staff@quillmark.app' }) })).json();
   const headers = { Authorization: `Bearer ${login.token}` };
-  const profile = await (await fetch(`${base}/api/v1/game/profile/u-staff`, { headers })).json();
+  const profile = await (await fetch(`${s.base}/api/v1/game/profile/u-staff`, { headers })).json();
   assert.equal(profile.level, 1);
   for (const family of ['skills', 'shadows', 'missions', 'penalties', 'quests', 'recurring', 'exp']) {
-    assert.deepEqual(await (await fetch(`${base}/api/v1/game/${family}/u-staff`, { headers })).json(), [], family);
+    assert.deepEqual(await (await fetch(`${s.base}/api/v1/game/${family}/u-staff`, { headers })).json(), [], family);
   }
 });
 
 test('a seeded failure makes one family fail and leaves the others', async () => {
-  await fetch(`${base}/__control/seed`, { method: 'POST', body: JSON.stringify({ game_failures: { profiles: 503, daily: 500 } }) });
+  await s.seed({ game_failures: { profiles: 503, daily: 500 } });
   assert.equal((await get('/game/profile/u-demo')).status, 503);
   assert.equal((await get('/game/daily/u-demo/2026-12-16')).status, 500);
   assert.equal((await get('/game/skills/u-demo')).status, 200);
 });
 
 test('sync answers and says whether it was forced', async () => {
-  const plain = await (await fetch(`${base}/api/v1/sync`, { method: 'POST', headers: auth })).json();
-  const forced = await (await fetch(`${base}/api/v1/sync?force=true`, { method: 'POST', headers: auth })).json();
+  const plain = await (await fetch(`${s.base}/api/v1/sync`, { method: 'POST', headers: s.auth })).json();
+  const forced = await (await fetch(`${s.base}/api/v1/sync?force=true`, { method: 'POST', headers: s.auth })).json();
   assert.deepEqual([plain.forced, forced.forced], [false, true]);
 });

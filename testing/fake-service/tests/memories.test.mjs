@@ -1,27 +1,11 @@
 // The memories and the memory policy's audit over real HTTP: `node --test testing/fake-service/tests/`.
-import { after, before, beforeEach, test } from 'node:test';
+import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { createFakeService } from '../server.mjs';
+import { serviceForTests } from './harness.mjs';
 import { decide, similarity } from '../routes/memories.mjs';
 
-let service;
-let base;
-let auth;
-
-before(async () => {
-  service = await createFakeService({ demo: true });
-  base = `http://127.0.0.1:${await service.listen(0)}`;
-});
-
-after(() => service.close());
-
-beforeEach(async () => {
-  await fetch(`${base}/__control/reset`, { method: 'POST' });
-  const login = await (await fetch(`${base}/__control/token`, { method: 'POST', body: JSON.stringify({ email: 'demo@quillmark.app' }) })).json();
-  auth = { Authorization: `Bearer ${login.token}`, 'Content-Type': 'application/json' };
-});
-
-const call = (method, path, body) => fetch(`${base}/api/v1${path}`, { method, headers: auth, body: body === undefined ? undefined : JSON.stringify(body) });
+const s = serviceForTests();
+const call = (method, path, body) => s.api(path, { method, body });
 
 test('the demo account lists memories of every type, newest first, with real dates', async () => {
   const { results } = await (await call('GET', '/memories/u-demo')).json();
@@ -51,9 +35,9 @@ test("deleting removes one's own memory and refuses another account's", async ()
   assert.ok(!results.some((m) => m.id === 'mem-001'));
   assert.equal((await call('DELETE', '/memories/mem-001')).status, 404);
 
-  await fetch(`${base}/__control/seed`, { method: 'POST', body: JSON.stringify({ merge: true, memories: { 'u-staff': [{ id: 'mem-staff', memory: 'x', metadata: {}, created_at: '@-1h' }] } }) });
+  await s.seed({ merge: true, memories: { 'u-staff': [{ id: 'mem-staff', memory: 'x', metadata: {}, created_at: '@-1h' }] } });
   assert.equal((await call('DELETE', '/memories/mem-staff')).status, 404);
-  assert.equal(service.app.state.memories['u-staff'].length, 1);
+  assert.equal(s.service.app.state.memories['u-staff'].length, 1);
 });
 
 test('the audit counts a period by São Paulo day, by type, with the newest events first', async () => {
@@ -92,6 +76,6 @@ test('the policy blocks trivial texts and secrets and stores the rest', async ()
 });
 
 test('a family fails on request', async () => {
-  await fetch(`${base}/__control/seed`, { method: 'POST', body: JSON.stringify({ memory_failures: { list: 503 } }) });
+  await s.seed({ memory_failures: { list: 503 } });
   assert.equal((await call('GET', '/memories/u-demo')).status, 503);
 });

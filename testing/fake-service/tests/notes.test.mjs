@@ -1,38 +1,10 @@
 // The notes over real HTTP: filters, tag counts and the NOTE events of each change.
-import { after, before, beforeEach, test } from 'node:test';
+import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { createFakeService } from '../server.mjs';
+import { serviceForTests } from './harness.mjs';
 
-let service;
-let base;
-let auth;
-let events;
-
-before(async () => {
-  service = await createFakeService({ demo: true });
-  base = `http://127.0.0.1:${await service.listen(0)}`;
-  service.app.onEvent((userId, event) => {
-    events.push([userId, event.event_type, event.event]);
-    return 0;
-  });
-});
-
-after(() => service.close());
-
-beforeEach(async () => {
-  events = [];
-  await fetch(`${base}/__control/reset`, { method: 'POST' });
-  const login = await (await fetch(`${base}/__control/token`, { method: 'POST', body: JSON.stringify({ email: 'demo@quillmark.app' }) })).json();
-  auth = { Authorization: `Bearer ${login.token}` };
-});
-
-const api = (path, { method = 'GET', body } = {}) =>
-  fetch(`${base}/api/v1${path}`, {
-    method,
-    headers: { ...auth, ...(body === undefined ? {} : { 'Content-Type': 'application/json' }) },
-    ...(body === undefined ? {} : { body: JSON.stringify(body) }),
-  });
-const json = async (path, options) => (await api(path, options)).json();
+const s = serviceForTests();
+const { api, json } = s;
 
 test('the demo account has a dozen notes, newest change first, with resolved times', async () => {
   const notes = await json('/notes');
@@ -67,5 +39,5 @@ test('create, update and delete change the list and the tag counts, each announc
   assert.equal(updated.title, 'Nova');
   assert.equal((await api(`/notes/${note.id}`, { method: 'DELETE' })).status, 204);
   assert.equal((await api(`/notes/${note.id}`, { method: 'DELETE' })).status, 404);
-  assert.deepEqual(events.map(([, type, name]) => `${type}.${name}`), ['NOTE.CREATED', 'NOTE.UPDATED', 'NOTE.DELETED']);
+  assert.deepEqual(s.eventNames(), ['NOTE.CREATED', 'NOTE.UPDATED', 'NOTE.DELETED']);
 });

@@ -1,36 +1,11 @@
 // Recurring quests over real HTTP: run with `node --test testing/fake-service/tests/`.
-import { after, before, beforeEach, test } from 'node:test';
+import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { createFakeService } from '../server.mjs';
+import { serviceForTests } from './harness.mjs';
 import { resolveTime } from '../routes/game.mjs';
 
-let service;
-let base;
-let auth;
-let events;
-
-before(async () => {
-  service = await createFakeService({ demo: true });
-  base = `http://127.0.0.1:${await service.listen(0)}`;
-  service.app.onEvent((userId, event) => {
-    events.push(`${event.event_type}.${event.event}`);
-    return 0;
-  });
-});
-
-after(() => service.close());
-
-beforeEach(async () => {
-  await fetch(`${base}/__control/reset`, { method: 'POST' });
-  const login = await (await fetch(`${base}/__control/token`, { method: 'POST', body: JSON.stringify({ email: 'demo@quillmark.app' }) })).json();
-  auth = { Authorization: `Bearer ${login.token}`, 'Content-Type': 'application/json' };
-  events = [];
-});
-
-const call = async (method, path, body) => {
-  const res = await fetch(`${base}/api/v1${path}`, { method, headers: auth, body: body === undefined ? undefined : JSON.stringify(body) });
-  return { status: res.status, body: await res.json() };
-};
+const s = serviceForTests();
+const { call } = s;
 
 test('calendar dates resolve as local YYYY-MM-DD', () => {
   const now = new Date(2026, 2, 10, 23, 30).getTime();
@@ -78,7 +53,7 @@ test('an approved suggestion becomes an active recurring quest that can be pause
 
   assert.deepEqual((await call('DELETE', `/recurring/u-demo/${id}`)).body, { ok: true });
   assert.equal((await call('DELETE', `/recurring/u-demo/${id}`)).status, 404);
-  assert.deepEqual(events, ['QUEST.CREATED', 'QUEST.UPDATED', 'QUEST.DELETED']);
+  assert.deepEqual(s.eventNames(), ['QUEST.CREATED', 'QUEST.UPDATED', 'QUEST.DELETED']);
 });
 
 test('another account\'s recurring quests are refused', async () => {

@@ -149,7 +149,9 @@ test('reset forgets tokens and accounts made since; pushed events reach the stre
 test('the control token call signs a user in without a password', async () => {
   const answer = await (await post('/__control/token', { email: 'staff@quillmark.app' })).json();
   const access = await fetch(`${base}/api/v1/admin/access`, { headers: { Authorization: `Bearer ${answer.token}` } });
-  assert.deepEqual(await access.json(), { capabilities: ['customers.read', 'traces.read'] });
+  assert.deepEqual(await access.json(), {
+    capabilities: ['customers:read', 'customers:write', 'traces:read', 'traces:content', 'config:read', 'config:write', 'audit:read', 'support:read'],
+  });
 });
 
 test('--demo data includes the demo board', async () => {

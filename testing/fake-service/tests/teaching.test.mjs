@@ -1,30 +1,13 @@
 // The tutor's teaching jobs over real HTTP: run with `node --test testing/fake-service/tests/`.
-import { after, before, beforeEach, test } from 'node:test';
+import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { createFakeService } from '../server.mjs';
+import { serviceForTests } from './harness.mjs';
 import { chooseFormat } from '../routes/teaching.mjs';
 
-let service;
-let base;
-let auth;
-
-before(async () => {
-  service = await createFakeService({ demo: true });
-  base = `http://127.0.0.1:${await service.listen(0)}`;
-});
-
-after(() => service.close());
-
-beforeEach(async () => {
-  await fetch(`${base}/__control/reset`, { method: 'POST' });
-  const login = await (await fetch(`${base}/__control/token`, { method: 'POST', body: JSON.stringify({ email: 'demo@quillmark.app' }) })).json();
-  auth = { Authorization: `Bearer ${login.token}`, 'Content-Type': 'application/json' };
-});
-
-const call = (method, path, body) =>
-  fetch(`${base}/api/v1${path}`, { method, headers: auth, body: body === undefined ? undefined : JSON.stringify(body) });
+const s = serviceForTests();
+const call = (method, path, body) => s.api(path, { method, body });
 const json = async (method, path, body) => (await call(method, path, body)).json();
-const seed = (value) => fetch(`${base}/__control/seed`, { method: 'POST', body: JSON.stringify(value) });
+const { seed } = s;
 
 const askBody = (over = {}) => ({
   track_id: 'trk-calculo',

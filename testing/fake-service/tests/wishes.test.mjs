@@ -1,35 +1,10 @@
 // Wishes and MCP access over real HTTP: run with `node --test testing/fake-service/tests/`.
-import { after, before, beforeEach, test } from 'node:test';
+import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { createFakeService } from '../server.mjs';
+import { serviceForTests } from './harness.mjs';
 
-let service;
-let base;
-let auth;
-let events;
-
-before(async () => {
-  service = await createFakeService({ demo: true });
-  base = `http://127.0.0.1:${await service.listen(0)}`;
-  service.app.onEvent((userId, event) => {
-    events.push(`${event.event_type}.${event.event}`);
-    return 0;
-  });
-});
-
-after(() => service.close());
-
-beforeEach(async () => {
-  await fetch(`${base}/__control/reset`, { method: 'POST' });
-  const login = await (await fetch(`${base}/__control/token`, { method: 'POST', body: JSON.stringify({ email: 'demo@quillmark.app' }) })).json();
-  auth = { Authorization: `Bearer ${login.token}`, 'Content-Type': 'application/json' };
-  events = [];
-});
-
-const call = async (method, path, body) => {
-  const res = await fetch(`${base}/api/v1${path}`, { method, headers: auth, body: body === undefined ? undefined : JSON.stringify(body) });
-  return { status: res.status, body: await res.json() };
-};
+const s = serviceForTests();
+const { call } = s;
 
 test('demo wishes cover every status with linked goals', async () => {
   const { body } = await call('GET', '/game/wishes/u-demo');
@@ -46,7 +21,7 @@ test('planning makes a wish and goals among the recurring quests; deleting cance
   const recurring = (await call('GET', '/game/recurring/u-demo')).body;
   const linked = (Array.isArray(recurring) ? recurring : recurring.results ?? []).filter((q) => q.wish_id === wish.id);
   assert.ok(linked.length >= 2 && linked.length <= 3);
-  assert.ok(events.includes('WISH.CREATED') && events.includes('QUEST.CREATED'));
+  assert.ok(s.eventNames().includes('WISH.CREATED') && s.eventNames().includes('QUEST.CREATED'));
   assert.equal((await call('DELETE', `/game/wishes/u-demo/${wish.id}`)).status, 200);
   assert.deepEqual((await call('GET', `/game/wishes/u-demo/${wish.id}/quests`)).status, 404);
   const after = (await call('GET', '/game/recurring/u-demo')).body;

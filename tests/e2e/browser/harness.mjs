@@ -38,7 +38,11 @@ function assertBuiltForService(serviceBase) {
   const html = readFileSync(`${WEB_DIST}index.html`, 'utf8');
   const entry = /<script[^>]*type="module"[^>]*src="\/([^"]+)"/.exec(html)?.[1];
   if (!entry) throw new Error(`${WEB_DIST}index.html has no module script`);
-  if (!readFileSync(`${WEB_DIST}${entry}`, 'utf8').includes(serviceBase)) {
+  // The address sits in the entry or in a chunk the entry imports statically.
+  const code = readFileSync(`${WEB_DIST}${entry}`, 'utf8');
+  const dir = entry.slice(0, entry.lastIndexOf('/') + 1);
+  const imported = [...code.matchAll(/from"\.\/([^"]+\.js)"/g)].map((m) => readFileSync(`${WEB_DIST}${dir}${m[1]}`, 'utf8'));
+  if (![code, ...imported].some((text) => text.includes(serviceBase))) {
     throw new Error(`${WEB_DIST} was built for another service address than ${serviceBase}; rebuild it with QUILLMARK_API_BASE=${serviceBase} (make build does)`);
   }
 }

@@ -13,6 +13,7 @@ async function openMemories(s) {
   await s.service.reset({ demo: true });
   await s.startSignedInAs();
   await s.open('#/memories');
+  await s.page.getByRole('button', { name: 'Registros e auditoria' }).click();
   const list = s.page.getByRole('list', { name: 'Memórias' });
   await list.getByRole('listitem').first().waitFor();
   await mkdir(SHOTS, { recursive: true });

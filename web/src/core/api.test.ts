@@ -12,6 +12,8 @@ interface Row {
   url: string;
   body?: unknown;
   blob?: true;
+  /** The operation resolves without the answer. */
+  unread?: true;
 }
 
 const audio = new Blob(['voice-bytes'], { type: 'audio/webm' });
@@ -37,6 +39,7 @@ const rows: Row[] = [
   { name: 'searchMemories', call: (a) => a.searchMemories('café'), method: 'POST', url: '/memories/search', body: { query: 'café', user_id: 'u1', top_k: 10 } },
   { name: 'searchMemories with top_k', call: (a) => a.searchMemories('x', 3), method: 'POST', url: '/memories/search', body: { query: 'x', user_id: 'u1', top_k: 3 } },
   { name: 'deleteMemory', call: (a) => a.deleteMemory('m1'), method: 'DELETE', url: '/memories/m1' },
+  { name: 'updateMemory', call: (a) => a.updateMemory('m 1/2', { data: ' Texto ', metadata: { user_confirmed: true } }), method: 'PATCH', url: '/memories/m%201%2F2', body: { data: ' Texto ', metadata: { user_confirmed: true } }, unread: true },
   { name: 'memoryAudit', call: (a) => a.memoryAudit(), method: 'GET', url: '/memories/audit/u1?days=7&limit=300' },
   { name: 'memoryAudit with days', call: (a) => a.memoryAudit(30), method: 'GET', url: '/memories/audit/u1?days=30&limit=300' },
   { name: 'explainMemoryDecision', call: (a) => a.explainMemoryDecision({ messages: [1], text: 't', metadata: { k: 1 } }), method: 'POST', url: '/memories/why', body: { messages: [1], text: 't', metadata: { k: 1 } } },
@@ -259,6 +262,7 @@ test.each(rows.map((row) => [row.name, row] as const))('%s', async (_name, row) 
   }
 
   if (row.blob) expect(answer).toHaveProperty('size', 11);
+  else if (row.unread) expect(answer).toBeUndefined();
   else expect(answer).toEqual({ ok: true });
 });
 

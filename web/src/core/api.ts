@@ -276,6 +276,10 @@ export const api = {
     post<T>('/memories/search', { query: queryText, user_id: requireUserId(), top_k }),
   ),
   deleteMemory: op(<T = unknown>(id: PathId) => del<T>(`/memories/${seg(id)}`)),
+  // The user's own correction of a memory; the answer is not read.
+  updateMemory: op((id: PathId, body: { data: string; metadata: { user_confirmed: true } }) =>
+    patch<unknown>(`/memories/${seg(id)}`, body).then(() => undefined),
+  ),
   memoryAudit: op(<T = unknown>(days = 7) => get<T>(`/memories/audit/${uid()}${query({ days, limit: 300 })}`)),
   explainMemoryDecision: op(<T = unknown>({ messages, text, metadata }: { messages: unknown; text: unknown; metadata: unknown }) =>
     post<T>('/memories/why', { messages, text, metadata }),

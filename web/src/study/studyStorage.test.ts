@@ -121,16 +121,18 @@ describe('writes', () => {
     expect(readGenerationKey('u-1', 'trk-1')).toBeNull();
   });
 
-  it('drafts are kept per lesson, removed when empty, and an unreadable store is left alone', () => {
+  it('drafts are kept per lesson, removed when empty, and an unreadable store is replaced', () => {
     writeDrafts('les-1', { 0: 2, 1: 0 });
     writeDrafts('les-2', { 3: 1 });
     expect(readDrafts('les-1')).toEqual({ 0: 2, 1: 0 });
     writeDrafts('les-1', {});
     expect(JSON.parse(localStorage.getItem(QUIZ_DRAFTS_KEY)!)).toEqual({ 'les-2': { 3: 1 } });
 
-    localStorage.setItem(QUIZ_DRAFTS_KEY, 'rascunho corrompido');
-    writeDrafts('les-3', { 0: 1 });
-    expect(localStorage.getItem(QUIZ_DRAFTS_KEY)).toBe('rascunho corrompido');
-    expect(readDrafts('les-3')).toEqual({});
+    for (const unreadable of ['rascunho corrompido', '[1,2]', 'null']) {
+      localStorage.setItem(QUIZ_DRAFTS_KEY, unreadable);
+      expect(readDrafts('les-3')).toEqual({});
+      writeDrafts('les-3', { 0: 1 });
+      expect(JSON.parse(localStorage.getItem(QUIZ_DRAFTS_KEY)!)).toEqual({ 'les-3': { 0: 1 } });
+    }
   });
 });

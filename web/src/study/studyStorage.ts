@@ -138,20 +138,23 @@ export function writeActiveSeconds(lessonId: RecordId, seconds: number): void {
   write(activeSecondsKey(lessonId), String(Math.min(MAX_ACTIVE_SECONDS, seconds)));
 }
 
+export function clearActiveSeconds(lessonId: RecordId): void {
+  remove(activeSecondsKey(lessonId));
+}
+
 // Unsent quiz answers: lesson id → {question index → option index}.
 export const QUIZ_DRAFTS_KEY = 'study_quiz_rascunho_v1';
 
 export type QuizDraft = Record<string, number>;
 
-// Undefined when the stored text exists but is not an object (it is then left alone).
-function readAllDrafts(): Record<string, unknown> | undefined {
-  if (read(QUIZ_DRAFTS_KEY) === null) return {};
+// Stored text that is not an object holds no readable draft, so it reads as none.
+function readAllDrafts(): Record<string, unknown> {
   const value = readJson(QUIZ_DRAFTS_KEY);
-  return isObject(value) ? value : undefined;
+  return isObject(value) ? value : {};
 }
 
 export function readDrafts(lessonId: RecordId): QuizDraft {
-  const entry = readAllDrafts()?.[String(lessonId)];
+  const entry = readAllDrafts()[String(lessonId)];
   if (!isObject(entry)) return {};
   const draft: QuizDraft = {};
   for (const [question, option] of Object.entries(entry)) {
@@ -160,9 +163,9 @@ export function readDrafts(lessonId: RecordId): QuizDraft {
   return draft;
 }
 
+/** Unreadable stored text is replaced by a fresh object, so a shown "rascunho salvo" holds. */
 export function writeDrafts(lessonId: RecordId, answers: QuizDraft): void {
   const all = readAllDrafts();
-  if (all === undefined) return;
   if (Object.keys(answers).length > 0) all[String(lessonId)] = answers;
   else delete all[String(lessonId)];
   write(QUIZ_DRAFTS_KEY, JSON.stringify(all));

@@ -4,12 +4,14 @@ class StandInPointerEvent extends MouseEvent {
   readonly pointerId: number;
   readonly pointerType: string;
   readonly isPrimary: boolean;
+  readonly pressure: number;
 
   constructor(type: string, init: PointerEventInit = {}) {
     super(type, init);
     this.pointerId = init.pointerId ?? 1;
     this.pointerType = init.pointerType ?? 'mouse';
     this.isPrimary = init.isPrimary ?? true;
+    this.pressure = init.pressure ?? 0;
   }
 }
 

@@ -3,6 +3,7 @@
 import type { BoardCard, BoardColumn, BoardLabel, BoardResponse, BoardStats } from '../workspace/boardRecords';
 import type { Wish, WishQuest } from '../workspace/wishRecords';
 import type { McpGrant } from '../workspace/mcpAccess';
+import type { ProfileEvidence, ProfileMap } from '../workspace/profileMap';
 
 let nextId = 1;
 
@@ -71,4 +72,14 @@ export function makeGrant(over: Partial<McpGrant> = {}): McpGrant {
     token_prefix: 'qm_abc12',
     ...over,
   };
+}
+
+export function makeEvidence(over: Partial<ProfileEvidence> = {}): ProfileEvidence {
+  const id = over.id ?? `ev-${nextId++}`;
+  return { id, group: 'preferences', kind: 'preference', text: `Registro ${id}`, created_at: '2026-03-10T12:00:00.000Z', updated_at: '2026-03-10T12:00:00.000Z', confirmed: false, ...over };
+}
+
+/** A profile map with the evidence given (one preference by default). */
+export function makeProfileMap(over: Partial<ProfileMap> = {}): ProfileMap {
+  return { name: 'Ana Lima', summary_status: 'current', evidence: [makeEvidence()], history: [], automatic: true, memory_available: true, ...over };
 }

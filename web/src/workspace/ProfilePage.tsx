@@ -1,11 +1,6 @@
-import { RecordsPanel } from './RecordsPanel';
+import { ProfileMapView } from './ProfileMapView';
 
-// The profile page; until its map is built it shows the records view.
+// The page of "Sobre você": what the service learned about the user.
 export default function ProfilePage() {
-  return (
-    <section aria-label="Sobre você" className="flex flex-col gap-4">
-      <h2 className="n-kicker">Registros e auditoria</h2>
-      <RecordsPanel />
-    </section>
-  );
+  return <ProfileMapView />;
 }

@@ -1,0 +1,420 @@
+// The lecture's narrator: it walks the flattened lecture step by step, playing the audio the
+// service synthesises for each step, falling back to the webview's speech in "pt-BR" and then to
+// a timer, and narrates a zoom's explanation on request. One playing run is alive at a time: a
+// change of position, speed, playing flag or narrated zoom marks the previous run dead (its audio
+// request aborted, its timer cleared) before the next starts, and a dead run neither advances nor
+// caches. Every step's and zoom's audio is fetched at most once and kept as an object address
+// until `dispose`. The React hook only renders this state and forwards the audio element's events.
+import { lecturePosition, type LectureStep } from './lectureSteps';
+import type { PresentationAction } from './paperRecords';
+import {
+  isAudioData,
+  lectureTimerMs,
+  LECTURE_TICK_MS,
+  plainSpeechText,
+  stepAudioKey,
+  zoomAudioKey,
+} from './lectureSpeech';
+
+export type AudioTarget = { sectionIndex: number; stepIndex: number } | { zoomId: string };
+
+export interface LectureAudioApi {
+  getAudio(paperId: string, target: AudioTarget, signal?: AbortSignal): Promise<unknown>;
+}
+
+/** What the player needs of the one hidden audio element. */
+export interface LectureAudioElement {
+  src: string;
+  currentTime: number;
+  readonly duration: number;
+  playbackRate: number;
+  preservesPitch?: boolean;
+  play(): Promise<void> | void;
+  pause(): void;
+}
+
+/** The webview's speech synthesis, reduced to what the player does with it. */
+export interface LectureSpeech {
+  /** Speaks `text`; `onDone` runs once when it ends or fails. Throws when it cannot start. */
+  speak(text: string, options: { lang: string; rate: number; onDone: () => void }): void;
+  cancel(): void;
+}
+
+export interface LectureClock {
+  now(): number;
+  setInterval(fn: () => void, ms: number): unknown;
+  clearInterval(handle: unknown): void;
+}
+
+export interface ObjectAddresses {
+  create(blob: Blob): string;
+  revoke(address: string): void;
+}
+
+export interface LectureState {
+  playing: boolean;
+  speed: number;
+  sectionIndex: number;
+  stepIndex: number;
+  voiceLoading: boolean;
+  /** 0 to 1 through the current step (or zoom narration). */
+  progress: number;
+  narratedZoomId: string | null;
+  /** Where the stage was sent by the current zoom; cleared by moving through the lecture. */
+  activeZoomAction: PresentationAction | null;
+}
+
+export interface LectureDeps {
+  api: LectureAudioApi;
+  audio: LectureAudioElement | null;
+  speech: LectureSpeech | null;
+  clock: LectureClock;
+  urls: ObjectAddresses;
+}
+
+interface Run {
+  alive: boolean;
+  abort: AbortController;
+  timer: unknown;
+}
+
+const INITIAL: LectureState = {
+  playing: false,
+  speed: 1,
+  sectionIndex: 0,
+  stepIndex: 0,
+  voiceLoading: false,
+  progress: 0,
+  narratedZoomId: null,
+  activeZoomAction: null,
+};
+
+export const realLectureClock: LectureClock = {
+  now: () => Date.now(),
+  setInterval: (fn, ms) => globalThis.setInterval(fn, ms),
+  clearInterval: (handle) => globalThis.clearInterval(handle as ReturnType<typeof setInterval>),
+};
+
+export class LecturePlayer {
+  private state: LectureState = INITIAL;
+  private readonly listeners = new Set<() => void>();
+  private paperId: string | null = null;
+  private steps: readonly LectureStep[] = [];
+  private hasSections = false;
+  private run: Run | null = null;
+  /** Answered keys: an object address, or null when the service had no audio for the key. */
+  private readonly known = new Map<string, string | null>();
+  private readonly inflight = new Map<string, { promise: Promise<string | null>; owner: Run | null }>();
+  private zoomTicket = 0;
+  private disposed = false;
+
+  constructor(private readonly deps: LectureDeps) {}
+
+  subscribe = (listener: () => void) => {
+    this.listeners.add(listener);
+    return () => this.listeners.delete(listener);
+  };
+
+  getState = () => this.state;
+
+  /** The lecture to narrate: its paper and flattened steps (keep the list stable between renders). */
+  setLecture(paperId: string | null, steps: readonly LectureStep[], hasSections: boolean): void {
+    if (paperId === this.paperId && steps === this.steps && hasSections === this.hasSections) return;
+    this.paperId = paperId;
+    this.steps = steps;
+    this.hasSections = hasSections;
+    this.restart();
+  }
+
+  get position(): number {
+    return lecturePosition(this.steps, this.state.sectionIndex, this.state.stepIndex);
+  }
+
+  get stepCount(): number {
+    return this.steps.length;
+  }
+
+  /** Goes to a section's step; with `keepZoomAction` false the stage leaves the zoom's mark. */
+  goTo(sectionIndex: number, stepIndex = 0, { clearZoomAction = true } = {}): void {
+    this.update({ sectionIndex, stepIndex, ...(clearZoomAction ? { activeZoomAction: null } : {}) });
+  }
+
+  setPlaying(playing: boolean): void {
+    this.update({ playing });
+  }
+
+  /** The lecture's play button: the narrated zoom gives way and the playing flag flips. */
+  togglePlay(): void {
+    this.update({ narratedZoomId: null, playing: !this.state.playing });
+  }
+
+  setSpeed(speed: number): void {
+    this.update({ speed });
+  }
+
+  showZoomAction(action: PresentationAction | null): void {
+    this.update({ activeZoomAction: action });
+  }
+
+  advance(): void {
+    const next = this.steps[this.position + 1];
+    if (next) this.update({ sectionIndex: next.sectionIdx, stepIndex: next.stepIdx, activeZoomAction: null });
+    else this.update({ playing: false, progress: 0 });
+  }
+
+  back(): void {
+    const previous = this.position > 0 ? this.steps[this.position - 1] : undefined;
+    if (previous) this.update({ sectionIndex: previous.sectionIdx, stepIndex: previous.stepIdx, activeZoomAction: null });
+  }
+
+  /** Stops the lecture and any narration (the studio's "Voltar"). */
+  stopAll(): void {
+    this.update({ playing: false });
+    this.stop();
+  }
+
+  /** Narrates a zoom's explanation, or ends its narration when it is the one being narrated. */
+  async playZoomNarration(zoom: { id?: string | null; answer_md?: string | null } | null | undefined): Promise<void> {
+    const paperId = this.paperId;
+    if (!zoom?.id || !paperId) return;
+    const zoomId = String(zoom.id);
+    if (this.state.narratedZoomId === zoomId) {
+      this.stop();
+      return;
+    }
+    this.update({ playing: false });
+    this.stop();
+    const ticket = ++this.zoomTicket;
+    this.update({ narratedZoomId: zoomId, voiceLoading: true });
+    // Only while this zoom is still the one narrated and no lecture took over.
+    const stillOurs = () =>
+      !this.disposed && ticket === this.zoomTicket && this.state.narratedZoomId === zoomId && !this.state.playing;
+    let address: string | null = null;
+    try {
+      address = await this.audioFor(zoomAudioKey(paperId, zoomId), { zoomId }, null, () => true);
+      if (!stillOurs()) return;
+      this.update({ voiceLoading: false });
+      const audio = this.deps.audio;
+      if (address && audio) {
+        this.deps.speech?.cancel();
+        this.startAudio(audio, address);
+        await audio.play();
+        return;
+      }
+    } catch {
+      if (!stillOurs()) return;
+      this.update({ voiceLoading: false });
+    }
+    const text = plainSpeechText(zoom.answer_md);
+    const speech = this.deps.speech;
+    if (speech && text) {
+      try {
+        speech.cancel();
+        speech.speak(text, {
+          lang: 'pt-BR',
+          rate: this.state.speed,
+          onDone: () => {
+            if (ticket === this.zoomTicket && this.state.narratedZoomId === zoomId) this.update({ narratedZoomId: null });
+          },
+        });
+        return;
+      } catch {
+        // falls through: nothing can narrate the zoom
+      }
+    }
+    if (ticket === this.zoomTicket && this.state.narratedZoomId === zoomId) this.update({ narratedZoomId: null });
+  }
+
+  // Audio element events, forwarded by the component.
+  onTimeUpdate(): void {
+    const audio = this.deps.audio;
+    if (!audio) return;
+    const { duration, currentTime } = audio;
+    if (Number.isFinite(duration) && duration > 0) this.update({ progress: currentTime / duration });
+  }
+
+  onEnded(): void {
+    if (this.state.narratedZoomId) this.update({ narratedZoomId: null, progress: 0 });
+    else if (this.state.playing) this.advance();
+  }
+
+  onError(): void {
+    this.update({ voiceLoading: false });
+    if (this.state.narratedZoomId) this.update({ narratedZoomId: null });
+    else if (this.state.playing) this.advance();
+  }
+
+  /** The page goes away: the run ends, the sound stops and every object address is released. */
+  dispose(): void {
+    this.cancelRun();
+    this.stop();
+    this.disposed = true;
+    for (const address of this.known.values()) {
+      if (!address) continue;
+      try {
+        this.deps.urls.revoke(address);
+      } catch {
+        // already released
+      }
+    }
+    this.known.clear();
+    this.inflight.clear();
+  }
+
+  /** A page mounted again (React's development double mount) takes the player back. */
+  revive(): void {
+    this.disposed = false;
+  }
+
+  private stop(): void {
+    try {
+      this.deps.audio?.pause();
+    } catch {
+      // an element that cannot pause is silent already
+    }
+    if (this.run) this.clearTimer(this.run);
+    try {
+      this.deps.speech?.cancel();
+    } catch {
+      // nothing was being spoken
+    }
+    this.update({ voiceLoading: false, progress: 0, narratedZoomId: null });
+  }
+
+  private update(patch: Partial<LectureState>): void {
+    if (this.disposed) return;
+    const before = this.state;
+    const next = { ...before, ...patch };
+    const changed = (Object.keys(patch) as Array<keyof LectureState>).some((k) => before[k] !== next[k]);
+    if (!changed) return;
+    this.state = next;
+    const rerun =
+      before.playing !== next.playing ||
+      before.speed !== next.speed ||
+      before.sectionIndex !== next.sectionIndex ||
+      before.stepIndex !== next.stepIndex ||
+      before.narratedZoomId !== next.narratedZoomId;
+    for (const listener of this.listeners) listener();
+    if (rerun) this.restart();
+  }
+
+  private cancelRun(): void {
+    const run = this.run;
+    if (!run) return;
+    run.alive = false;
+    run.abort.abort();
+    this.clearTimer(run);
+    for (const [key, entry] of this.inflight) if (entry.owner === run) this.inflight.delete(key);
+    this.run = null;
+  }
+
+  private clearTimer(run: Run): void {
+    if (run.timer !== null) this.deps.clock.clearInterval(run.timer);
+    run.timer = null;
+  }
+
+  private restart(): void {
+    if (this.disposed) return;
+    this.cancelRun();
+    const run: Run = { alive: true, abort: new AbortController(), timer: null };
+    this.run = run;
+    void this.playStep(run);
+  }
+
+  private async playStep(run: Run): Promise<void> {
+    const paperId = this.paperId;
+    if (!this.state.playing || !paperId || !this.hasSections || this.steps.length === 0) {
+      if (!this.state.narratedZoomId) this.stop();
+      return;
+    }
+    const position = this.position;
+    const step = this.steps[position];
+    const key = stepAudioKey(paperId, step.sectionIdx, step.stepIdx);
+    this.update({ voiceLoading: true, progress: 0.05 });
+    if (!run.alive) return;
+
+    const next = this.steps[position + 1];
+    if (next) {
+      const nextKey = stepAudioKey(paperId, next.sectionIdx, next.stepIdx);
+      this.audioFor(nextKey, { sectionIndex: next.sectionIdx, stepIndex: next.stepIdx }, null, () => true).catch(() => {});
+    }
+
+    const audio = this.deps.audio;
+    try {
+      const address = await this.audioFor(key, { sectionIndex: step.sectionIdx, stepIndex: step.stepIdx }, run, () => run.alive);
+      if (!run.alive) return;
+      this.update({ voiceLoading: false });
+      if (address && audio) {
+        this.deps.speech?.cancel();
+        this.startAudio(audio, address);
+        await audio.play();
+        return;
+      }
+    } catch {
+      if (!run.alive) return;
+      this.update({ voiceLoading: false });
+    }
+
+    const text = plainSpeechText(step.speech) || plainSpeechText(step.sectionTitle);
+    const speech = this.deps.speech;
+    if (speech && text) {
+      try {
+        speech.cancel();
+        speech.speak(text, {
+          lang: 'pt-BR',
+          rate: this.state.speed,
+          onDone: () => {
+            if (run.alive) this.advance();
+          },
+        });
+        return;
+      } catch {
+        // falls through to the timer
+      }
+    }
+
+    const duration = lectureTimerMs(this.state.speed);
+    const started = this.deps.clock.now();
+    run.timer = this.deps.clock.setInterval(() => {
+      if (!run.alive) return;
+      const progress = Math.min(1, (this.deps.clock.now() - started) / duration);
+      this.update({ progress });
+      if (progress >= 1) {
+        this.clearTimer(run);
+        this.advance();
+      }
+    }, LECTURE_TICK_MS);
+  }
+
+  private startAudio(audio: LectureAudioElement, address: string): void {
+    audio.src = address;
+    audio.playbackRate = this.state.speed;
+    if ('preservesPitch' in audio) audio.preservesPitch = true;
+  }
+
+  /**
+   * The object address for a key: the cached one, the answer of the request already under way, or
+   * a new request. `keep` says at the answer's arrival whether it may be cached (a dead run's may not).
+   */
+  private audioFor(key: string, target: AudioTarget, owner: Run | null, keep: () => boolean): Promise<string | null> {
+    if (this.known.has(key)) return Promise.resolve(this.known.get(key) ?? null);
+    const pending = this.inflight.get(key);
+    if (pending) return pending.promise;
+    const paperId = this.paperId;
+    if (!paperId) return Promise.resolve(null);
+    const promise = (async () => {
+      const data = await this.deps.api.getAudio(paperId, target, owner?.abort.signal);
+      if (this.disposed || !keep()) return null;
+      const address = isAudioData(data) ? this.deps.urls.create(data) : null;
+      this.known.set(key, address);
+      return address;
+    })();
+    const entry = { promise, owner };
+    this.inflight.set(key, entry);
+    const release = () => {
+      if (this.inflight.get(key) === entry) this.inflight.delete(key);
+    };
+    promise.then(release, release);
+    return promise;
+  }
+}

@@ -1,0 +1,218 @@
+// The selected track's sources: what is indexed, indexing or broken, and adding, retrying and
+// removing them. While any indexes the list reloads itself quietly.
+import { PenNib } from '@phosphor-icons/react';
+import { memo, useCallback, useEffect, useRef, useState } from 'react';
+import { api } from '../core/api';
+import { SourceIcon } from './SourceIcon';
+import type { SourcesState } from './studyPageState';
+import { sourceStatus, type SourceAddResult, type StudyTrack, type TrackSource } from './studyRecords';
+import { failureMessage, sourceAddedMessage, sourceRemovedMessage, sourceRetriedMessage } from './trackRules';
+
+export const SOURCES_POLL_MS = 5000;
+
+export interface SourceRowProps {
+  source: TrackSource;
+  busy: boolean;
+  onRetry: (source: TrackSource) => void;
+  onRemove: (source: TrackSource) => void;
+}
+
+// Memoised: a page render with the same source, flag and actions leaves the row alone.
+export const SourceRow = memo(function SourceRow({ source, busy, onRetry, onRemove }: SourceRowProps) {
+  const status = sourceStatus(source);
+  const pages = source.meta?.indexed_pages;
+  const detail = status === 'ERROR' ? [source.error?.message, source.error?.action].filter(Boolean).join(' ') : '';
+  return (
+    <li className="flex flex-col gap-0.5">
+      <div className="flex min-w-0 items-center gap-2 text-sm">
+        <SourceIcon titulo={source.title} size={13} />
+        <span className="min-w-0 flex-1 truncate">{source.title}</span>
+        {status === 'PROCESSING' ? (
+          <span className="shrink-0 text-xs" style={{ color: 'var(--warn-text)' }}>
+            ⏳ indexando
+          </span>
+        ) : status === 'ERROR' ? (
+          <span className="shrink-0 text-xs" style={{ color: 'var(--bad-text)' }}>
+            ✗ erro
+          </span>
+        ) : status === 'READY' ? (
+          <span className="shrink-0 text-xs" style={{ color: 'var(--ok-text)' }} title="indexada">
+            ✓{pages !== undefined && pages !== null ? ` ${pages} pág.` : ''}
+          </span>
+        ) : null}
+        {status === 'ERROR' && source.kind !== 'imported' ? (
+          <button type="button" className="n-btn n-btn-ghost shrink-0 text-xs" style={{ minHeight: 28, padding: '0 6px' }} disabled={busy} onClick={() => onRetry(source)}>
+            tentar de novo
+          </button>
+        ) : null}
+        <button
+          type="button"
+          className="n-btn n-btn-ghost shrink-0 text-xs"
+          style={{ minHeight: 28, padding: '0 6px' }}
+          title="Remover da trilha"
+          disabled={busy}
+          onClick={() => onRemove(source)}
+        >
+          remover
+        </button>
+      </div>
+      {detail ? (
+        <p className="m-0 pl-5 text-xs" style={{ color: 'var(--bad-text)' }}>
+          {detail}
+        </p>
+      ) : null}
+    </li>
+  );
+});
+
+export interface SourcesPanelProps {
+  track: StudyTrack;
+  fontes: SourcesState;
+  /** Reloads the sources; `true` keeps what is shown until the answer arrives. */
+  onRefresh: (silent?: boolean) => unknown;
+  onAnotar: () => void;
+}
+
+export function SourcesPanel({ track, fontes, onRefresh, onAnotar }: SourcesPanelProps) {
+  const [busy, setBusy] = useState(false);
+  const [message, setMessage] = useState('');
+  const [url, setUrl] = useState('');
+  const chooser = useRef<HTMLInputElement>(null);
+  const refresh = useRef(onRefresh);
+  refresh.current = onRefresh;
+
+  const indexing = fontes.indexing > 0;
+  useEffect(() => {
+    if (!indexing) return;
+    const timer = window.setInterval(() => void refresh.current(true), SOURCES_POLL_MS);
+    return () => window.clearInterval(timer);
+  }, [indexing, track.id]);
+
+  const act = useCallback(async (work: () => Promise<string>) => {
+    setBusy(true);
+    setMessage('');
+    try {
+      setMessage(await work());
+      await refresh.current(false);
+    } catch (failure) {
+      setMessage(`❌ ${failureMessage(failure)}`);
+    } finally {
+      setBusy(false);
+    }
+  }, []);
+
+  const addFile = (file: File) =>
+    act(async () => sourceAddedMessage(await api.addTrackSourceFile<SourceAddResult>(track.id, file)));
+
+  const addUrl = () => {
+    const typed = url.trim();
+    if (!typed || busy) return;
+    void act(async () => {
+      const added = await api.addTrackSourceUrl<SourceAddResult>(track.id, typed);
+      setUrl('');
+      return sourceAddedMessage(added);
+    });
+  };
+
+  const trackId = track.id;
+  const retry = useCallback(
+    (source: TrackSource) =>
+      void act(async () => {
+        await api.retryTrackSource(trackId, source.id);
+        return sourceRetriedMessage(source.title);
+      }),
+    [act, trackId],
+  );
+
+  const remove = useCallback(
+    (source: TrackSource) =>
+      void act(async () => {
+        await api.removeTrackSource(trackId, source.id);
+        return sourceRemovedMessage(source.title);
+      }),
+    [act, trackId],
+  );
+
+  const count = fontes.sources.length;
+  return (
+    <section aria-label="Fontes" className="n-card-flat flex flex-col gap-3" style={{ padding: 16 }}>
+      <p className="n-kicker n-kicker-muted m-0">
+        Fontes
+        {count > 0 ? (
+          <span className="ml-2 normal-case tracking-normal">
+            {count} fonte(s){fontes.indexing > 0 ? ` · ${fontes.indexing} indexando` : ''}
+          </span>
+        ) : null}
+      </p>
+      {!fontes.configured ? (
+        <p className="m-0 text-xs" style={{ color: 'var(--warn-text)' }}>
+          Motor de estudo não configurado neste servidor: as fontes não serão indexadas.
+        </p>
+      ) : null}
+      {fontes.loading ? (
+        <p className="m-0 text-sm text-[var(--color-neutral-400)]">carregando…</p>
+      ) : fontes.error ? (
+        <p className="m-0 flex flex-wrap items-center gap-2 text-sm" style={{ color: 'var(--bad-text)' }}>
+          Não foi possível carregar as fontes.{' '}
+          <button type="button" className="n-btn n-btn-ghost text-xs" onClick={() => void onRefresh(false)}>
+            Tentar novamente
+          </button>
+        </p>
+      ) : count === 0 ? (
+        <p className="m-0 text-sm text-[var(--color-neutral-400)]">
+          Nenhuma fonte ainda. Suba um PDF, texto ou link e a lição de amanhã nasce do SEU material.
+        </p>
+      ) : (
+        <ul className="m-0 flex list-none flex-col gap-2 p-0">
+          {fontes.sources.map((source) => (
+            <SourceRow key={String(source.id)} source={source} busy={busy} onRetry={retry} onRemove={remove} />
+          ))}
+        </ul>
+      )}
+      <div className="flex flex-wrap items-center gap-2">
+        <button type="button" className="n-btn n-btn-outline text-xs" disabled={busy} onClick={() => chooser.current?.click()}>
+          {busy ? 'enviando…' : '+ Arquivo'}
+        </button>
+        <input
+          ref={chooser}
+          type="file"
+          hidden
+          aria-label="Arquivo da fonte"
+          onChange={(event) => {
+            const file = event.target.files?.[0];
+            event.target.value = '';
+            if (file) void addFile(file);
+          }}
+        />
+        <button type="button" className="n-btn n-btn-outline text-xs" title="Escrever à mão (Apple Pencil, dedo ou mouse)" disabled={busy} onClick={onAnotar}>
+          <PenNib size={13} aria-hidden="true" /> Anotar
+        </button>
+        <div className="flex min-w-0 items-center gap-2" style={{ flex: '1 1 280px' }}>
+          <input
+            className="n-input min-w-0 flex-1"
+            style={{ minHeight: 36 }}
+            aria-label="URL da fonte"
+            placeholder="ou cole uma URL (página, PDF, arXiv)"
+            value={url}
+            disabled={busy}
+            onChange={(event) => setUrl(event.target.value)}
+            onKeyDown={(event) => {
+              if (event.key === 'Enter') {
+                event.preventDefault();
+                addUrl();
+              }
+            }}
+          />
+          <button type="button" className="n-btn n-btn-outline text-xs" disabled={busy || !url.trim()} onClick={addUrl}>
+            Adicionar
+          </button>
+        </div>
+      </div>
+      {message ? (
+        <p className="m-0 text-xs text-[var(--color-neutral-300)]" role="status">
+          {message}
+        </p>
+      ) : null}
+    </section>
+  );
+}

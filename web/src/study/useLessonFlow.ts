@@ -1,0 +1,326 @@
+// The lesson overlay's own state: the answers being drafted, the submission with the active study
+// time, the result with its concept changes, the dispute and the next lesson. The page lends its
+// records, loaders and dialog (`LessonFlowLink`, the overlay's props); the overlay mounts on every
+// open, so the state starts afresh each time.
+import { useCallback, useEffect, useMemo, useRef, useState } from 'react';
+import { api } from '../core/api';
+import {
+  answersToSend,
+  countsTime,
+  readActiveSeconds,
+  secondsToSend,
+  startTimeSpan,
+  writeActiveSeconds,
+  type AnswerDraft,
+  type LessonStage,
+  type OverlayState,
+  type TimeSpan,
+  type TimeSpanDeps,
+} from './lessonOverlay';
+import { computeConceptDeltas, disputeAlert, resultFromLesson, type ConceptDelta } from './lessonResult';
+import {
+  sameId,
+  type ConceptMastery,
+  type DisputeResult,
+  type LessonAnswerResult,
+  type RecordId,
+  type StudyLesson,
+  type StudyTrack,
+} from './studyRecords';
+import { clearActiveSeconds, readDrafts, writeDrafts } from './studyStorage';
+
+export const SUBMIT_FAILED_TEXT = 'Falha ao enviar as respostas.';
+export const DISPUTE_FAILED_TEXT = 'Falha ao contestar.';
+
+/** What the page lends the overlay: its records, its loaders and its dialog (the overlay's props). */
+export interface LessonFlowLink {
+  overlay: OverlayState;
+  /** null closes the overlay; the page then also ends immersive mode. */
+  setOverlay: (next: OverlayState | null) => void;
+  /** The selected track. */
+  track: StudyTrack;
+  pendingLesson: StudyLesson | null;
+  setPendingLesson: (lesson: StudyLesson | null) => void;
+  /** The selected track's concepts as shown now. */
+  concepts: readonly ConceptMastery[];
+  levelLabel: (level: number | null | undefined) => string;
+  tutorOpen: boolean;
+  handwritingOpen: boolean;
+  /** Reloads the track list and makes the selected track the fresh record of its id. */
+  refreshTracks: () => Promise<void>;
+  /** Reloads the history (limit 30) and applies a list; null on failure. */
+  reloadHistory: () => Promise<StudyLesson[] | null>;
+  /** Reloads, applies and answers the selected track's concepts. */
+  reloadConcepts: () => Promise<ConceptMastery[]>;
+  reloadStats: () => Promise<void>;
+  /** Forgets the all-track concepts, so the next tree visit reloads them. */
+  clearAllConcepts: () => void;
+  /** The lesson-loading flag, `getPendingLesson`, the pending lesson set, the page error on failure. */
+  loadNextLesson: () => Promise<StudyLesson | null>;
+  showAlert: (text: string) => unknown;
+  /** The tutor found a question invalid: that answer is dropped (the page already swapped the lesson). */
+  invalidQuestion?: { lessonId: RecordId; index: number; seq: number } | null;
+  /** Replaces the browser's clock, visibility and timers (tests). */
+  timeDeps?: Partial<TimeSpanDeps>;
+}
+
+export interface LessonFlow {
+  /** The reopened lesson, else the pending one. */
+  displayed: StudyLesson | null;
+  answers: AnswerDraft;
+  qIndex: number;
+  setQIndex: (index: number) => void;
+  submitting: boolean;
+  submitError: string | null;
+  result: LessonAnswerResult | null;
+  deltas: ConceptDelta[] | null;
+  contestando: number | null;
+  setContestando: (index: number | null) => void;
+  motivo: string;
+  setMotivo: (reason: string) => void;
+  enviandoContest: boolean;
+  setStage: (stage: LessonStage) => void;
+  close: () => void;
+  choose: (questionIndex: number, option: number) => void;
+  submit: () => Promise<void>;
+  openNextLesson: () => Promise<void>;
+  dispute: (index: number) => Promise<void>;
+}
+
+const messageOf = (error: unknown) => (error instanceof Error && error.message ? error.message : '');
+
+const browserTime: TimeSpanDeps = {
+  now: () => performance.now(),
+  isVisible: () => document.visibilityState !== 'hidden',
+  onVisibilityChange: (listener) => {
+    document.addEventListener('visibilitychange', listener);
+    return () => document.removeEventListener('visibilitychange', listener);
+  },
+  setInterval: (fn, ms) => window.setInterval(fn, ms),
+  clearInterval: (handle) => window.clearInterval(handle as number),
+  read: readActiveSeconds,
+  write: writeActiveSeconds,
+};
+
+function isLesson(value: unknown): value is StudyLesson {
+  if (typeof value !== 'object' || value === null) return false;
+  const id = (value as { id?: unknown }).id;
+  return (typeof id === 'string' && id !== '') || typeof id === 'number';
+}
+
+/** The shown result after a dispute: the answer laid over it; without a lesson the question is marked annulled. */
+export function resultAfterDispute(result: LessonAnswerResult, answer: DisputeResult & { lesson?: unknown }, index: number): LessonAnswerResult {
+  const merged = { ...result, ...answer } as LessonAnswerResult;
+  if (isLesson(answer.lesson)) return merged;
+  const questions = (result.lesson?.questions ?? []).map((question, at) => (at === index ? { ...question, disputed: true } : question));
+  return { ...merged, lesson: { ...result.lesson, questions } };
+}
+
+export function useLessonFlow(link: LessonFlowLink): LessonFlow {
+  const linkRef = useRef(link);
+  linkRef.current = link;
+  const { overlay } = link;
+  const displayed = overlay.revisando ?? link.pendingLesson ?? null;
+
+  // The overlay mounts on every open, so its answer state starts from the displayed lesson's drafts.
+  const [answers, setAnswers] = useState<AnswerDraft>(() => (displayed ? readDrafts(displayed.id) : {}));
+  const [qIndex, setQIndex] = useState(0);
+  const [submitting, setSubmitting] = useState(false);
+  const [submitError, setSubmitError] = useState<string | null>(null);
+  const [answered, setAnswered] = useState<LessonAnswerResult | null>(null);
+  const [deltas, setDeltas] = useState<ConceptDelta[] | null>(null);
+  const [contestando, setContestando] = useState<number | null>(null);
+  const [motivo, setMotivo] = useState('');
+  const [enviandoContest, setEnviandoContest] = useState(false);
+  // A reopened lesson's result comes from its record, with what a dispute answered laid over it.
+  const [disputed, setDisputed] = useState<{ lessonId: RecordId; result: LessonAnswerResult } | null>(null);
+
+  const state = useRef({ answers, submitting: false, contesting: false, motivo, mounted: true });
+  state.current.answers = answers;
+  state.current.motivo = motivo;
+  const displayedRef = useRef(displayed);
+  displayedRef.current = displayed;
+
+  useEffect(() => {
+    state.current.mounted = true;
+    return () => {
+      state.current.mounted = false;
+    };
+  }, []);
+
+  const revisando = overlay.revisando;
+  const reopenedResult = useMemo(() => (revisando ? resultFromLesson(revisando, link.levelLabel) : null), [revisando, link.levelLabel]);
+  const result = revisando
+    ? disputed && sameId(disputed.lessonId, revisando.id)
+      ? disputed.result
+      : reopenedResult
+    : answered;
+
+  // Active study time: one span while the pending lesson is read or answered with nothing over it.
+  // A shown result stops it too, so an answered lesson's time never grows again.
+  const pendingId = link.pendingLesson?.id ?? null;
+  const counting =
+    result === null &&
+    countsTime({ overlay, tutorOpen: link.tutorOpen, canvasOpen: link.handwritingOpen, submitting, lessonId: pendingId });
+  const countedId = counting ? pendingId : null;
+  const span = useRef<TimeSpan | null>(null);
+  useEffect(() => {
+    if (countedId === null) return undefined;
+    const current = startTimeSpan(countedId, { ...browserTime, ...linkRef.current.timeDeps });
+    span.current = current;
+    return () => {
+      current.end();
+      if (span.current === current) span.current = null;
+    };
+  }, [countedId]);
+
+  // The tutor found a question invalid: its chosen option goes (the stored drafts follow at the next choice).
+  const invalid = link.invalidQuestion;
+  useEffect(() => {
+    if (!invalid || !sameId(displayedRef.current?.id, invalid.lessonId)) return;
+    const next = { ...state.current.answers };
+    delete next[String(invalid.index)];
+    state.current.answers = next;
+    setAnswers(next);
+  }, [invalid?.seq]); // one drop per report of the tutor
+
+  const setStage = useCallback((stage: LessonStage) => {
+    linkRef.current.setOverlay({ ...linkRef.current.overlay, stage });
+  }, []);
+
+  const close = useCallback(() => linkRef.current.setOverlay(null), []);
+
+  const choose = useCallback((questionIndex: number, option: number) => {
+    const lesson = displayedRef.current;
+    if (!lesson) return;
+    const next = { ...state.current.answers, [String(questionIndex)]: option };
+    state.current.answers = next;
+    setAnswers(next);
+    writeDrafts(lesson.id, next);
+  }, []);
+
+  // The concepts before the answer against those after the reloads.
+  const conceptDeltas = useCallback(async (before: readonly ConceptMastery[]) => {
+    const page = linkRef.current;
+    await page.refreshTracks();
+    await page.reloadHistory();
+    const after = await page.reloadConcepts();
+    void page.reloadStats();
+    page.clearAllConcepts();
+    return computeConceptDeltas(before, Array.isArray(after) ? after : []);
+  }, []);
+
+  const submit = useCallback(async () => {
+    const { pendingLesson: lesson, concepts, overlay: open } = linkRef.current;
+    if (!lesson || state.current.submitting || open.revisando) return;
+    span.current?.flush();
+    const seconds = secondsToSend(readActiveSeconds(lesson.id));
+    state.current.submitting = true;
+    setSubmitting(true);
+    setSubmitError(null);
+    let answer: LessonAnswerResult;
+    try {
+      answer = await api.answerStudyLesson<LessonAnswerResult>(lesson.id, answersToSend(lesson, state.current.answers), seconds);
+    } catch (error) {
+      state.current.submitting = false;
+      if (!state.current.mounted) return;
+      setSubmitError(messageOf(error) || SUBMIT_FAILED_TEXT);
+      setSubmitting(false);
+      return;
+    }
+    // The answer is in: whatever the reloads do now, the submission is done.
+    writeDrafts(lesson.id, {});
+    clearActiveSeconds(lesson.id);
+    if (state.current.mounted) setAnswered(answer && typeof answer === 'object' ? answer : ({ lesson } as LessonAnswerResult));
+    let moved: ConceptDelta[] | null = null;
+    try {
+      moved = await conceptDeltas([...concepts]);
+    } catch {
+      moved = null;
+    }
+    state.current.submitting = false;
+    if (!state.current.mounted) return;
+    setDeltas(moved);
+    setSubmitting(false);
+    linkRef.current.setOverlay({ ...linkRef.current.overlay, stage: 'resultado' });
+  }, [conceptDeltas]);
+
+  const openNextLesson = useCallback(async () => {
+    const next = await linkRef.current.loadNextLesson();
+    if (!state.current.mounted || !next) return;
+    setAnswered(null);
+    setDeltas(null);
+    setAnswers(readDrafts(next.id));
+    setQIndex(0);
+    setSubmitError(null);
+    setContestando(null);
+    setMotivo('');
+    linkRef.current.setOverlay({ stage: 'ler', revisando: null });
+  }, []);
+
+  const dispute = useCallback(async (index: number) => {
+    const page = linkRef.current;
+    const lesson = page.overlay.revisando ?? page.pendingLesson;
+    if (!lesson || state.current.contesting) return;
+    state.current.contesting = true;
+    setEnviandoContest(true);
+    let answer: DisputeResult & { lesson?: unknown };
+    try {
+      answer = (await api.disputeQuestion<DisputeResult>(lesson.id, index, state.current.motivo || '')) ?? {};
+    } catch (error) {
+      state.current.contesting = false;
+      if (state.current.mounted) setEnviandoContest(false);
+      void linkRef.current.showAlert(messageOf(error) || DISPUTE_FAILED_TEXT);
+      return;
+    }
+    if (state.current.mounted) {
+      if (page.overlay.revisando) {
+        const shown = resultFromLesson(page.overlay.revisando, page.levelLabel);
+        setDisputed((current) => ({
+          lessonId: lesson.id,
+          result: resultAfterDispute(current && sameId(current.lessonId, lesson.id) ? current.result : shown, answer, index),
+        }));
+      } else {
+        setAnswered((current) => (current ? resultAfterDispute(current, answer, index) : current));
+      }
+      setContestando(null);
+      setMotivo('');
+    }
+    try {
+      await linkRef.current.refreshTracks();
+      void linkRef.current.reloadConcepts();
+      linkRef.current.clearAllConcepts();
+      const list = await linkRef.current.reloadHistory();
+      const reopened = linkRef.current.overlay.revisando;
+      const fresh = reopened ? list?.find((item) => sameId(item.id, reopened.id)) : undefined;
+      if (fresh && state.current.mounted) linkRef.current.setOverlay({ ...linkRef.current.overlay, revisando: fresh });
+    } catch {
+      // the page's loaders report their own failures
+    }
+    state.current.contesting = false;
+    if (state.current.mounted) setEnviandoContest(false);
+    void linkRef.current.showAlert(disputeAlert(answer));
+  }, []);
+
+  return {
+    displayed,
+    answers,
+    qIndex,
+    setQIndex,
+    submitting,
+    submitError,
+    result,
+    deltas,
+    contestando,
+    setContestando,
+    motivo,
+    setMotivo,
+    enviandoContest,
+    setStage,
+    close,
+    choose,
+    submit,
+    openNextLesson,
+    dispute,
+  };
+}
