@@ -3,7 +3,9 @@
 # and the asset-serving program, linked with the build's own libraries and table), then runs
 # bench/bench.mjs on a virtual X display in a private D-Bus session and prints one table. Never
 # part of `make test`.
-# Usage: bench/run.sh BUILD_DIR        (BENCH_RUNS=15 launches each, BENCH_CALLS=10000 round trips)
+# Usage: bench/run.sh BUILD_DIR        (BENCH_RUNS=30 launches each, BENCH_CALLS=10000 round trips)
+# BENCH_DISPLAY=:N runs the virtual display as number N (default: the first free one). The stand-in
+# service answers where the build looks for it (its QUILLMARK_API_BASE).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 BUILD_DIR=$(realpath "${1:-build}")
@@ -37,6 +39,7 @@ echo "[bench] the paper studio: a lecture of 300 steps, 300 zooms 50 deep, 80 pr
 
 # Nothing of the caller's desktop session may leak in: own display, own bus, own keyring.
 unset DBUS_SESSION_BUS_ADDRESS GNOME_KEYRING_CONTROL SSH_AUTH_SOCK
-exec xvfb-run -a -s "-screen 0 1920x1080x24" dbus-run-session -- \
+if [ -n "${BENCH_DISPLAY:-}" ]; then display=(-n "${BENCH_DISPLAY#:}"); else display=(-a); fi
+exec xvfb-run "${display[@]}" -s "-screen 0 1920x1080x24" dbus-run-session -- \
   node bench/bench.mjs --build "$BUILD_DIR" --bare "$OUT/bare_webkit" --assets "$OUT/asset_serving" \
   --results "$OUT/results.json"
