@@ -4,7 +4,9 @@
 //
 // Usage: bare_webkit [--bridge CALLS]
 //   Always prints "first-paint <epoch ms> <origin epoch ms>" once the page has painted its first
-//   contents, read from the page's paint timing the same way the host's start-up probe reads it.
+//   contents, read from the page's paint timing the same way the host's start-up probe reads it,
+//   and before it "timeline process=<ms> main=<ms> ... origin=<ms> paint=<ms>": the same start-up
+//   steps as the host's timeline, where this program has them, on the same wall clock.
 //   With --bridge, then runs CALLS round trips page -> handler -> page, stamping each request as
 //   it arrives, and prints "bridge-arrivals <µs> ..." (monotonic) and "bridge <JSON>" (the page's
 //   own total). The program keeps running until it is killed.
@@ -16,6 +18,7 @@
 #include <stdlib.h>
 #include <string.h>
 #include <time.h>
+#include <unistd.h>
 
 static const char kPage[] =
     "<!doctype html>\n<html lang=\"en\">\n<head>\n<meta charset=\"UTF-8\">\n<title>Bare</title>\n"
@@ -54,6 +57,60 @@ static double monotonic_us(void) {
   struct timespec ts;
   clock_gettime(CLOCK_MONOTONIC, &ts);
   return (double)ts.tv_sec * 1e6 + (double)ts.tv_nsec / 1e3;
+}
+
+// The start-up steps as the host's probe names them, stamped on the wall clock (epoch ms).
+enum { kMaxSteps = 16 };
+static const char* step_names[kMaxSteps];
+static double step_times[kMaxSteps];
+static int step_count = 0;
+
+static double epoch_ms(void) {
+  struct timespec ts;
+  clock_gettime(CLOCK_REALTIME, &ts);
+  return (double)ts.tv_sec * 1e3 + (double)ts.tv_nsec / 1e6;
+}
+
+static void mark_step(const char* name) {
+  const double now = epoch_ms();
+  for (int i = 0; i < step_count; ++i)
+    if (strcmp(step_names[i], name) == 0) return;
+  if (step_count == kMaxSteps) return;
+  step_names[step_count] = name;
+  step_times[step_count++] = now;
+}
+
+// The process's start as the kernel records it (clock ticks since boot), on the wall clock.
+static double process_start_ms(void) {
+  char stat[4096];
+  FILE* file = fopen("/proc/self/stat", "r");
+  if (!file) return 0;
+  const size_t length = fread(stat, 1, sizeof stat - 1, file);
+  fclose(file);
+  stat[length] = '\0';
+  const char* rest = strrchr(stat, ')');
+  if (!rest) return 0;
+  rest += 2;
+  for (int field = 3; field < 22 && rest; ++field) {
+    rest = strchr(rest, ' ');
+    if (rest) ++rest;
+  }
+  if (!rest) return 0;
+  struct timespec boot, wall;
+  clock_gettime(CLOCK_BOOTTIME, &boot);
+  clock_gettime(CLOCK_REALTIME, &wall);
+  const double since_boot_ms = strtod(rest, NULL) * 1000.0 / (double)sysconf(_SC_CLK_TCK);
+  const double boot_ms = (double)boot.tv_sec * 1e3 + (double)boot.tv_nsec / 1e6;
+  const double wall_ms = (double)wall.tv_sec * 1e3 + (double)wall.tv_nsec / 1e6;
+  return wall_ms - (boot_ms - since_boot_ms);
+}
+
+static void print_timeline(const char* paint_and_origin) {
+  double paint = 0, origin = 0;
+  sscanf(paint_and_origin, "%lf %lf", &paint, &origin);
+  printf("timeline process=%.1f", process_start_ms());
+  for (int i = 0; i < step_count; ++i) printf(" %s=%.3f", step_names[i], step_times[i]);
+  printf(" origin=%.3f paint=%.3f\n", origin, paint);
 }
 
 static long bridge_calls = 0;
@@ -99,6 +156,11 @@ static void print_result(const char* name, GObject* webview, GAsyncResult* resul
     g_clear_error(&error);
     return;
   }
+  if (strcmp(name, "first-paint") == 0 && jsc_value_is_string(value)) {
+    char* text = jsc_value_to_string(value);
+    print_timeline(text);
+    g_free(text);
+  }
   if (jsc_value_is_number(value)) {
     printf("%s %.3f\n", name, jsc_value_to_double(value));
   } else {
@@ -128,18 +190,23 @@ static void on_first_paint(GObject* webview, GAsyncResult* result, gpointer data
 
 static void on_load_changed(WebKitWebView* webview, WebKitLoadEvent event, gpointer data) {
   (void)data;
+  if (event == WEBKIT_LOAD_STARTED) mark_step("load-started");
+  if (event == WEBKIT_LOAD_COMMITTED) mark_step("committed");
   if (event != WEBKIT_LOAD_FINISHED || probed) return;
+  mark_step("loaded");
   probed = TRUE;
   webkit_web_view_call_async_javascript_function(webview, kFirstPaintScript, -1, NULL, "bare-bench", NULL, NULL,
                                                  on_first_paint, NULL);
 }
 
 int main(int argc, char** argv) {
+  mark_step("main");
   for (int i = 1; i < argc; ++i)
     if (strcmp(argv[i], "--bridge") == 0 && i + 1 < argc) bridge_calls = strtol(argv[++i], NULL, 10);
   if (bridge_calls > 0) arrivals = calloc((size_t)bridge_calls + 1, sizeof *arrivals);
 
   gtk_init(&argc, &argv);
+  mark_step("gtk");
 
   WebKitWebContext* context = webkit_web_context_new();
   webkit_web_context_register_uri_scheme(context, "bare", on_scheme, NULL, NULL);
@@ -152,17 +219,21 @@ int main(int argc, char** argv) {
   webkit_user_content_manager_register_script_message_handler_with_reply(content, "bare", NULL);
   g_signal_connect(content, "script-message-with-reply-received::bare", G_CALLBACK(on_message), NULL);
 
+  mark_step("window");
   GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
   gtk_window_set_default_size(GTK_WINDOW(window), 1280, 860);
   GtkWidget* webview = GTK_WIDGET(
       g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context, "user-content-manager", content, NULL));
+  mark_step("webview");
   g_object_unref(content);
   g_signal_connect(webview, "load-changed", G_CALLBACK(on_load_changed), NULL);
   gtk_container_add(GTK_CONTAINER(window), webview);
   g_signal_connect(window, "destroy", G_CALLBACK(gtk_main_quit), NULL);
 
   webkit_web_view_load_uri(WEBKIT_WEB_VIEW(webview), "bare://localhost/index.html");
+  mark_step("load");
   gtk_widget_show_all(window);
+  mark_step("shown");
   gtk_main();
   g_object_unref(context);
   return 0;

@@ -4,8 +4,8 @@
 //
 //   node bench/bench.mjs --build DIR --bare PATH --assets PATH
 //
-// Environment: BENCH_RUNS (start-up launches per program, default 15), BENCH_CALLS (bridge round
-// trips, default 10000).
+// Environment: BENCH_RUNS (start-up launches per program, default 30: enough to see a stall of one
+// launch in four), BENCH_CALLS (bridge round trips, default 10000).
 import { execFileSync } from 'node:child_process';
 import { existsSync, mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { cpus, loadavg, tmpdir } from 'node:os';
@@ -15,6 +15,7 @@ import { Program, sleep, treeResident } from './lib/processes.mjs';
 import { chunkName, measureSizes } from './lib/sizes.mjs';
 import { intervals, mean, median, quantile } from './lib/stats.mjs';
 import { fmt, KB, MB, Table } from './lib/table.mjs';
+import { parseTimeline, slowLaunches, stepOffsets } from './lib/timeline.mjs';
 import { Driver } from './lib/webdriver.mjs';
 
 const REPO = fileURLToPath(new URL('../', import.meta.url));
@@ -27,7 +28,7 @@ const BARE = resolve(args.bare);
 const ASSET_TOOL = resolve(args.assets);
 // Every measurement, for a closer look after the run.
 const RESULTS = args.results ? resolve(args.results) : null;
-const RUNS = Number(process.env.BENCH_RUNS ?? 15);
+const RUNS = Number(process.env.BENCH_RUNS ?? 30);
 const CALLS = Number(process.env.BENCH_CALLS ?? 10_000);
 const DRIVER = '/usr/bin/WebKitWebDriver';
 const SETTLE_MS = 2000;
@@ -93,15 +94,17 @@ async function startKeyring() {
 async function launch(kind) {
   const env = kind === 'host' ? { ...baseEnv, ...homeFor('host'), QUILLMARK_BENCH: '1' } : { ...baseEnv, ...homeFor('bare') };
   const program = kind === 'host' ? new Program(EXECUTABLE, [], env) : new Program(BARE, [], env);
-  const prefix = kind === 'host' ? 'quillmark-bench first-paint ' : 'first-paint ';
+  const prefix = kind === 'host' ? 'quillmark-bench timeline ' : 'timeline ';
   try {
-    const [paintedAt, origin] = (await program.waitLine(prefix, LAUNCH_TIMEOUT_MS)).split(' ').map(Number);
+    const steps = parseTimeline(await program.waitLine(prefix, LAUNCH_TIMEOUT_MS), program.startedAt);
+    const at = Object.fromEntries(steps);
     await sleep(SETTLE_MS);
     const memory = treeResident(program.pid);
     return {
-      startup: paintedAt - program.startedAt,
-      toOrigin: origin - program.startedAt,
-      originToPaint: paintedAt - origin,
+      startup: at.paint,
+      toOrigin: at.origin,
+      originToPaint: at.paint - at.origin,
+      steps,
       resident: memory.bytes,
       proportional: memory.proportional,
     };
@@ -273,6 +276,31 @@ function assetServing() {
   return { ...r, serve_per_mb: perMb(r.serve_ms), decompress_per_mb: perMb(r.decompress_ms) };
 }
 
+// ---- the start-up timeline
+
+// A launch this much slower than the median counts as a slow one.
+const SLOW_MARGIN_MS = 150;
+
+function printTimeline(startup) {
+  const out = (line) => process.stdout.write(`${line}\n`);
+  const offsets = { host: stepOffsets(startup.host), bare: stepOffsets(startup.bare) };
+  out('start-up timeline, ms from the spawn (median / 90th percentile):');
+  for (const kind of ['host', 'bare']) {
+    out(`  ${kind.padEnd(4)} ${offsets[kind].map((s) => `${s.name} ${s.p50.toFixed(0)}/${s.p90.toFixed(0)}`).join(', ')}`);
+  }
+  for (const kind of ['host', 'bare']) {
+    const report = slowLaunches(startup[kind], SLOW_MARGIN_MS);
+    if (!report.worst) {
+      out(`  ${kind}: no launch more than ${SLOW_MARGIN_MS} ms slower than the median of ${report.of}`);
+      continue;
+    }
+    const { name, fast, slow } = report.worst;
+    out(`  ${kind}: ${report.slow} of ${report.of} launches more than ${SLOW_MARGIN_MS} ms slower than the median; they lose it before "${name}" (${fast.toFixed(0)} ms in the others, ${slow.toFixed(0)} ms in them)`);
+    out(`    step gaps, others / slow: ${report.perStep.map((s) => `${s.name} ${s.fast.toFixed(0)}/${s.slow.toFixed(0)}`).join(', ')}`);
+  }
+  out('');
+}
+
 // ---- the run
 
 async function main() {
@@ -306,6 +334,26 @@ async function main() {
     ratio: hostStart / bareStart,
     budget: '≤ 1.30×',
     holds: hostStart / bareStart <= 1.3,
+  });
+  const hostP90 = quantile(startup.host.map((r) => r.startup), 0.9);
+  const bareP90 = quantile(startup.bare.map((r) => r.startup), 0.9);
+  table.add({
+    name: 'start-up to first paint (90th percentile)',
+    value: fmt.ms(hostP90),
+    anchor: `bare ${fmt.ms(bareP90)}`,
+    ratio: hostP90 / bareP90,
+    budget: '≤ 1.50×',
+    holds: hostP90 / bareP90 <= 1.5,
+  });
+  const hostSlowest = Math.max(...startup.host.map((r) => r.startup));
+  const bareSlowest = Math.max(...startup.bare.map((r) => r.startup));
+  table.add({
+    name: 'start-up, slowest launch',
+    value: fmt.ms(hostSlowest),
+    anchor: `bare ${fmt.ms(bareSlowest)}`,
+    ratio: hostSlowest / bareSlowest,
+    budget: '≤ bare + 300 ms',
+    holds: hostSlowest - bareSlowest <= 300,
   });
   for (const [label, key] of [['launch to page time origin', 'toOrigin'], ['page time origin to first paint', 'originToPaint']]) {
     const host = median(startup.host.map((r) => r[key]));
@@ -405,6 +453,7 @@ async function main() {
   });
 
   process.stdout.write('\n');
+  printTimeline(startup);
   table.print();
   const notes = [];
   if (driven.bridge && bare.p50) {

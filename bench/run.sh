@@ -3,7 +3,9 @@
 # and the asset-serving program, linked with the build's own libraries and table), then runs
 # bench/bench.mjs on a virtual X display in a private D-Bus session and prints one table. Never
 # part of `make test`.
-# Usage: bench/run.sh BUILD_DIR        (BENCH_RUNS=15 launches each, BENCH_CALLS=10000 round trips)
+# Usage: bench/run.sh BUILD_DIR        (BENCH_RUNS=30 launches each, BENCH_CALLS=10000 round trips)
+# BENCH_DISPLAY=:N runs the virtual display as number N (default: the first free one). The stand-in
+# service answers where the build looks for it (its QUILLMARK_API_BASE).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 BUILD_DIR=$(realpath "${1:-build}")
@@ -26,11 +28,18 @@ echo "[bench] the board: 500 cards, first render and a drag to another column" >
 (cd web && npx vitest bench --run src/workspace/board.bench.tsx)
 echo "[bench] the paper review: 200 papers, a detail of 60 sections and 40 prerequisites" >&2
 (cd web && npx vitest bench --run src/papers/papers.bench.tsx)
+echo "[bench] the inventory and the notes: 2,000 items (filters, select all, 20 batches) and 1,000 notes" >&2
+(cd web && npx vitest bench --run src/game/inventoryNotes.bench.tsx)
 echo "[bench] handwriting: 2,000 ink strokes through the outline" >&2
 (cd web && npx vite-node ../bench/ink_outline.ts)
+echo "[bench] the paper stage: 40 pages turned; 400 blocks and 2,000 marks while drawing" >&2
+(cd web && npx vite-node ../bench/paper_stage.tsx)
+echo "[bench] the paper studio: a lecture of 300 steps, 300 zooms 50 deep, 80 prerequisites" >&2
+(cd web && npx vite-node ../bench/paper_studio.tsx)
 
 # Nothing of the caller's desktop session may leak in: own display, own bus, own keyring.
 unset DBUS_SESSION_BUS_ADDRESS GNOME_KEYRING_CONTROL SSH_AUTH_SOCK
-exec xvfb-run -a -s "-screen 0 1920x1080x24" dbus-run-session -- \
+if [ -n "${BENCH_DISPLAY:-}" ]; then display=(-n "${BENCH_DISPLAY#:}"); else display=(-a); fi
+exec xvfb-run "${display[@]}" -s "-screen 0 1920x1080x24" dbus-run-session -- \
   node bench/bench.mjs --build "$BUILD_DIR" --bare "$OUT/bare_webkit" --assets "$OUT/asset_serving" \
   --results "$OUT/results.json"

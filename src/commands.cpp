@@ -11,6 +11,7 @@
 #include "session_vault.hpp"
 #include "shell/command_args.hpp"
 #include "shell/host.hpp"
+#include "window_labels.hpp"
 
 namespace quillmark {
 
@@ -82,7 +83,7 @@ bool invoke_handler(shell::App& app, shell::CommandRequest& request) {
     return true;
   }
   if (request.name == "restart_app") {
-    if (request.window.label != "main") {
+    if (request.window.label != kMainWindow) {
       request.reply.reject(texts::denied);
       return true;
     }

@@ -1,24 +1,13 @@
 #include "focus_alert.hpp"
 
-#include <pthread.h>
-
 #include <system_error>
 #include <thread>
 
 #include "failure_texts.hpp"
+#include "shell/thread.hpp"
+#include "window_labels.hpp"
 
 namespace quillmark {
-
-std::uint64_t epoch_ms(std::chrono::system_clock::time_point t) {
-  using namespace std::chrono;
-  const auto since = t.time_since_epoch();
-  if (since < system_clock::duration::zero()) return 0;
-  const auto secs = duration_cast<seconds>(since);
-  const auto rest = duration_cast<milliseconds>(since - secs);
-  return static_cast<std::uint64_t>(secs.count()) * 1000 + static_cast<std::uint64_t>(rest.count());
-}
-
-std::uint64_t system_now_ms() { return epoch_ms(std::chrono::system_clock::now()); }
 
 std::uint64_t host_now_ms(shell::App& app) { return app.platform().now_ms(); }
 
@@ -28,7 +17,7 @@ AlertTimers system_alert_timers() {
   timers.start = [](std::function<void()> job) -> shell::Result<void> {
     try {
       std::thread([job = std::move(job)] {
-        pthread_setname_np(pthread_self(), "focus-alert");
+        shell::set_thread_name("focus-alert");
         job();
       }).detach();
       return {};
@@ -42,7 +31,7 @@ AlertTimers system_alert_timers() {
 shell::Result<shell::Json> schedule_focus(shell::App& app, const shell::CallingWindow& window,
                                           std::optional<std::uint64_t> deadline, FocusAlert& alert,
                                           const AlertTimers& timers) {
-  if (window.label != "main") return shell::fail(texts::denied);
+  if (window.label != kMainWindow) return shell::fail(texts::denied);
 
   // Every call from the main window supersedes the alerts before it, whatever its deadline; their
   // threads wake and end.

@@ -24,10 +24,6 @@ inline constexpr const char* focus_alert_body = "Seu tempo de foco terminou.";
 // The answer when the system refuses the alert's thread.
 inline constexpr const char* could_not_schedule_alert = "Could not schedule the focus alert";
 
-// Milliseconds since the Unix epoch: whole seconds times 1000 plus the whole milliseconds of the
-// rest; 0 for a time before the epoch.
-std::uint64_t epoch_ms(std::chrono::system_clock::time_point t);
-std::uint64_t system_now_ms();
 // The host's clock, as the platform gives it.
 std::uint64_t host_now_ms(shell::App& app);
 

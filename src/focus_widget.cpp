@@ -5,6 +5,7 @@
 #include "failure_texts.hpp"
 #include "main_window.hpp"
 #include "shell/host.hpp"
+#include "window_labels.hpp"
 
 namespace quillmark {
 
@@ -25,7 +26,7 @@ bool is_action(const std::string& action) {
 
 shell::HostWindowOptions focus_window_options(std::optional<shell::LogicalPosition> position) {
   shell::HostWindowOptions options;
-  options.label = "focus";
+  options.label = kFocusWindow;
   options.page = "index.html";
   options.title = "Sessão de foco";
   options.init_script = focus_window_init_script;
@@ -58,9 +59,9 @@ std::optional<shell::LogicalPosition> focus_window_position(const std::optional<
 }
 
 shell::Result<shell::Json> set_focus_widget(shell::App& app, const shell::CallingWindow& window, bool active) {
-  if (window.label != "main") return shell::fail(texts::denied);
+  if (window.label != kMainWindow) return shell::fail(texts::denied);
 
-  if (auto focus = shell::host_find_window(app, "focus")) {
+  if (auto focus = shell::host_find_window(app, kFocusWindow)) {
     if (!active) {
       if (!shell::host_window_close(app, *focus)) return shell::fail(texts::could_not_close_focus);
     }
@@ -77,7 +78,7 @@ shell::Result<shell::Json> set_focus_widget(shell::App& app, const shell::Callin
 
 shell::Result<shell::Json> focus_widget_action(shell::App& app, const shell::CallingWindow& window,
                                                const std::string& action) {
-  if (window.label != "focus") return shell::fail(texts::denied);
+  if (window.label != kFocusWindow) return shell::fail(texts::denied);
   if (!is_action(action)) return shell::fail(texts::unknown_action);
 
   if (action == "hide") {
@@ -85,7 +86,7 @@ shell::Result<shell::Json> focus_widget_action(shell::App& app, const shell::Cal
     return shell::Json(nullptr);
   }
 
-  auto main = shell::host_find_window(app, "main");
+  auto main = shell::host_find_window(app, kMainWindow);
   if (!main) {
     auto created = create_main_window(app);
     if (!created) return shell::fail(texts::could_not_reopen);
@@ -98,7 +99,7 @@ shell::Result<shell::Json> focus_widget_action(shell::App& app, const shell::Cal
   (void)shell::host_window_show(app, *main);
   (void)shell::host_window_set_focus(app, *main);
 
-  if (!shell::host_emit_to(app, "main", focus_action_event, shell::Json(action))) {
+  if (!shell::host_emit_to(app, kMainWindow, focus_action_event, shell::Json(action))) {
     return shell::fail(texts::could_not_deliver);
   }
   return shell::Json(nullptr);

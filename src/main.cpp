@@ -39,6 +39,7 @@ shell::Result<void> setup(shell::App& app) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  shell::gtk::mark_startup_step("main");
   shell::AppBuilder builder;
   shell::host_manage_state(builder, quillmark::FocusAlert{});
 
@@ -58,6 +59,7 @@ int main(int argc, char** argv) {
   if (!joined) fatal("failed to create the generated context: " + joined.error());
   if (!*joined) fatal("failed to create the generated context: " + joined->error());
   shell::AppContext context = std::move(joined->value());
+  shell::gtk::mark_startup_step("context");
 
   shell::gtk::GtkPlatformOptions options;
 #ifdef QUILLMARK_DEV
@@ -82,6 +84,7 @@ int main(int argc, char** argv) {
   if (!platform) fatal("Could not start Quillmark: cannot open the display");
   auto app = shell::host_build(std::move(builder), std::move(context), std::move(platform));
   if (!app) fatal("Could not start Quillmark: " + app.error());
+  shell::gtk::mark_startup_step("built");
 
   // New-window requests never open a webview; the link rule's addresses go to the opener under
   // the calling window's grants.

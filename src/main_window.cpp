@@ -1,12 +1,13 @@
 #include "main_window.hpp"
 
 #include "shell/host.hpp"
+#include "window_labels.hpp"
 
 namespace quillmark {
 
 shell::HostWindowOptions main_window_options() {
   shell::HostWindowOptions options;
-  options.label = "main";
+  options.label = kMainWindow;
   options.page = "index.html";
   options.title = "Quillmark";
   options.inner_size = {1280, 860};

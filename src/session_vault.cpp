@@ -8,6 +8,7 @@
 
 #include "failure_texts.hpp"
 #include "shell/context.hpp"
+#include "window_labels.hpp"
 
 namespace quillmark {
 
@@ -115,7 +116,7 @@ std::optional<std::u16string> encode_utf16(std::string_view utf8) {
 
 shell::Result<std::unique_ptr<shell::CredentialEntry>> open_session_entry(shell::App& app,
                                                                           const shell::CallingWindow& window) {
-  if (window.label != "main") return shell::fail(texts::session_access_denied);
+  if (window.label != kMainWindow) return shell::fail(texts::session_access_denied);
   auto entry = app.platform().open_credential(app.context().config.identifier, session_account);
   if (!entry) return shell::fail(texts::store_unavailable);
   return std::move(entry).value();

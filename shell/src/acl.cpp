@@ -1,11 +1,10 @@
 #include "shell/acl.hpp"
 
-#include <fnmatch.h>
-
 #include <algorithm>
 #include <set>
 #include <utility>
 
+#include "shell/glob.hpp"
 #include "shell/url.hpp"
 
 namespace shell {
@@ -15,30 +14,14 @@ std::string command_not_allowed(const std::string& cmd) { return "Command " + cm
 std::string command_not_found(const std::string& cmd) { return "Command " + cmd + " not found"; }
 
 Result<void> validate_window_pattern(const std::string& pattern) {
-  auto bad = [&](const std::string& why) { return fail("Invalid window pattern \"" + pattern + "\": " + why); };
-  if (pattern.empty()) return bad("empty");
-  for (std::size_t i = 0; i < pattern.size(); ++i) {
-    const char c = pattern[i];
-    if (c == '\\') {
-      if (i + 1 == pattern.size()) return bad("trailing escape");
-      ++i;
-    } else if (c == '[') {
-      std::size_t j = i + 1;
-      if (j < pattern.size() && pattern[j] == '!') ++j;
-      if (j < pattern.size() && pattern[j] == ']') ++j;  // a leading ']' is a member of the class
-      while (j < pattern.size() && pattern[j] != ']') ++j;
-      if (j == pattern.size()) return bad("unclosed character class");
-      i = j;
-    }
-  }
+  if (auto ok = validate_glob(pattern); !ok) return fail("Invalid window pattern \"" + pattern + "\": " + ok.error());
   return {};
 }
 
 bool window_pattern_matches(const std::string& pattern, const std::string& label) {
-  // fnmatch would take an unclosed class literally; such a pattern never reaches a grant, but a
-  // table built by hand must not match more than it says either.
-  if (!validate_window_pattern(pattern)) return false;
-  return fnmatch(pattern.c_str(), label.c_str(), 0) == 0;
+  // A pattern that does not parse never reaches a grant, but a table built by hand must not match
+  // more than it says either.
+  return validate_glob(pattern) && glob_matches(pattern, label);
 }
 
 Result<void> validate_window_patterns(const ResolvedAcl& acl) {

@@ -239,7 +239,8 @@ void host_run(App& app, RunCallback on_event) {
     if (impl.setup) {
       auto result = impl.setup(app);
       if (!result) {
-        std::fprintf(stderr, "error while running Quillmark: %s\n", result.error().c_str());
+        std::fprintf(stderr, "error while running %s: %s\n", app.context().config.product_name.c_str(),
+                     result.error().c_str());
         std::fflush(stderr);
         std::_Exit(101);
       }

@@ -1,12 +1,10 @@
 #include "shell/opener.hpp"
 
-#include <arpa/inet.h>
-#include <fnmatch.h>
 
 #include <algorithm>
-#include <cstring>
 
 #include "shell/acl.hpp"
+#include "shell/glob.hpp"
 #include "shell/js_sources.hpp"
 
 namespace shell {
@@ -15,22 +13,6 @@ std::string not_allowed_to_open(const std::string& address) { return "Not allowe
 std::string could_not_open(const std::string& address) { return "Could not open url " + address; }
 
 namespace {
-
-bool is_loopback_host(const std::string& host) {
-  if (host == "localhost") return true;
-  in_addr v4{};
-  if (inet_pton(AF_INET, host.c_str(), &v4) == 1) return (ntohl(v4.s_addr) >> 24) == 127;
-  if (host.size() > 2 && host.front() == '[' && host.back() == ']') {
-    in6_addr v6{};
-    const std::string inner = host.substr(1, host.size() - 2);
-    return inet_pton(AF_INET6, inner.c_str(), &v6) == 1 && std::memcmp(&v6, &in6addr_loopback, sizeof v6) == 0;
-  }
-  return false;
-}
-
-bool glob(const std::string& pattern, const std::string& text) {
-  return fnmatch(pattern.c_str(), text.c_str(), 0) == 0;
-}
 
 std::string lower(std::string s) {
   std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
@@ -52,12 +34,12 @@ bool url_matches_pattern(const std::string& pattern, const Url& url) {
   const std::string host_glob = authority_glob.substr(0, authority_glob.rfind(':'));
 
   std::string host = url.host;
-  if (lower(host_glob) == "localhost" && is_loopback_host(host)) host = "localhost";
+  if (lower(host_glob) == "localhost" && is_loopback(url)) host = "localhost";
   const std::string authority = url.port ? host + ":" + std::to_string(*url.port) : host;
-  if (!glob(lower(authority_glob), authority)) return false;
+  if (!glob_matches(lower(authority_glob), authority)) return false;
 
   if (slash == std::string::npos) return true;
-  return glob(rest.substr(slash), url.path);
+  return glob_matches(rest.substr(slash), url.path);
 }
 
 namespace {

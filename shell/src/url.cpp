@@ -60,6 +60,24 @@ Result<Url> parse_url(std::string_view text) {
   return out;
 }
 
+bool is_loopback(const Url& url) {
+  const std::string& host = url.host;
+  if (host == "localhost" || host == "[::1]") return true;
+  // A dotted quad of decimal numbers, the parser's normal form of an IPv4 address.
+  int parts = 0;
+  std::size_t at = 0;
+  while (at <= host.size()) {
+    const std::size_t dot = std::min(host.find('.', at), host.size());
+    const std::string_view number(host.data() + at, dot - at);
+    if (number.empty() || number.size() > 3 ||
+        !std::all_of(number.begin(), number.end(), [](unsigned char c) { return std::isdigit(c); }))
+      return false;
+    if (++parts == 1 && number != "127") return false;
+    at = dot + 1;
+  }
+  return parts == 4;
+}
+
 std::optional<std::string> origin_of(std::string_view text) {
   auto url = parse_url(text);
   if (!url) return std::nullopt;

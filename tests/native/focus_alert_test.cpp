@@ -241,27 +241,5 @@ TEST(ScheduleFocus, DispatcherBumpsTheRegisteredCounter) {
   EXPECT_EQ(host.alert->generation->load(), 2u);
 }
 
-TEST(EpochMs, WholeMillisecondsSinceTheEpoch) {
-  using namespace std::chrono;
-  using tp = system_clock::time_point;
-  struct Case {
-    std::string name;
-    tp time;
-    std::uint64_t expected;
-  };
-  const std::vector<Case> cases = {
-      {"the epoch", tp{}, 0},
-      {"1.5 seconds", tp{} + milliseconds(1500), 1500},
-      {"sub-millisecond rest is dropped", tp{} + microseconds(1'999), 1},
-      {"a recent date", tp{} + seconds(1'765'000'000) + milliseconds(123) + microseconds(900), 1'765'000'000'123},
-      {"before the epoch", tp{} - seconds(1), 0},
-      {"just before the epoch", tp{} - microseconds(1), 0},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
-    EXPECT_EQ(epoch_ms(c.time), c.expected);
-  }
-}
-
 }  // namespace
 }  // namespace quillmark

@@ -35,6 +35,11 @@ struct GtkPlatformOptions {
 // Nothing when no display can be opened.
 std::unique_ptr<Platform> make_platform(GtkPlatformOptions options = {});
 
+// Stamps a start-up step by name (the first call per name only) on the wall clock, for the start-up
+// timeline that the benchmarks' probe prints (QUILLMARK_BENCH=1). Cheap and always on: any thread,
+// before or after make_platform.
+void mark_startup_step(const char* name);
+
 // Sets the new-window hook on a platform made by make_platform, once the application exists.
 void set_new_window_handler(Platform& platform, NewWindowHandler handler);
 

@@ -200,6 +200,13 @@ class Platform {
   virtual std::string executable_path() = 0;
   virtual Result<void> spawn_detached(const std::string& program, const std::vector<std::string>& args) = 0;
   [[noreturn]] virtual void exit_process(int status) = 0;
+
+  // Private files (any thread): `bytes` as a new program file that only the user can read, write
+  // and run, in a new folder of the user's own named `prefix`-XXXXXX where programs may run; its
+  // path. The folder outlives the process (an installer runs after it); the next start removes it
+  // with remove_private_folders(prefix), which touches nothing but such folders of the user's own.
+  virtual Result<std::string> write_private_executable(const std::string& prefix, std::string_view bytes) = 0;
+  virtual void remove_private_folders(const std::string& prefix) = 0;
 };
 
 }  // namespace shell

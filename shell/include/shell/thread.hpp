@@ -1,6 +1,7 @@
 #pragma once
 
-// A plain thread with a chosen stack size and a name (std::thread can set neither).
+// A plain thread with a chosen stack size and a name (std::thread can set neither). The system's
+// side lives with the operating-system code (shell/src/os/), out of the platform-free core.
 
 #include <cstddef>
 #include <exception>
@@ -16,10 +17,13 @@
 namespace shell {
 
 namespace detail {
-// Starts `body` on a new pthread; a failure carries the system's error text.
+// Starts `body` on a new system thread; a failure carries the system's error text.
 Result<void*> start_thread(const std::string& name, std::size_t stack_size, std::function<void()> body);
 void join_thread(void* handle);
 }  // namespace detail
+
+// Names the calling thread for debuggers and the process list (the system may shorten it).
+void set_thread_name(const std::string& name);
 
 // The joinable handle of a thread started by host_spawn_thread. join() waits and gives back the
 // job's result, or a failure when the job threw.

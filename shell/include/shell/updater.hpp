@@ -21,6 +21,7 @@
 #include <nlohmann/json.hpp>
 
 #include "shell/app.hpp"
+#include "shell/https_get.hpp"
 #include "shell/minisign.hpp"
 #include "shell/platform.hpp"
 #include "shell/resources.hpp"
@@ -43,9 +44,9 @@ struct UpdaterSettings {
   std::string installer_prefix = "update";
 };
 
-// Removes the installer folders that an earlier run left in the temporary folder: the user's own
-// folders named `prefix`-XXXXXX, nothing else.
-void remove_stale_installers(const std::string& prefix);
+// Removes the installer folders that an earlier run left (Platform::remove_private_folders): the
+// user's own folders named `prefix`-XXXXXX, nothing else.
+void remove_stale_installers(Platform& platform, const std::string& prefix);
 
 // Reads the updater's settings object {"endpoints", "pubkey", "requireSignedVersion",
 // "windows": {"installMode"}}. Unknown members are refused, so a setting that this updater does not
@@ -111,6 +112,8 @@ class Updater {
   const UpdaterSettings& settings() const { return settings_; }
 
  private:
+  // A request with the updater's agent and trust anchors; the caller sets the rest.
+  HttpsRequest base_request() const;
   Result<void> start_installer(std::string_view package, Platform& platform) const;
 
   UpdaterSettings settings_;

@@ -24,6 +24,11 @@ struct Url {
 // Accepts any scheme (custom ones too); fails on a relative or malformed address.
 Result<Url> parse_url(std::string_view text);
 
+// Whether the address's host is this machine: "localhost", an IPv4 address in 127.0.0.0/8 or the
+// IPv6 loopback. The parser writes every form of an IP address in its one normal form ("127.1" and
+// "0x7f.0.0.1" as "127.0.0.1", "[0:0:0:0:0:0:0:1]" as "[::1]"), so no form slips past.
+bool is_loopback(const Url& url);
+
 // The origin of an address, or nothing when it does not parse.
 std::optional<std::string> origin_of(std::string_view text);
 

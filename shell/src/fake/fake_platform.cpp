@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "os/private_files.hpp"
+
 namespace shell::fake {
 
 namespace {
@@ -318,6 +320,16 @@ Result<void> FakePlatform::spawn_detached(const std::string& program, const std:
   if (auto f = take_failure_locked("spawn_detached")) return shell::fail(*f);
   return {};
 }
+
+Result<std::string> FakePlatform::write_private_executable(const std::string& prefix, std::string_view bytes) {
+  {
+    std::lock_guard lock(mutex_);
+    if (auto f = take_failure_locked("write_private_executable")) return shell::fail(*f);
+  }
+  return os::write_private_executable(prefix, bytes);
+}
+
+void FakePlatform::remove_private_folders(const std::string& prefix) { os::remove_private_folders(prefix); }
 
 void FakePlatform::exit_process(int status) {
   record("exit " + std::to_string(status));

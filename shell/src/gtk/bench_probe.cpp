@@ -1,16 +1,23 @@
 // The benchmarks' probe: emission hooks on WebKit's signals, so no handler of the host changes.
 
-#include "glib_holders.hpp"
 #include "bench_probe.hpp"
 
+#include <time.h>
+#include <unistd.h>
 #include <webkit2/webkit2.h>
 
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <mutex>
+#include <sstream>
 #include <string>
 #include <vector>
+
+#include "glib_holders.hpp"
+#include "shell/gtk.hpp"
 
 #include "shell/builder.hpp"
 
@@ -37,6 +44,55 @@ constexpr const char* kProbeWorld = "quillmark-bench";
 bool first_paint_asked = false;
 std::vector<double> arrivals_us;
 
+// The start-up steps as (name, epoch ms), in the order they came; any thread may stamp one.
+struct Step {
+  const char* name;
+  double epoch_ms;
+};
+std::mutex steps_mutex;
+std::vector<Step> steps;
+
+double epoch_ms_now() {
+  using namespace std::chrono;
+  return duration<double, std::milli>(system_clock::now().time_since_epoch()).count();
+}
+
+// The process's start on the wall clock: the kernel keeps it in clock ticks since boot (field 22 of
+// /proc/self/stat), so its resolution is one tick (10 ms). 0 when it cannot be read.
+double process_start_epoch_ms() {
+  std::ifstream in("/proc/self/stat");
+  std::string stat((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const auto close = stat.rfind(')');
+  if (close == std::string::npos) return 0;
+  std::istringstream fields(stat.substr(close + 2));
+  std::string field;
+  // Fields after the command name start at number 3 (the state); the start time is number 22.
+  for (int number = 3; number <= 22 && fields >> field; ++number) {
+    if (number != 22) continue;
+    timespec boot{}, wall{};
+    clock_gettime(CLOCK_BOOTTIME, &boot);
+    clock_gettime(CLOCK_REALTIME, &wall);
+    const double since_boot_ms = std::stod(field) * 1000.0 / static_cast<double>(sysconf(_SC_CLK_TCK));
+    const double boot_ms = boot.tv_sec * 1e3 + boot.tv_nsec / 1e6;
+    const double wall_ms = wall.tv_sec * 1e3 + wall.tv_nsec / 1e6;
+    return wall_ms - (boot_ms - since_boot_ms);
+  }
+  return 0;
+}
+
+// "process=<ms> main=<ms> ..." for the steps so far.
+std::string timeline_fields() {
+  char number[48];
+  std::snprintf(number, sizeof number, "process=%.1f", process_start_epoch_ms());
+  std::string line = number;
+  std::lock_guard lock(steps_mutex);
+  for (const Step& step : steps) {
+    std::snprintf(number, sizeof number, " %s=%.3f", step.name, step.epoch_ms);
+    line += number;
+  }
+  return line;
+}
+
 double monotonic_us() {
   using namespace std::chrono;
   return duration<double, std::micro>(steady_clock::now().time_since_epoch()).count();
@@ -50,14 +106,22 @@ void on_first_paint(GObject* webview, GAsyncResult* result, gpointer) {
     std::fprintf(stderr, "quillmark-bench first-paint failed: %s\n", error ? error->message : "?");
     return;
   }
-  std::printf("quillmark-bench first-paint %s\n", take_string(jsc_value_to_string(value.get())).c_str());
+  const std::string times = take_string(jsc_value_to_string(value.get()));
+  double paint = 0, origin = 0;
+  std::sscanf(times.c_str(), "%lf %lf", &paint, &origin);
+  std::printf("quillmark-bench timeline %s origin=%.3f paint=%.3f\n", timeline_fields().c_str(), origin, paint);
+  std::printf("quillmark-bench first-paint %s\n", times.c_str());
   std::fflush(stdout);
 }
 
 gboolean on_load_changed(GSignalInvocationHint*, guint count, const GValue* params, gpointer) {
   if (first_paint_asked || count < 2) return TRUE;
   auto* webview = WEBKIT_WEB_VIEW(g_value_get_object(&params[0]));
-  if (static_cast<WebKitLoadEvent>(g_value_get_enum(&params[1])) != WEBKIT_LOAD_FINISHED) return TRUE;
+  const auto event = static_cast<WebKitLoadEvent>(g_value_get_enum(&params[1]));
+  if (event == WEBKIT_LOAD_STARTED) mark_startup_step("load-started");
+  if (event == WEBKIT_LOAD_COMMITTED) mark_startup_step("committed");
+  if (event != WEBKIT_LOAD_FINISHED) return TRUE;
+  mark_startup_step("loaded");
   const char* uri = webkit_web_view_get_uri(webview);
   if (!uri || std::strncmp(uri, kAppOrigin, std::strlen(kAppOrigin)) != 0) return TRUE;
   first_paint_asked = true;
@@ -89,6 +153,14 @@ gboolean on_message(GSignalInvocationHint*, guint count, const GValue* params, g
 }
 
 }  // namespace
+
+void mark_startup_step(const char* name) {
+  const double now = epoch_ms_now();
+  std::lock_guard lock(steps_mutex);
+  for (const Step& step : steps)
+    if (std::strcmp(step.name, name) == 0) return;
+  steps.push_back({name, now});
+}
 
 void install_bench_probe() {
   const char* on = std::getenv("QUILLMARK_BENCH");

@@ -87,6 +87,8 @@ class GtkPlatform final : public Platform {
   std::string executable_path() override;
   Result<void> spawn_detached(const std::string& program, const std::vector<std::string>& args) override;
   [[noreturn]] void exit_process(int status) override;
+  Result<std::string> write_private_executable(const std::string& prefix, std::string_view bytes) override;
+  void remove_private_folders(const std::string& prefix) override;
 
   void set_new_window_handler(NewWindowHandler handler) { options_.new_window_request = std::move(handler); }
 

@@ -19,7 +19,10 @@ void free_task(gpointer data) { delete static_cast<Task*>(data); }
 void GtkPlatform::run(std::function<void()> ready) {
   running_ = true;
   quit_requested_ = false;
-  post(std::move(ready));
+  post([ready = std::move(ready)] {
+    mark_startup_step("ready");
+    ready();
+  });
   gtk_main();
   running_ = false;
 }

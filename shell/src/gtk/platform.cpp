@@ -8,6 +8,7 @@
 #include "bench_probe.hpp"
 #include "credential.hpp"
 #include "download.hpp"
+#include "os/private_files.hpp"
 #include "services.hpp"
 #include "shell/builder.hpp"
 #include "shell/url.hpp"
@@ -17,6 +18,7 @@ namespace shell::gtk {
 
 std::unique_ptr<Platform> make_platform(GtkPlatformOptions options) {
   if (!gtk_init_check(nullptr, nullptr)) return nullptr;
+  mark_startup_step("gtk");
   install_bench_probe();  // off unless QUILLMARK_BENCH=1
   return std::make_unique<GtkPlatform>(std::move(options));
 }
@@ -126,6 +128,12 @@ Result<std::unique_ptr<CredentialEntry>> GtkPlatform::open_credential(const std:
                                                                        const std::string& account) {
   return open_secret_entry(service, account);
 }
+
+Result<std::string> GtkPlatform::write_private_executable(const std::string& prefix, std::string_view bytes) {
+  return os::write_private_executable(prefix, bytes);
+}
+
+void GtkPlatform::remove_private_folders(const std::string& prefix) { os::remove_private_folders(prefix); }
 
 std::uint64_t GtkPlatform::now_ms() { return unix_ms(std::chrono::system_clock::now()); }
 

@@ -32,6 +32,7 @@ Result<WindowId> GtkPlatform::create_window(const HostWindowOptions& o) {
   host->label = o.label;
   host->options = o;
 
+  mark_startup_step("window");
   GtkWidget* widget = gtk_window_new(GTK_WINDOW_TOPLEVEL);
   GtkWindow* window = GTK_WINDOW(widget);
   host->window = window;
@@ -76,6 +77,7 @@ Result<WindowId> GtkPlatform::create_window(const HostWindowOptions& o) {
   if (o.position) gtk_window_move(window, static_cast<int>(o.position->x), static_cast<int>(o.position->y));
 
   host->webview = create_webview(*host);
+  mark_startup_step("webview");
   // The inner size is the webview's; its own minimum must not hold the window larger (a 64-pixel
   // high widget).
   gtk_widget_set_size_request(GTK_WIDGET(host->webview), 1, 1);
@@ -126,7 +128,9 @@ Result<WindowId> GtkPlatform::create_window(const HostWindowOptions& o) {
   if (o.visible) gtk_widget_show_all(widget);
   else gtk_widget_show(GTK_WIDGET(created.webview));
   if (o.focused && o.visible) gtk_widget_grab_focus(GTK_WIDGET(created.webview));
+  mark_startup_step("shown");
   webkit_web_view_load_uri(created.webview, page_address(o.page).c_str());
+  mark_startup_step("load");
   return id;
 }
 

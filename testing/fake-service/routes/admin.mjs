@@ -24,7 +24,7 @@
 // Seed `admin_failures` {customers|traces|audit|configs: status} to make a family fail.
 import { randomUUID } from 'node:crypto';
 import { rawResponse } from '../helpers.mjs';
-import { startKindJob } from './teaching.mjs';
+import { startKindJob, stepJobsOfKind } from './teaching.mjs';
 
 const TRACE_PAGE_SIZE = 20;
 const DAY = 86_400_000;
@@ -249,7 +249,42 @@ function reasonProblem(body) {
   return null;
 }
 
+// A staff job runs over the same polls as a tutor's answer, then `finish` gives its end.
+function afterPolls(finish) {
+  return (job, state) => {
+    if (job.status !== 'QUEUED' && job.status !== 'RUNNING') return;
+    job.polls += 1;
+    const needed = Number.isInteger(state.teaching_polls) ? state.teaching_polls : 2;
+    if (job.polls < needed) job.status = 'RUNNING';
+    else Object.assign(job, finish(adminOf(state), job));
+  };
+}
+
+function finishDeletion(admin, job) {
+  if (job.payload.subject_id === DELETE_FAILS_FOR) {
+    return { status: 'ERROR', error: { message: 'Os materiais do cliente não puderam ser removidos. A conta continua suspensa.' } };
+  }
+  const gone = admin.customers.find((c) => c.user_id === job.payload.subject_id);
+  if (gone) gone.deleted = true;
+  return { status: 'READY' };
+}
+
+// A version whose model is outside the catalogue fails its test.
+function finishEvaluation(admin, job) {
+  const entry = (admin.versions[job.payload.config] ?? []).find((v) => v.version === job.payload.version);
+  const model = entry?.config?.model;
+  if (!entry || !admin.models.includes(model)) {
+    if (entry) entry.evaluation = { passed: false };
+    return { status: 'ERROR', error: { message: `O modelo ${model ?? ''} não respondeu à prova de configuração.` } };
+  }
+  entry.evaluation = { passed: true };
+  return { status: 'READY' };
+}
+
 export default function registerAdmin(router) {
+  stepJobsOfKind('ACCOUNT_DELETE', afterPolls(finishDeletion));
+  stepJobsOfKind('CONFIG_EVAL', afterPolls(finishEvaluation));
+
   function route(method, path, capability, family, handler) {
     router[method](path, (ctx) => {
       if (!(ctx.user.capabilities ?? []).includes(capability)) return ctx.json(403, FORBIDDEN);
@@ -349,14 +384,7 @@ export default function registerAdmin(router) {
     if (typed !== customer.email.toLowerCase()) return ctx.json(422, invalid('confirmation_email', 'O e-mail não confere com o da conta.'));
     customer.status = 'suspended';
     audit(ctx, admin, 'Remoção de conta solicitada', customer.user_id);
-    return startKindJob(ctx.state, ctx.user.user_id, 'ACCOUNT_DELETE', { subject_id: customer.user_id }, (state, job) => {
-      if (job.payload.subject_id === DELETE_FAILS_FOR) {
-        return { status: 'ERROR', error: { message: 'Os materiais do cliente não puderam ser removidos. A conta continua suspensa.' } };
-      }
-      const gone = adminOf(state).customers.find((c) => c.user_id === job.payload.subject_id);
-      if (gone) gone.deleted = true;
-      return { status: 'READY' };
-    });
+    return startKindJob(ctx.state, ctx.user.user_id, 'ACCOUNT_DELETE', { subject_id: customer.user_id });
   });
 
   route('post', '/admin/customers/:id/archive', 'customers:write', 'customers', (ctx, admin) => {
@@ -445,14 +473,7 @@ export default function registerAdmin(router) {
     if (!config) return undefined;
     const entry = (admin.versions[config.name] ?? []).find((v) => String(v.version) === ctx.params.version);
     if (!entry) return ctx.json(404, { detail: 'Versão não encontrada.' });
-    return startKindJob(ctx.state, ctx.user.user_id, 'CONFIG_EVAL', { config: config.name, version: entry.version }, (state) => {
-      if (!adminOf(state).models.includes(entry.config?.model)) {
-        entry.evaluation = { passed: false };
-        return { status: 'ERROR', error: { message: `O modelo ${entry.config?.model ?? ''} não respondeu à prova de configuração.` } };
-      }
-      entry.evaluation = { passed: true };
-      return { status: 'READY' };
-    });
+    return startKindJob(ctx.state, ctx.user.user_id, 'CONFIG_EVAL', { config: config.name, version: entry.version });
   });
 
   route('post', '/admin/configs/:name/activate', 'config:write', 'configs', (ctx, admin) => {

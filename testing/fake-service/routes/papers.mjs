@@ -164,7 +164,7 @@ export function lectureFromLayout(pagesMeta, paperTitle) {
         if (sections.length >= 6) return sections;
         current = {
           id: `sec-${sections.length + 1}`,
-          title: heading ? text.replace(/^(\d+(\.\d+)*|[IVX]+\.?)\s+/, '') : `Página ${page.page}`,
+          title: heading ? text.replace(/^(\d+(\.\d+)*|[IVX]+\.?)\s+/, '') : page.page === 1 ? 'Visão geral' : `Página ${page.page}`,
           pages: [page.page],
           start_page: page.page,
           key_takeaway: '',

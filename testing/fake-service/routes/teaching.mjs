@@ -24,9 +24,9 @@
 // status of a question check; `teaching_failures` {ask|jobs|media|feedback|conversations|materials|
 // review: status} makes a family fail; `teaching_polls` (default 2) is how many reads a job runs.
 //
-// Other routes start jobs of their own kind on the same reads (startKindJob): the staff console's
-// account deletions and configuration tests. Such a job runs its polls, then its kind's `settle`
-// gives the end {status, error?}; it never shows among the materials.
+// Other routes start jobs of their own kind on the same reads (startKindJob, or pushing to the job
+// list), moved on by the step they register with stepJobsOfKind; such a job never shows among the
+// materials.
 import { execFile } from 'node:child_process';
 import { randomUUID } from 'node:crypto';
 import { mkdtemp, readFile, rm } from 'node:fs/promises';
@@ -136,11 +136,8 @@ function publicJob(job) {
   return resolveStudy({ id, ...(kind ? { kind } : {}), status, conversation_id, created_at, payload, ...(result ? { result } : {}), ...(error ? { error } : {}) });
 }
 
-const jobKinds = new Map();
-
-/** Starts a QUEUED job of `kind` for the user; `settle(state, job)` answers its end {status, error?}. */
-export function startKindJob(state, userId, kind, payload, settle) {
-  jobKinds.set(kind, settle);
+/** Starts a QUEUED job of `kind` for the user; the kind's step (stepJobsOfKind) moves it on. */
+export function startKindJob(state, userId, kind, payload) {
   const job = { id: `tj-${randomUUID().slice(0, 8)}`, kind, status: 'QUEUED', created_at: new Date().toISOString(), payload, user_id: userId, polls: 0 };
   teachingOf(state, userId).jobs.push(job);
   return publicJob(job);
@@ -158,11 +155,6 @@ function advance(job, state) {
   if (job.status === 'READY' || job.status === 'ERROR' || job.status === 'CANCELLED') return;
   job.polls += 1;
   const needed = Number.isInteger(state.teaching_polls) ? state.teaching_polls : 2;
-  if (job.kind && jobKinds.has(job.kind)) {
-    if (job.polls < needed) job.status = 'RUNNING';
-    else Object.assign(job, jobKinds.get(job.kind)(state, job));
-    return;
-  }
   if (job.polls < needed) {
     job.status = 'RUNNING';
     job.result = { partial_answer: answerFor(job).split('\n')[0], format: job.format };
@@ -194,7 +186,7 @@ const mediaCache = new Map();
 
 function run(command, args) {
   return new Promise((resolve, reject) => {
-    execFile(command, args, { timeout: 30_000 }, (error) => (error ? reject(error) : resolve()));
+    execFile(command, args, { timeout: 120_000 }, (error) => (error ? reject(error) : resolve()));
   });
 }
 

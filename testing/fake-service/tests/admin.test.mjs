@@ -1,38 +1,22 @@
 // The staff side over real HTTP: run with `node --test testing/fake-service/tests/`.
-import { after, before, beforeEach, test } from 'node:test';
+import { beforeEach, test } from 'node:test';
 import assert from 'node:assert/strict';
-import { createFakeService } from '../server.mjs';
+import { serviceForTests } from './harness.mjs';
 
-let service;
-let base;
-let staff;
+const s = serviceForTests({ email: 'staff@quillmark.app' });
 let demo;
 
-before(async () => {
-  service = await createFakeService({ demo: true });
-  base = `http://127.0.0.1:${await service.listen(0)}`;
-});
-
-after(() => service.close());
-
-const signIn = async (email) => {
-  const login = await (await fetch(`${base}/__control/token`, { method: 'POST', body: JSON.stringify({ email }) })).json();
-  return { Authorization: `Bearer ${login.token}`, 'Content-Type': 'application/json' };
-};
-
 beforeEach(async () => {
-  await fetch(`${base}/__control/reset`, { method: 'POST' });
-  staff = await signIn('staff@quillmark.app');
-  demo = await signIn('demo@quillmark.app');
+  const login = await (await fetch(`${s.base}/__control/token`, { method: 'POST', body: JSON.stringify({ email: 'demo@quillmark.app' }) })).json();
+  demo = { Authorization: `Bearer ${login.token}` };
 });
 
-const call = (method, path, body, headers = staff) =>
-  fetch(`${base}/api/v1/admin/${path}`, { method, headers, body: body === undefined ? undefined : JSON.stringify(body) });
+const call = (method, path, body, headers) => s.api(`/admin/${path}`, { method, body, headers });
 const json = async (method, path, body) => (await call(method, path, body)).json();
 
 async function settleJob(id) {
   for (let read = 0; read < 10; read += 1) {
-    const job = await (await fetch(`${base}/api/v1/teaching/jobs/${id}`, { headers: staff })).json();
+    const job = await s.json(`/teaching/jobs/${id}`);
     if (job.status !== 'QUEUED' && job.status !== 'RUNNING') return job;
   }
   throw new Error('the job never ended');
@@ -95,9 +79,9 @@ test('the archive is a ZIP, and revoking sessions ends the customer\'s tokens', 
   assert.equal(bytes.readUInt32LE(0), 0x04034b50);
   assert.ok(bytes.includes(Buffer.from('conta.json')));
 
-  assert.equal((await fetch(`${base}/api/v1/board`, { headers: demo })).status, 200);
+  assert.equal((await fetch(`${s.base}/api/v1/board`, { headers: demo })).status, 200);
   assert.deepEqual(await json('POST', 'customers/u-demo/revoke-sessions', { reason: 'Acesso desconhecido' }), { revoked: 1 });
-  assert.equal((await fetch(`${base}/api/v1/board`, { headers: demo })).status, 401);
+  assert.equal((await fetch(`${s.base}/api/v1/board`, { headers: demo })).status, 401);
 });
 
 test('traces filter by period, stage and user; contents come only when asked, audited', async () => {

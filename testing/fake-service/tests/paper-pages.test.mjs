@@ -1,34 +1,12 @@
 // The paper stage's routes over real HTTP: `node --test testing/fake-service/tests/paper-pages.test.mjs`.
-import { after, before, beforeEach, test } from 'node:test';
+import { beforeEach, test } from 'node:test';
 import assert from 'node:assert/strict';
-import { createFakeService } from '../server.mjs';
+import { serviceForTests } from './harness.mjs';
 
-let service;
-let base;
-let auth;
-
-before(async () => {
-  service = await createFakeService({ demo: true });
-  base = `http://127.0.0.1:${await service.listen(0)}`;
-});
-
-after(() => service.close());
-
-const seed = (values) => fetch(`${base}/__control/seed`, { method: 'POST', body: JSON.stringify(values) });
-
-beforeEach(async () => {
-  await fetch(`${base}/__control/reset`, { method: 'POST' });
-  await seed({ paper_delays: { upload: 0, arxiv: 0, regenerate: 0 } });
-  const login = await (await fetch(`${base}/__control/token`, { method: 'POST', body: JSON.stringify({ email: 'demo@quillmark.app' }) })).json();
-  auth = { Authorization: `Bearer ${login.token}` };
-});
-
-const call = (method, path, body) =>
-  fetch(`${base}/api/v1${path}`, {
-    method,
-    headers: { ...auth, 'Content-Type': 'application/json' },
-    body: body === undefined ? undefined : JSON.stringify(body),
-  });
+const s = serviceForTests();
+const { seed } = s;
+beforeEach(() => seed({ paper_delays: { upload: 0, arxiv: 0, regenerate: 0 } }));
+const call = (method, path, body) => s.api(path, { method, body });
 
 const pngSize = (bytes) => [bytes.readUInt32BE(16), bytes.readUInt32BE(20)];
 
@@ -78,7 +56,7 @@ test('an uploaded PDF is rendered too', async () => {
   form.append('file', new Blob([pdf], { type: 'application/pdf' }), 'copia.pdf');
   form.append('level', '5');
   form.append('force_new', 'true');
-  const made = await (await fetch(`${base}/api/v1/paper-reviews/upload`, { method: 'POST', headers: auth, body: form })).json();
+  const made = await (await fetch(`${s.base}/api/v1/paper-reviews/upload`, { method: 'POST', headers: s.auth, body: form })).json();
   const page = await call('GET', `/paper-reviews/${made.id}/pages/3.png?scale=1`);
   assert.equal(page.status, 200);
   assert.deepEqual(pngSize(Buffer.from(await page.arrayBuffer())), [612, 792]);

@@ -1,36 +1,19 @@
 // The paper studio's stand-in over real HTTP: zooms, review cards, tracks, the verification and
 // the narration. Run with `node --test testing/fake-service/tests/paper-studio.test.mjs`.
-import { after, before, beforeEach, test } from 'node:test';
+import { beforeEach, test } from 'node:test';
 import assert from 'node:assert/strict';
-import { createFakeService } from '../server.mjs';
+import { serviceForTests } from './harness.mjs';
 
-let service;
-let base;
-let auth;
-
-before(async () => {
-  service = await createFakeService({ demo: true });
-  base = `http://127.0.0.1:${await service.listen(0)}`;
-});
-
-after(() => service.close());
-
-beforeEach(async () => {
-  await fetch(`${base}/__control/reset`, { method: 'POST', body: JSON.stringify({ demo: true }) });
-  await seed({ paper_zoom_delay: 0 });
-  const login = await (await fetch(`${base}/__control/token`, { method: 'POST', body: JSON.stringify({ email: 'demo@quillmark.app' }) })).json();
-  auth = { Authorization: `Bearer ${login.token}`, 'Content-Type': 'application/json' };
-});
-
-const seed = (values) => fetch(`${base}/__control/seed`, { method: 'POST', body: JSON.stringify({ ...values, merge: true }) });
-const call = (method, path, body) =>
-  fetch(`${base}/api/v1${path}`, { method, headers: auth, body: body === undefined ? undefined : JSON.stringify(body) });
+const s = serviceForTests();
+const seed = (values) => s.seed({ ...values, merge: true });
+beforeEach(() => seed({ paper_zoom_delay: 0 }));
+const call = (method, path, body) => s.api(path, { method, body });
 const post = async (path, body) => {
   const res = await call('POST', path, body);
   return { status: res.status, body: res.headers.get('content-type')?.includes('json') ? await res.json() : Buffer.from(await res.arrayBuffer()) };
 };
 const paper = async (id = 'ppr-meia-vida') => (await call('GET', `/paper-reviews/${id}`)).json();
-const state = async () => (await fetch(`${base}/__control/state`)).json();
+const state = async () => (await fetch(`${s.base}/__control/state`)).json();
 
 const zoomBody = (over = {}) => ({
   section_id: 'sec-mv-intro',

@@ -1,36 +1,14 @@
 // The paper library over real HTTP: `node --test testing/fake-service/tests/papers.test.mjs`.
-import { after, before, beforeEach, test } from 'node:test';
+import { beforeEach, test } from 'node:test';
 import assert from 'node:assert/strict';
-import { createFakeService } from '../server.mjs';
+import { serviceForTests } from './harness.mjs';
 import { lectureFromLayout, paperPdfOf, parseArxivId } from '../routes/papers.mjs';
 import { readPdfLayout, textPdf } from '../paper-pdf.mjs';
 
-let service;
-let base;
-let auth;
-
-before(async () => {
-  service = await createFakeService({ demo: true });
-  base = `http://127.0.0.1:${await service.listen(0)}`;
-});
-
-after(() => service.close());
-
-const seed = (values) => fetch(`${base}/__control/seed`, { method: 'POST', body: JSON.stringify(values) });
-
-beforeEach(async () => {
-  await fetch(`${base}/__control/reset`, { method: 'POST' });
-  await seed({ paper_delays: { upload: 0, arxiv: 0, regenerate: 0 } });
-  const login = await (await fetch(`${base}/__control/token`, { method: 'POST', body: JSON.stringify({ email: 'demo@quillmark.app' }) })).json();
-  auth = { Authorization: `Bearer ${login.token}` };
-});
-
-const call = (method, path, body) =>
-  fetch(`${base}/api/v1${path}`, {
-    method,
-    headers: body instanceof FormData ? auth : { ...auth, 'Content-Type': 'application/json' },
-    body: body === undefined || body instanceof FormData ? body : JSON.stringify(body),
-  });
+const s = serviceForTests();
+const seed = (values) => s.seed(values);
+beforeEach(() => seed({ paper_delays: { upload: 0, arxiv: 0, regenerate: 0 } }));
+const call = (method, path, body) => s.api(path, { method, body });
 
 const pdfOf = (title) =>
   textPdf([{ blocks: [
@@ -67,7 +45,7 @@ test('the demo library lists its papers newest first with the fields the page re
 
 test('every demo paper has a PDF the poppler tools read, with the pages its record names', async () => {
   for (const id of ['ppr-meia-vida', 'ppr-grafos', 'ppr-temperatura']) {
-    const layout = await readPdfLayout(paperPdfOf(service.app, 'u-demo', id));
+    const layout = await readPdfLayout(paperPdfOf(s.service.app, 'u-demo', id));
     const record = await (await call('GET', `/paper-reviews/${id}`)).json();
     assert.equal(layout.page_count, record.page_count, id);
   }
@@ -80,8 +58,8 @@ test('an upload keeps the file, reads its layout and makes a lecture; the same f
   assert.equal(made.level, 7);
   assert.equal(made.level_label, 'Nível 7 · Técnico e matemático');
   assert.equal(made.page_count, 1);
-  assert.deepEqual(made.sections.map((s) => s.title), ['Página 1', 'Método']);
-  assert.ok(paperPdfOf(service.app, 'u-demo', made.id).equals(Buffer.from(bytes)));
+  assert.deepEqual(made.sections.map((s) => s.title), ['Visão geral', 'Método']);
+  assert.ok(paperPdfOf(s.service.app, 'u-demo', made.id).equals(Buffer.from(bytes)));
   const again = await (await upload(bytes)).json();
   assert.equal(again.id, made.id);
   const list = await (await call('GET', '/paper-reviews')).json();
@@ -118,7 +96,7 @@ test('arXiv import takes an id or an abstract link and refuses anything else', a
   assert.equal(made.source_kind, 'arxiv');
   assert.equal(made.arxiv_id, '1706.03762');
   assert.ok(made.sections.length >= 3);
-  assert.ok(made.has_pdf && paperPdfOf(service.app, 'u-demo', made.id));
+  assert.ok(made.has_pdf && paperPdfOf(s.service.app, 'u-demo', made.id));
   const refused = await call('POST', '/paper-reviews/arxiv', { arxiv: 'meu artigo', level: 5 });
   assert.equal(refused.status, 422);
   assert.match((await refused.json()).detail, /1706\.03762/);
@@ -128,11 +106,11 @@ test('regenerating makes the failed lecture; deleting removes the paper and its 
   const made = await (await call('POST', '/paper-reviews/ppr-grafos/regenerate')).json();
   assert.notEqual(made.status, 'LESSON_FAILED');
   assert.deepEqual(made.grounding.generation.sections_failed, []);
-  assert.deepEqual(made.sections.map((s) => s.title), ['Página 1', 'O Laplaciano do grafo', 'Filtros espectrais', 'Experimentos']);
+  assert.deepEqual(made.sections.map((s) => s.title), ['Visão geral', 'O Laplaciano do grafo', 'Filtros espectrais', 'Experimentos']);
 
-  assert.ok(paperPdfOf(service.app, 'u-demo', 'ppr-grafos'));
+  assert.ok(paperPdfOf(s.service.app, 'u-demo', 'ppr-grafos'));
   assert.equal((await call('DELETE', '/paper-reviews/ppr-grafos')).status, 200);
-  assert.equal(paperPdfOf(service.app, 'u-demo', 'ppr-grafos'), null);
+  assert.equal(paperPdfOf(s.service.app, 'u-demo', 'ppr-grafos'), null);
   assert.equal((await call('DELETE', '/paper-reviews/ppr-grafos')).status, 404);
   assert.equal((await call('POST', '/paper-reviews/ppr-grafos/regenerate')).status, 404);
 });

@@ -1,36 +1,14 @@
 // The profile map, its consolidation job and the memory corrections over real HTTP:
 // `node --test testing/fake-service/tests/`.
-import { after, before, beforeEach, test } from 'node:test';
+import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { createFakeService } from '../server.mjs';
+import { serviceForTests } from './harness.mjs';
 import { summaryStatus } from '../routes/profile.mjs';
 
-let service;
-let base;
-let auth;
-let events;
-
-before(async () => {
-  service = await createFakeService({ demo: true });
-  base = `http://127.0.0.1:${await service.listen(0)}`;
-  service.app.onEvent((userId, event) => {
-    events.push(`${event.event_type}.${event.event}`);
-    return 0;
-  });
-});
-
-after(() => service.close());
-
-beforeEach(async () => {
-  await fetch(`${base}/__control/reset`, { method: 'POST' });
-  const login = await (await fetch(`${base}/__control/token`, { method: 'POST', body: JSON.stringify({ email: 'demo@quillmark.app' }) })).json();
-  auth = { Authorization: `Bearer ${login.token}`, 'Content-Type': 'application/json' };
-  events = [];
-});
-
-const call = (method, path, body) => fetch(`${base}/api/v1${path}`, { method, headers: auth, body: body === undefined ? undefined : JSON.stringify(body) });
+const s = serviceForTests();
+const call = (method, path, body) => s.api(path, { method, body });
 const json = async (method, path, body) => (await call(method, path, body)).json();
-const seed = (value) => fetch(`${base}/__control/seed`, { method: 'POST', body: JSON.stringify(value) });
+const { seed } = s;
 
 test('the demo map holds evidence of every group and kind, two past summaries and an outdated summary', async () => {
   const map = await json('GET', '/profile/map');
@@ -62,7 +40,7 @@ test('a consolidation runs as a teaching job to a new summary; the same key answ
   const seen = [];
   for (let read = 0; read < 5 && seen.at(-1) !== 'READY'; read += 1) seen.push((await json('GET', `/teaching/jobs/${id}`)).status);
   assert.deepEqual(seen, ['RUNNING', 'READY']);
-  assert.ok(events.includes('TEACHING.READY'));
+  assert.ok(s.eventNames().includes('TEACHING.READY'));
 
   const map = await json('GET', '/profile/map');
   assert.equal(map.pending_job, undefined);
@@ -93,7 +71,7 @@ test('corrections, confirmations and the setting reach the map', async () => {
   assert.equal((await call('POST', '/profile/confirm', { text: ' ab ' })).status, 422);
   assert.deepEqual(await json('POST', '/profile/settings', { automatic: false }), { automatic: false });
   assert.equal((await call('POST', '/profile/settings', { automatic: 'no' })).status, 422);
-  assert.deepEqual(events, ['MEMORY.WRITTEN', 'MEMORY.WRITTEN']);
+  assert.deepEqual(s.eventNames(), ['MEMORY.WRITTEN', 'MEMORY.WRITTEN']);
 
   const map = await json('GET', '/profile/map');
   const corrected = map.evidence.find((e) => e.memory_id === 'mem-003');

@@ -1,28 +1,11 @@
 // Grading and disputes over real HTTP: run with `node --test testing/fake-service/tests/study-answers.test.mjs`.
-import { after, before, beforeEach, test } from 'node:test';
+import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { createFakeService } from '../server.mjs';
+import { serviceForTests } from './harness.mjs';
 import { levelAfter, outcomeFor } from '../routes/study-answers.mjs';
 
-let service;
-let base;
-let auth;
-
-before(async () => {
-  service = await createFakeService({ demo: true });
-  base = `http://127.0.0.1:${await service.listen(0)}`;
-});
-
-after(() => service.close());
-
-beforeEach(async () => {
-  await fetch(`${base}/__control/reset`, { method: 'POST' });
-  const login = await (await fetch(`${base}/__control/token`, { method: 'POST', body: JSON.stringify({ email: 'demo@quillmark.app' }) })).json();
-  auth = { Authorization: `Bearer ${login.token}`, 'Content-Type': 'application/json' };
-});
-
-const call = (method, path, body) =>
-  fetch(`${base}/api/v1${path}`, { method, headers: auth, body: body === undefined ? undefined : JSON.stringify(body) });
+const s = serviceForTests();
+const call = (method, path, body) => s.api(path, { method, body });
 const post = async (path, body) => {
   const res = await call('POST', path, body);
   return { status: res.status, body: await res.json() };
@@ -109,6 +92,6 @@ test('a dispute annuls the question and recomputes the score; the level moves on
 test('a pending lesson cannot be disputed; a seeded failure answers for both', async () => {
   assert.equal((await post(`/study/lessons/${PENDING}/dispute`, { index: 0 })).status, 409);
   assert.equal((await post('/study/lessons/les-nada/answer', { answers: [] })).status, 404);
-  await fetch(`${base}/__control/seed`, { method: 'POST', body: JSON.stringify({ study_failures: { answers: 503 } }) });
+  await s.seed({ study_failures: { answers: 503 } });
   assert.equal((await post(`/study/lessons/${PENDING}/answer`, { answers: RIGHT, study_seconds: 1 })).status, 503);
 });

@@ -94,15 +94,24 @@ test('the demo track lists its sources: one indexing and an imported one in erro
   assert.equal((await listOf('trk-calculo')).configured, false);
 });
 
+// The track's list once nothing in it is indexing any more (a few seconds at most).
+async function indexed(track) {
+  for (let tries = 0; tries < 100; tries += 1) {
+    const list = await listOf(track);
+    if (list.indexing === 0) return list;
+    await new Promise((done) => setTimeout(done, 100));
+  }
+  throw new Error(`${track} is still indexing`);
+}
+
 test('a source indexes after its time, or fails when seeded to, and a retry indexes it', async () => {
-  await seed({ study_index_ms: 500, study_source_failures: { 'quebrado': 'PDF protegido por senha.' } });
+  await seed({ study_index_ms: 800, study_source_failures: { 'quebrado': 'PDF protegido por senha.' } });
   const good = await (await upload('trk-fisica', { file: file(Buffer.from('%PDF-1.4 ondas'), 'application/pdf', 'Ondas estacionárias.pdf') })).json();
   const bad = await (await upload('trk-fisica', { file: file(Buffer.from('%PDF-1.4 x'), 'application/pdf', 'quebrado.pdf') })).json();
   assert.equal(good.status, 'PROCESSING');
   let list = await listOf('trk-fisica');
   assert.equal(list.indexing, 2);
-  await new Promise((done) => setTimeout(done, 650));
-  list = await listOf('trk-fisica');
+  list = await indexed('trk-fisica');
   assert.equal(list.indexing, 0);
   assert.equal(byTitle(list, 'Ondas estacionárias.pdf').status, 'READY');
   assert.ok(byTitle(list, 'Ondas estacionárias.pdf').meta.indexed_pages > 0);
@@ -111,8 +120,7 @@ test('a source indexes after its time, or fails when seeded to, and a retry inde
   assert.equal((await json('POST', `/study/tracks/by-id/trk-fisica/sources/${good.source_id}/retry`)).status, 409);
   const retried = await json('POST', `/study/tracks/by-id/trk-fisica/sources/${bad.source_id}/retry`);
   assert.equal((await retried.json()).status, 'PROCESSING');
-  await new Promise((done) => setTimeout(done, 650));
-  assert.equal(byTitle(await listOf('trk-fisica'), 'quebrado.pdf').status, 'READY');
+  assert.equal(byTitle(await indexed('trk-fisica'), 'quebrado.pdf').status, 'READY');
 });
 
 test('a URL joins the track; one already indexed answers READY; removing takes it out', async () => {

@@ -59,6 +59,7 @@ scenario('the demo account browses, uploads, imports, regenerates and deletes pa
   const paper = (name) => library.getByRole('button', { name });
   assert.equal(await paper(/Meia-vida/).getAttribute('aria-pressed'), 'true');
   await page.getByText(/Roteiro da Aula \(5 seções · 14 passos no PDF\)/).waitFor();
+  await page.getByRole('button', { name: 'Dar Play na Aula (Voz + PDF)' }).waitFor();
   await page.getByRole('region', { name: 'Fundamentos e pré-requisitos do artigo' }).getByText('Regularização L2').waitFor();
   assert.ok((await page.locator('.katex').count()) > 0, 'no formula typeset');
   await page.screenshot({ path: join(SHOTS, 'papers-library-1280.png') });
@@ -73,6 +74,8 @@ scenario('the demo account browses, uploads, imports, regenerates and deletes pa
   const notice = page.getByRole('status').filter({ hasText: 'A aula deste artigo não foi gerada' });
   await notice.getByText(/Motivo: A narração excedeu o tempo limite/).waitFor();
   assert.match(await paper(/Difusão de calor/).textContent(), /Sem aula/);
+  assert.equal(await page.getByRole('button', { name: 'Dar Play na Aula (Voz + PDF)' }).count(), 0);
+  assert.equal((await page.getByTestId('open-paper-session-btn').textContent()).trim(), 'Ler o PDF');
   await page.screenshot({ path: join(SHOTS, 'papers-failed-1280.png') });
   await notice.getByRole('button', { name: 'Gerar a aula de novo' }).click();
   await page.getByRole('button', { name: 'Gerando a aula, leva de 1 a 3 minutos...' }).waitFor();
@@ -139,6 +142,13 @@ scenario(
     await page.screenshot({ path: join(SHOTS, 'papers-detail-390.png'), fullPage: true });
     await library.getByRole('button', { name: /Difusão de calor/ }).click();
     await page.getByText(/Motivo:/).waitFor();
+    const title = page.getByRole('heading', { level: 2, name: /Difusão de calor/ });
+    await waitFor('the picked paper scrolled into view', async () =>
+      title.evaluate((el) => {
+        const { top } = el.getBoundingClientRect();
+        return top >= 0 && top < window.innerHeight / 2;
+      }),
+    );
     assert.ok((await overflow()) <= 0, 'the failed paper is wider than the window');
     await page.getByText(/Motivo:/).scrollIntoViewIfNeeded();
     await page.screenshot({ path: join(SHOTS, 'papers-failed-390.png') });

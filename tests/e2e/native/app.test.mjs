@@ -2,7 +2,7 @@
 // window's grants, external links, the end-of-focus notification.
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
-import { scenario, DEMO_USER, VERSION, EXECUTABLE, waitFor, By, WAIT_MS } from './harness.mjs';
+import { scenario, DEMO_USER, VERSION, EXECUTABLE, waitFor, By, until, WAIT_MS } from './harness.mjs';
 
 function assertNoToken(entries, token) {
   for (const [area, key, value] of entries) {
@@ -211,6 +211,25 @@ scenario('page scripts and sandboxed frames cannot reach the bridge', async (s) 
     setTimeout(() => done(result), 3000);`);
   assert.deepEqual(inFrame, { handler: 'undefined', parent: 'blocked' });
 
+  await app.driver.switchTo().defaultContent();
+  assert.equal((await app.invoke('read_session')).ok, true, 'the top frame still reaches the host');
+});
+
+scenario("the day's lesson widget runs apart from the host while its page still reaches it", async (s) => {
+  await s.service.reset({ demo: true });
+  const app = await s.launch();
+  await app.signIn(DEMO_USER);
+  await app.driver.executeScript("location.hash = '#/study'");
+  const start = await app.driver.wait(until.elementLocated(By.xpath("//button[contains(., 'Começar lição')]")), WAIT_MS, 'no lesson to start');
+  await start.click();
+  // The demo lesson's widget, service-written HTML, checks what it can reach and writes it down.
+  const frame = await app.driver.wait(until.elementLocated(By.css("iframe[title='Derivada de sen(kx)']")), WAIT_MS, 'no widget frame');
+  await app.driver.executeScript("arguments[0].scrollIntoView({ block: 'center' })", frame);
+  await app.driver.switchTo().frame(frame);
+  const seen = await waitFor('the widget to finish its checks', async () => app.driver.executeScript(`
+    const note = document.getElementById('isolamento');
+    return note && note.dataset.invoke && note.dataset.fetch && note.dataset.parent ? Object.assign({}, note.dataset) : null;`), { timeoutMs: WAIT_MS });
+  assert.deepEqual(seen, { invoke: 'sem resposta', fetch: 'bloqueada', parent: 'inacessível' });
   await app.driver.switchTo().defaultContent();
   assert.equal((await app.invoke('read_session')).ok, true, 'the top frame still reaches the host');
 });

@@ -70,8 +70,11 @@ export function InventoryTab() {
   const filtering = filter.rarity !== null || filter.type !== null;
   const selectedSet = useMemo(() => new Set(selected), [selected]);
 
-  const toggle = (id: ItemId) =>
-    setSelected((prev) => (prev.includes(id) ? prev.filter((other) => other !== id) : [...prev, id]));
+  const toggle = useCallback(
+    (id: ItemId) => setSelected((prev) => (prev.includes(id) ? prev.filter((other) => other !== id) : [...prev, id])),
+    [],
+  );
+  const reload = useCallback(() => void load(), [load]);
 
   const leaveSelection = () => {
     setSelecting(false);
@@ -144,7 +147,7 @@ export function InventoryTab() {
           <h3 className="n-kicker">EQUIPADO</h3>
           <div className="grid gap-3" style={{ gridTemplateColumns: 'repeat(auto-fill, minmax(200px, 1fr))' }}>
             {equipped.map((item) => (
-              <ItemCard key={item.id} item={item} onAction={() => void load()} />
+              <ItemCard key={item.id} item={item} onAction={reload} />
             ))}
           </div>
         </section>
@@ -301,10 +304,10 @@ export function InventoryTab() {
               <ItemCard
                 key={item.id}
                 item={item}
-                onAction={() => void load()}
+                onAction={reload}
                 selectable={selecting}
                 selected={selectedSet.has(item.id)}
-                onToggleSelect={() => toggle(item.id)}
+                onToggleSelect={toggle}
               />
             ))}
           </div>

@@ -1,5 +1,5 @@
 import { CheckSquare, Coins, Square } from '@phosphor-icons/react';
-import { useEffect, useRef, useState } from 'react';
+import { memo, useEffect, useRef, useState } from 'react';
 import type { InventoryItem } from './gameRecords';
 import { rarityOf, statsText, typeLabel, typeOf } from './inventoryLabels';
 import { sellItem, setEquipped } from './inventoryRequests';
@@ -10,7 +10,8 @@ export interface ItemCardProps {
   onAction: () => void;
   selectable?: boolean;
   selected?: boolean;
-  onToggleSelect?: () => void;
+  /** Called with the item's id, so that one stable callback serves every card. */
+  onToggleSelect?: (id: InventoryItem['id']) => void;
 }
 
 function Spinner() {
@@ -23,7 +24,9 @@ function Spinner() {
 }
 
 // One item: its rarity, type, name, stats and description, with its own equip and sell buttons.
-export function ItemCard({ item, onAction, selectable = false, selected = false, onToggleSelect }: ItemCardProps) {
+// Memoised: with stable callbacks a change elsewhere on the tab (the sale's progress, one item's
+// selection) redraws only the cards it touches, which matters with thousands of items.
+export const ItemCard = memo(function ItemCard({ item, onAction, selectable = false, selected = false, onToggleSelect }: ItemCardProps) {
   const [busy, setBusy] = useState(false);
   const alive = useRef(true);
   useEffect(() => {
@@ -59,7 +62,7 @@ export function ItemCard({ item, onAction, selectable = false, selected = false,
       aria-label={item.name}
       className={`n-card flex flex-col gap-1.5 p-3 ${clickable ? 'cursor-pointer hover:brightness-110' : ''}`}
       style={{ boxShadow: `0 0 0 1px ${selected ? 'var(--color-accent)' : `color-mix(in srgb, ${rarity.colour} 35%, transparent)`}` }}
-      onClick={clickable ? onToggleSelect : undefined}
+      onClick={clickable ? () => onToggleSelect?.(item.id) : undefined}
       aria-pressed={clickable ? selected : undefined}
       role={clickable ? 'button' : undefined}
       tabIndex={clickable ? 0 : undefined}
@@ -68,7 +71,7 @@ export function ItemCard({ item, onAction, selectable = false, selected = false,
           ? (event) => {
               if (event.key === 'Enter' || event.key === ' ') {
                 event.preventDefault();
-                onToggleSelect?.();
+                onToggleSelect?.(item.id);
               }
             }
           : undefined
@@ -126,4 +129,4 @@ export function ItemCard({ item, onAction, selectable = false, selected = false,
       ) : null}
     </article>
   );
-}
+});

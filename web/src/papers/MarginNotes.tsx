@@ -1,10 +1,11 @@
 // The notes beside the page: the lecturer's (P1, P2, …) and the user's (N1, …), by their height on
 // the page. The user's notes can be removed here whatever the tool.
+import { memo } from 'react';
 import { inlineMarkdown } from '../study/kit/inlineMarkdown';
 import { MathText } from '../study/kit/MathText';
 import type { MarginEntry } from './stageGeometry';
 
-export function MarginNotes({ entries, onRemove }: { entries: readonly MarginEntry[]; onRemove: (id: string) => void }) {
+export const MarginNotes = memo(function MarginNotes({ entries, onRemove }: { entries: readonly MarginEntry[]; onRemove: (id: string) => void }) {
   return (
     <aside className="flex w-[230px] shrink-0 flex-col gap-2" aria-label="Notas na margem">
       <p className="n-kicker">Notas na Margem ({entries.length})</p>
@@ -40,4 +41,4 @@ export function MarginNotes({ entries, onRemove }: { entries: readonly MarginEnt
       ))}
     </aside>
   );
-}
+});

@@ -20,7 +20,7 @@ const letter = (i: number) => String.fromCharCode(65 + i);
 
 export function PaperVerification({ studio, paper }: Props) {
   const questions = Array.isArray(paper.questions) ? paper.questions : [];
-  const answered = isAnswered(paper);
+  const answered = studio.quizLocked;
   return (
     <div className="h-full overflow-auto">
       <div className="mx-auto flex max-w-3xl flex-col gap-4 p-3 md:p-5">

@@ -296,12 +296,20 @@ describe('PaperDetail', () => {
   });
 
   it('renders formulas and markdown of service text, never its HTML', () => {
-    renderDetail(makePaper({ summary_5c: { problem_solved: '**Forte** $x^2$ <img src=x onerror=alert(1)>', contributions: ['[ruim](javascript:alert(1))'] } }));
+    renderDetail(
+      makePaper({
+        summary_5c: {
+          problem_solved: '**Forte** $x^2$ <img src=x onerror=alert(1)>',
+          contributions: ['[ruim](javascript:alert(1))', '[interno](/admin) e [âncora](#x)', '[fonte](https://arxiv.org/abs/1706.03762)'],
+        },
+      }),
+    );
     const card = screen.getByRole('region', { name: 'Resumo do artigo' });
     expect(within(card).getByText('Forte').tagName).toBe('STRONG');
     expect(card.querySelector('.katex')).not.toBeNull();
     expect(card.querySelector('img')).toBeNull();
-    expect(card.querySelector('a')).toBeNull();
+    expect([...card.querySelectorAll('a')].map((a) => a.getAttribute('href'))).toEqual(['https://arxiv.org/abs/1706.03762']);
+    expect(card).toHaveTextContent('interno e âncora');
     expect(card).toHaveTextContent('<img src=x onerror=alert(1)>');
   });
 });

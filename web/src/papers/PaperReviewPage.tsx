@@ -31,6 +31,7 @@ export default function PaperReviewPage() {
   const papersNow = useRef<PaperReview[]>([]);
   const busyNow = useRef(false);
   const live = useRef(true);
+  const detailColumn = useRef<HTMLDivElement>(null);
   // Tells the studio that a paper was loaded (its quiz answers and result come from the record).
   const paperLoaded = useRef<(paper: PaperReview | null) => void>(() => {});
 
@@ -89,6 +90,15 @@ export default function PaperReviewPage() {
       }
     },
     [loadPaperDetail],
+  );
+
+  // Below the large breakpoint the detail sits under the library: a pick there brings it into view.
+  const pickFromLibrary = useCallback(
+    (id: PaperId) => {
+      select(id);
+      if (window.innerWidth < 1024) detailColumn.current?.scrollIntoView?.({ block: 'start', behavior: 'smooth' });
+    },
+    [select],
   );
 
   const loadPaperList = useCallback(
@@ -231,9 +241,9 @@ export default function PaperReviewPage() {
           onUpload={uploadPaper}
           onImport={importArxivPaper}
         />
-        <PaperList papers={papers} loading={listLoading} selectedId={selectedId} onSelect={select} />
+        <PaperList papers={papers} loading={listLoading} selectedId={selectedId} onSelect={pickFromLibrary} />
       </div>
-      <div className="min-w-0 lg:col-span-8">
+      <div ref={detailColumn} className="min-w-0 scroll-mt-20 lg:col-span-8">
         <PaperDetail
           paper={detail}
           loading={detailLoading}

@@ -11,6 +11,7 @@ import {
   SquareSplitHorizontalIcon,
   type Icon,
 } from '@phosphor-icons/react';
+import { useEffect, useRef } from 'react';
 import { PaperFundamentals } from './PaperFundamentals';
 import { PaperSynthesis, PaperVerification } from './PaperQuiz';
 import type { PaperReview } from './paperRecords';
@@ -36,6 +37,9 @@ export function playButtonLabel(playing: boolean, voiceLoading: boolean): string
 }
 
 export function PaperStudio({ studio, paper }: PaperStudioProps) {
+  // Keyboard users land inside the studio when it opens.
+  const back = useRef<HTMLButtonElement>(null);
+  useEffect(() => back.current?.focus(), []);
   const { lecture, player, steps, position, currentSection, tab, layout } = studio;
   const sections = Array.isArray(paper.sections) ? paper.sections : [];
   const hasSections = sections.length > 0;
@@ -51,7 +55,7 @@ export function PaperStudio({ studio, paper }: PaperStudioProps) {
       className="fixed inset-0 z-50 flex flex-col bg-[var(--color-bg)] text-[var(--color-text)]"
     >
       <header className="flex flex-wrap items-center gap-3 border-b border-[var(--color-divider)] bg-[color-mix(in_srgb,var(--color-surface)_82%,transparent)] px-3 py-2 backdrop-blur md:px-5">
-        <button type="button" className="n-btn n-btn-ghost" onClick={studio.close}>
+        <button ref={back} type="button" className="n-btn n-btn-ghost" onClick={studio.close}>
           <ArrowLeftIcon aria-hidden="true" /> Voltar
         </button>
         <div className="min-w-0 flex-1">
@@ -168,7 +172,7 @@ function LessonTab({ studio, paper }: PaperStudioProps) {
         paper={paper}
         activeSection={studio.currentSection}
         activeStepIndex={lecture.stepIndex}
-        onSelectStepIndex={(index) => player.goTo(lecture.sectionIndex, index)}
+        onSelectStepIndex={(index) => player.goTo(lecture.sectionIndex, index, { clearZoomAction: false })}
         activeZoomAction={lecture.activeZoomAction}
         onTriggerCognitiveZoom={(request) => void studio.askZoom(request)}
         onUpdateUserAnnotations={studio.saveMarks}
@@ -181,9 +185,12 @@ function LessonTab({ studio, paper }: PaperStudioProps) {
 
   if (layout === 'split') {
     return (
-      <div className="grid h-full min-h-0 grid-rows-[3fr_2fr] lg:grid-cols-12 lg:grid-rows-1">
-        <div className="min-h-0 overflow-auto border-b border-[var(--color-divider)] lg:col-span-7 lg:border-r lg:border-b-0">{stage}</div>
-        <div className="min-h-0 overflow-auto lg:col-span-5">{text}</div>
+      // Narrow windows scroll the stacked rows as one column (3 : 2), so the page keeps room to read.
+      <div className="h-full min-h-0 overflow-auto lg:overflow-hidden">
+        <div className="grid min-h-full grid-rows-[minmax(510px,3fr)_minmax(340px,2fr)] lg:h-full lg:grid-cols-12 lg:grid-rows-1">
+          <div className="min-h-0 overflow-auto border-b border-[var(--color-divider)] lg:col-span-7 lg:border-r lg:border-b-0">{stage}</div>
+          <div className="min-h-0 overflow-auto lg:col-span-5">{text}</div>
+        </div>
       </div>
     );
   }

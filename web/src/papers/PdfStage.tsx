@@ -2,7 +2,7 @@
 // notes and the user's annotation tools. The page is the service's image of it when the service holds
 // the PDF, else its text blocks laid out at their places.
 import { FilePdfIcon } from '@phosphor-icons/react';
-import { useCallback, useEffect, useMemo, useRef, useState, type CSSProperties, type PointerEvent as ReactPointerEvent } from 'react';
+import { memo, useCallback, useEffect, useMemo, useRef, useState, type CSSProperties, type KeyboardEvent, type MouseEvent, type PointerEvent as ReactPointerEvent } from 'react';
 import { api } from '../core/api';
 import { isNative } from '../core/config';
 import { LectureStrip } from './LectureStrip';
@@ -352,6 +352,11 @@ export function PdfStage({
     applyOutcome(blockClick(tool, block, page));
   };
 
+  // The block layers are memoised; their click handler stays the same function across renders.
+  const blockClickRef = useRef(onBlockClick);
+  blockClickRef.current = onBlockClick;
+  const stableBlockClick = useCallback((block: PageBlock) => blockClickRef.current(block), []);
+
   const saveNote = (text: string) => {
     const rect = noteRect;
     setNoteRect(null);
@@ -441,30 +446,7 @@ export function PdfStage({
                   draggable={false}
                   style={{ position: 'absolute', inset: 0, width: '100%', height: '100%', pointerEvents: 'none' }}
                 />
-                {blocks.map((block, i) => {
-                  const [x0, y0, x1, y1] = rectOr(block.bbox, AREA_RECT);
-                  return (
-                    <button
-                      key={block.id ?? i}
-                      type="button"
-                      className="pdf-block-area"
-                      title={hint}
-                      aria-label={typeof block.text === 'string' ? block.text.slice(0, 80) : `Bloco ${i + 1}`}
-                      onClick={(event) => {
-                        event.stopPropagation();
-                        onBlockClick(block);
-                      }}
-                      style={{
-                        position: 'absolute',
-                        left: pct(x0),
-                        top: pct(y0),
-                        width: pct(Math.max(0.04, x1 - x0)),
-                        height: pct(Math.max(0.02, y1 - y0)),
-                        cursor: 'inherit',
-                      }}
-                    />
-                  );
-                })}
+                <BlockAreas blocks={blocks} hint={hint} onBlockClick={stableBlockClick} />
               </>
             ) : (
               <TextPage
@@ -472,7 +454,7 @@ export function PdfStage({
                 label={fileLabel}
                 status={imageLoading ? 'Renderizando PDF...' : `Página ${page} de ${pageCount}`}
                 hint={hint}
-                onBlockClick={onBlockClick}
+                onBlockClick={stableBlockClick}
               />
             )}
             <LecturerMarks marks={lecturerMarks} />
@@ -488,15 +470,65 @@ export function PdfStage({
   );
 }
 
-interface TextPageProps {
+interface BlockLayerProps {
   blocks: readonly PageBlock[];
-  label: string;
-  status: string;
   hint: string;
   onBlockClick: (block: PageBlock) => void;
 }
 
-function TextPage({ blocks, label, status, hint, onBlockClick }: TextPageProps) {
+// A block answers a click and, for the keyboard, Enter and Space; the click goes no further than it.
+function blockHandlers(block: PageBlock, onBlockClick: (block: PageBlock) => void) {
+  return {
+    role: 'button',
+    tabIndex: 0,
+    onClick: (event: MouseEvent) => {
+      event.stopPropagation();
+      onBlockClick(block);
+    },
+    onKeyDown: (event: KeyboardEvent) => {
+      if (event.key !== 'Enter' && event.key !== ' ') return;
+      event.preventDefault();
+      onBlockClick(block);
+    },
+  };
+}
+
+// Over the page image: a transparent clickable area at each text block. Not a <button>: the style
+// sheet gives buttons a 44-pixel touch height, which would stack the areas of short lines.
+const BlockAreas = memo(function BlockAreas({ blocks, hint, onBlockClick }: BlockLayerProps) {
+  return (
+    <>
+      {blocks.map((block, i) => {
+        const [x0, y0, x1, y1] = rectOr(block.bbox, AREA_RECT);
+        return (
+          <div
+            key={block.id ?? i}
+            className="pdf-block-area"
+            title={hint}
+            aria-label={typeof block.text === 'string' && block.text ? block.text.slice(0, 80) : `Bloco ${i + 1}`}
+            {...blockHandlers(block, onBlockClick)}
+            style={{
+              position: 'absolute',
+              left: pct(x0),
+              top: pct(y0),
+              width: pct(Math.max(0.04, x1 - x0)),
+              height: pct(Math.max(0.02, y1 - y0)),
+              cursor: 'inherit',
+            }}
+          />
+        );
+      })}
+    </>
+  );
+});
+
+interface TextPageProps extends BlockLayerProps {
+  label: string;
+  status: string;
+}
+
+// Without an image: the file's name and the page's state on top, each block's text at its place.
+const TextPage = memo(function TextPage({ blocks, label, status, hint, onBlockClick }: TextPageProps) {
   return (
     <>
       <div
@@ -514,20 +546,9 @@ function TextPage({ blocks, label, status, hint, onBlockClick }: TextPageProps) 
         return (
           <div
             key={block.id ?? i}
-            role="button"
-            tabIndex={0}
             className="pdf-text-block"
             title={hint}
-            onClick={(event) => {
-              event.stopPropagation();
-              onBlockClick(block);
-            }}
-            onKeyDown={(event) => {
-              if (event.key === 'Enter' || event.key === ' ') {
-                event.preventDefault();
-                onBlockClick(block);
-              }
-            }}
+            {...blockHandlers(block, onBlockClick)}
             style={{
               position: 'absolute',
               left: pct(x0),
@@ -547,4 +568,4 @@ function TextPage({ blocks, label, status, hint, onBlockClick }: TextPageProps) 
       })}
     </>
   );
-}
+});

@@ -2,7 +2,9 @@
 // its actions (narration, the mark on the page, a review card, a study track), the sub-concepts to
 // go deeper into and a free question about the passage.
 import { ArrowRightIcon, PauseIcon, SpeakerHighIcon } from '@phosphor-icons/react';
+import { inlineMarkdown } from '../study/kit/inlineMarkdown';
 import { LessonMarkdown } from '../study/kit/LessonMarkdown';
+import { MathText } from '../study/kit/MathText';
 import { zoomDepth, type PaperReview, type PaperZoom } from './paperRecords';
 import type { PaperStudioController } from './usePaperStudio';
 import { questionZoomRequest, subConceptZoomRequest, zoomBreadcrumb } from './zoomRequest';
@@ -67,7 +69,11 @@ export function ZoomDrawer({ studio, paper }: Props) {
                   Zoom +1 <ArrowRightIcon aria-hidden="true" />
                 </span>
               </span>
-              {sub.why ? <span className="text-xs text-[var(--color-neutral-400)]">{sub.why}</span> : null}
+              {sub.why ? (
+                <span className="text-xs text-[var(--color-neutral-400)]">
+                  <MathText inlineRenderer={inlineMarkdown}>{sub.why}</MathText>
+                </span>
+              ) : null}
             </button>
           ))}
         </div>
@@ -111,8 +117,8 @@ function ZoomCard({ studio, zoom }: { studio: PaperStudioController; zoom: Paper
   const action = zoom.presentation_action;
   return (
     <article className="n-card flex flex-col gap-3 p-4">
+      <h3 className="text-base font-semibold">{zoom.concept_name}</h3>
       <div className="flex flex-wrap items-center gap-2">
-        <h3 className="min-w-0 flex-1 text-base font-semibold">{zoom.concept_name}</h3>
         <button type="button" className="n-btn n-btn-outline" aria-pressed={narrated} onClick={() => void studio.player.playZoomNarration(zoom)}>
           {narrated ? <PauseIcon aria-hidden="true" /> : <SpeakerHighIcon aria-hidden="true" />}
           {narrated ? 'Pausar voz' : 'Ouvir explicação'}

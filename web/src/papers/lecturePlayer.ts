@@ -134,7 +134,7 @@ export class LecturePlayer {
     return this.steps.length;
   }
 
-  /** Goes to a section's step; with `keepZoomAction` false the stage leaves the zoom's mark. */
+  /** Goes to a section's step; unless told otherwise the stage leaves the current zoom's mark. */
   goTo(sectionIndex: number, stepIndex = 0, { clearZoomAction = true } = {}): void {
     this.update({ sectionIndex, stepIndex, ...(clearZoomAction ? { activeZoomAction: null } : {}) });
   }

@@ -8,7 +8,7 @@ const paper = (over: Partial<PaperReview> = {}) =>
     title: 'Meia-vida da memória',
     prerequisites_dag: [
       { id: 'c1', name: 'Atenção', parents: [], domain: 'Aprendizado', why_needed: 'base', page: 2 },
-      { id: 'c2', name: 'Regressão', parents: ['Atenção'], domain: 'Estatística' },
+      { id: 'c2', name: 'Regressão', parents: ['Atenção', 'Atenção'], domain: 'Estatística' },
       { id: 'c3', name: 'Nunca perguntado' },
     ],
     questions: [

@@ -82,7 +82,8 @@ export function prerequisiteGraphGroup(paper: PaperReview | null | undefined): C
           opportunities: measured?.opportunities ?? 0,
           correct: measured?.correct ?? 0,
           ...(measured ? { p_know: measured.correct / measured.opportunities } : {}),
-          parents: Array.isArray(concept.parents) ? concept.parents : [],
+          // A parent named twice is one dependency (the graph draws one edge per pair).
+          parents: Array.isArray(concept.parents) ? [...new Set(concept.parents)] : [],
           domain: concept.domain,
           why_needed: concept.why_needed,
           page: typeof concept.page === 'number' && concept.page > 0 ? concept.page : 1,

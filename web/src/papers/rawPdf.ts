@@ -1,3 +1,5 @@
+import { clickDownloadLink } from '../core/saveFile';
+
 // "PDF bruto": the paper's file as the service holds it. A browser shows it in a new tab; the
 // desktop host opens no second webview, so there the file is offered as a download, which the host
 // saves to the user's download folder.
@@ -20,15 +22,7 @@ export const documentRawPdfHost = (native: boolean): RawPdfHost => ({
   native,
   // With "noopener" the answer is null even when the tab opened: nothing to check.
   open: (url) => void window.open(url, '_blank', 'noopener,noreferrer'),
-  download: (url, fileName) => {
-    const link = document.createElement('a');
-    link.href = url;
-    link.download = fileName;
-    link.rel = 'noopener';
-    document.body.appendChild(link);
-    link.click();
-    link.remove();
-  },
+  download: clickDownloadLink,
 });
 
 export function offerRawPdf(host: RawPdfHost, url: string, fileName: string): void {

@@ -86,6 +86,8 @@ function createPlayer(overrides: Partial<LectureDeps> | undefined): { player: Le
 
 export function usePaperStudio({ paper, setPaper, reloadList, showAlert, playerDeps, now = Date.now }: PaperStudioOptions) {
   const [{ player, audio }] = useState(() => createPlayer(playerDeps));
+  const clock = useRef(now);
+  clock.current = now;
   const lecture = useSyncExternalStore(player.subscribe, player.getState);
 
   const [isOpen, setOpen] = useState(false);
@@ -148,14 +150,14 @@ export function usePaperStudio({ paper, setPaper, reloadList, showAlert, playerD
     (sectionIndex = 0, nextTab: StudioTab = 'aula', autoplay = false) => {
       player.goTo(sectionIndex, 0, { clearZoomAction: false });
       setTab(nextTab);
-      setStartedAt(now());
+      setStartedAt(clock.current());
       setOpen(true);
       if (autoplay) {
         setDrawerOpen(false);
         player.setPlaying(true);
       }
     },
-    [player, now],
+    [player],
   );
 
   const close = useCallback(() => {
@@ -263,8 +265,12 @@ export function usePaperStudio({ paper, setPaper, reloadList, showAlert, playerD
     [setPaper, updateZoom, showAlert],
   );
 
+  // The quiz locks once a result exists, even when the service's answer carried no paper.
+  const resultRef = useRef(result);
+  resultRef.current = result;
+  const quizLocked = Boolean(paper?.answered_at) || result !== null;
   const chooseAnswer = useCallback((questionIndex: number, optionIndex: number) => {
-    if (paperRef.current?.answered_at) return;
+    if (paperRef.current?.answered_at || resultRef.current) return;
     setAnswers((a) => ({ ...a, [questionIndex]: optionIndex }));
   }, []);
 
@@ -275,7 +281,7 @@ export function usePaperStudio({ paper, setPaper, reloadList, showAlert, playerD
   const submit = useCallback(async () => {
     const target = paperRef.current;
     // Answered once: a result locks the quiz, and a second click waits for the first.
-    if (!target || target.answered_at || submittingRef.current) return;
+    if (!target || target.answered_at || resultRef.current || submittingRef.current) return;
     submittingRef.current = true;
     setSubmitting(true);
     const questions = Array.isArray(target.questions) ? target.questions : [];
@@ -283,10 +289,11 @@ export function usePaperStudio({ paper, setPaper, reloadList, showAlert, playerD
       const answer = await api.answerPaperReview<VerificationResult>(
         target.id,
         answersToSend(questions.length, answersRef.current),
-        studySeconds(now(), startedRef.current),
+        studySeconds(clock.current(), startedRef.current),
       );
       if (!live.current) return;
-      setResult(answer);
+      resultRef.current = answer ?? { score: { correct: 0, total: 0 }, exp_awarded: 0 };
+      setResult(resultRef.current);
       if (answer?.paper) setPaper((p) => (p && p.id === target.id ? mergeGradedPaper(p, answer.paper) : p));
       setTab('sintese');
       void Promise.resolve(reloadList(String(target.id))).catch(() => {});
@@ -296,7 +303,7 @@ export function usePaperStudio({ paper, setPaper, reloadList, showAlert, playerD
       submittingRef.current = false;
       if (live.current) setSubmitting(false);
     }
-  }, [now, reloadList, setPaper, showAlert]);
+  }, [reloadList, setPaper, showAlert]);
 
   // saveUserAnnotations: the list is shown at once and sent in the background, latest list last.
   const [marksQueue] = useState(() =>
@@ -360,6 +367,7 @@ export function usePaperStudio({ paper, setPaper, reloadList, showAlert, playerD
     createTrack,
     answers,
     chooseAnswer,
+    quizLocked,
     result,
     submitting,
     submit,

@@ -65,8 +65,11 @@ function renderOverlay({ initial = { stage: 'ler', revisando: null }, lesson = p
     closed: vi.fn(),
     ...over,
   };
+  const control: { invalidate?: (index: number) => void } = {};
   function Harness() {
     const [overlay, setOverlay] = useState<OverlayState | null>(initial);
+    const [invalid, setInvalid] = useState<{ lessonId: string; index: number; seq: number } | null>(null);
+    control.invalidate = (index) => setInvalid((current) => ({ lessonId: 'les-9', index, seq: (current?.seq ?? 0) + 1 }));
     const [shown, setShown] = useState<StudyLesson | null>(lesson);
     const [immersive, setImmersive] = useState(false);
     const ref = useRef<HTMLDivElement | null>(null);
@@ -95,12 +98,13 @@ function renderOverlay({ initial = { stage: 'ler', revisando: null }, lesson = p
         handwritingOpen={false}
         selectionRef={ref}
         timeDeps={time}
+        invalidQuestion={invalid}
         {...page}
       />
     );
   }
   render(<Harness />);
-  return page;
+  return Object.assign(page, control);
 }
 
 const nav = () => within(screen.getByRole('navigation', { name: 'Etapas da lição' }));
@@ -246,6 +250,16 @@ describe('answering and submitting', () => {
     // no deltas: the track's weakest concepts instead
     expect(screen.getByText('40%')).toBeInTheDocument();
     expect(readDrafts('les-9')).toEqual({});
+  });
+
+  it('a question the tutor found invalid loses its choice, in memory only', () => {
+    const page = renderOverlay({ initial: { stage: 'responder', revisando: null } });
+    fireEvent.click(screen.getByRole('radio', { name: /dois/ }));
+    act(() => page.invalidate!(0));
+    expect(screen.getByRole('radio', { name: /dois/ })).toHaveAttribute('aria-checked', 'false');
+    expect(readDrafts('les-9')).toEqual({ 0: 1 });
+    fireEvent.click(screen.getByRole('radio', { name: /três/ }));
+    expect(readDrafts('les-9')).toEqual({ 0: 2 });
   });
 
   it('a hint names the current question', () => {

@@ -165,7 +165,7 @@ export function LessonOverlay(props: LessonOverlayProps) {
       role="dialog"
       aria-modal="true"
       aria-label={`Lição: ${track.title}`}
-      className="fixed inset-0 z-40 overflow-y-auto"
+      className="fixed inset-0 z-50 overflow-y-auto"
       style={{
         background:
           'radial-gradient(ellipse 80% 40% at 50% 0%, color-mix(in srgb, var(--color-accent) 14%, transparent), transparent 70%), var(--color-bg)',

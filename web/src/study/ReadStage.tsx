@@ -1,6 +1,6 @@
 // The reading stage: the tools bar, the narration, the lesson article with its figures, the button
 // to the answers, and beside it the concepts at stake, this lesson's doubts and the track's sources.
-import { ArrowsIn, ArrowsOut, ChatCircleText, FileText, PencilSimple, Sun, TreeStructure } from '@phosphor-icons/react';
+import { ArrowsIn, ArrowsOut, ChatCircleText, PencilSimple, Sun, TreeStructure } from '@phosphor-icons/react';
 import type { RefObject } from 'react';
 import { DoubtList } from './kit/DoubtList';
 import { LessonFigure } from './kit/LessonFigure';
@@ -9,6 +9,7 @@ import { isObserved, masteryColour, pKnow } from './kit/conceptLayout';
 import { LessonAudioPlayer } from './LessonAudioPlayer';
 import { articleFontSize, dayMonth, stepZoom, weakestConcepts, type ReadingPrefs } from './lessonOverlay';
 import { ReaderToolButton } from './ReaderToolButton';
+import { SourceIcon } from './SourceIcon';
 import type { ConceptMastery, StudyDoubt, StudyLesson, TrackSource } from './studyRecords';
 
 export interface ReadStageProps {
@@ -75,7 +76,7 @@ export function ReadStage(props: ReadStageProps) {
           >
             {immersive ? <ArrowsIn size={16} aria-hidden="true" /> : <ArrowsOut size={16} aria-hidden="true" />}
           </ReaderToolButton>
-          <span aria-hidden="true" className="mx-1 h-5 w-px bg-[var(--color-neutral-700)]" />
+          <span aria-hidden="true" className="mx-1 hidden h-5 w-px bg-[var(--color-neutral-700)] sm:block" />
           <ReaderToolButton title="Escrever à mão sobre a lição" wide onClick={props.onCanvas}>
             <PencilSimple size={16} aria-hidden="true" />
             {' Anotar à mão'}
@@ -161,7 +162,7 @@ export function ReadStage(props: ReadStageProps) {
             <ul className="m-0 flex list-none flex-col gap-1.5 p-0 text-sm">
               {sources.map((source) => (
                 <li key={String(source.id)} className="flex items-center gap-2">
-                  <FileText size={14} aria-hidden="true" className="shrink-0" />
+                  <SourceIcon titulo={source.title} size={14} />
                   <span className="min-w-0 truncate">{source.title ?? ''}</span>
                 </li>
               ))}

@@ -102,13 +102,14 @@ export function ResultStage(props: ResultStageProps) {
                     </span>
                   </span>
                   <span className="relative h-1.5 overflow-hidden rounded-full bg-[var(--color-neutral-800)]">
-                    {row.before !== null ? (
-                      <span className="absolute inset-y-0 left-0 block bg-[var(--color-neutral-500)]" style={{ width: percent(row.before) }} />
-                    ) : null}
                     <span
                       className="absolute inset-y-0 left-0 block"
-                      style={{ width: percent(row.after), background: colour, opacity: row.before !== null ? 0.55 : 1 }}
+                      style={{ width: percent(Math.max(row.after, row.before ?? 0)), background: colour, opacity: row.before !== null ? 0.4 : 1 }}
                     />
+                    {row.before !== null ? (
+                      // the part kept solid, the part gained or lost faint
+                      <span className="absolute inset-y-0 left-0 block" style={{ width: percent(Math.min(row.before, row.after)), background: colour }} />
+                    ) : null}
                   </span>
                 </li>
               );

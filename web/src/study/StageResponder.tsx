@@ -67,9 +67,13 @@ export function StageResponder({ lesson, answers, onAnswer, qIndex, setQIndex, e
               aria-label={`Questão ${index + 1}`}
               aria-current={current ? 'step' : undefined}
               onClick={() => setQIndex(index)}
-              className="h-2 flex-1 rounded-full"
-              style={{ background: current ? 'var(--color-accent-300)' : done ? 'var(--color-accent-700)' : 'var(--color-neutral-800)' }}
-            />
+              className="flex min-h-0 flex-1 items-center py-2"
+            >
+              <span
+                className="block h-1.5 w-full rounded-full"
+                style={{ background: current ? 'var(--color-accent-300)' : done ? 'var(--color-accent-700)' : 'var(--color-neutral-800)' }}
+              />
+            </button>
           );
         })}
       </div>

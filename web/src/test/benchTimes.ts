@@ -24,3 +24,21 @@ export function printMedians(title: string): void {
     }
   });
 }
+
+/**
+ * Prints each case, timed under "<case> · <size>" for the two sizes given, with both medians and
+ * how many times longer the larger size took (a case that scales linearly with the data doubles).
+ */
+export function printScaling(title: string, [small, large]: [string, string]): void {
+  afterAll(() => {
+    console.log(`\n${title}`);
+    const cases = [...new Set([...samples.keys()].map((name) => name.split(' · ')[0]))];
+    for (const name of cases) {
+      const a = samples.get(`${name} · ${small}`);
+      const b = samples.get(`${name} · ${large}`);
+      if (!a || !b) continue;
+      const [x, y] = [median(a), median(b)];
+      console.log(`  ${name.padEnd(46)} ${small} ${x.toFixed(1).padStart(8)} ms   ${large} ${y.toFixed(1).padStart(8)} ms   ×${(y / x).toFixed(2)}   (${b.length} runs)`);
+    }
+  });
+}

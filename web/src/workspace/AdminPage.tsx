@@ -4,6 +4,7 @@
 import { ArrowLeftIcon, MagnifyingGlassIcon } from '@phosphor-icons/react';
 import { useCallback, useEffect, useRef, useState, type FormEvent } from 'react';
 import { api } from '../core/api';
+import { saveBlobAs } from '../core/saveFile';
 import { ACTION_TITLES, AdminActionDialog, type AccountAction } from './AdminActionDialog';
 import { AgentConfigEditor } from './AgentConfigEditor';
 import {
@@ -44,18 +45,6 @@ type OpenDetail = { kind: 'customer'; customer: CustomerDetail } | { kind: 'trac
 interface SectionData {
   section: SectionKey;
   answer: unknown;
-}
-
-// Offers the archive as a file through a temporary link; the address is released a second later.
-function saveArchive(blob: Blob, name: string): void {
-  const url = URL.createObjectURL(blob);
-  const link = document.createElement('a');
-  link.href = url;
-  link.download = name;
-  document.body.appendChild(link);
-  link.click();
-  link.remove();
-  window.setTimeout(() => URL.revokeObjectURL(url), 1000);
 }
 
 function resultsOf<T>(answer: unknown): T[] {
@@ -140,22 +129,24 @@ export default function AdminPage() {
 
   if (access === null && !accessFailed) {
     return (
-      <p role="status" className="text-sm" style={MUTED}>
-        Carregando…
-      </p>
+      <section aria-label="Console">
+        <p role="status" className="text-sm" style={MUTED}>
+          Carregando…
+        </p>
+      </section>
     );
   }
 
   if (accessFailed || !access || access.length === 0) {
     return (
-      <div className="flex flex-col gap-3">
+      <section aria-label="Console" className="flex flex-col gap-3">
         {error && (
           <p role="alert" className="text-sm" style={{ color: 'var(--bad-text)' }}>
             {error}
           </p>
         )}
-        <section className="n-card p-5 text-sm">{NO_ACCESS_TEXT}</section>
-      </div>
+        <p className="n-card p-5 text-sm">{NO_ACCESS_TEXT}</p>
+      </section>
     );
   }
 
@@ -218,7 +209,7 @@ export default function AdminPage() {
       } else if (action === 'export') {
         const archive = await api.exportCustomerArchive(customer.id, reason);
         if (life.aborted) return;
-        saveArchive(archive, exportFileName(customer.id));
+        saveBlobAs(archive, exportFileName(customer.id));
       } else {
         const job = await api.admin<AdminJob>(customerPath(customer.id, '/delete'), 'POST', { reason, confirmation_email: email.trim() });
         await followJob(job, (id) => api.getTeachingJob<AdminJob>(id), DELETE_FAILED, life);
@@ -247,7 +238,7 @@ export default function AdminPage() {
   const count = resultsOf(sectionData).length;
 
   return (
-    <div className="qm-learning-panel flex flex-col gap-3">
+    <section aria-label="Console" className="qm-learning-panel flex flex-col gap-3">
       <div className="flex flex-wrap items-center gap-2">
         {sections.map(({ key, label, icon: SectionIcon }) => (
           <button
@@ -372,7 +363,7 @@ export default function AdminPage() {
           onClose={() => setAction(null)}
         />
       )}
-    </div>
+    </section>
   );
 }
 

@@ -48,6 +48,7 @@ export function AgentConfigEditor({ data, canWrite, refresh, onError }: AgentCon
   const workingRef = useRef(false);
   const lifeRef = useRef<AbortController>(new AbortController());
   const selectionRef = useRef(0);
+  const editorRef = useRef<HTMLElement>(null);
 
   useEffect(() => {
     const life = new AbortController();
@@ -130,7 +131,11 @@ export function AgentConfigEditor({ data, canWrite, refresh, onError }: AgentCon
               className="n-card flex w-full flex-col items-start gap-1 p-3 text-left text-sm"
               aria-pressed={selected?.name === config.name}
               style={selected?.name === config.name ? { border: '1px solid var(--color-accent)' } : undefined}
-              onClick={() => void select(config)}
+              onClick={() => {
+                void select(config);
+                // On a narrow screen the editor sits below the list: bring it into view.
+                requestAnimationFrame(() => editorRef.current?.scrollIntoView?.({ block: 'nearest' }));
+              }}
             >
               <strong>{config.title || config.name}</strong>
               <span>
@@ -144,7 +149,7 @@ export function AgentConfigEditor({ data, canWrite, refresh, onError }: AgentCon
         ))}
       </ul>
       {selected && (
-        <section className="n-card flex flex-col gap-3 p-4" aria-label={selected.title || selected.name}>
+        <section ref={editorRef} className="n-card flex flex-col gap-3 p-4" aria-label={selected.title || selected.name}>
           <h3 className="text-lg font-semibold">{selected.title || selected.name}</h3>
           <label className="flex flex-col gap-1 text-sm">
             Modelo

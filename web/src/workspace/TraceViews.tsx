@@ -107,9 +107,11 @@ function StepCard({ step, steps }: { step: TraceStep; steps: readonly TraceStep[
       {step.input !== undefined && (
         <details>
           <summary className="cursor-pointer">Entrada e saída</summary>
+          <p className="mt-2 text-xs font-semibold">Entrada</p>
           <pre className="whitespace-pre-wrap text-xs" style={{ overflowWrap: 'anywhere' }}>
             {contentText(step.input)}
           </pre>
+          <p className="mt-2 text-xs font-semibold">Saída</p>
           <pre className="whitespace-pre-wrap text-xs" style={{ overflowWrap: 'anywhere' }}>
             {contentText(step.output)}
           </pre>

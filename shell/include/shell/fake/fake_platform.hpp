@@ -117,6 +117,10 @@ class FakePlatform : public Platform {
   std::string executable_path() override;
   Result<void> spawn_detached(const std::string& program, const std::vector<std::string>& args) override;
   [[noreturn]] void exit_process(int status) override;
+  // Real files, as the backends write them (the tests read them back); "write_private_executable"
+  // can be made to fail. Neither is logged.
+  Result<std::string> write_private_executable(const std::string& prefix, std::string_view bytes) override;
+  void remove_private_folders(const std::string& prefix) override;
 
   // --- Scripting ---
 

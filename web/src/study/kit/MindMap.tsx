@@ -1,23 +1,16 @@
 // The tutor's concept map: the tree drawn as an SVG picture, and one button per concept, since the
 // picture itself is hidden from assistive technology.
 import { useMemo, useRef, useState } from 'react';
+import { saveBlobAs } from '../../core/saveFile';
 import { MAP_NODE_HEIGHT, MAP_NODE_WIDTH, mapLabel, mindMapLayout, type TeachingNode } from './teaching';
 
 export const MAP_FILE_NAME = 'mapa-da-aula.svg';
 const SVG_NS = 'http://www.w3.org/2000/svg';
 
-// Offers the picture's text as a file; the address lives one second, long enough for the download.
+// Offers the picture's text as a file.
 function exportSvg(svg: SVGSVGElement | null): void {
   if (!svg) return;
-  const text = new XMLSerializer().serializeToString(svg);
-  const url = URL.createObjectURL(new Blob([text], { type: 'image/svg+xml' }));
-  const link = document.createElement('a');
-  link.href = url;
-  link.download = MAP_FILE_NAME;
-  document.body.appendChild(link);
-  link.click();
-  link.remove();
-  window.setTimeout(() => URL.revokeObjectURL(url), 1000);
+  saveBlobAs(new Blob([new XMLSerializer().serializeToString(svg)], { type: 'image/svg+xml' }), MAP_FILE_NAME);
 }
 
 export function MindMap({ nodes }: { nodes: readonly TeachingNode[] }) {

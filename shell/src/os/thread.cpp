@@ -1,3 +1,5 @@
+// Threads on POSIX: a chosen stack size and a name, which std::thread can set neither of.
+
 #include "shell/thread.hpp"
 
 #include <pthread.h>
@@ -14,8 +16,7 @@ struct Start {
 
 void* thread_main(void* arg) {
   std::unique_ptr<Start> start(static_cast<Start*>(arg));
-  // The system keeps at most 15 characters of a thread's name.
-  pthread_setname_np(pthread_self(), start->name.substr(0, 15).c_str());
+  set_thread_name(start->name);
   start->body();
   return nullptr;
 }
@@ -46,3 +47,12 @@ void join_thread(void* handle) {
 }
 
 }  // namespace shell::detail
+
+namespace shell {
+
+void set_thread_name(const std::string& name) {
+  // The system keeps at most 15 characters of a thread's name.
+  pthread_setname_np(pthread_self(), name.substr(0, 15).c_str());
+}
+
+}  // namespace shell

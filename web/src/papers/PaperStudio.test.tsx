@@ -1,0 +1,197 @@
+import { act, render, screen, within } from '@testing-library/react';
+import userEvent from '@testing-library/user-event';
+import { useEffect, useState } from 'react';
+import { beforeEach, describe, expect, it, vi } from 'vitest';
+import { fakeApi } from '../test/fakeApi';
+import { makePaper, makeSection } from '../test/paperRecords';
+import { settle } from '../test/settle';
+import type { PaperReview, PaperZoom } from './paperRecords';
+import { PaperStudio } from './PaperStudio';
+import type { StudioTab } from './studioOptions';
+import { usePaperStudio } from './usePaperStudio';
+
+vi.mock('../core/api', () => import('../test/fakeApi').then((m) => m.apiModule()));
+vi.mock('./PdfStage', () => ({
+  PdfStage: ({ activeZoomAction }: { activeZoomAction: unknown }) => <output aria-label="Foco do palco">{JSON.stringify(activeZoomAction ?? null)}</output>,
+}));
+
+let alerts: string[];
+let reloads: unknown[];
+let clock: number;
+
+function Harness({ initial, tab = 'aula' }: { initial: PaperReview; tab?: StudioTab }) {
+  const [paper, setPaper] = useState<PaperReview | null>(initial);
+  const studio = usePaperStudio({
+    paper,
+    setPaper,
+    reloadList: (id) => reloads.push(id),
+    showAlert: (message) => alerts.push(message),
+    playerDeps: { audio: null, speech: null },
+    now: () => clock,
+  });
+  const { paperLoaded, open } = studio;
+  useEffect(() => {
+    paperLoaded(initial);
+    open(0, tab);
+  }, [initial, tab, paperLoaded, open]);
+  return paper && studio.isOpen ? <PaperStudio studio={studio} paper={paper} /> : null;
+}
+
+const questions = [0, 1, 2, 3].map((i) => ({ prompt: `Pergunta ${i + 1}`, options: ['a', 'b', 'c'], answer_index: 1, explanation: `Porque ${i + 1}` }));
+
+const action = (page: number) => ({ page, camera: { x: 0.1, y: 0.2, w: 0.5, h: 0.1 }, agent_annotations: [] });
+const zoom = (over: Partial<PaperZoom> = {}): PaperZoom =>
+  ({ id: 'z1', concept_name: 'Meia-vida', excerpt: 'h cresce', answer_md: 'Explicação.', depth: 1, page_number: 2, presentation_action: action(2), sub_concepts: [], parent_zoom_id: null, review_item_id: null, spawned_track_id: null, ...over }) as PaperZoom;
+
+beforeEach(() => {
+  fakeApi.reset();
+  alerts = [];
+  reloads = [];
+  clock = 1_000_000;
+});
+
+describe('the verification', () => {
+  it('sends -1 for blanks once, even on a double click, and shows the synthesis', async () => {
+    const user = userEvent.setup();
+    const paper = makePaper({ questions });
+    render(<Harness initial={paper} tab="verificacao" />);
+    const cards = screen.getAllByRole('group').filter((g) => g.tagName === 'FIELDSET');
+    await user.click(within(cards[0]).getByRole('button', { name: /b/ }));
+    await user.click(within(cards[2]).getByRole('button', { name: /a/ }));
+    await user.click(within(cards[2]).getByRole('button', { name: /b/ }));
+    const held = fakeApi.hold('answerPaperReview');
+    clock += 3_000;
+    await user.dblClick(screen.getByTestId('submit-paper-quiz-btn'));
+    expect(screen.getByTestId('submit-paper-quiz-btn')).toHaveTextContent('Corrigindo...');
+    expect(fakeApi.callsOf('answerPaperReview')).toEqual([[paper.id, [1, -1, 1, -1], 5]]);
+    held.resolve({
+      score: { correct: 2, total: 4 },
+      exp_awarded: 40,
+      paper: { id: paper.id, answered_at: '2025-05-01T10:00:00Z', answers: [1, -1, 1, -1], score_correct: 2, score_total: 4, zooms: [] },
+    });
+    await settle();
+    expect(screen.getByRole('heading', { name: 'Placar: 2 de 4 questões' })).toBeInTheDocument();
+    expect(screen.getByText('+40 EXP · +1 INT')).toBeInTheDocument();
+    expect(screen.getAllByText('Para revisão FSRS')).toHaveLength(2);
+    expect(screen.getAllByText('Acertou')).toHaveLength(2);
+    expect(reloads).toEqual([paper.id]);
+  });
+
+  it('keeps the answers and the quiz open when the submission fails', async () => {
+    const user = userEvent.setup();
+    render(<Harness initial={makePaper({ questions })} tab="verificacao" />);
+    const option = screen.getAllByRole('button', { name: /c/ })[0];
+    await user.click(option);
+    fakeApi.failOnce('answerPaperReview', new Error(''));
+    await user.click(screen.getByTestId('submit-paper-quiz-btn'));
+    await settle();
+    expect(alerts).toEqual(['Não foi possível enviar suas respostas.']);
+    expect(option).toHaveAttribute('aria-pressed', 'true');
+    expect(screen.getByTestId('submit-paper-quiz-btn')).toBeEnabled();
+  });
+
+  it('shows an answered paper locked with its stored score, and no badge without points', async () => {
+    const user = userEvent.setup();
+    const paper = makePaper({ questions, answered_at: '2025-05-01', answers: [1, 1, 0, -1], score_correct: 2, score_total: 4, exp_awarded: 0 } as Partial<PaperReview>);
+    render(<Harness initial={paper} tab="verificacao" />);
+    const options = screen.getAllByRole('group').filter((g) => g.tagName === 'FIELDSET').flatMap((f) => within(f).getAllByRole('button'));
+    expect(options).toHaveLength(12);
+    for (const option of options) expect(option).toBeDisabled();
+    expect(screen.getAllByRole('button', { name: /b/ })[0]).toHaveAttribute('aria-pressed', 'true');
+    await user.click(screen.getByRole('button', { name: 'Ver Gabarito e Síntese' }));
+    expect(screen.getByRole('heading', { name: 'Placar: 2 de 4 questões' })).toBeInTheDocument();
+    expect(screen.queryByText(/EXP · \+1 INT/)).not.toBeInTheDocument();
+    expect(fakeApi.callsOf('answerPaperReview')).toEqual([]);
+  });
+
+  it('locks the quiz once a result exists, even when the answer carries no paper', async () => {
+    const user = userEvent.setup();
+    render(<Harness initial={makePaper({ questions })} tab="verificacao" />);
+    fakeApi.answer('answerPaperReview', { score: { correct: 0, total: 4 }, exp_awarded: 0 });
+    await user.click(screen.getByTestId('submit-paper-quiz-btn'));
+    await settle();
+    expect(screen.getByRole('heading', { name: 'Placar: 0 de 4 questões' })).toBeInTheDocument();
+    await user.click(screen.getByRole('tab', { name: /03/ }));
+    expect(screen.queryByTestId('submit-paper-quiz-btn')).not.toBeInTheDocument();
+    expect(screen.getAllByRole('button', { name: 'a' })[0]).toBeDisabled();
+  });
+
+  it('counts 60 seconds when the studio never recorded its opening', async () => {
+    const { studySeconds } = await import('./paperVerification');
+    expect(studySeconds(clock, null)).toBe(60);
+  });
+});
+
+describe('the cognitive zoom', () => {
+  it('appends the answer, keeps the stage where it was without an action, and clears the question', async () => {
+    const user = userEvent.setup();
+    const section = makeSection({ id: 'sec-a', title: 'Modelo', start_page: 2, source_anchor: 'p = 2^{-Δ/h}' });
+    render(<Harness initial={makePaper({ sections: [section], zooms: [zoom()], zoom_count: 1 })} />);
+    await user.click(screen.getByRole('button', { name: 'Zoom Cognitivo (1)' }));
+    await user.click(screen.getByRole('button', { name: /Ver marcação no PDF/ }));
+    expect(screen.getByLabelText('Foco do palco')).toHaveTextContent('"page":2');
+
+    const held = fakeApi.hold('askPaperCognitiveZoom');
+    await user.type(screen.getByPlaceholderText('Ex: De onde vem esse termo na equação?'), 'De onde vem o 2?');
+    await user.click(screen.getByRole('button', { name: 'Perguntar' }));
+    expect(screen.getByText('O Professor está destrinchando os fundamentos e destacando no PDF...')).toBeInTheDocument();
+    const [[, body]] = fakeApi.callsOf('askPaperCognitiveZoom');
+    expect(body).toMatchObject({ zoom_kind: 'custom', parent_zoom_id: 'z1', question: 'De onde vem o 2?', section_id: 'sec-a', page_number: 2 });
+    held.resolve(zoom({ id: 'z2', concept_name: 'Base 2', parent_zoom_id: 'z1', depth: 2, presentation_action: undefined }));
+    await settle();
+    expect(screen.getByRole('button', { name: 'Zoom Cognitivo (2)' })).toBeInTheDocument();
+    expect(screen.getByRole('heading', { name: 'Base 2' })).toBeInTheDocument();
+    expect(screen.getByRole('button', { name: 'Nv.2: Base 2' })).toHaveAttribute('aria-current', 'true');
+    expect(screen.getByLabelText('Foco do palco')).toHaveTextContent('"page":2');
+    expect(screen.getByPlaceholderText('Ex: De onde vem esse termo na equação?')).toHaveValue('');
+  });
+
+  it('alerts a failed zoom and clears the pending text', async () => {
+    const user = userEvent.setup();
+    render(<Harness initial={makePaper()} />);
+    fakeApi.failOnce('askPaperCognitiveZoom', new Error(''));
+    await user.click(screen.getByRole('button', { name: 'Exemplo Numérico Concreto' }));
+    await settle();
+    expect(alerts).toEqual(['Falha ao executar o Zoom Cognitivo.']);
+    expect(screen.getByText(/Clique em qualquer parágrafo do PDF/)).toBeInTheDocument();
+  });
+
+  it('turns the zoom into a review card and a track one level below the paper', async () => {
+    const user = userEvent.setup();
+    const paper = makePaper({ level: 7, zooms: [zoom()], zoom_count: 1 });
+    render(<Harness initial={paper} />);
+    await user.click(screen.getByRole('button', { name: 'Zoom Cognitivo (1)' }));
+    fakeApi.answer('paperZoomToReviewItem', { item_id: 'rv-9' });
+    await user.click(screen.getByRole('button', { name: 'Virar Flashcard FSRS' }));
+    await settle();
+    expect(screen.getByRole('button', { name: 'Salvo no FSRS' })).toBeDisabled();
+    fakeApi.answer('createTrackFromPaperConcept', { track: { id: 'trk-7' } });
+    await user.click(screen.getByRole('button', { name: 'Criar Trilha' }));
+    await settle();
+    expect(fakeApi.callsOf('createTrackFromPaperConcept')).toEqual([
+      [paper.id, { concept_name: 'Meia-vida', why_needed: 'h cresce', domain: '', zoom_id: 'z1', level: 6 }],
+    ]);
+    expect(screen.getByRole('button', { name: 'Trilha criada' })).toBeDisabled();
+    await user.click(screen.getByRole('tab', { name: /04/ }));
+    expect(screen.getByRole('link', { name: 'Abrir Trilha em Estudo' })).toHaveAttribute('href', '#/study');
+  });
+});
+
+it('closing keeps the tab, mode and drawer; the lecture controls follow the position', async () => {
+  const user = userEvent.setup();
+  const sections = [makeSection({ title: 'Um' }), makeSection({ title: 'Dois', presentation_steps: [] })];
+  render(<Harness initial={makePaper({ sections })} />);
+  expect(screen.getByText(/Um · Passo 1\/\d+/)).toBeInTheDocument();
+  expect(screen.getByRole('button', { name: 'Passo anterior da aula' })).toBeDisabled();
+  await user.click(screen.getByRole('button', { name: 'Próximo passo da aula' }));
+  expect(screen.getByText(/Dois · Passo 2\/2/)).toBeInTheDocument();
+  expect(screen.getByRole('button', { name: 'Próximo passo da aula' })).toBeDisabled();
+  await user.click(screen.getByRole('button', { name: 'Rigor e Equações' }));
+  expect(screen.getByRole('button', { name: 'Rigor e Equações' })).toHaveAttribute('aria-pressed', 'true');
+  await user.click(screen.getByRole('button', { name: 'Ir para Verificação' }));
+  expect(screen.getByRole('tab', { name: /03/ })).toHaveAttribute('aria-selected', 'true');
+  await act(async () => {
+    screen.getByRole('button', { name: /Voltar/ }).click();
+  });
+  expect(screen.queryByTestId('paper-session-overlay')).not.toBeInTheDocument();
+});
