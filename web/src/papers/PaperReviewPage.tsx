@@ -208,9 +208,8 @@ export default function PaperReviewPage() {
     }
   }, [alert, loadPaperDetail, replaceList]);
 
-  // ── Studio ────────────────────────────────────────────────────────────────────────────────
-  // The paper studio's state and overlay mount here: `studio` gives the detail its buttons
-  // (open at a section and tab, prerequisite zoom, study track); while it is null they stay hidden.
+  // The paper studio's state and overlay mount here: `studio` gives the detail its buttons (open at
+  // a section and tab, prerequisite zoom, study track).
   const paperStudio = usePaperStudio({ paper: detail, setPaper: setDetail, reloadList: loadPaperList, showAlert });
   paperLoaded.current = paperStudio.paperLoaded;
   const { open: openStudio, askZoom, createTrack, creatingTrackKey } = paperStudio;
@@ -227,7 +226,6 @@ export default function PaperReviewPage() {
     [openStudio, askZoom, createTrack, creatingTrackKey],
   );
   const studioOverlay = paperStudio.isOpen && detail ? <PaperStudio studio={paperStudio} paper={detail} /> : null;
-  // ──────────────────────────────────────────────────────────────────────────────────────────
 
   return (
     <div className="grid grid-cols-1 gap-4 lg:grid-cols-12">

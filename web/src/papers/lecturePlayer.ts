@@ -205,24 +205,11 @@ export class LecturePlayer {
       if (!stillOurs()) return;
       this.update({ voiceLoading: false });
     }
-    const text = plainSpeechText(zoom.answer_md);
-    const speech = this.deps.speech;
-    if (speech && text) {
-      try {
-        speech.cancel();
-        speech.speak(text, {
-          lang: 'pt-BR',
-          rate: this.state.speed,
-          onDone: () => {
-            if (ticket === this.zoomTicket && this.state.narratedZoomId === zoomId) this.update({ narratedZoomId: null });
-          },
-        });
-        return;
-      } catch {
-        // falls through: nothing can narrate the zoom
-      }
-    }
-    if (ticket === this.zoomTicket && this.state.narratedZoomId === zoomId) this.update({ narratedZoomId: null });
+    const finished = () => {
+      if (ticket === this.zoomTicket && this.state.narratedZoomId === zoomId) this.update({ narratedZoomId: null });
+    };
+    // Nothing can narrate the zoom when speech cannot either.
+    if (!this.speak(plainSpeechText(zoom.answer_md), finished)) finished();
   }
 
   // Audio element events, forwarded by the component.
@@ -356,22 +343,8 @@ export class LecturePlayer {
     }
 
     const text = plainSpeechText(step.speech) || plainSpeechText(step.sectionTitle);
-    const speech = this.deps.speech;
-    if (speech && text) {
-      try {
-        speech.cancel();
-        speech.speak(text, {
-          lang: 'pt-BR',
-          rate: this.state.speed,
-          onDone: () => {
-            if (run.alive) this.advance();
-          },
-        });
-        return;
-      } catch {
-        // falls through to the timer
-      }
-    }
+    if (this.speak(text, () => { if (run.alive) this.advance(); })) return;
+    // Otherwise the timer moves the lecture on.
 
     const duration = lectureTimerMs(this.state.speed);
     const started = this.deps.clock.now();
@@ -384,6 +357,19 @@ export class LecturePlayer {
         this.advance();
       }
     }, LECTURE_TICK_MS);
+  }
+
+  // Speaks text in Portuguese at the lecture's speed; false when there is no text or no voice.
+  private speak(text: string, onDone: () => void): boolean {
+    const speech = this.deps.speech;
+    if (!speech || !text) return false;
+    try {
+      speech.cancel();
+      speech.speak(text, { lang: 'pt-BR', rate: this.state.speed, onDone });
+      return true;
+    } catch {
+      return false;
+    }
   }
 
   private startAudio(audio: LectureAudioElement, address: string): void {
