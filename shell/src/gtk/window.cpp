@@ -125,12 +125,15 @@ Result<WindowId> GtkPlatform::create_window(const HostWindowOptions& o) {
   WindowId id = host->id;
   windows_.emplace(id, std::move(host));
   GtkHostWindow& created = *windows_.at(id);
+  // The load starts before the window is shown. A webview mapped before its first load began
+  // starts navigating about half a second late in one launch in four (a bare WebKitGTK window
+  // does the same): the first draw then races the launch of the web process.
+  webkit_web_view_load_uri(created.webview, page_address(o.page).c_str());
+  mark_startup_step("load");
   if (o.visible) gtk_widget_show_all(widget);
   else gtk_widget_show(GTK_WIDGET(created.webview));
   if (o.focused && o.visible) gtk_widget_grab_focus(GTK_WIDGET(created.webview));
   mark_startup_step("shown");
-  webkit_web_view_load_uri(created.webview, page_address(o.page).c_str());
-  mark_startup_step("load");
   return id;
 }
 
