@@ -16,6 +16,7 @@
 
 #include "shell/app.hpp"
 #include "shell/context.hpp"
+#include "shell/identity.hpp"
 #include "shell/ipc.hpp"
 #include "shell/platform.hpp"
 #include "shell/result.hpp"
@@ -63,9 +64,10 @@ class AppBuilder {
     gate_ = std::move(gate);
     return *this;
   }
-  // Development builds: the dev server's origin counts as the program's own.
-  AppBuilder& dev_origin(std::string origin) {
-    dev_origin_ = std::move(origin);
+  // Who the application is to the shell: its scheme, its own origins, its bridge's name, ...
+  // host_build hands this one value to the platform and to the dispatcher's origin check.
+  AppBuilder& identity(ShellIdentity identity) {
+    identity_ = std::move(identity);
     return *this;
   }
 
@@ -79,7 +81,7 @@ class AppBuilder {
   SetupHook setup_;
   InvokeHandler invoke_;
   CapabilityGate gate_;
-  std::optional<std::string> dev_origin_;
+  ShellIdentity identity_;
 };
 
 template <typename T>

@@ -18,6 +18,7 @@
 #include <utility>
 #include <vector>
 
+#include "shell/identity.hpp"
 #include "shell/result.hpp"
 
 namespace shell {
@@ -153,6 +154,8 @@ class Platform {
 
   // Application set-up, before run().
   virtual void set_app_identity(const std::string& identifier, const std::string& product_name) = 0;
+  // The scheme, own origins, bridge and window roles of the application (shell/identity.hpp).
+  virtual void set_shell_identity(const ShellIdentity& identity) = 0;
   virtual void set_scheme_handler(SchemeHandler handler) = 0;
   virtual void set_message_handler(MessageHandler handler) = 0;
   // The page scripts injected into the top frame of every page before its own scripts.

@@ -83,6 +83,11 @@ void FakePlatform::set_app_identity(const std::string& identifier, const std::st
   product_name_ = product_name;
 }
 
+void FakePlatform::set_shell_identity(const ShellIdentity& identity) {
+  std::lock_guard lock(mutex_);
+  origin_ = asset_origin(identity);
+}
+
 void FakePlatform::set_scheme_handler(SchemeHandler handler) { scheme_handler_ = std::move(handler); }
 void FakePlatform::set_message_handler(MessageHandler handler) { message_handler_ = std::move(handler); }
 

@@ -48,6 +48,7 @@ class GtkPlatform final : public Platform {
   ~GtkPlatform() override;
 
   void set_app_identity(const std::string& identifier, const std::string& product_name) override;
+  void set_shell_identity(const ShellIdentity& identity) override { identity_ = identity; }
   void set_scheme_handler(SchemeHandler handler) override { scheme_handler_ = std::move(handler); }
   void set_message_handler(MessageHandler handler) override { message_handler_ = std::move(handler); }
   void add_page_script(std::string source) override { page_scripts_.push_back(std::move(source)); }
@@ -119,6 +120,7 @@ class GtkPlatform final : public Platform {
   GtkPlatformOptions options_;
   std::thread::id loop_thread_;
   std::string identifier_ = "shell";
+  ShellIdentity identity_;
   SchemeHandler scheme_handler_;
   MessageHandler message_handler_;
   std::vector<std::string> page_scripts_;

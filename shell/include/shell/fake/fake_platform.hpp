@@ -80,6 +80,8 @@ class FakePlatform : public Platform {
 
   // --- Platform ---
   void set_app_identity(const std::string& identifier, const std::string& product_name) override;
+  // New windows' addresses take the identity's asset origin from here on.
+  void set_shell_identity(const ShellIdentity& identity) override;
   void set_scheme_handler(SchemeHandler handler) override;
   void set_message_handler(MessageHandler handler) override;
   void add_page_script(std::string source) override;
