@@ -16,6 +16,7 @@
 #include "focus_alert_state.hpp"
 #include "shell/acl.hpp"
 #include "shell/builder.hpp"
+#include "shell/opener.hpp"
 #include "shell/updater.hpp"
 #include "shell/fake/fake_platform.hpp"
 #include "shell/thread.hpp"
@@ -299,8 +300,9 @@ TEST(AppPipeline, OnlyTheProgramsOwnPagesMayCall) {
 }
 
 // The identity the application hands in decides which pages may call, for the dispatcher and for
-// the gate built on the same value; the shell has no origin of its own to fall back on.
-TEST(AppPipeline, AnotherIdentityDecidesWhichPagesMayCall) {
+// the gate built on the same value, and names the bridge in the plug-ins' page scripts; the shell
+// has no origin or name of its own to fall back on.
+TEST(AppPipeline, AnotherIdentityIsHonouredEndToEnd) {
   shell::ShellIdentity other;
   other.scheme = "example";
   other.own_origins = {{"example://localhost"}};
@@ -311,6 +313,7 @@ TEST(AppPipeline, AnotherIdentityDecidesWhichPagesMayCall) {
   builder.manage(quillmark::FocusAlert{});
   builder.invoke_handler(&quillmark::invoke_handler);
   builder.capability_gate(gate);
+  builder.plugin(shell::opener_plugin());
   builder.identity(other);
   Built b;
   auto platform = std::make_unique<shell::fake::FakePlatform>();
@@ -348,6 +351,11 @@ TEST(AppPipeline, AnotherIdentityDecidesWhichPagesMayCall) {
     EXPECT_EQ(gated.error(), "Command read_session not allowed by ACL");
   }
   EXPECT_TRUE(gate({b.main, "main"}, "example://localhost/index.html", "read_session"));
+
+  const auto scripts = b.fake->page_scripts();
+  ASSERT_EQ(scripts.size(), 1u);
+  EXPECT_NE(scripts[0].find(R"(var BRIDGE = "relay";)"), std::string::npos);
+  EXPECT_EQ(scripts[0].find("__SHELL_"), std::string::npos);
 }
 
 TEST(AppPipeline, PluginOperationsInitOrderAndPageScripts) {

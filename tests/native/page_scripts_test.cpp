@@ -3,9 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <regex>
 #include <string>
 #include <vector>
 
+#include "shell/js_sources.hpp"
 #include "shell/page_scripts.hpp"
 
 namespace {
@@ -39,6 +41,33 @@ TEST(PageScripts, FillsThePlaceholdersWithLiterals) {
   };
   for (const auto& c : cases) {
     EXPECT_EQ(shell::fill_page_script(c.source, c.identity), c.filled) << c.name;
+  }
+}
+
+// The relay, the drag script and the link opener's script take the bridge's name (and the relay the
+// origins) from the identity alone: nothing is left to fill and no other name is built in.
+TEST(PageScripts, TheShellsScriptsAreFilledFromTheIdentityAlone) {
+  const auto id = identity("relay", {"example://localhost"});
+  struct Case {
+    const char* name;
+    std::string_view source;
+    bool names_origins;
+  };
+  const std::vector<Case> cases = {
+      {"bridge.js", shell::js::bridge, true},
+      {"drag.js", shell::js::drag, false},
+      {"opener.js", shell::js::opener, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_NE(c.source.find("__SHELL_BRIDGE__"), std::string_view::npos);
+    const std::string filled = shell::fill_page_script(c.source, id);
+    EXPECT_EQ(filled.find("__SHELL_"), std::string::npos);
+    EXPECT_NE(filled.find(R"("relay")"), std::string::npos);
+    EXPECT_EQ(filled.find(R"(["example://localhost"])") != std::string::npos, c.names_origins);
+    // An event or a global of a fixed name ('x:invoke', window.__xPost) would not follow the identity.
+    EXPECT_FALSE(std::regex_search(filled, std::regex(R"(\w:(invoke|reply|event)\b)")));
+    EXPECT_FALSE(std::regex_search(filled, std::regex(R"(window\.__\w)")));
   }
 }
 

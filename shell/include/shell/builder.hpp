@@ -89,10 +89,6 @@ AppBuilder& host_manage_state(AppBuilder& builder, T value) {
   return builder.manage(std::move(value));
 }
 
-// The program's own origin: the asset protocol's scheme on the host "localhost".
-inline constexpr const char* kAssetScheme = "quillmark";
-inline constexpr const char* kAppOrigin = "quillmark://localhost";
-
 // The host event a window's own page receives when that window gains (payload true) or loses
 // (false) the keyboard focus.
 inline constexpr const char* kWindowFocusEvent = "window:focus-changed";
