@@ -1,7 +1,8 @@
 #pragma once
 
 // The one interface between the shell and the operating system. Code above it never includes a
-// GTK, WebKit, libsecret or libnotify header; code below it knows nothing of Quillmark.
+// GTK, WebKit, libsecret or libnotify header; code below it knows nothing of the application it
+// hosts beyond the identity it is given.
 //
 // Threading: every window operation (create, find, close, show, focus, monitors, deliver_event,
 // start_dragging) must be called on the event-loop thread; use post() or run_on_loop() from any
@@ -186,7 +187,7 @@ class Platform {
   virtual Result<void> window_start_dragging(WindowId window) = 0;
   virtual Result<std::optional<MonitorInfo>> monitor_of_window(WindowId window) = 0;
   virtual Result<std::optional<MonitorInfo>> primary_monitor() = 0;
-  // Hands a host event {event, payload} to the page of one window (as "quillmark:event").
+  // Hands a host event {event, payload} to the page of one window (as "<bridge name>:event").
   virtual Result<void> deliver_event(WindowId window, const std::string& event, const std::string& payload_json) = 0;
 
   // Operating-system services (any thread).

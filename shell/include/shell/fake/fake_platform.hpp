@@ -144,7 +144,8 @@ class FakePlatform : public Platform {
 
   void set_process(std::string executable, std::vector<std::string> args);
 
-  // The origin given to new windows' addresses: "<origin>/<page>".
+  // The origin given to new windows' addresses: "<origin>/<page>". The identity's asset origin
+  // (set_shell_identity) until set otherwise.
   void set_origin(std::string origin);
   void set_window_url(WindowId window, std::string url);
   void set_minimized(WindowId window, bool minimized);
@@ -209,9 +210,9 @@ class FakePlatform : public Platform {
   std::map<std::string, std::optional<MonitorInfo>> monitors_;
   std::optional<MonitorInfo> primary_;
   std::uint64_t now_ = 1'700'000'000'000;
-  std::string executable_ = "/opt/quillmark/quillmark";
+  std::string executable_ = "/opt/app/app";
   std::vector<std::string> args_;
-  std::string origin_ = "quillmark://localhost";
+  std::string origin_ = asset_origin(ShellIdentity{});
   std::string identifier_;
   std::string product_name_;
   std::vector<std::string> page_scripts_;
