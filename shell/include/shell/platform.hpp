@@ -161,8 +161,6 @@ class Platform {
   virtual void set_message_handler(MessageHandler handler) = 0;
   // The page scripts injected into the top frame of every page before its own scripts.
   virtual void add_page_script(std::string source) = 0;
-  // Called once per window when it has closed (after the platform dropped it).
-  virtual void set_window_closed_handler(std::function<void(WindowId, const std::string& label)> handler) = 0;
   // Called on the event-loop thread when a window gains (true) or loses (false) the keyboard focus
   // of the desktop; only on a change, never twice in a row with the same value for one window.
   virtual void set_window_focus_handler(std::function<void(WindowId, bool focused)> handler) = 0;

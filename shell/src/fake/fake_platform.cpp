@@ -64,17 +64,8 @@ FakeWindow* FakePlatform::find_locked(WindowId id) {
 }
 
 void FakePlatform::remove_window(WindowId id) {
-  std::string label;
-  std::function<void(WindowId, const std::string&)> handler;
-  {
-    std::lock_guard lock(mutex_);
-    auto it = windows_.find(id);
-    if (it == windows_.end()) return;
-    label = it->second.options.label;
-    windows_.erase(it);
-    handler = closed_handler_;
-  }
-  if (handler) handler(id, label);
+  std::lock_guard lock(mutex_);
+  windows_.erase(id);
 }
 
 void FakePlatform::set_app_identity(const std::string& identifier, const std::string& product_name) {
@@ -94,11 +85,6 @@ void FakePlatform::set_message_handler(MessageHandler handler) { message_handler
 void FakePlatform::add_page_script(std::string source) {
   std::lock_guard lock(mutex_);
   page_scripts_.push_back(std::move(source));
-}
-
-void FakePlatform::set_window_closed_handler(std::function<void(WindowId, const std::string& label)> handler) {
-  std::lock_guard lock(mutex_);
-  closed_handler_ = std::move(handler);
 }
 
 void FakePlatform::set_window_focus_handler(std::function<void(WindowId, bool)> handler) {

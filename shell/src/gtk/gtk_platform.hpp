@@ -48,9 +48,6 @@ class GtkPlatform final : public Platform {
   void set_scheme_handler(SchemeHandler handler) override { scheme_handler_ = std::move(handler); }
   void set_message_handler(MessageHandler handler) override { message_handler_ = std::move(handler); }
   void add_page_script(std::string source) override { page_scripts_.push_back(std::move(source)); }
-  void set_window_closed_handler(std::function<void(WindowId, const std::string&)> handler) override {
-    closed_handler_ = std::move(handler);
-  }
   void set_window_focus_handler(std::function<void(WindowId, bool)> handler) override {
     focus_handler_ = std::move(handler);
   }
@@ -121,7 +118,6 @@ class GtkPlatform final : public Platform {
   SchemeHandler scheme_handler_;
   MessageHandler message_handler_;
   std::vector<std::string> page_scripts_;
-  std::function<void(WindowId, const std::string&)> closed_handler_;
   std::function<void(WindowId, bool)> focus_handler_;
   WebKitWebContext* context_ = nullptr;
   std::map<WindowId, std::unique_ptr<GtkHostWindow>> windows_;

@@ -85,7 +85,6 @@ class FakePlatform : public Platform {
   void set_scheme_handler(SchemeHandler handler) override;
   void set_message_handler(MessageHandler handler) override;
   void add_page_script(std::string source) override;
-  void set_window_closed_handler(std::function<void(WindowId, const std::string& label)> handler) override;
   void set_window_focus_handler(std::function<void(WindowId, bool focused)> handler) override;
 
   // Calls `ready` inside the loop context, then runs queued tasks until quit() or the queue is empty.
@@ -150,7 +149,7 @@ class FakePlatform : public Platform {
   void set_window_url(WindowId window, std::string url);
   void set_minimized(WindowId window, bool minimized);
 
-  // The user closes a window (by the window manager): it goes away and the closed handler runs.
+  // The user closes a window (by the window manager): it goes away.
   void user_close(const std::string& label);
   // The desktop moves the keyboard focus into (true) or out of (false) a window: the focus handler
   // runs in the loop context, as the platform's report would. The test scripts each report, so a
@@ -225,7 +224,6 @@ class FakePlatform : public Platform {
 
   SchemeHandler scheme_handler_;
   MessageHandler message_handler_;
-  std::function<void(WindowId, const std::string&)> closed_handler_;
   std::function<void(WindowId, bool)> focus_handler_;
   std::shared_ptr<FakeCredentialStore> credentials_;
 };
