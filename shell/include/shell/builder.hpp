@@ -4,11 +4,8 @@
 // capability gate; host_build turns it and the AppContext into the running application.
 
 #include <any>
-#include <cstdio>
-#include <cstdlib>
 #include <functional>
 #include <memory>
-#include <optional>
 #include <string>
 #include <typeindex>
 #include <unordered_map>

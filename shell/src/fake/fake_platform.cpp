@@ -332,11 +332,6 @@ void FakePlatform::fail(const std::string& operation, std::string text, int time
   failures_[operation] = ScriptedFailure{std::move(text), times};
 }
 
-void FakePlatform::clear_failure(const std::string& operation) {
-  std::lock_guard lock(mutex_);
-  failures_.erase(operation);
-}
-
 void FakePlatform::set_monitor_of(const std::string& label, std::optional<MonitorInfo> monitor) {
   std::lock_guard lock(mutex_);
   monitors_[label] = monitor;
@@ -361,11 +356,6 @@ void FakePlatform::set_process(std::string executable, std::vector<std::string> 
   std::lock_guard lock(mutex_);
   executable_ = std::move(executable);
   args_ = std::move(args);
-}
-
-void FakePlatform::set_origin(std::string origin) {
-  std::lock_guard lock(mutex_);
-  origin_ = std::move(origin);
 }
 
 void FakePlatform::set_window_url(WindowId window, std::string url) {
@@ -501,11 +491,6 @@ std::string FakePlatform::app_identifier() const {
 std::string FakePlatform::product_name() const {
   std::lock_guard lock(mutex_);
   return product_name_;
-}
-
-bool FakePlatform::quit_requested() const {
-  std::lock_guard lock(mutex_);
-  return quit_;
 }
 
 }  // namespace shell::fake

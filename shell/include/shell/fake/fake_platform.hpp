@@ -125,14 +125,13 @@ class FakePlatform : public Platform {
 
   // --- Scripting ---
 
-  // Makes an operation fail with `text` (every later call until cleared, or only the next
-  // `times` calls). Operation names are those of the Platform methods: "create_window",
-  // "close_window", "window_is_minimized", "window_unminimize", "window_show",
-  // "window_set_focus", "window_start_dragging", "monitor_of_window", "primary_monitor",
-  // "deliver_event", "notify", "open_url", "open_credential", "spawn_detached".
+  // Makes an operation fail with `text` (every later call, or only the next `times` calls).
+  // Operation names are those of the Platform methods: "create_window", "close_window",
+  // "window_is_minimized", "window_unminimize", "window_show", "window_set_focus",
+  // "window_start_dragging", "monitor_of_window", "primary_monitor", "deliver_event", "notify",
+  // "open_url", "open_credential", "spawn_detached".
   // "create_window:<label>" fails only the creation of that label.
   void fail(const std::string& operation, std::string text = "scripted failure", int times = -1);
-  void clear_failure(const std::string& operation);
 
   // Monitors: per window label, and the primary one. None by default.
   void set_monitor_of(const std::string& label, std::optional<MonitorInfo> monitor);
@@ -143,9 +142,6 @@ class FakePlatform : public Platform {
 
   void set_process(std::string executable, std::vector<std::string> args);
 
-  // The origin given to new windows' addresses: "<origin>/<page>". The identity's asset origin
-  // (set_shell_identity) until set otherwise.
-  void set_origin(std::string origin);
   void set_window_url(WindowId window, std::string url);
   void set_minimized(WindowId window, bool minimized);
 
@@ -180,10 +176,8 @@ class FakePlatform : public Platform {
   const SchemeHandler& scheme_handler() const { return scheme_handler_; }
   std::string app_identifier() const;
   std::string product_name() const;
-  bool quit_requested() const;
 
   FakeCredentialStore& credentials() { return *credentials_; }
-  std::shared_ptr<FakeCredentialStore> credential_store() { return credentials_; }
 
  private:
   struct ScriptedFailure {
