@@ -11,6 +11,7 @@
 #include "commands.hpp"
 #include "embedded_assets.hpp"
 #include "focus_alert_state.hpp"
+#include "host_identity.hpp"
 #include "main_window.hpp"
 #include "shell/acl.hpp"
 #include "shell/builder.hpp"
@@ -23,6 +24,12 @@
 namespace {
 
 constexpr std::size_t kContextStackSize = 8 * 1024 * 1024;
+
+#ifdef QUILLMARK_DEV
+constexpr bool kDevelopment = true;
+#else
+constexpr bool kDevelopment = false;
+#endif
 
 [[noreturn]] void fatal(const std::string& line) {
   std::fprintf(stderr, "%s\n", line.c_str());
@@ -61,23 +68,24 @@ int main(int argc, char** argv) {
   shell::AppContext context = std::move(joined->value());
   shell::gtk::mark_startup_step("context");
 
+  // The scheme, the own origins (the development server's too, in development builds), the
+  // bridge's name and the windows' roles, once, for the platform, the dispatcher and the gate.
+  const shell::ShellIdentity identity = quillmark::host_identity(context.config, kDevelopment);
+  builder.identity(identity);
+
   shell::gtk::GtkPlatformOptions options;
-#ifdef QUILLMARK_DEV
-  options.dev_url = quillmark::kDevUrl;
-  options.developer_tools = true;
-  builder.dev_origin(context.config.build.dev_url->origin());
-#endif
+  if (kDevelopment) {
+    options.dev_url = context.config.build.dev_url->text;
+    options.developer_tools = true;
+  }
   for (int i = 1; i < argc; ++i)
     if (std::strcmp(argv[i], "--automation") == 0) options.automation = true;
   options.app_version = context.config.version;
 
   // Every call passes the compiled access table before any handler; only the program's own pages
-  // (and the development server's, in development builds) count as local.
-  shell::LocalOrigins local{{shell::kAppOrigin}};
-#ifdef QUILLMARK_DEV
-  local.origins.push_back(context.config.build.dev_url->origin());
-#endif
-  const auto gate = shell::acl_gate(std::make_shared<const shell::ResolvedAcl>(context.resolved_acl), local);
+  // count as local.
+  const auto gate =
+      shell::acl_gate(std::make_shared<const shell::ResolvedAcl>(context.resolved_acl), identity.own_origins);
   builder.capability_gate(gate);
 
   auto platform = shell::gtk::make_platform(std::move(options));

@@ -1,16 +1,17 @@
 // The bridge relay. Runs in the host's isolated script world, in the top frame only: the page's
 // scripts and every frame's scripts share the DOM with it but not its globals, so they cannot reach
-// the message handler. Requests arrive as "quillmark:invoke" events whose detail is the JSON text
-// {id, cmd, args}; each answer goes back as "quillmark:reply" with {id, ok, value} or
-// {id, ok: false, error}; host events go out as "quillmark:event" with {event, payload}. Details
+// the message handler. Requests arrive as "<bridge>:invoke" events whose detail is the JSON text
+// {id, cmd, args}; each answer goes back as "<bridge>:reply" with {id, ok, value} or
+// {id, ok: false, error}; host events go out as "<bridge>:event" with {event, payload}. Details
 // cross worlds as strings only. The relay acknowledges each request it takes by cancelling its
 // (cancelable) event, so the page's dispatch returns false at once: the page then knows a host
 // will answer and waits for the answer however long the work takes.
 (function () {
   'use strict';
-  var ORIGINS = __QM_ORIGINS__;
+  var BRIDGE = __SHELL_BRIDGE__;
+  var ORIGINS = __SHELL_ORIGINS__;
   var handlers = window.webkit && window.webkit.messageHandlers;
-  var handler = handlers && handlers.quillmark;
+  var handler = handlers && handlers[BRIDGE];
   if (!handler || window.top !== window) return;
 
   function ownPage() {
@@ -21,7 +22,7 @@
     var out = { id: id, ok: reply.ok === true };
     if (out.ok) out.value = reply.value === undefined ? null : reply.value;
     else out.error = typeof reply.error === 'string' ? reply.error : String(reply.error);
-    window.dispatchEvent(new CustomEvent('quillmark:reply', { detail: JSON.stringify(out) }));
+    window.dispatchEvent(new CustomEvent(BRIDGE + ':reply', { detail: JSON.stringify(out) }));
   }
 
   // Sends one request text; resolves with the host's {ok, value|error}, which comes back as the
@@ -39,7 +40,7 @@
     });
   }
 
-  window.addEventListener('quillmark:invoke', function (event) {
+  window.addEventListener(BRIDGE + ':invoke', function (event) {
     var detail = event.detail;
     if (typeof detail !== 'string' || !ownPage()) return;
     var id;
@@ -57,14 +58,14 @@
 
   var nextId = 0;
   // For the shell's own scripts of this world (the drag region).
-  window.__quillmarkPost = function (cmd, args) {
+  window['__' + BRIDGE + 'Post'] = function (cmd, args) {
     if (!ownPage()) return Promise.resolve({ ok: false, error: 'Origin not allowed' });
     nextId += 1;
     return post(JSON.stringify({ id: 'shell-' + nextId, cmd: cmd, args: args || {} }));
   };
 
   // Host events, called by the host in this world.
-  window.__quillmarkDeliver = function (text) {
-    window.dispatchEvent(new CustomEvent('quillmark:event', { detail: text }));
+  window['__' + BRIDGE + 'Deliver'] = function (text) {
+    window.dispatchEvent(new CustomEvent(BRIDGE + ':event', { detail: text }));
   };
 })();

@@ -2,12 +2,13 @@
 // the window. Runs beside the relay in the host's isolated world, top frame only.
 (function () {
   'use strict';
-  if (typeof window.__quillmarkPost !== 'function') return;
+  var post = window['__' + __SHELL_BRIDGE__ + 'Post'];
+  if (typeof post !== 'function') return;
   window.addEventListener('mousedown', function (event) {
     if (event.button !== 0) return;
     var target = event.target;
     if (!target || target.nodeType !== 1 || !target.hasAttribute('data-drag-region')) return;
     event.preventDefault();
-    window.__quillmarkPost('window.start_dragging', {});
+    post('window.start_dragging', {});
   });
 })();

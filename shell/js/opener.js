@@ -5,8 +5,10 @@
 // the webview never opens a second window, and WebKit ends the page's process for a file: address
 // it asks to open.
 (function () {
-  if (window.__quillmarkOpener) return;
-  Object.defineProperty(window, '__quillmarkOpener', { value: true });
+  var BRIDGE = __SHELL_BRIDGE__;
+  var LOADED = '__' + BRIDGE + 'Opener';
+  if (window[LOADED]) return;
+  Object.defineProperty(window, LOADED, { value: true });
 
   var SCHEMES = ['http:', 'https:', 'mailto:', 'tel:'];
   var ID_PREFIX = 'opener-';
@@ -74,11 +76,11 @@
     event.preventDefault();
     nextId += 1;
     var detail = JSON.stringify({ id: ID_PREFIX + nextId, cmd: 'opener.open_url', args: { url: url.href } });
-    window.dispatchEvent(new CustomEvent('quillmark:invoke', { detail: detail }));
+    window.dispatchEvent(new CustomEvent(BRIDGE + ':invoke', { detail: detail }));
   });
 
   // The page's own bridge ignores replies it did not ask for; a refusal is worth a console line.
-  window.addEventListener('quillmark:reply', function (event) {
+  window.addEventListener(BRIDGE + ':reply', function (event) {
     if (typeof event.detail !== 'string') return;
     try {
       var reply = JSON.parse(event.detail);

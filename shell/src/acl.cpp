@@ -5,7 +5,6 @@
 #include <utility>
 
 #include "shell/glob.hpp"
-#include "shell/url.hpp"
 
 namespace shell {
 
@@ -270,15 +269,6 @@ Result<AclManifest> parse_manifest(const Json& json) {
     manifest.default_set = PermissionSet{"default", set.value("description", std::string()), std::move(*members)};
   }
   return manifest;
-}
-
-bool is_local_page(const LocalOrigins& local, const std::string& page_url) {
-  const auto page = origin_of(page_url);
-  if (!page) return false;
-  return std::any_of(local.origins.begin(), local.origins.end(), [&](const std::string& origin) {
-    const auto own = origin_of(origin);
-    return own && *own == *page;
-  });
 }
 
 namespace {

@@ -14,9 +14,9 @@
 #include "shell/acl.hpp"
 #include "shell/asset_protocol.hpp"
 #include "shell/builder.hpp"
+#include "shell/page_scripts.hpp"
 #include "shell/resources.hpp"
 #include "shell/restart.hpp"
-#include "shell/url.hpp"
 
 namespace shell {
 
@@ -78,7 +78,7 @@ class AppImpl final : public App {
   InvokeHandler invoke;
   CapabilityGate gate;
   SetupHook setup;
-  std::optional<std::string> dev_origin;
+  ShellIdentity identity;
 
  protected:
   std::any& state_slot(std::type_index type) override {
@@ -91,12 +91,6 @@ class AppImpl final : public App {
   }
 
  private:
-  bool is_own_origin(const std::string& url) const {
-    auto origin = origin_of(url);
-    if (!origin) return false;
-    return *origin == kAppOrigin || (dev_origin && *origin == *dev_origin);
-  }
-
   AppContext context_;
   std::unique_ptr<Platform> platform_;
   asio::thread_pool async_pool_;
@@ -118,7 +112,7 @@ void AppImpl::handle_message(WindowId window, const std::string& body, MessageRe
   }
   // The webview's own address, not anything the page says: only the program's pages may call.
   const std::string url = platform_->window_url(window);
-  if (!is_own_origin(url)) {
+  if (!is_local_page(identity.own_origins, url)) {
     reply(false, "Origin not allowed");
     return;
   }
@@ -196,7 +190,7 @@ Result<std::unique_ptr<App>> host_build(AppBuilder builder, AppContext context, 
   app->invoke = std::move(builder.invoke_);
   app->gate = std::move(builder.gate_);
   app->setup = std::move(builder.setup_);
-  app->dev_origin = std::move(builder.dev_origin_);
+  app->identity = std::move(builder.identity_);
 
   // The shell's own operations.
   app->operations["resources.close"] = [](App& a, CommandRequest r) { resources_close(a.resources(), std::move(r)); };
@@ -212,6 +206,7 @@ Result<std::unique_ptr<App>> host_build(AppBuilder builder, AppContext context, 
   Platform& p = app->platform();
   const AppContext& ctx = app->context();
   p.set_app_identity(ctx.config.identifier, ctx.config.product_name);
+  p.set_shell_identity(app->identity);
   p.set_scheme_handler([&ctx](const SchemeRequest& request) { return serve_asset(ctx, request.path); });
   AppImpl* raw = app.get();
   p.set_message_handler([raw](WindowId window, std::string body, MessageReply reply) {
@@ -222,7 +217,7 @@ Result<std::unique_ptr<App>> host_build(AppBuilder builder, AppContext context, 
     (void)p.deliver_event(window, kWindowFocusEvent, focused ? "true" : "false");
   });
   for (const auto& plugin : builder.plugins_)
-    for (const auto& script : plugin.page_scripts) p.add_page_script(script);
+    for (const auto& script : plugin.page_scripts) p.add_page_script(fill_page_script(script, app->identity));
 
   for (auto& plugin : builder.plugins_) {
     if (!plugin.init) continue;

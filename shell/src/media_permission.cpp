@@ -1,30 +1,16 @@
 #include "shell/media_permission.hpp"
 
-#include <algorithm>
-
 #include "shell/url.hpp"
 
 namespace shell {
-namespace {
 
-bool is_own(const std::optional<std::string>& origin, std::span<const std::string> own_origins) {
-  if (!origin) return false;
-  return std::any_of(own_origins.begin(), own_origins.end(), [&](const std::string& own) {
-    const auto normalised = origin_of(own);
-    return normalised && *normalised == *origin;
-  });
-}
-
-}  // namespace
-
-bool allow_media_request(const MediaRequest& request, std::span<const std::string> own_origins) {
+bool allow_media_request(const MediaRequest& request, const ShellIdentity& identity) {
   if (!request.audio || request.video || request.display) return false;
-  if (request.window_label != kMicrophoneWindow) return false;
-  const auto page = origin_of(request.page_url);
-  if (!is_own(page, own_origins)) return false;
+  if (identity.microphone_window.empty() || request.window_label != identity.microphone_window) return false;
+  if (!is_local_page(identity.own_origins, request.page_url)) return false;
   if (request.requester_origin) {
     const auto requester = origin_of(*request.requester_origin);
-    if (!requester || *requester != *page) return false;
+    if (!requester || requester != origin_of(request.page_url)) return false;
   }
   return true;
 }

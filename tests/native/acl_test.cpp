@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "acl_tables.hpp"
+#include "host_identity.hpp"
 #include "shell/acl.hpp"
 #include "shell/builder.hpp"
 #include "shell/fake/fake_platform.hpp"
@@ -328,8 +329,11 @@ class GrantMatrix : public ::testing::Test {
     shell::AppBuilder builder;
     builder.plugin(shell::opener_plugin());
     builder.plugin(shell::notification_plugin());
-    builder.capability_gate([this](const shell::CallingWindow& w, const std::string& url, const std::string& cmd) {
-      return shell::check_command(acl_, kLocal, w, url, cmd);
+    const auto identity = quillmark::host_identity(shell::AppConfig{}, /*development=*/false);
+    builder.identity(identity);
+    builder.capability_gate([this, local = identity.own_origins](const shell::CallingWindow& w, const std::string& url,
+                                                                 const std::string& cmd) {
+      return shell::check_command(acl_, local, w, url, cmd);
     });
     builder.invoke_handler([this](shell::App&, shell::CommandRequest& request) {
       for (const auto& c : kAppCommands) {

@@ -11,9 +11,12 @@
 #include <atomic>
 #include <future>
 
+#include "acl_tables.hpp"
 #include "commands.hpp"
 #include "focus_alert_state.hpp"
+#include "shell/acl.hpp"
 #include "shell/builder.hpp"
+#include "shell/opener.hpp"
 #include "shell/updater.hpp"
 #include "shell/fake/fake_platform.hpp"
 #include "shell/thread.hpp"
@@ -49,11 +52,19 @@ struct Built {
   }
 };
 
-Built build(shell::AppBuilder builder, bool with_gate = true, std::optional<std::string> dev_origin = {}) {
+// The program's own pages are on "quillmark://localhost", and on the dev server's origin when given.
+shell::ShellIdentity identity(std::optional<std::string> dev_origin = {}) {
+  shell::ShellIdentity id;
+  id.scheme = "quillmark";
+  id.own_origins = {{"quillmark://localhost"}};
+  if (dev_origin) id.own_origins.origins.push_back(*dev_origin);
+  return id;
+}
+
+Built build(shell::AppBuilder builder, bool with_gate = true, shell::ShellIdentity id = identity()) {
   Built b;
   auto platform = std::make_unique<shell::fake::FakePlatform>();
   b.fake = platform.get();
-  b.fake->set_origin("quillmark://localhost");
   if (with_gate) {
     builder.capability_gate([&b](const shell::CallingWindow& w, const std::string& url, const std::string& cmd)
                                 -> shell::Result<shell::CommandScopes> {
@@ -64,7 +75,7 @@ Built build(shell::AppBuilder builder, bool with_gate = true, std::optional<std:
       return scopes;
     });
   }
-  if (dev_origin) builder.dev_origin(*dev_origin);
+  builder.identity(std::move(id));
   builder.invoke_handler([](shell::App& app, shell::CommandRequest& r) {
     if (r.name == "echo") {
       r.reply.resolve(shell::Json{{"args", r.args}, {"label", r.window.label}, {"scopes", r.scopes.allow.size()}});
@@ -277,7 +288,7 @@ TEST(AppPipeline, OnlyTheProgramsOwnPagesMayCall) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.url);
-    auto b = build(with_counter(), true, c.dev_origin);
+    auto b = build(with_counter(), true, identity(c.dev_origin));
     b.fake->set_window_url(b.main, c.url);
     auto answer = b.call(R"({"id":"1","cmd":"echo","args":{}})");
     EXPECT_EQ(answer.ok, c.allowed) << answer.payload;
@@ -286,6 +297,65 @@ TEST(AppPipeline, OnlyTheProgramsOwnPagesMayCall) {
       EXPECT_TRUE(b.gate_calls.empty()) << "the origin is checked before the capability gate";
     }
   }
+}
+
+// The identity the application hands in decides which pages may call, for the dispatcher and for
+// the gate built on the same value, and names the bridge in the plug-ins' page scripts; the shell
+// has no origin or name of its own to fall back on.
+TEST(AppPipeline, AnotherIdentityIsHonouredEndToEnd) {
+  shell::ShellIdentity other;
+  other.scheme = "example";
+  other.own_origins = {{"example://localhost"}};
+  other.bridge_name = "relay";
+  const auto gate = shell::acl_gate(std::make_shared<const shell::ResolvedAcl>(quillmark::compiled_acl()),
+                                    other.own_origins);
+  shell::AppBuilder builder;
+  builder.manage(quillmark::FocusAlert{});
+  builder.invoke_handler(&quillmark::invoke_handler);
+  builder.capability_gate(gate);
+  builder.plugin(shell::opener_plugin());
+  builder.identity(other);
+  Built b;
+  auto platform = std::make_unique<shell::fake::FakePlatform>();
+  b.fake = platform.get();
+  shell::AppContext context;
+  context.config.identifier = "app.example.test";
+  auto app = shell::host_build(std::move(builder), std::move(context), std::move(platform));
+  ASSERT_TRUE(app);
+  b.app = std::move(*app);
+  b.main = *b.fake->create_window(labelled("main"));
+  const std::string read = R"({"id":"1","cmd":"read_session","args":{}})";
+
+  EXPECT_EQ(b.fake->window_url(b.main), "example://localhost/index.html");
+  auto answer = b.call(read);
+  EXPECT_TRUE(answer.ok) << answer.payload;
+  EXPECT_EQ(answer.payload, "null");
+
+  struct Case {
+    const char* url;
+    std::string refusal;
+  };
+  const std::vector<Case> cases = {
+      {"quillmark://localhost/index.html", "Origin not allowed"},
+      {"example://evil/index.html", "Origin not allowed"},
+      {"app://localhost/index.html", "Origin not allowed"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.url);
+    b.fake->set_window_url(b.main, c.url);
+    answer = b.call(read);
+    EXPECT_FALSE(answer.ok);
+    EXPECT_EQ(answer.payload, c.refusal);
+    auto gated = gate({b.main, "main"}, c.url, "read_session");
+    ASSERT_FALSE(gated);
+    EXPECT_EQ(gated.error(), "Command read_session not allowed by ACL");
+  }
+  EXPECT_TRUE(gate({b.main, "main"}, "example://localhost/index.html", "read_session"));
+
+  const auto scripts = b.fake->page_scripts();
+  ASSERT_EQ(scripts.size(), 1u);
+  EXPECT_NE(scripts[0].find(R"(var BRIDGE = "relay";)"), std::string::npos);
+  EXPECT_EQ(scripts[0].find("__SHELL_"), std::string::npos);
 }
 
 TEST(AppPipeline, PluginOperationsInitOrderAndPageScripts) {

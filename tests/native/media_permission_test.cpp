@@ -1,4 +1,5 @@
-// Who may use the microphone: audio alone, in the window "main", on the program's own origin.
+// Who may use the microphone: audio alone, in the window the identity names (Quillmark's "main"),
+// on the program's own origin.
 
 #include <gtest/gtest.h>
 
@@ -6,17 +7,25 @@
 #include <string>
 #include <vector>
 
+#include "app_context.hpp"
+#include "host_identity.hpp"
 #include "shell/media_permission.hpp"
 
 namespace {
 
-const std::vector<std::string> kRelease = {"quillmark://localhost"};
-const std::vector<std::string> kDevelopment = {"quillmark://localhost", "http://127.0.0.1:5173/"};
+shell::ShellIdentity quillmark_identity(bool development) {
+  shell::AppConfig config;
+  config.build.dev_url = shell::parse_url(quillmark::kDevUrl).value();
+  return quillmark::host_identity(config, development);
+}
+
+const shell::ShellIdentity kRelease = quillmark_identity(false);
+const shell::ShellIdentity kDevelopment = quillmark_identity(true);
 
 struct Case {
   const char* name;
   shell::MediaRequest request;
-  const std::vector<std::string>* origins;
+  const shell::ShellIdentity* identity;
   bool allowed;
 };
 
@@ -68,12 +77,29 @@ TEST(MediaPermission, GrantsOnlyTheMicrophoneToTheMainWindowOnTheProgramsOrigin)
       {"a frame of the dev server inside the app page", from(microphone(), "http://127.0.0.1:5173"), &kDevelopment, false},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(shell::allow_media_request(c.request, *c.origins), c.allowed) << c.name;
+    EXPECT_EQ(shell::allow_media_request(c.request, *c.identity), c.allowed) << c.name;
   }
 }
 
-TEST(MediaPermission, RefusesEverythingWithoutOwnOrigins) {
-  EXPECT_FALSE(shell::allow_media_request(microphone(), std::vector<std::string>{}));
+TEST(MediaPermission, TheIdentityNamesTheWindowAndTheOrigins) {
+  shell::ShellIdentity recorder;
+  recorder.own_origins = {{"example://localhost"}};
+  recorder.microphone_window = "recorder";
+  shell::ShellIdentity no_window = kRelease;
+  no_window.microphone_window.clear();
+  shell::ShellIdentity no_origins = kRelease;
+  no_origins.own_origins.origins.clear();
+  const std::vector<Case> cases = {
+      {"its own window on its own origin", microphone("recorder", "example://localhost/"), &recorder, true},
+      {"another identity's window", microphone("main", "example://localhost/"), &recorder, false},
+      {"another identity's origin", microphone("recorder", "quillmark://localhost/"), &recorder, false},
+      {"no microphone window", microphone(), &no_window, false},
+      {"a window without a label and no microphone window", microphone(""), &no_window, false},
+      {"no own origins", microphone(), &no_origins, false},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(shell::allow_media_request(c.request, *c.identity), c.allowed) << c.name;
+  }
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "shell/identity.hpp"
 #include "shell/ipc.hpp"
 #include "shell/result.hpp"
 
@@ -97,12 +98,6 @@ struct ResolvedAcl {
   bool operator==(const ResolvedAcl&) const = default;
 };
 
-// The origins whose pages count as the program's own, such as "quillmark://localhost"; in
-// development builds the development server's origin too.
-struct LocalOrigins {
-  std::vector<std::string> origins;
-};
-
 // The refusal texts of the gate and of the dispatcher.
 std::string command_not_allowed(const std::string& cmd);  // "Command " + cmd + " not allowed by ACL"
 std::string command_not_found(const std::string& cmd);    // "Command " + cmd + " not found"
@@ -132,9 +127,6 @@ std::string permission_suffix(const std::string& cmd);  // "read_session" -> "re
 // The shell's own manifests: the nine core facilities with the umbrella "core" set, and the
 // three plug-ins (notification, opener, updater).
 AclManifests shell_manifests();
-
-// Whether a page address belongs to one of the program's own origins; parsed, never prefix-tested.
-bool is_local_page(const LocalOrigins& local, const std::string& page_url);
 
 // The gate before every command: the scopes of the grants kept for this window and page, or the
 // refusal "Command <cmd> not allowed by ACL".

@@ -25,7 +25,8 @@ struct AppContext;  // shell/context.hpp: configuration, assets, access tables
 class App;
 
 // A plug-in: page scripts, operations named "<facility>.<operation>" on the wire, and an
-// initialisation step that runs in the order the plug-ins were added.
+// initialisation step that runs in the order the plug-ins were added. A page script's placeholders
+// (shell/page_scripts.hpp) are filled from the application's identity.
 struct Plugin {
   std::string name;
   std::vector<std::string> page_scripts;

@@ -4,11 +4,8 @@
 // capability gate; host_build turns it and the AppContext into the running application.
 
 #include <any>
-#include <cstdio>
-#include <cstdlib>
 #include <functional>
 #include <memory>
-#include <optional>
 #include <string>
 #include <typeindex>
 #include <unordered_map>
@@ -16,6 +13,7 @@
 
 #include "shell/app.hpp"
 #include "shell/context.hpp"
+#include "shell/identity.hpp"
 #include "shell/ipc.hpp"
 #include "shell/platform.hpp"
 #include "shell/result.hpp"
@@ -63,9 +61,10 @@ class AppBuilder {
     gate_ = std::move(gate);
     return *this;
   }
-  // Development builds: the dev server's origin counts as the program's own.
-  AppBuilder& dev_origin(std::string origin) {
-    dev_origin_ = std::move(origin);
+  // Who the application is to the shell: its scheme, its own origins, its bridge's name, ...
+  // host_build hands this one value to the platform and to the dispatcher's origin check.
+  AppBuilder& identity(ShellIdentity identity) {
+    identity_ = std::move(identity);
     return *this;
   }
 
@@ -79,17 +78,13 @@ class AppBuilder {
   SetupHook setup_;
   InvokeHandler invoke_;
   CapabilityGate gate_;
-  std::optional<std::string> dev_origin_;
+  ShellIdentity identity_;
 };
 
 template <typename T>
 AppBuilder& host_manage_state(AppBuilder& builder, T value) {
   return builder.manage(std::move(value));
 }
-
-// The program's own origin: the asset protocol's scheme on the host "localhost".
-inline constexpr const char* kAssetScheme = "quillmark";
-inline constexpr const char* kAppOrigin = "quillmark://localhost";
 
 // The host event a window's own page receives when that window gains (payload true) or loses
 // (false) the keyboard focus.

@@ -18,7 +18,7 @@ using NewWindowHandler =
 
 struct GtkPlatformOptions {
   // Development builds load pages from this address (for example "http://127.0.0.1:5173/")
-  // instead of the asset protocol, and its origin counts as the program's own.
+  // instead of the asset protocol; its origin must be among the identity's own origins.
   std::optional<std::string> dev_url;
   // WebKit's developer tools; off in release builds.
   bool developer_tools = false;
@@ -36,7 +36,7 @@ struct GtkPlatformOptions {
 std::unique_ptr<Platform> make_platform(GtkPlatformOptions options = {});
 
 // Stamps a start-up step by name (the first call per name only) on the wall clock, for the start-up
-// timeline that the benchmarks' probe prints (QUILLMARK_BENCH=1). Cheap and always on: any thread,
+// timeline that the benchmarks' probe prints (<prefix>_BENCH=1). Cheap and always on: any thread,
 // before or after make_platform.
 void mark_startup_step(const char* name);
 

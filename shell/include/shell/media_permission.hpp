@@ -4,8 +4,9 @@
 // screen request, and the answer is decided here, away from the toolkit.
 
 #include <optional>
-#include <span>
 #include <string>
+
+#include "shell/identity.hpp"
 
 namespace shell {
 
@@ -20,12 +21,9 @@ struct MediaRequest {
   bool display = false;
 };
 
-// The one window whose page may record: the focus widget has no use for a microphone.
-inline constexpr const char* kMicrophoneWindow = "main";
-
-// True for the microphone alone (no camera, no screen), asked in the window "main" while it shows
-// one of the program's own origins, by a document of that same origin when the engine names it.
-// Everything else is refused.
-bool allow_media_request(const MediaRequest& request, std::span<const std::string> own_origins);
+// True for the microphone alone (no camera, no screen), asked in the identity's microphone window
+// while it shows one of the program's own origins, by a document of that same origin when the
+// engine names it. Everything else is refused.
+bool allow_media_request(const MediaRequest& request, const ShellIdentity& identity);
 
 }  // namespace shell

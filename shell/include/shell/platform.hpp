@@ -1,7 +1,8 @@
 #pragma once
 
 // The one interface between the shell and the operating system. Code above it never includes a
-// GTK, WebKit, libsecret or libnotify header; code below it knows nothing of Quillmark.
+// GTK, WebKit, libsecret or libnotify header; code below it knows nothing of the application it
+// hosts beyond the identity it is given.
 //
 // Threading: every window operation (create, find, close, show, focus, monitors, deliver_event,
 // start_dragging) must be called on the event-loop thread; use post() or run_on_loop() from any
@@ -18,6 +19,7 @@
 #include <utility>
 #include <vector>
 
+#include "shell/identity.hpp"
 #include "shell/result.hpp"
 
 namespace shell {
@@ -153,12 +155,12 @@ class Platform {
 
   // Application set-up, before run().
   virtual void set_app_identity(const std::string& identifier, const std::string& product_name) = 0;
+  // The scheme, own origins, bridge and window roles of the application (shell/identity.hpp).
+  virtual void set_shell_identity(const ShellIdentity& identity) = 0;
   virtual void set_scheme_handler(SchemeHandler handler) = 0;
   virtual void set_message_handler(MessageHandler handler) = 0;
   // The page scripts injected into the top frame of every page before its own scripts.
   virtual void add_page_script(std::string source) = 0;
-  // Called once per window when it has closed (after the platform dropped it).
-  virtual void set_window_closed_handler(std::function<void(WindowId, const std::string& label)> handler) = 0;
   // Called on the event-loop thread when a window gains (true) or loses (false) the keyboard focus
   // of the desktop; only on a change, never twice in a row with the same value for one window.
   virtual void set_window_focus_handler(std::function<void(WindowId, bool focused)> handler) = 0;
@@ -183,7 +185,7 @@ class Platform {
   virtual Result<void> window_start_dragging(WindowId window) = 0;
   virtual Result<std::optional<MonitorInfo>> monitor_of_window(WindowId window) = 0;
   virtual Result<std::optional<MonitorInfo>> primary_monitor() = 0;
-  // Hands a host event {event, payload} to the page of one window (as "quillmark:event").
+  // Hands a host event {event, payload} to the page of one window (as "<bridge name>:event").
   virtual Result<void> deliver_event(WindowId window, const std::string& event, const std::string& payload_json) = 0;
 
   // Operating-system services (any thread).

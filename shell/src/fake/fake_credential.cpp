@@ -42,14 +42,7 @@ void FakeCredentialStore::record(const std::string& line) {
 Result<std::unique_ptr<CredentialEntry>> FakeCredentialStore::open(const std::string& service,
                                                                    const std::string& account) {
   record("credential open " + name_of(service, account));
-  std::lock_guard lock(mutex_);
-  if (open_failure_) return fail(*open_failure_);
   return std::unique_ptr<CredentialEntry>(new FakeCredentialEntry(shared_from_this(), service, account));
-}
-
-void FakeCredentialStore::fail_open(std::optional<std::string> text) {
-  std::lock_guard lock(mutex_);
-  open_failure_ = std::move(text);
 }
 
 void FakeCredentialStore::fail_get(std::optional<CredentialError> error) {
@@ -65,11 +58,6 @@ void FakeCredentialStore::fail_set(std::optional<CredentialError> error) {
 void FakeCredentialStore::fail_delete(std::optional<CredentialError> error) {
   std::lock_guard lock(mutex_);
   delete_error_ = error;
-}
-
-void FakeCredentialStore::set_max_secret_bytes(std::optional<std::size_t> limit) {
-  std::lock_guard lock(mutex_);
-  max_secret_bytes_ = limit;
 }
 
 void FakeCredentialStore::put(const std::string& service, const std::string& account, std::string secret) {
@@ -103,9 +91,6 @@ CredentialResult<CredentialUnit> FakeCredentialStore::set(const std::string& ser
   record("credential set " + name_of(service, account));
   std::lock_guard lock(mutex_);
   if (set_error_) return credential_error<CredentialUnit>(*set_error_);
-  if (max_secret_bytes_ && secret.size() > *max_secret_bytes_) {
-    return credential_error<CredentialUnit>(CredentialError::too_long);
-  }
   entries_[{service, account}] = std::string(secret);
   return credential_ok(CredentialUnit{});
 }

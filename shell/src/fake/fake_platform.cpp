@@ -64,17 +64,8 @@ FakeWindow* FakePlatform::find_locked(WindowId id) {
 }
 
 void FakePlatform::remove_window(WindowId id) {
-  std::string label;
-  std::function<void(WindowId, const std::string&)> handler;
-  {
-    std::lock_guard lock(mutex_);
-    auto it = windows_.find(id);
-    if (it == windows_.end()) return;
-    label = it->second.options.label;
-    windows_.erase(it);
-    handler = closed_handler_;
-  }
-  if (handler) handler(id, label);
+  std::lock_guard lock(mutex_);
+  windows_.erase(id);
 }
 
 void FakePlatform::set_app_identity(const std::string& identifier, const std::string& product_name) {
@@ -83,17 +74,17 @@ void FakePlatform::set_app_identity(const std::string& identifier, const std::st
   product_name_ = product_name;
 }
 
+void FakePlatform::set_shell_identity(const ShellIdentity& identity) {
+  std::lock_guard lock(mutex_);
+  origin_ = asset_origin(identity);
+}
+
 void FakePlatform::set_scheme_handler(SchemeHandler handler) { scheme_handler_ = std::move(handler); }
 void FakePlatform::set_message_handler(MessageHandler handler) { message_handler_ = std::move(handler); }
 
 void FakePlatform::add_page_script(std::string source) {
   std::lock_guard lock(mutex_);
   page_scripts_.push_back(std::move(source));
-}
-
-void FakePlatform::set_window_closed_handler(std::function<void(WindowId, const std::string& label)> handler) {
-  std::lock_guard lock(mutex_);
-  closed_handler_ = std::move(handler);
 }
 
 void FakePlatform::set_window_focus_handler(std::function<void(WindowId, bool)> handler) {
@@ -341,11 +332,6 @@ void FakePlatform::fail(const std::string& operation, std::string text, int time
   failures_[operation] = ScriptedFailure{std::move(text), times};
 }
 
-void FakePlatform::clear_failure(const std::string& operation) {
-  std::lock_guard lock(mutex_);
-  failures_.erase(operation);
-}
-
 void FakePlatform::set_monitor_of(const std::string& label, std::optional<MonitorInfo> monitor) {
   std::lock_guard lock(mutex_);
   monitors_[label] = monitor;
@@ -370,11 +356,6 @@ void FakePlatform::set_process(std::string executable, std::vector<std::string> 
   std::lock_guard lock(mutex_);
   executable_ = std::move(executable);
   args_ = std::move(args);
-}
-
-void FakePlatform::set_origin(std::string origin) {
-  std::lock_guard lock(mutex_);
-  origin_ = std::move(origin);
 }
 
 void FakePlatform::set_window_url(WindowId window, std::string url) {
@@ -510,11 +491,6 @@ std::string FakePlatform::app_identifier() const {
 std::string FakePlatform::product_name() const {
   std::lock_guard lock(mutex_);
   return product_name_;
-}
-
-bool FakePlatform::quit_requested() const {
-  std::lock_guard lock(mutex_);
-  return quit_;
 }
 
 }  // namespace shell::fake

@@ -1,7 +1,8 @@
 // WebKit's automation mode, as WebKitWebDriver starts the program (with --automation): the one web
 // context allows automation; when the driver opens a session the program names itself and its
-// version, and a request for a browsing context gets the window "main"'s webview. Every webview is
-// created controlled by automation (webview.cpp), so the driver sees each window as a handle.
+// version, and a request for a browsing context gets the webview of the identity's automation
+// window. Every webview is created controlled by automation (webview.cpp), so the driver sees each
+// window as a handle.
 
 #include <cstdint>
 #include <string>
@@ -80,12 +81,13 @@ void GtkPlatform::close_on_automation_request(WebKitWebView* webview, WindowId i
       new CloseTarget{this, id}, [](gpointer d, GClosure*) { delete static_cast<CloseTarget*>(d); }, GConnectFlags(0));
 }
 
-// The driver's browsing context is the window "main" (the first window when "main" is closed).
+// The driver's browsing context is the identity's automation window (the first window when there is
+// none).
 WebKitWebView* GtkPlatform::automation_web_view() {
   GtkHostWindow* first = nullptr;
   for (auto& [id, window] : windows_) {
     if (!window->webview) continue;
-    if (window->label == "main") return window->webview;
+    if (window->label == identity_.automation_window) return window->webview;
     if (!first) first = window.get();
   }
   return first ? first->webview : nullptr;

@@ -14,12 +14,11 @@
 #include <mutex>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "glib_holders.hpp"
 #include "shell/gtk.hpp"
-
-#include "shell/builder.hpp"
 
 namespace shell::gtk {
 namespace {
@@ -37,10 +36,11 @@ constexpr const char* kFirstPaintScript =
     "  }).observe({ type: 'paint', buffered: true });"
     "});";
 
-// A world of the probe's own: the page's scripts and the bridge relay never see it.
-constexpr const char* kProbeWorld = "quillmark-bench";
-
 // Everything below runs on the event-loop thread, where WebKit emits its signals.
+// The start of each printed line, which also names a script world of the probe's own: the page's
+// scripts and the bridge relay never see it.
+std::string line_prefix;
+std::string measured_origin;  // pages of the asset protocol
 bool first_paint_asked = false;
 std::vector<double> arrivals_us;
 
@@ -103,14 +103,15 @@ void on_first_paint(GObject* webview, GAsyncResult* result, gpointer) {
   ObjectPtr<JSCValue> value(webkit_web_view_call_async_javascript_function_finish(WEBKIT_WEB_VIEW(webview), result, &raw));
   ErrorPtr error(raw);
   if (!value) {
-    std::fprintf(stderr, "quillmark-bench first-paint failed: %s\n", error ? error->message : "?");
+    std::fprintf(stderr, "%s first-paint failed: %s\n", line_prefix.c_str(), error ? error->message : "?");
     return;
   }
   const std::string times = take_string(jsc_value_to_string(value.get()));
   double paint = 0, origin = 0;
   std::sscanf(times.c_str(), "%lf %lf", &paint, &origin);
-  std::printf("quillmark-bench timeline %s origin=%.3f paint=%.3f\n", timeline_fields().c_str(), origin, paint);
-  std::printf("quillmark-bench first-paint %s\n", times.c_str());
+  std::printf("%s timeline %s origin=%.3f paint=%.3f\n", line_prefix.c_str(), timeline_fields().c_str(), origin,
+              paint);
+  std::printf("%s first-paint %s\n", line_prefix.c_str(), times.c_str());
   std::fflush(stdout);
 }
 
@@ -123,10 +124,10 @@ gboolean on_load_changed(GSignalInvocationHint*, guint count, const GValue* para
   if (event != WEBKIT_LOAD_FINISHED) return TRUE;
   mark_startup_step("loaded");
   const char* uri = webkit_web_view_get_uri(webview);
-  if (!uri || std::strncmp(uri, kAppOrigin, std::strlen(kAppOrigin)) != 0) return TRUE;
+  if (!uri || std::string_view(uri).rfind(measured_origin, 0) != 0) return TRUE;
   first_paint_asked = true;
-  webkit_web_view_call_async_javascript_function(webview, kFirstPaintScript, -1, nullptr, kProbeWorld, nullptr,
-                                                 nullptr, on_first_paint, nullptr);
+  webkit_web_view_call_async_javascript_function(webview, kFirstPaintScript, -1, nullptr, line_prefix.c_str(),
+                                                 nullptr, nullptr, on_first_paint, nullptr);
   return TRUE;
 }
 
@@ -137,7 +138,7 @@ gboolean on_message(GSignalInvocationHint*, guint count, const GValue* params, g
   if (!value || !jsc_value_is_string(value)) return TRUE;
   const std::string body = take_string(jsc_value_to_string(value));
   if (body.find("\"bench-rt-end\"") != std::string::npos) {
-    std::string line = "quillmark-bench bridge-arrivals";
+    std::string line = line_prefix + " bridge-arrivals";
     char number[32];
     for (double t : arrivals_us) {
       std::snprintf(number, sizeof number, " %.3f", t);
@@ -162,12 +163,14 @@ void mark_startup_step(const char* name) {
   steps.push_back({name, now});
 }
 
-void install_bench_probe() {
-  const char* on = std::getenv("QUILLMARK_BENCH");
-  if (!on || std::strcmp(on, "1") != 0) return;
+void install_bench_probe(const ShellIdentity& identity) {
   static bool installed = false;
   if (installed) return;
+  const char* on = std::getenv(bench_probe_env(identity).c_str());
+  if (!on || std::strcmp(on, "1") != 0) return;
   installed = true;
+  line_prefix = bench_line_prefix(identity);
+  measured_origin = asset_origin(identity);
   arrivals_us.reserve(1 << 15);
   // The signals exist once their classes are initialised; the classes stay referenced for good.
   g_type_class_ref(WEBKIT_TYPE_WEB_VIEW);

@@ -19,10 +19,6 @@
 
 namespace shell::gtk {
 
-// The isolated script world of the bridge relay and the drag script, and the message handler's name.
-inline constexpr const char* kBridgeWorld = "quillmark-bridge";
-inline constexpr const char* kBridgeHandler = "quillmark";
-
 struct ButtonPress {
   guint button = 0;
   gint x_root = 0;
@@ -48,12 +44,10 @@ class GtkPlatform final : public Platform {
   ~GtkPlatform() override;
 
   void set_app_identity(const std::string& identifier, const std::string& product_name) override;
+  void set_shell_identity(const ShellIdentity& identity) override;
   void set_scheme_handler(SchemeHandler handler) override { scheme_handler_ = std::move(handler); }
   void set_message_handler(MessageHandler handler) override { message_handler_ = std::move(handler); }
   void add_page_script(std::string source) override { page_scripts_.push_back(std::move(source)); }
-  void set_window_closed_handler(std::function<void(WindowId, const std::string&)> handler) override {
-    closed_handler_ = std::move(handler);
-  }
   void set_window_focus_handler(std::function<void(WindowId, bool)> handler) override {
     focus_handler_ = std::move(handler);
   }
@@ -95,7 +89,8 @@ class GtkPlatform final : public Platform {
   // Used by the webview and scheme parts.
   GtkHostWindow* window_of(WebKitWebView* webview);
   GtkHostWindow* window_by_id(WindowId id);
-  bool is_own_origin(const std::string& url) const;
+  const ShellIdentity& identity() const { return identity_; }
+  bool is_own_origin(const std::string& url) const { return is_local_page(identity_.own_origins, url); }
   // A blob address made by a page of the program's own origin ("blob:<origin>/<id>").
   bool is_own_blob(const std::string& url) const;
   std::string page_address(const std::string& page) const;
@@ -119,10 +114,10 @@ class GtkPlatform final : public Platform {
   GtkPlatformOptions options_;
   std::thread::id loop_thread_;
   std::string identifier_ = "shell";
+  ShellIdentity identity_;  // set before the first window; read from any thread afterwards
   SchemeHandler scheme_handler_;
   MessageHandler message_handler_;
   std::vector<std::string> page_scripts_;
-  std::function<void(WindowId, const std::string&)> closed_handler_;
   std::function<void(WindowId, bool)> focus_handler_;
   WebKitWebContext* context_ = nullptr;
   std::map<WindowId, std::unique_ptr<GtkHostWindow>> windows_;

@@ -1,5 +1,5 @@
-// Capture-device requests of a webview: granted for the microphone alone, in the main window, on the
-// program's own origin (shell::allow_media_request); refused otherwise.
+// Capture-device requests of a webview: granted for the microphone alone, in the window the
+// identity names, on the program's own origin (shell::allow_media_request); refused otherwise.
 //
 // WebKitGTK does not say which frame asks. Frames of another origin never get this far: the
 // microphone's permissions policy defaults to the page's own origin, so WebKit refuses a
@@ -8,12 +8,7 @@
 
 #include "media_permission.hpp"
 
-#include <string>
-#include <vector>
-
-#include "shell/builder.hpp"
 #include "shell/media_permission.hpp"
-#include "shell/url.hpp"
 
 namespace shell::gtk {
 namespace {
@@ -22,13 +17,6 @@ struct MediaPermissionData {
   GtkPlatform* platform;
   WindowId id;
 };
-
-std::vector<std::string> own_origins(const GtkPlatform& platform) {
-  std::vector<std::string> origins{kAppOrigin};
-  if (const auto& dev = platform.options().dev_url)
-    if (auto origin = origin_of(*dev)) origins.push_back(*origin);
-  return origins;
-}
 
 gboolean on_permission_request(WebKitWebView* webview, WebKitPermissionRequest* request, gpointer d) {
   if (!WEBKIT_IS_USER_MEDIA_PERMISSION_REQUEST(request)) return FALSE;
@@ -43,7 +31,7 @@ gboolean on_permission_request(WebKitWebView* webview, WebKitPermissionRequest* 
   asked.video = webkit_user_media_permission_is_for_video_device(media);
   asked.display = webkit_user_media_permission_is_for_display_device(media);
 
-  if (allow_media_request(asked, own_origins(*s->platform))) webkit_permission_request_allow(request);
+  if (allow_media_request(asked, s->platform->identity())) webkit_permission_request_allow(request);
   else webkit_permission_request_deny(request);
   return TRUE;
 }

@@ -8,9 +8,9 @@
 
 namespace shell::gtk {
 
-Result<void> open_url(const std::string& url) {
+Result<void> open_url(const std::string& url, const std::string& stand_in_env) {
   GError* raw = nullptr;
-  if (const char* stand_in = std::getenv(kOpenUrlCommandEnv); stand_in && *stand_in) {
+  if (const char* stand_in = std::getenv(stand_in_env.c_str()); stand_in && *stand_in) {
     // argv, not a command line: the address is never seen by a shell. Without
     // G_SPAWN_DO_NOT_REAP_CHILD GLib reaps the child itself.
     gchar* argv[] = {const_cast<gchar*>(stand_in), const_cast<gchar*>(url.c_str()), nullptr};

@@ -10,16 +10,12 @@
 #include "download.hpp"
 #include "os/private_files.hpp"
 #include "services.hpp"
-#include "shell/builder.hpp"
-#include "shell/url.hpp"
-
 
 namespace shell::gtk {
 
 std::unique_ptr<Platform> make_platform(GtkPlatformOptions options) {
   if (!gtk_init_check(nullptr, nullptr)) return nullptr;
   mark_startup_step("gtk");
-  install_bench_probe();  // off unless QUILLMARK_BENCH=1
   return std::make_unique<GtkPlatform>(std::move(options));
 }
 
@@ -54,15 +50,9 @@ void GtkPlatform::set_app_identity(const std::string& identifier, const std::str
   g_set_application_name(product_name.c_str());
 }
 
-bool GtkPlatform::is_own_origin(const std::string& url) const {
-  auto origin = origin_of(url);
-  if (!origin) return false;
-  if (*origin == kAppOrigin) return true;
-  if (options_.dev_url) {
-    auto dev = origin_of(*options_.dev_url);
-    return dev && *dev == *origin;
-  }
-  return false;
+void GtkPlatform::set_shell_identity(const ShellIdentity& identity) {
+  identity_ = identity;
+  install_bench_probe(identity_);  // off unless <prefix>_BENCH=1
 }
 
 bool GtkPlatform::is_own_blob(const std::string& url) const {
@@ -77,7 +67,7 @@ std::string GtkPlatform::page_address(const std::string& page) const {
     if (base.empty() || base.back() != '/') base += '/';
     return base + path;
   }
-  return std::string(kAppOrigin) + "/" + path;
+  return asset_origin(identity_) + "/" + path;
 }
 
 WebKitWebContext* GtkPlatform::web_context() {
@@ -90,17 +80,18 @@ WebKitWebContext* GtkPlatform::web_context() {
   context_ = webkit_web_context_new_with_website_data_manager(data_manager.get());
   if (options_.automation) connect_automation(context_);
 
+  const char* scheme = identity_.scheme.c_str();
   webkit_web_context_register_uri_scheme(
-      context_, kAssetScheme,
+      context_, scheme,
       [](WebKitURISchemeRequest* request, gpointer self) { static_cast<GtkPlatform*>(self)->on_scheme_request(request); },
       this, nullptr);
   // Secure and CORS-enabled, or module scripts, crypto.randomUUID and notifications fail; local, so
   // no remote page can load it.
   WebKitSecurityManager* security = webkit_web_context_get_security_manager(context_);
-  webkit_security_manager_register_uri_scheme_as_secure(security, kAssetScheme);
-  webkit_security_manager_register_uri_scheme_as_cors_enabled(security, kAssetScheme);
-  webkit_security_manager_register_uri_scheme_as_local(security, kAssetScheme);
-  init_notification_permission(context_, kAppOrigin);
+  webkit_security_manager_register_uri_scheme_as_secure(security, scheme);
+  webkit_security_manager_register_uri_scheme_as_cors_enabled(security, scheme);
+  webkit_security_manager_register_uri_scheme_as_local(security, scheme);
+  init_notification_permission(context_, asset_origin(identity_));
   // Only blob addresses the program's own pages made are saved. A sandboxed frame's blobs carry an
   // opaque origin and a data address none, so service-written widgets cannot drop files.
   connect_downloads(context_, [this](const std::string& uri) { return is_own_blob(uri); });
@@ -122,7 +113,9 @@ Result<void> GtkPlatform::notify(const std::string& title, const std::string& bo
   return shell::gtk::notify(title, body);
 }
 
-Result<void> GtkPlatform::open_url(const std::string& url) { return shell::gtk::open_url(url); }
+Result<void> GtkPlatform::open_url(const std::string& url) {
+  return shell::gtk::open_url(url, open_url_command_env(identity_));
+}
 
 Result<std::unique_ptr<CredentialEntry>> GtkPlatform::open_credential(const std::string& service,
                                                                        const std::string& account) {

@@ -4,8 +4,6 @@
 #include "gtk_platform.hpp"
 #include "glib_holders.hpp"
 
-#include "shell/builder.hpp"
-
 namespace shell::gtk {
 
 void GtkPlatform::on_scheme_request(WebKitURISchemeRequest* request) {
@@ -33,7 +31,7 @@ void GtkPlatform::on_scheme_request(WebKitURISchemeRequest* request) {
   SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
   // Module scripts and style sheets with "crossorigin" are fetched in CORS mode, even from the
   // program's own origin.
-  soup_message_headers_append(headers, "Access-Control-Allow-Origin", kAppOrigin);
+  soup_message_headers_append(headers, "Access-Control-Allow-Origin", asset_origin(identity_).c_str());
   for (const auto& [name, value] : answer.headers) soup_message_headers_append(headers, name.c_str(), value.c_str());
   // The response takes the headers over: they must not be unreferenced here.
   webkit_uri_scheme_response_set_http_headers(response.get(), headers);

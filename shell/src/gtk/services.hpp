@@ -11,12 +11,10 @@
 
 namespace shell::gtk {
 
-// The environment variable that names a stand-in for the system browser: a program started with
-// the address as its only argument. For tests only; unset, the desktop's default handler opens it.
-inline constexpr const char* kOpenUrlCommandEnv = "QUILLMARK_OPEN_URL_COMMAND";
-
 // Opens an address with the desktop's default handler (GIO), started without a shell. Any thread.
-Result<void> open_url(const std::string& url);
+// The environment variable `stand_in_env`, when set, names a stand-in for the system browser
+// instead: a program started with the address as its only argument (for tests).
+Result<void> open_url(const std::string& url, const std::string& stand_in_env);
 
 // Shows a desktop notification through libnotify. Any thread.
 Result<void> notify(const std::string& title, const std::string& body);

@@ -8,9 +8,9 @@
 
 #include "media_permission.hpp"
 
-#include "shell/builder.hpp"
+#include "shell/ipc.hpp"
 #include "shell/js_sources.hpp"
-#include "shell/url.hpp"
+#include "shell/page_scripts.hpp"
 
 namespace shell::gtk {
 namespace {
@@ -27,11 +27,6 @@ void add_script(WebKitUserContentManager* content, const std::string& source, co
             : webkit_user_script_new(source.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
                                      WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr));
   webkit_user_content_manager_add_script(content, script.get());
-}
-
-std::string replace_all(std::string text, const std::string& from, const std::string& to) {
-  for (std::size_t at = 0; (at = text.find(from, at)) != std::string::npos; at += to.size()) text.replace(at, from.size(), to);
-  return text;
 }
 
 // The reply to one page message; used and released on the loop thread only. The envelope travels
@@ -157,18 +152,17 @@ WebKitWebView* GtkPlatform::create_webview(GtkHostWindow& window) {
 
   // The bridge: the handler and the relay live in an isolated world of the top frame, where the
   // page's scripts and every frame's scripts cannot reach them.
-  webkit_user_content_manager_register_script_message_handler_with_reply(content, kBridgeHandler, kBridgeWorld);
-  nlohmann::json origins = nlohmann::json::array({kAppOrigin});
-  if (options_.dev_url)
-    if (auto dev = origin_of(*options_.dev_url)) origins.push_back(*dev);
-  add_script(content, replace_all(std::string(js::bridge), "__QM_ORIGINS__", origins.dump()), kBridgeWorld);
-  add_script(content, std::string(js::drag), kBridgeWorld);
+  const std::string& handler = identity_.bridge_name;
+  const std::string world = bridge_world(identity_);
+  webkit_user_content_manager_register_script_message_handler_with_reply(content, handler.c_str(), world.c_str());
+  add_script(content, fill_page_script(js::bridge, identity_), world.c_str());
+  add_script(content, fill_page_script(js::drag, identity_), world.c_str());
   if (window.options.init_script) add_script(content, *window.options.init_script, nullptr);
   for (const auto& script : page_scripts_) add_script(content, script, nullptr);
 
   auto* data = new WebviewSignalData{this, window.id};
   g_signal_connect_data(
-      content, (std::string("script-message-with-reply-received::") + kBridgeHandler).c_str(),
+      content, ("script-message-with-reply-received::" + handler).c_str(),
       G_CALLBACK(+[](WebKitUserContentManager*, JSCValue* value, WebKitScriptMessageReply* reply, gpointer d) -> gboolean {
         auto* s = static_cast<WebviewSignalData*>(d);
         auto* w = s->platform->window_by_id(s->id);
@@ -237,9 +231,9 @@ Result<void> GtkPlatform::deliver_event(WindowId id, const std::string& event, c
   nlohmann::json payload = nlohmann::json::parse(payload_json, nullptr, false);
   if (payload.is_discarded()) return fail("the event's payload is not JSON");
   const std::string detail = json_text(nlohmann::json{{"event", event}, {"payload", payload}});
-  // The detail crosses worlds as a string; the relay re-dispatches it as "quillmark:event".
-  const std::string script = "window.__quillmarkDeliver && window.__quillmarkDeliver(" + json_text(nlohmann::json(detail)) + ");";
-  webkit_web_view_evaluate_javascript(w->webview, script.c_str(), -1, kBridgeWorld, nullptr, nullptr, nullptr, nullptr);
+  const std::string script = relay_delivery_script(identity_, detail);
+  webkit_web_view_evaluate_javascript(w->webview, script.c_str(), -1, bridge_world(identity_).c_str(), nullptr,
+                                      nullptr, nullptr, nullptr);
   return {};
 }
 

@@ -140,9 +140,7 @@ Result<WindowId> GtkPlatform::create_window(const HostWindowOptions& o) {
 void GtkPlatform::on_window_destroyed(WindowId id) {
   auto it = windows_.find(id);
   if (it == windows_.end()) return;
-  std::string label = it->second->label;
   windows_.erase(it);
-  if (closed_handler_) closed_handler_(id, label);
   // The last window closed: the event loop ends.
   if (windows_.empty() && running_) gtk_main_quit();
 }

@@ -34,7 +34,7 @@ struct Host {
   std::vector<std::string> gated;  // command names the capability gate saw
   std::optional<shell::Json> report;
 
-  explicit Host(std::shared_ptr<const shell::Assets> assets) {
+  explicit Host(std::shared_ptr<const shell::Assets> assets, std::optional<shell::ShellIdentity> identity = {}) {
     shell::AppContext context = test_context("app.quillmark.test.integration", std::move(assets));
     context.config.security.csp = quillmark::content_security_policy(QUILLMARK_SERVICE_ORIGIN);
     shell::AppBuilder builder;
@@ -67,7 +67,7 @@ struct Host {
       }
       return true;
     });
-    auto built = build_on_gtk(std::move(builder), std::move(context));
+    auto built = build_on_gtk(std::move(builder), std::move(context), std::move(identity));
     app = std::move(built.app);
     gtk = built.gtk;
   }
@@ -176,6 +176,71 @@ TEST(GtkHost, BridgeRoundTripAndFrameIsolation) {
   EXPECT_EQ(r["frame"]["direct"], "blocked");
   EXPECT_EQ(host.calls, (std::vector<std::string>{"echo", "async_echo", "fail_me", "no_such_command", "hello", "report"}));
   EXPECT_EQ(r["violations"], shell::Json::array());
+  (void)host.gtk->close_window(*window);
+}
+
+// Another application's identity: its scheme serves the pages, and its bridge answers on its own
+// event names; the program's names reach nothing. The relay takes a request by cancelling its
+// event, so whether a request was taken is known at once.
+const char* kOtherIdentityScript = R"JS(
+(function () {
+  function send(name, id, cmd, args) {
+    return !window.dispatchEvent(new CustomEvent(name, { cancelable: true,
+        detail: JSON.stringify({ id: id, cmd: cmd, args: args }) }));
+  }
+  var out = {
+    origin: location.origin,
+    handler: !!(window.webkit && window.webkit.messageHandlers && window.webkit.messageHandlers.relay),
+    deliver: typeof window.__relayDeliver
+  };
+  window.addEventListener('relay:event', function (e) {
+    var detail = JSON.parse(e.detail);
+    if (detail.event !== 'test:event') return;
+    out.event = detail;
+    send('relay:invoke', 'r3', 'report', out);
+  });
+  window.addEventListener('relay:reply', function (e) {
+    var r = JSON.parse(e.detail);
+    if (r.id === 'r1') {
+      out.echo = r.value;
+      send('relay:invoke', 'r2', 'hello', {});
+    }
+  });
+  window.addEventListener('DOMContentLoaded', function () {
+    out.program_name_taken = send('quillmark:invoke', 'q1', 'echo', { value: 'program' });
+    out.taken = send('relay:invoke', 'r1', 'echo', { value: 'other' });
+  });
+})();
+)JS";
+
+TEST(GtkHost, AnotherIdentityNamesTheSchemeAndTheBridge) {
+  shell::ShellIdentity other;
+  other.scheme = "example";
+  other.own_origins = {{"example://localhost"}};
+  other.bridge_name = "relay";
+  Host host(std::make_shared<MemoryAssets>(std::map<std::string, std::string>{
+                {"/index.html", R"(<!doctype html><html><head><meta charset="utf-8">
+<script nonce="__QM_SCRIPT_NONCE__" src="/other.js"></script></head><body>other</body></html>)"},
+                {"/other.js", kOtherIdentityScript}}),
+            other);
+  ASSERT_TRUE(host.app);
+  auto window = host.gtk->create_window(labelled("main"));
+  ASSERT_TRUE(window);
+  ASSERT_TRUE(pump_until([&] {
+    std::lock_guard lock(host.mutex);
+    return host.report.has_value();
+  })) << "the page never reported on " << host.gtk->window_url(*window);
+
+  std::lock_guard lock(host.mutex);
+  const shell::Json& r = *host.report;
+  EXPECT_EQ(r["origin"], "example://localhost");
+  EXPECT_EQ(r["handler"], false);
+  EXPECT_EQ(r["deliver"], "undefined");
+  EXPECT_EQ(r["program_name_taken"], false);
+  EXPECT_EQ(r["taken"], true);
+  EXPECT_EQ(r["echo"], "other");
+  EXPECT_EQ(r["event"], (shell::Json{{"event", "test:event"}, {"payload", {{"n", 1}, {"label", "main"}}}}));
+  EXPECT_EQ(host.calls, (std::vector<std::string>{"echo", "hello", "report"}));
   (void)host.gtk->close_window(*window);
 }
 

@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "acl_tables.hpp"
-#include "gtk/services.hpp"
+#include "host_identity.hpp"
 #include "shell/acl.hpp"
 #include "shell/builder.hpp"
 #include "shell/notification.hpp"
@@ -47,10 +47,10 @@ class BrowserStandIn {
     const auto script = dir_ / "browser";
     std::ofstream(script) << "#!/bin/sh\nprintf '%s\\n' \"$1\" >> '" << record_.string() << "'\n";
     std::filesystem::permissions(script, std::filesystem::perms::owner_all);
-    setenv(shell::gtk::kOpenUrlCommandEnv, script.c_str(), 1);
+    setenv(env_.c_str(), script.c_str(), 1);
   }
   ~BrowserStandIn() {
-    unsetenv(shell::gtk::kOpenUrlCommandEnv);
+    unsetenv(env_.c_str());
     std::error_code ignored;
     std::filesystem::remove_all(dir_, ignored);
   }
@@ -62,6 +62,7 @@ class BrowserStandIn {
   }
 
  private:
+  const std::string env_ = shell::open_url_command_env(quillmark::host_identity(shell::AppConfig{}, false));
   std::filesystem::path dir_;
   std::filesystem::path record_;
 };
@@ -69,7 +70,7 @@ class BrowserStandIn {
 TEST(OpenerIntegration, NewWindowLinksReachTheSystemBrowserAndTheWebviewStays) {
   BrowserStandIn browser;
   const auto gate = shell::acl_gate(std::make_shared<const shell::ResolvedAcl>(quillmark::compiled_acl()),
-                                    shell::LocalOrigins{{shell::kAppOrigin}});
+                                    quillmark::host_identity(shell::AppConfig{}, false).own_origins);
   shell::AppBuilder builder;
   builder.plugin(shell::opener_plugin());
   builder.plugin(shell::notification_plugin());

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "gtk/gtk_platform.hpp"
+#include "host_identity.hpp"
 #include "shell/assets.hpp"
 #include "shell/builder.hpp"
 #include "shell/context.hpp"
@@ -57,7 +58,10 @@ struct GtkApp {
   std::string error;
 };
 
-inline GtkApp build_on_gtk(shell::AppBuilder builder, shell::AppContext context) {
+// Quillmark's identity unless the test gives another.
+inline GtkApp build_on_gtk(shell::AppBuilder builder, shell::AppContext context,
+                           std::optional<shell::ShellIdentity> identity = std::nullopt) {
+  builder.identity(identity ? std::move(*identity) : quillmark::host_identity(context.config, /*development=*/false));
   GtkApp built;
   auto platform = shell::gtk::make_platform();
   if (!platform) {

@@ -29,16 +29,13 @@ class FakeCredentialStore : public std::enable_shared_from_this<FakeCredentialSt
 
   void set_recorder(Recorder recorder);
 
-  // Opens an entry; fails with the scripted text when open_failure is set.
+  // Opens an entry (the platform's scripted "open_credential" failure comes before).
   Result<std::unique_ptr<CredentialEntry>> open(const std::string& service, const std::string& account);
 
   // Scripted errors: every later call of that operation answers the error until cleared.
-  void fail_open(std::optional<std::string> text);
   void fail_get(std::optional<CredentialError> error);
   void fail_set(std::optional<CredentialError> error);
   void fail_delete(std::optional<CredentialError> error);
-  // A backend limit in bytes of the UTF-8 secret; a longer one answers too_long.
-  void set_max_secret_bytes(std::optional<std::size_t> limit);
 
   // Direct access to the stored contents, bypassing scripted errors.
   void put(const std::string& service, const std::string& account, std::string secret);
@@ -58,11 +55,9 @@ class FakeCredentialStore : public std::enable_shared_from_this<FakeCredentialSt
   // Any thread may call; everything below is guarded by mutex_.
   mutable std::mutex mutex_;
   std::map<std::pair<std::string, std::string>, std::string> entries_;
-  std::optional<std::string> open_failure_;
   std::optional<CredentialError> get_error_;
   std::optional<CredentialError> set_error_;
   std::optional<CredentialError> delete_error_;
-  std::optional<std::size_t> max_secret_bytes_;
   Recorder recorder_;
 };
 

@@ -80,10 +80,11 @@ class FakePlatform : public Platform {
 
   // --- Platform ---
   void set_app_identity(const std::string& identifier, const std::string& product_name) override;
+  // New windows' addresses take the identity's asset origin from here on.
+  void set_shell_identity(const ShellIdentity& identity) override;
   void set_scheme_handler(SchemeHandler handler) override;
   void set_message_handler(MessageHandler handler) override;
   void add_page_script(std::string source) override;
-  void set_window_closed_handler(std::function<void(WindowId, const std::string& label)> handler) override;
   void set_window_focus_handler(std::function<void(WindowId, bool focused)> handler) override;
 
   // Calls `ready` inside the loop context, then runs queued tasks until quit() or the queue is empty.
@@ -124,14 +125,13 @@ class FakePlatform : public Platform {
 
   // --- Scripting ---
 
-  // Makes an operation fail with `text` (every later call until cleared, or only the next
-  // `times` calls). Operation names are those of the Platform methods: "create_window",
-  // "close_window", "window_is_minimized", "window_unminimize", "window_show",
-  // "window_set_focus", "window_start_dragging", "monitor_of_window", "primary_monitor",
-  // "deliver_event", "notify", "open_url", "open_credential", "spawn_detached".
+  // Makes an operation fail with `text` (every later call, or only the next `times` calls).
+  // Operation names are those of the Platform methods: "create_window", "close_window",
+  // "window_is_minimized", "window_unminimize", "window_show", "window_set_focus",
+  // "window_start_dragging", "monitor_of_window", "primary_monitor", "deliver_event", "notify",
+  // "open_url", "open_credential", "spawn_detached".
   // "create_window:<label>" fails only the creation of that label.
   void fail(const std::string& operation, std::string text = "scripted failure", int times = -1);
-  void clear_failure(const std::string& operation);
 
   // Monitors: per window label, and the primary one. None by default.
   void set_monitor_of(const std::string& label, std::optional<MonitorInfo> monitor);
@@ -142,12 +142,10 @@ class FakePlatform : public Platform {
 
   void set_process(std::string executable, std::vector<std::string> args);
 
-  // The origin given to new windows' addresses: "<origin>/<page>".
-  void set_origin(std::string origin);
   void set_window_url(WindowId window, std::string url);
   void set_minimized(WindowId window, bool minimized);
 
-  // The user closes a window (by the window manager): it goes away and the closed handler runs.
+  // The user closes a window (by the window manager): it goes away.
   void user_close(const std::string& label);
   // The desktop moves the keyboard focus into (true) or out of (false) a window: the focus handler
   // runs in the loop context, as the platform's report would. The test scripts each report, so a
@@ -178,10 +176,8 @@ class FakePlatform : public Platform {
   const SchemeHandler& scheme_handler() const { return scheme_handler_; }
   std::string app_identifier() const;
   std::string product_name() const;
-  bool quit_requested() const;
 
   FakeCredentialStore& credentials() { return *credentials_; }
-  std::shared_ptr<FakeCredentialStore> credential_store() { return credentials_; }
 
  private:
   struct ScriptedFailure {
@@ -207,9 +203,9 @@ class FakePlatform : public Platform {
   std::map<std::string, std::optional<MonitorInfo>> monitors_;
   std::optional<MonitorInfo> primary_;
   std::uint64_t now_ = 1'700'000'000'000;
-  std::string executable_ = "/opt/quillmark/quillmark";
+  std::string executable_ = "/opt/app/app";
   std::vector<std::string> args_;
-  std::string origin_ = "quillmark://localhost";
+  std::string origin_ = asset_origin(ShellIdentity{});
   std::string identifier_;
   std::string product_name_;
   std::vector<std::string> page_scripts_;
@@ -222,7 +218,6 @@ class FakePlatform : public Platform {
 
   SchemeHandler scheme_handler_;
   MessageHandler message_handler_;
-  std::function<void(WindowId, const std::string&)> closed_handler_;
   std::function<void(WindowId, bool)> focus_handler_;
   std::shared_ptr<FakeCredentialStore> credentials_;
 };
