@@ -87,7 +87,7 @@ bool invoke_handler(shell::App& app, shell::CommandRequest& request) {
       request.reply.reject(texts::denied);
       return true;
     }
-    app.restart();  // never answered: the process is replaced
+    shell::host_restart(app);  // never answered: the process is replaced
   }
   AsyncCommand command = async_command(request.name);
   if (!command) return false;

@@ -8,6 +8,7 @@
 
 #include "failure_texts.hpp"
 #include "shell/context.hpp"
+#include "shell/host.hpp"
 #include "window_labels.hpp"
 
 namespace quillmark {
@@ -62,7 +63,7 @@ shell::Result<T> run_blocking(shell::App& app, std::function<shell::Result<T>()>
   auto promise = std::make_shared<std::promise<shell::Result<T>>>();
   auto result = promise->get_future();
   try {
-    app.spawn_blocking([promise = std::move(promise), job = std::move(job)] {
+    shell::host_spawn_blocking(app, [promise = std::move(promise), job = std::move(job)] {
       try {
         promise->set_value(job());
       } catch (...) {

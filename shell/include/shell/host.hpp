@@ -4,6 +4,7 @@
 // Window operations run on the event-loop thread: from any other thread they are handed to it and
 // the caller waits for the result (host_window_close only waits for the request to be queued).
 
+#include <cstdlib>
 #include <functional>
 #include <optional>
 #include <string>
@@ -48,9 +49,14 @@ inline Result<void> host_emit_to(App& app, const std::string& label, const std::
   return app.emit_to(label, event, payload);
 }
 inline void host_spawn_async(App& app, std::function<void()> task) { app.spawn_async(std::move(task)); }
+inline void host_spawn_blocking(App& app, std::function<void()> task) { app.spawn_blocking(std::move(task)); }
 template <typename T>
 T& host_state(App& app) {
   return app.state<T>();
+}
+[[noreturn]] inline void host_restart(App& app) {
+  app.restart();
+  std::abort();  // restart() does not return; a virtual call's promise is not one the compiler keeps
 }
 
 }  // namespace shell
