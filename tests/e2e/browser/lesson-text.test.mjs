@@ -196,7 +196,7 @@ test('a widget reaches nothing outside its frame; its nonce’d inline script ru
     assert.ok(pageNonce.property.length > 0);
     assert.equal(pageNonce.attribute, '');
     const widgetNonces = await frame.evaluate(() => [...document.querySelectorAll('script')].map((s) => s.nonce));
-    assert.deepEqual(widgetNonces, [pageNonce.property, pageNonce.property]);
+    assert.deepEqual(widgetNonces, [pageNonce.property, pageNonce.property, pageNonce.property]);
     assert.deepEqual(await page.evaluate(() => window.__violations), []);
   } finally {
     await context.close();

@@ -24,12 +24,17 @@ const DATA_IMAGE =
   'data:image/png;base64,iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR42mP8z8DwHwAFBQIAX8jx0gAAAABJRU5ErkJggg==';
 
 function probeWidget(origin: string): FigureSpec {
+  // The violations are collected from a script of their own before the outside script: under load
+  // the parser may yield after refusing it, and its report would come before a later listener.
   const html = `<p id="estado">sondando</p>
+<script>
+  window.violations = [];
+  document.addEventListener('securitypolicyviolation', (e) => window.violations.push(e.effectiveDirective + ' ' + e.blockedURI));
+</script>
 <script src="${origin}/script-externo.js"></script>
 <script>
   const results = { inlineScript: 'ran' };
-  const violations = [];
-  document.addEventListener('securitypolicyviolation', (e) => violations.push(e.effectiveDirective + ' ' + e.blockedURI));
+  const violations = window.violations;
   const attempt = (name, fn) => { try { fn(); results[name] = 'allowed'; } catch (e) { results[name] = 'blocked'; } };
   attempt('localStorage', () => window.localStorage.getItem('qualquer'));
   attempt('cookie', () => document.cookie);
