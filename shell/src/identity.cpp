@@ -10,7 +10,10 @@ namespace shell {
 bool is_local_page(const LocalOrigins& local, const std::string& page_url) {
   const auto page = origin_of(page_url);
   if (!page) return false;
+  // Every bridge call passes here: an origin already written in normal form (as the identity
+  // writes them) matches without being parsed again.
   return std::any_of(local.origins.begin(), local.origins.end(), [&](const std::string& origin) {
+    if (origin == *page) return true;
     const auto own = origin_of(origin);
     return own && *own == *page;
   });
