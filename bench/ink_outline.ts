@@ -4,8 +4,8 @@
 //
 //   cd web && npx vite-node ../bench/ink_outline.ts
 import { INK_WIDTHS, inkOutline, type InkStroke } from '../web/src/study/kit/inkOutline';
+import { median, RUNS } from '../web/src/test/pageBench';
 
-const RUNS = Number(process.env.BENCH_RUNS ?? 7);
 const STROKES = 2000;
 
 const strokes: InkStroke[] = Array.from({ length: STROKES }, (_, i) => ({
@@ -21,7 +21,6 @@ const strokes: InkStroke[] = Array.from({ length: STROKES }, (_, i) => ({
   caminho: null,
 }));
 
-const median = (values: number[]) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
 let points = 0;
 const times: number[] = [];
 for (let run = 0; run <= RUNS; run += 1) {

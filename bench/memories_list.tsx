@@ -3,10 +3,9 @@
 // with the ratio between the two sizes (a list that scales linearly doubles).
 //
 //   cd web && npx vite-node ../bench/memories_list.tsx
-import { JSDOM } from 'jsdom';
+import { installDom, median, RUNS } from '../web/src/test/pageBench';
 
-const dom = new JSDOM('<!doctype html><div id="root"></div>', { pretendToBeVisual: true });
-Object.assign(globalThis, { window: dom.window, document: dom.window.document, navigator: dom.window.navigator, HTMLElement: dom.window.HTMLElement });
+installDom();
 
 const { flushSync } = await import('react-dom');
 const { createRoot } = await import('react-dom/client');
@@ -14,7 +13,6 @@ const { MemoryRow } = await import('../web/src/workspace/MemoryList');
 const { MEMORY_TYPE_LABELS, listedMemories, typeChips } = await import('../web/src/workspace/memoryRecords');
 type MemoryRecord = import('../web/src/workspace/memoryRecords').MemoryRecord;
 
-const RUNS = Number(process.env.BENCH_RUNS ?? 7);
 const TYPES = Object.keys(MEMORY_TYPE_LABELS);
 
 function memories(count: number): MemoryRecord[] {
@@ -41,7 +39,6 @@ function Listed({ records, filter }: { records: MemoryRecord[]; filter: string }
   );
 }
 
-const median = (values: number[]) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
 
 function measure(count: number): { first: number; filter: number } {
   const records = memories(count);

@@ -6,34 +6,17 @@
 //     redraw stays near ×1).
 //
 //   cd web && npx vite-node ../bench/paper_stage.tsx
-import { JSDOM } from 'jsdom';
-
-const dom = new JSDOM('<!doctype html><div id="root"></div>', { pretendToBeVisual: true });
-Object.assign(globalThis, {
-  window: dom.window,
-  document: dom.window.document,
-  navigator: dom.window.navigator,
-  HTMLElement: dom.window.HTMLElement,
-  requestAnimationFrame: dom.window.requestAnimationFrame.bind(dom.window),
-  cancelAnimationFrame: dom.window.cancelAnimationFrame.bind(dom.window),
-});
+import { installDom, median, RUNS } from '../web/src/test/pageBench';
 
 // act() runs each event's render to the end before the clock is read.
-Object.assign(globalThis, { IS_REACT_ACT_ENVIRONMENT: true });
+installDom({ act: true });
 const { act } = await import('react');
-// Work the stage schedules after a measured event (an animation frame) lands outside act(): not news here.
-const report = console.error.bind(console);
-console.error = (...args: unknown[]) => {
-  if (!String(args[0]).includes('not wrapped in act')) report(...args);
-};
 const flushSync = (fn: () => void) => act(fn);
 const { createRoot } = await import('react-dom/client');
 const { PdfStage } = await import('../web/src/papers/PdfStage');
 type PaperReview = import('../web/src/papers/paperRecords').PaperReview;
 type UserAnnotation = import('../web/src/papers/paperRecords').UserAnnotation;
 
-const RUNS = Number(process.env.BENCH_RUNS ?? 7);
-const median = (values: number[]) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
 const noop = () => {};
 
 function paper(pages: number, blocksPerPage: number, marks: UserAnnotation[]): PaperReview {
@@ -107,7 +90,7 @@ function mount(record: PaperReview) {
 }
 
 const pointer = (type: string, x: number, y: number) =>
-  new dom.window.MouseEvent(type, { bubbles: true, cancelable: true, clientX: x, clientY: y, button: 0 });
+  new window.MouseEvent(type, { bubbles: true, cancelable: true, clientX: x, clientY: y, button: 0 });
 
 function button(host: HTMLElement, label: string): HTMLButtonElement {
   const found = host.querySelector<HTMLButtonElement>(`button[aria-label="${label}"]`);

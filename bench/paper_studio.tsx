@@ -6,24 +6,10 @@
 //     rendered with the knowledge graph (against 8 prerequisites).
 //
 //   cd web && npx vite-node ../bench/paper_studio.tsx
-import { JSDOM } from 'jsdom';
+import { installDom, median, RUNS } from '../web/src/test/pageBench';
 
-const dom = new JSDOM('<!doctype html><div id="root"></div>', { pretendToBeVisual: true });
-Object.assign(globalThis, {
-  window: dom.window,
-  document: dom.window.document,
-  navigator: dom.window.navigator,
-  HTMLElement: dom.window.HTMLElement,
-  Node: dom.window.Node,
-  requestAnimationFrame: dom.window.requestAnimationFrame.bind(dom.window),
-  cancelAnimationFrame: dom.window.cancelAnimationFrame.bind(dom.window),
-});
-Object.assign(globalThis, { IS_REACT_ACT_ENVIRONMENT: true });
+installDom({ act: true });
 const { act, createElement, useEffect, useState } = await import('react');
-const report = console.error.bind(console);
-console.error = (...args: unknown[]) => {
-  if (!String(args[0]).includes('not wrapped in act')) report(...args);
-};
 const { createRoot } = await import('react-dom/client');
 const { flattenLectureSteps } = await import('../web/src/papers/lectureSteps');
 const { LecturePlayer } = await import('../web/src/papers/lecturePlayer');
@@ -35,8 +21,6 @@ type PaperReview = import('../web/src/papers/paperRecords').PaperReview;
 type PaperZoom = import('../web/src/papers/paperRecords').PaperZoom;
 type StudioTab = import('../web/src/papers/studioOptions').StudioTab;
 
-const RUNS = Number(process.env.BENCH_RUNS ?? 7);
-const median = (values: number[]) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
 const timed = (fn: () => void, repeat = 1) => {
   const times: number[] = [];
   for (let run = 0; run <= RUNS; run += 1) {

@@ -10,13 +10,8 @@ import { renderToString } from 'react-dom/server';
 import { MessageRenderer } from '../web/src/assistant/MessageRenderer';
 import { classifyReplyLine, inlinePieces, parseReplyBlocks } from '../web/src/assistant/replyBlocks';
 import { EVERY_SHAPE_REPLY } from '../web/src/test/replyFixtures';
+import { median, RUNS } from '../web/src/test/pageBench';
 
-const RUNS = Number(process.env.BENCH_RUNS ?? 7);
-
-function median(values: number[]): number {
-  const sorted = [...values].sort((a, b) => a - b);
-  return sorted[Math.floor(sorted.length / 2)];
-}
 
 function medianTime(work: () => void): number {
   work();
