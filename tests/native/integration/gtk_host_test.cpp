@@ -3,11 +3,14 @@
 
 #include <gtest/gtest.h>
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -490,7 +493,7 @@ TEST(GtkHost, ProcessOperations) {
     std::ifstream in(out);
     std::getline(in, text);
     return !text.empty();
-  }, 5000);
+  });
   std::istringstream fields(text);
   std::string sid, pid, arg;
   fields >> sid >> pid;
@@ -501,26 +504,42 @@ TEST(GtkHost, ProcessOperations) {
 }
 
 // The installer and the restarted program get standard input, output and error only: no socket,
-// pipe or open file of the host's, even one opened without close-on-exec.
+// pipe or open file of the host's, even one opened without close-on-exec. The child writes its pid
+// and becomes `sleep`; its descriptors are read from here once `sleep` waits, so that no pipe or
+// redirect of the shell's, nor a file `sleep` opens while it starts, is counted.
 TEST(GtkHost, ASpawnedProcessInheritsNoOtherDescriptor) {
   Host host(std::make_shared<MemoryAssets>(std::map<std::string, std::string>{}));
   ASSERT_TRUE(host.app);
   const std::string held = testing::TempDir() + "qm-held.txt";
   const int open_fd = ::open(held.c_str(), O_CREAT | O_WRONLY, 0600);  // no O_CLOEXEC
   ASSERT_GE(open_fd, 3);
-  const std::string out = testing::TempDir() + "qm-spawn-fds.txt";
+  const std::string out = testing::TempDir() + "qm-spawn-pid-" + std::to_string(::getpid()) + ".txt";
   std::remove(out.c_str());
-  ASSERT_TRUE(host.gtk->spawn_detached("/bin/sh", {"-c", "ls /proc/$$/fd | sort -n | tr '\\n' ' ' > \"$0.part\" && mv \"$0.part\" \"$0\"", out}));
-  std::string text;
-  pump_until([&] {
-    std::ifstream in(out);
-    std::getline(in, text);
-    return !text.empty();
-  }, 5000);
+  ASSERT_TRUE(host.gtk->spawn_detached("/bin/sh", {"-c", "echo $$ > \"$0.part\" && mv \"$0.part\" \"$0\" && exec sleep 30", out}));
   ::close(open_fd);
-  ASSERT_FALSE(text.empty());
-  std::istringstream fds(text);
-  for (int fd; fds >> fd;) EXPECT_LE(fd, 2) << "inherited descriptors: " << text;
+  pid_t child = 0;
+  const auto comm_of = [](pid_t pid) {
+    std::ifstream in("/proc/" + std::to_string(pid) + "/comm");
+    std::string name;
+    std::getline(in, name);
+    return name;
+  };
+  const bool slept = pump_until([&] {
+    if (child == 0) std::ifstream(out) >> child;
+    return child > 0 && comm_of(child) == "sleep";
+  }, 15000);
+  std::remove(out.c_str());
+  ASSERT_TRUE(slept) << "child " << child;
+  pump_for(100);
+  std::vector<int> fds;
+  if (DIR* dir = ::opendir(("/proc/" + std::to_string(child) + "/fd").c_str())) {
+    while (const dirent* entry = ::readdir(dir))
+      if (entry->d_name[0] != '.') fds.push_back(std::atoi(entry->d_name));
+    ::closedir(dir);
+  }
+  ::kill(child, SIGTERM);
+  std::sort(fds.begin(), fds.end());
+  EXPECT_EQ(fds, (std::vector<int>{0, 1, 2}));
 }
 
 TEST(GtkHost, EmbeddedPageRendersWithoutPolicyViolation) {
