@@ -21,7 +21,8 @@ tier() {
   local name=$1; shift
   echo "=== $name"
   local start=$SECONDS
-  if "$@"; then
+  # Each tier's output also goes to a file of its own, so the final report can name what failed.
+  if "$@" 2>&1 | tee "$results/$name.out"; then
     echo "passed" >"$results/$name"
   else
     echo "failed" >"$results/$name"
@@ -78,7 +79,7 @@ done
 passed=()
 failed=()
 for file in "$results"/*; do
-  case "$file" in *.log) continue ;; esac
+  case "$file" in *.log | *.out) continue ;; esac
   name=$(basename "$file")
   if [ "$(cat "$file")" = passed ]; then passed+=("$name"); else failed+=("$name"); fi
 done
@@ -87,6 +88,11 @@ echo
 echo "all tiers in $((SECONDS - start)) s"
 echo "tiers: ${#passed[@]} passed, ${#failed[@]} failed"
 if [ ${#failed[@]} -gt 0 ]; then
-  printf 'failed tier: %s\n' "${failed[@]}"
+  # The failing tests' own lines (node's TAP "not ok", gtest's "[  FAILED  ]", ctest's "Failed"),
+  # repeated last so that the end of a long log says what broke.
+  for name in "${failed[@]}"; do
+    echo "failed tier: $name"
+    grep -E '^ *not ok |\[  FAILED  \]|\*\*\*Failed|^ *error: |Error:' "$results/$name.out" | head -n 20 | sed 's/^/  /'
+  done
   exit 1
 fi
