@@ -90,14 +90,21 @@ const UI_CHUNK = 'ui';
 const CHARTS_CHUNK = 'charts';
 
 const STUDY_KIT_CHUNK = 'study-kit';
+const START_CHUNK = 'start';
 
 // The UI library with its icon set in one chunk; the chart library with React's DOM renderer in the
 // other. The core imports both, so both are preloaded while it downloads. The study kit's renderers
 // and KaTeX (with its style sheet and fonts) form a chunk of their own that only the pages showing
 // lessons and papers load.
 function libraryChunk(id: string): string | undefined {
+  // The font sheet's loader forms a small chunk that the core imports first, so that the document
+  // evaluates it, and asks for the sheet, before the two libraries.
+  if (/\/src\/(app\/startFonts\.ts|core\/fonts\.ts|styles\/fonts\.css\?(url|transform-only))$/.test(id)) return START_CHUNK;
   // The records module goes with the kit, which reads it, so the kit imports no page chunk.
   if (id.includes('/src/study/kit/') || id.endsWith('/src/study/studyRecords.ts')) return STUDY_KIT_CHUNK;
+  // The helpers that wrap CommonJS packages (React among them) go with the UI library: left alone
+  // they form a chunk of their own that the page only finds after parsing the preloaded two.
+  if (id.startsWith('\0commonjsHelpers')) return UI_CHUNK;
   const at = id.lastIndexOf('/node_modules/');
   if (at < 0) return undefined;
   const rest = id.slice(at + '/node_modules/'.length);
@@ -126,6 +133,25 @@ function libraryChunk(id: string): string | undefined {
     return CHARTS_CHUNK;
   }
   return undefined;
+}
+
+// The icon set defines six weights of every icon; the interface draws four of them. The other two
+// are dropped from each icon's definitions when building, which takes a third off the UI chunk that
+// every start parses. src/iconWeights.test.ts keeps the sources off the dropped weights.
+export const DROPPED_ICON_WEIGHTS = ['thin', 'light'];
+
+function iconWeights(): Plugin {
+  const definitions = /\/@phosphor-icons\/react\/dist\/defs\/[^/]+\.es\.js$/;
+  // One entry of a definition's map: `[\n    "thin",\n    <element>\n  ],`
+  const dropped = new RegExp(`\\n  \\[\\n    "(?:${DROPPED_ICON_WEIGHTS.join('|')})",\\n[\\s\\S]*?\\n  \\],?(?=\\n)`, 'g');
+  return {
+    name: 'quillmark-icon-weights',
+    apply: 'build',
+    enforce: 'pre',
+    transform(code, id) {
+      return definitions.test(id) ? { code: code.replace(dropped, ''), map: null } : null;
+    },
+  };
 }
 
 const PRELOAD_RE = /[ \t]*<link rel="modulepreload"[^>]*>\n?/g;
@@ -182,7 +208,7 @@ function coreBudget(): Plugin {
 
 export default defineConfig({
   base: '/',
-  plugins: [tailwindcss(), buildRecordAndIcons(), documentOrder(), coreBudget()],
+  plugins: [iconWeights(), tailwindcss(), buildRecordAndIcons(), documentOrder(), coreBudget()],
   define: {
     __QUILLMARK_API_BASE__: JSON.stringify(apiBase),
     __QUILLMARK_BUILD_INFO__: JSON.stringify({

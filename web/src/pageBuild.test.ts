@@ -25,11 +25,10 @@ beforeAll(async () => {
       outDir,
       emptyOutDir: true,
       rollupOptions: {
-        // Besides the page, two probes: the compiled BuildInfo and the font sheet's loader.
+        // Besides the page, a probe: the compiled BuildInfo.
         input: {
           index: resolve(webDir, 'index.html'),
           'probe-build-info': resolve(webDir, 'src/core/buildInfo.ts'),
-          'probe-fonts': resolve(webDir, 'src/core/fonts.ts'),
         },
         preserveEntrySignatures: 'exports-only',
       },
@@ -113,12 +112,45 @@ describe('the core module', () => {
     expect(wanted.filter((path) => !held.includes(path))).toEqual([]);
   });
 
+  it('runs the font sheet\'s loader first: a chunk of its own, importing nothing, the first import of the core', () => {
+    const start = chunk('start');
+    expect(sources(start).filter((id) => id.endsWith('.ts')).sort()).toEqual(['src/app/startFonts.ts', 'src/core/fonts.ts']);
+    expect(start.imports).toEqual([]);
+    expect(chunk('index').imports[0]).toBe(start.fileName);
+    const sheet = readdirSync(join(outDir, 'assets')).find((f) => /^fonts-[\w-]+\.css$/.test(f));
+    expect(sheet && start.code.includes(`/assets/${sheet}`)).toBe(true);
+  });
+
   it.each([
     'BoardPage', 'ArquitetoPage', 'StudyPage', 'PaperReviewPage', 'WishesPage', 'AnalyticsPage', 'ProfilePage',
     'IntegrationsPage', 'AdminPage', 'FocusWidgetPage',
   ])('leaves %s to a module loaded on first use', (page) => {
     expect(sources(chunk('index')).some((path) => path.endsWith(`/${page}.tsx`))).toBe(false);
     expect(output.some((file) => file.type === 'chunk' && file.name === page && !file.isEntry)).toBe(true);
+  });
+});
+
+describe('the icon set', () => {
+  // Every weight a source asks an icon for (weight="fill", weight={a ? 'fill' : 'regular'}, a
+  // context's weight: 'bold') is still defined in the build, which drops the weights nobody draws.
+  const sourceFiles = (dir: string): string[] =>
+    readdirSync(dir, { withFileTypes: true }).flatMap((entry) => {
+      const path = join(dir, entry.name);
+      if (entry.isDirectory()) return sourceFiles(path);
+      return /\.tsx?$/.test(entry.name) && !/\.(test|bench)\.tsx?$/.test(entry.name) ? [path] : [];
+    });
+
+  it('keeps every weight the sources draw', () => {
+    const built = new Set([...chunk('ui').code.matchAll(/\["(thin|light|regular|bold|fill|duotone)",/g)].map((m) => m[1]));
+    expect(built.has('regular')).toBe(true);
+    const asked = new Map<string, string>();
+    for (const file of sourceFiles(join(webDir, 'src'))) {
+      for (const [, value] of readFileSync(file, 'utf8').matchAll(/\bweight\s*[=:]\s*(\{[^}]*\}|"[^"]*"|'[^']*')/g)) {
+        for (const [, weight] of value.matchAll(/['"](\w+)['"]/g)) asked.set(weight, file.slice(webDir.length + 1));
+      }
+    }
+    expect(asked.size).toBeGreaterThan(1);
+    expect([...asked].filter(([weight]) => !built.has(weight))).toEqual([]);
   });
 });
 

@@ -1,3 +1,4 @@
+import './startFonts';
 import { bootstrap } from './bootstrap';
 
 void bootstrap();
