@@ -100,6 +100,7 @@ function libraryChunk(id: string): string | undefined {
   // The font sheet's loader forms a small chunk that the core imports first, so that the document
   // evaluates it, and asks for the sheet, before the two libraries.
   if (/\/src\/(app\/startFonts\.ts|core\/fonts\.ts|styles\/fonts\.css\?(url|transform-only))$/.test(id)) return START_CHUNK;
+  if (/\/@fontsource\/inter\/files\/[\w-]+\.woff2\?url$/.test(id)) return START_CHUNK;
   // The records module goes with the kit, which reads it, so the kit imports no page chunk.
   if (id.includes('/src/study/kit/') || id.endsWith('/src/study/studyRecords.ts')) return STUDY_KIT_CHUNK;
   // The helpers that wrap CommonJS packages (React among them) go with the UI library: left alone

@@ -11,8 +11,15 @@
 // a few milliseconds and the first frame is drawn in Inter at once. The other weights stay on
 // demand. A face that cannot be loaded does not stop the start: its text keeps the fallback font.
 import sheetAddress from '../styles/fonts.css?url';
+import face400 from '@fontsource/inter/files/inter-latin-400-normal.woff2?url';
+import face500 from '@fontsource/inter/files/inter-latin-500-normal.woff2?url';
+import face600 from '@fontsource/inter/files/inter-latin-600-normal.woff2?url';
 
 export const START_WEIGHTS = [400, 500, 600] as const;
+
+// The sheet names these same files (the build gives one file one address), so the faces that the
+// start waits for are already being fetched while the sheet loads.
+const START_FACES = [face400, face500, face600];
 
 export const FONT_SHEET_FAILED_TEXT = 'A folha de fontes não carregou';
 
@@ -36,6 +43,15 @@ export function startFontSheet(): Promise<void> {
       { once: true },
     );
     document.head.append(link);
+    for (const address of START_FACES) {
+      const preload = document.createElement('link');
+      preload.rel = 'preload';
+      preload.as = 'font';
+      preload.type = 'font/woff2';
+      preload.crossOrigin = '';
+      preload.href = address;
+      document.head.append(preload);
+    }
   });
   return sheet;
 }
