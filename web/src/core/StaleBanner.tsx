@@ -1,10 +1,12 @@
+import { lazyDateFormat } from './lazyFormat';
+
 export interface StaleBannerProps {
   /** When the data shown was fetched, in milliseconds since the Unix epoch. */
   since?: number;
   onRetry?: () => void;
 }
 
-const timeFormat = new Intl.DateTimeFormat('pt-BR', { hour: '2-digit', minute: '2-digit' });
+const timeFormat = lazyDateFormat('pt-BR', { hour: '2-digit', minute: '2-digit' });
 
 /** "Conexão instável: …", with " (HH:MM)" when `since` is a readable time. */
 export function staleBannerText(since?: number): string {

@@ -1,5 +1,6 @@
 // Fixed tables of the game layer: rank colours, player classes, quest types, and the short date
 // and time texts the widgets share. No React.
+import { lazyDateFormat } from '../core/lazyFormat';
 
 export const RANK_COLOURS: Record<string, string> = {
   E: 'var(--color-neutral-400)',
@@ -60,8 +61,8 @@ export function questTypeLabel(type: string | null | undefined): string {
   return QUEST_TYPES[type]?.label ?? type;
 }
 
-const dayMonthFormat = new Intl.DateTimeFormat('pt-BR', { day: '2-digit', month: '2-digit' });
-const hourMinuteFormat = new Intl.DateTimeFormat('pt-BR', { hour: '2-digit', minute: '2-digit' });
+const dayMonthFormat = lazyDateFormat('pt-BR', { day: '2-digit', month: '2-digit' });
+const hourMinuteFormat = lazyDateFormat('pt-BR', { hour: '2-digit', minute: '2-digit' });
 
 function parsed(text: string | null | undefined): number | null {
   if (!text) return null;

@@ -1,4 +1,5 @@
 // Notes as the page reads and sends them, and the page's pure rules. No React.
+import { lazyDateFormat } from '../core/lazyFormat';
 
 export interface Note {
   id: string | number;
@@ -106,10 +107,10 @@ export function cardContent(content: string): string {
   return content.length > CARD_CONTENT_LIMIT ? `${content.slice(0, CARD_CONTENT_LIMIT)}…` : content;
 }
 
-const dayMonth = new Intl.DateTimeFormat('pt-BR', { day: '2-digit', month: 'short' });
-const fullDate = new Intl.DateTimeFormat('pt-BR');
+const dayMonth = lazyDateFormat('pt-BR', { day: '2-digit', month: 'short' });
+const fullDate = lazyDateFormat('pt-BR');
 
-function format(formatter: Intl.DateTimeFormat, iso: string | null | undefined): string {
+function format(formatter: Pick<Intl.DateTimeFormat, 'format'>, iso: string | null | undefined): string {
   const at = iso ? Date.parse(iso) : Number.NaN;
   return Number.isNaN(at) ? '' : formatter.format(at);
 }

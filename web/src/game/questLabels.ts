@@ -2,6 +2,7 @@
 // quests' statuses and recurrences, dates, shares and the log's footer. No React.
 import { num } from './gameLabels';
 import type { Quest } from './gameRecords';
+import { lazyDateFormat } from '../core/lazyFormat';
 
 export interface ChipColours {
   label: string;
@@ -37,8 +38,8 @@ export function isOverdue(quest: Quest, now: number): boolean {
   return deadline !== null && deadline < now && quest.status === 'ACTIVE';
 }
 
-const dateFormat = new Intl.DateTimeFormat('pt-BR', { day: '2-digit', month: '2-digit', year: '2-digit' });
-const dateTimeFormat = new Intl.DateTimeFormat('pt-BR', { day: '2-digit', month: '2-digit', year: 'numeric', hour: '2-digit', minute: '2-digit' });
+const dateFormat = lazyDateFormat('pt-BR', { day: '2-digit', month: '2-digit', year: '2-digit' });
+const dateTimeFormat = lazyDateFormat('pt-BR', { day: '2-digit', month: '2-digit', year: 'numeric', hour: '2-digit', minute: '2-digit' });
 
 /** "DD/MM/AA" in local time; "" when the text is empty or does not parse. */
 export function shortDate(text: string | null | undefined): string {
