@@ -2,11 +2,9 @@ import { StrictMode } from 'react';
 import { flushSync } from 'react-dom';
 import { createRoot, type Root } from 'react-dom/client';
 import { AuthProvider } from '../core/AuthProvider';
-import { BuildInfo } from '../core/buildInfo';
 import { loadFonts } from '../core/fonts';
 import { installNativeHooks, isFocusWindow } from '../core/native';
 import { NativeErrorToast } from '../core/NativeErrorToast';
-import { buildTimeLabel } from '../core/versionLabels';
 import { App } from './App';
 
 export const START_FAILED_TEXT = 'Não foi possível iniciar o app: ';
@@ -28,12 +26,7 @@ function messageOf(error: unknown): string {
 export async function bootstrap(root: HTMLElement | null = document.getElementById('root')): Promise<Root | null> {
   try {
     if (!root) throw new Error('O elemento "root" não existe.');
-    const fonts = loadFonts();
-    // The page waits idle while the font sheet and its faces load. The footer's build time is
-    // formatted meanwhile: the locale's first date formatting costs some 10 ms, which the first
-    // render would otherwise pay.
-    buildTimeLabel(BuildInfo.builtAt);
-    await fonts;
+    await loadFonts();
     if (isFocusWindow()) {
       const { default: FocusWidgetPage } = await import('../game/FocusWidgetPage');
       const widget = createRoot(root);

@@ -29,18 +29,15 @@ describe('platformLabel', () => {
 });
 
 describe('buildTimeLabel', () => {
-  test('formats the build time as local date and time in pt-BR', () => {
-    const builtAt = '2026-03-04T05:06:07.089Z';
-    expect(buildTimeLabel(builtAt)).toBe(new Date(builtAt).toLocaleString('pt-BR'));
-  });
+  // Written out by hand, the label must still read as the locale writes it.
+  test.each(['2026-03-04T05:06:07.089Z', '2026-01-01T00:00:00.000Z', '2027-12-31T23:59:59.999Z', '2026-10-18T13:30:09Z'])(
+    '%s reads as local date and time in pt-BR',
+    (builtAt) => {
+      expect(buildTimeLabel(builtAt)).toBe(new Date(builtAt).toLocaleString('pt-BR'));
+    },
+  );
 
   test.each(['', 'dev', 'not a date'])('%j is shown as it stands', (builtAt) => {
     expect(buildTimeLabel(builtAt)).toBe(builtAt);
-  });
-
-  test('a second call for the same time gives the same text, another time its own', () => {
-    const first = buildTimeLabel('2026-01-01T00:00:00.000Z');
-    expect(buildTimeLabel('2026-01-01T00:00:00.000Z')).toBe(first);
-    expect(buildTimeLabel('2027-06-15T12:00:00.000Z')).toBe(new Date('2027-06-15T12:00:00.000Z').toLocaleString('pt-BR'));
   });
 });

@@ -14,15 +14,14 @@ export function platformLabel(platform: string): string {
   return 'Desktop';
 }
 
-// The build time as local date and time in "pt-BR", or the text as it stands when it is no date.
-// Kept from the last call: the footer renders it again and again, and the bootstrap formats it once
-// ahead of the first render (see bootstrap.tsx).
-let lastBuildTime: { builtAt: string; label: string } | null = null;
+// The build time as local date and time in "pt-BR" ("16/12/2026, 22:47:50", as toLocaleString
+// gives it), or the text as it stands when it is no date. Written out by hand: the footer is part of
+// the first frame, and WebKit's first locale format sets up the locale data for 10-20 ms.
+const two = (n: number) => String(n).padStart(2, '0');
 
 export function buildTimeLabel(builtAt: string): string {
-  if (lastBuildTime?.builtAt === builtAt) return lastBuildTime.label;
   const date = new Date(builtAt);
-  const label = Number.isNaN(date.getTime()) ? builtAt : date.toLocaleString('pt-BR');
-  lastBuildTime = { builtAt, label };
-  return label;
+  if (Number.isNaN(date.getTime())) return builtAt;
+  const day = `${two(date.getDate())}/${two(date.getMonth() + 1)}/${date.getFullYear()}`;
+  return `${day}, ${two(date.getHours())}:${two(date.getMinutes())}:${two(date.getSeconds())}`;
 }
