@@ -138,8 +138,8 @@ function libraryChunk(id: string): string | undefined {
 
 // The icon set defines six weights of every icon; the interface draws four of them. The other two
 // are dropped from each icon's definitions when building, which takes a third off the UI chunk that
-// every start parses. src/iconWeights.test.ts keeps the sources off the dropped weights.
-export const DROPPED_ICON_WEIGHTS = ['thin', 'light'];
+// every start parses. A page build test keeps the sources off the dropped weights.
+const DROPPED_ICON_WEIGHTS = ['thin', 'light'];
 
 function iconWeights(): Plugin {
   const definitions = /\/@phosphor-icons\/react\/dist\/defs\/[^/]+\.es\.js$/;

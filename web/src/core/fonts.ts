@@ -17,9 +17,9 @@ import face600 from '@fontsource/inter/files/inter-latin-600-normal.woff2?url';
 
 export const START_WEIGHTS = [400, 500, 600] as const;
 
-// The sheet names these same files (the build gives one file one address), so the faces that the
-// start waits for are already being fetched while the sheet loads.
-const START_FACES = [face400, face500, face600];
+// The files of the start weights' faces. The sheet names these same files (the build gives one file
+// one address), so the faces that the start waits for are already being fetched while it loads.
+const START_FACES: Record<(typeof START_WEIGHTS)[number], string> = { 400: face400, 500: face500, 600: face600 };
 
 export const FONT_SHEET_FAILED_TEXT = 'A folha de fontes não carregou';
 
@@ -43,7 +43,7 @@ export function startFontSheet(): Promise<void> {
       { once: true },
     );
     document.head.append(link);
-    for (const address of START_FACES) {
+    for (const address of Object.values(START_FACES)) {
       const preload = document.createElement('link');
       preload.rel = 'preload';
       preload.as = 'font';
