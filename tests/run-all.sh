@@ -88,11 +88,13 @@ echo
 echo "all tiers in $((SECONDS - start)) s"
 echo "tiers: ${#passed[@]} passed, ${#failed[@]} failed"
 if [ ${#failed[@]} -gt 0 ]; then
-  # The failing tests' own lines (node's TAP "not ok", gtest's "[  FAILED  ]", ctest's "Failed"),
-  # repeated last so that the end of a long log says what broke.
+  # The failing tests' own lines (node's TAP "not ok", gtest's "[  FAILED  ]", ctest's "Failed")
+  # and gtest's assertion messages, repeated last so that the end of a long log says what broke.
   for name in "${failed[@]}"; do
     echo "failed tier: $name"
     grep -E '^ *not ok |\[  FAILED  \]|\*\*\*Failed|^ *error: |Error:' "$results/$name.out" | head -n 20 | sed 's/^/  /'
+    # gtest's assertion messages: the file and line, then what was expected and what came.
+    grep -E -A6 ': Failure$' "$results/$name.out" | head -n 16 | sed 's/^/  | /'
   done
   exit 1
 fi

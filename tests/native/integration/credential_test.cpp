@@ -11,6 +11,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <unistd.h>
 #include <vector>
 
@@ -72,7 +73,13 @@ std::vector<StoredItem> items_of(const std::string& service) {
     GHashTableIter it;
     gpointer k, v;
     g_hash_table_iter_init(&it, attrs);
-    while (g_hash_table_iter_next(&it, &k, &v)) s.attributes.emplace_back(static_cast<char*>(k), static_cast<char*>(v));
+    while (g_hash_table_iter_next(&it, &k, &v)) {
+      // gnome-keyring reports the item's type as "xdg:schema" once it has read the item back from
+      // its keyring file (an item stored without a schema is of the generic type); that marker is
+      // the store's own, not one the entry wrote.
+      if (std::string_view(static_cast<char*>(k)) == "xdg:schema") continue;
+      s.attributes.emplace_back(static_cast<char*>(k), static_cast<char*>(v));
+    }
     g_hash_table_unref(attrs);
     std::sort(s.attributes.begin(), s.attributes.end());
     out.push_back(std::move(s));
