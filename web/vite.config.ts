@@ -218,7 +218,10 @@ export default defineConfig({
       builtAt: buildRecord.builtAt,
     }),
   },
-  esbuild: { jsx: 'automatic' },
+  // Written in ASCII (other characters as escapes): WebKit keeps a script of Latin-1 characters as
+  // an 8-bit string, which its parser reads faster and which takes half the memory; one "—" in a
+  // module makes the whole module a 16-bit string.
+  esbuild: { jsx: 'automatic', charset: 'ascii' },
   build: {
     outDir: '../web-dist',
     emptyOutDir: true,

@@ -121,6 +121,14 @@ describe('the core module', () => {
     expect(sheet && start.code.includes(`/assets/${sheet}`)).toBe(true);
   });
 
+  it('writes the modules of the start in ASCII, so WebKit keeps them as 8-bit strings', () => {
+    const start = [chunk('index'), ...chunk('index').imports.map((file) => output.find((f) => f.fileName === file) as Rollup.OutputChunk)];
+    for (const file of start) {
+      const wide = [...new Set(file.code.match(/[^\x00-\x7f]/gu) ?? [])];
+      expect(wide, file.fileName).toEqual([]);
+    }
+  });
+
   it.each([
     'BoardPage', 'ArquitetoPage', 'StudyPage', 'PaperReviewPage', 'WishesPage', 'AnalyticsPage', 'ProfilePage',
     'IntegrationsPage', 'AdminPage', 'FocusWidgetPage',
