@@ -10,6 +10,7 @@ async function freshFonts() {
 }
 
 const sheetLinks = () => Array.from(document.head.querySelectorAll<HTMLLinkElement>('link[rel=stylesheet]'));
+const facePreloads = () => document.head.querySelectorAll('link[rel=preload]');
 
 beforeEach(() => {
   document.head.innerHTML = '';
@@ -51,9 +52,11 @@ test('a sheet that cannot be loaded fails the start, and a later call links it a
   sheetLinks()[0].dispatchEvent(new Event('error'));
   await expect(first).rejects.toThrow(FONT_SHEET_FAILED_TEXT);
   expect(sheetLinks()).toHaveLength(0);
+  expect(facePreloads()).toHaveLength(0);
 
   const second = loadFonts();
   expect(sheetLinks()).toHaveLength(1);
+  expect(facePreloads()).toHaveLength(START_WEIGHTS.length);
   sheetLinks()[0].dispatchEvent(new Event('load'));
   await expect(second).resolves.toBeUndefined();
 });

@@ -28,6 +28,17 @@ let sheet: Promise<void> | null = null;
 /** Links the font sheet into the document once; resolves when it has loaded. A failed load may be asked again. */
 export function startFontSheet(): Promise<void> {
   sheet ??= new Promise<void>((resolve, reject) => {
+    // The face preloads go with the sheet: a failed sheet takes them along, so asking again does
+    // not add a second set.
+    const preloads = Object.values(START_FACES).map((address) => {
+      const preload = document.createElement('link');
+      preload.rel = 'preload';
+      preload.as = 'font';
+      preload.type = 'font/woff2';
+      preload.crossOrigin = '';
+      preload.href = address;
+      return preload;
+    });
     const link = document.createElement('link');
     link.rel = 'stylesheet';
     link.crossOrigin = '';
@@ -37,21 +48,13 @@ export function startFontSheet(): Promise<void> {
       'error',
       () => {
         link.remove();
+        for (const preload of preloads) preload.remove();
         sheet = null;
         reject(new Error(`${FONT_SHEET_FAILED_TEXT} (${sheetAddress}).`));
       },
       { once: true },
     );
-    document.head.append(link);
-    for (const address of Object.values(START_FACES)) {
-      const preload = document.createElement('link');
-      preload.rel = 'preload';
-      preload.as = 'font';
-      preload.type = 'font/woff2';
-      preload.crossOrigin = '';
-      preload.href = address;
-      document.head.append(preload);
-    }
+    document.head.append(link, ...preloads);
   });
   return sheet;
 }
