@@ -79,7 +79,11 @@ export default function registerMemories(router) {
     const days = Math.min(365, Math.max(1, Number.parseInt(ctx.query.get('days') ?? '7', 10) || 7));
     const limit = Math.min(1000, Math.max(1, Number.parseInt(ctx.query.get('limit') ?? '300', 10) || 300));
     const now = Date.now();
-    const since = now - days * DAY_MS;
+    // The period is the last `days` São Paulo dates, today included: a span of days × 24 hours
+    // would touch one date more whenever it does not start at midnight there.
+    const byDay = {};
+    for (let t = now - (days - 1) * DAY_MS; t <= now; t += DAY_MS) byDay[saoPauloDate.format(t)] = { written: 0, blocked_trivial: 0, blocked_sensitive: 0 };
+    const inPeriod = (e) => Date.parse(e.created_at) <= now && saoPauloDate.format(Date.parse(e.created_at)) in byDay;
     const written = resolveTimes(memoriesOf(ctx.state, ctx.user.user_id), now).map((m) => ({
       id: `ev-${m.id}`,
       event: 'WRITTEN',
@@ -87,15 +91,13 @@ export default function registerMemories(router) {
       created_at: m.created_at,
     }));
     const others = resolveTimes(ctx.state.memory_events?.[ctx.user.user_id] ?? [], now);
-    const events = [...written, ...others].filter((e) => Date.parse(e.created_at) >= since && Date.parse(e.created_at) <= now).sort(newestFirst);
+    const events = [...written, ...others].filter(inPeriod).sort(newestFirst);
 
     const totals = { WRITTEN: 0, BLOCKED_TRIVIAL: 0, BLOCKED_SENSITIVE: 0 };
-    const byDay = {};
-    for (let t = now - (days - 1) * DAY_MS; t <= now; t += DAY_MS) byDay[saoPauloDate.format(t)] = { written: 0, blocked_trivial: 0, blocked_sensitive: 0 };
     const byType = {};
     for (const e of events) {
       if (e.event in totals) totals[e.event] += 1;
-      const day = (byDay[saoPauloDate.format(Date.parse(e.created_at))] ??= { written: 0, blocked_trivial: 0, blocked_sensitive: 0 });
+      const day = byDay[saoPauloDate.format(Date.parse(e.created_at))];
       if (e.event === 'WRITTEN') {
         day.written += 1;
         const type = e.metadata?.memory_type ?? 'unknown';

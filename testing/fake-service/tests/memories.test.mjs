@@ -1,5 +1,5 @@
 // The memories and the memory policy's audit over real HTTP: `node --test testing/fake-service/tests/`.
-import { test } from 'node:test';
+import { mock, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { serviceForTests } from './harness.mjs';
 import { decide, similarity } from '../routes/memories.mjs';
@@ -41,6 +41,18 @@ test("deleting removes one's own memory and refuses another account's", async ()
 });
 
 test('the audit counts a period by São Paulo day, by type, with the newest events first', async () => {
+  // Just after midnight in São Paulo a span of 7 × 24 hours touches 8 dates there; the period is 7.
+  for (const at of ['2026-12-17T03:30:00Z', '2026-12-17T15:00:00Z']) {
+    mock.timers.enable({ apis: ['Date'], now: Date.parse(at) });
+    try {
+      for (const days of [1, 7]) {
+        const report = await (await call('GET', `/memories/audit/u-demo?days=${days}`)).json();
+        assert.equal(Object.keys(report.by_day).length, days, `${days} days at ${at}`);
+      }
+    } finally {
+      mock.timers.reset();
+    }
+  }
   const week = await (await call('GET', '/memories/audit/u-demo?days=7&limit=300')).json();
   const month = await (await call('GET', '/memories/audit/u-demo?days=30&limit=5')).json();
   assert.equal(Object.keys(week.by_day).length, 7);
