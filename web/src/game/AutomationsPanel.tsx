@@ -37,6 +37,9 @@ import { RankBadge } from './RankBadge';
 export interface AutomationsPanelProps {
   shadows: readonly Shadow[];
   missions?: readonly Mission[];
+  /** When the records were last loaded. Each load draws the states again from the clock, also when
+   * the records are unchanged, so that a mission that came due shows as ready. */
+  loadedAt?: number | null;
   onRefresh: () => void | Promise<void>;
 }
 
@@ -76,7 +79,8 @@ export const AutomationsPanel = memo(function AutomationsPanel({ shadows, missio
   const [helpOpen, setHelpOpen] = useState(false);
   const [filter, setFilter] = useState<Filter>('all');
 
-  // The states are read when the panel renders; the page's refreshes render it again.
+  // The states are read from the clock when the panel renders; every load renders it again
+  // through `loadedAt`.
   const now = Date.now();
   const army = armyView(shadows, missions, now);
   const { counts, idle, ready } = army;
