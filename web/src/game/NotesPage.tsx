@@ -92,38 +92,54 @@ export interface NoteComposerProps {
   /** Answers whether the note was kept: the composer empties and folds only then. */
   onSubmit: (fields: NoteFields) => Promise<boolean> | boolean;
   initialExpanded?: boolean;
+  /** Told whether the composer holds text that is not kept yet. */
+  onHoldingChange?: (holding: boolean) => void;
 }
 
-export function NoteComposer({ onSubmit, initialExpanded = false }: NoteComposerProps) {
+export function NoteComposer({ onSubmit, initialExpanded = false, onHoldingChange }: NoteComposerProps) {
   const [open, setOpen] = useState(initialExpanded);
   const [draft, setDraft] = useState<Draft>(EMPTY_DRAFT);
   const box = useRef<HTMLFormElement>(null);
   const sending = useRef(false);
+  // The draft whose create failed: an outside press sends it again only once it changed, since
+  // the failed create may have been stored with only its answer lost.
+  const failed = useRef<Draft | null>(null);
   const draftRef = useRef(draft);
   draftRef.current = draft;
   const set = (patch: Partial<Draft>) => setDraft((prev) => ({ ...prev, ...patch }));
 
-  const submit = useCallback(async () => {
-    if (sending.current) return;
-    const fields = buildFields(draftRef.current);
-    if (fields === null) {
-      setOpen(false);
-      return;
-    }
-    sending.current = true;
-    const kept = await onSubmit(fields);
-    sending.current = false;
-    if (kept) {
-      setDraft(EMPTY_DRAFT);
-      setOpen(false);
-    }
-  }, [onSubmit]);
+  const holding = buildFields(draft) !== null;
+  useEffect(() => {
+    onHoldingChange?.(holding);
+  }, [holding, onHoldingChange]);
+  useEffect(() => () => onHoldingChange?.(false), [onHoldingChange]);
+
+  const submit = useCallback(
+    async (outside = false) => {
+      const sent = draftRef.current;
+      if (sending.current || (outside && sent === failed.current)) return;
+      const fields = buildFields(sent);
+      if (fields === null) {
+        setOpen(false);
+        return;
+      }
+      sending.current = true;
+      const kept = await onSubmit(fields);
+      sending.current = false;
+      failed.current = kept ? null : sent;
+      if (kept) {
+        setDraft(EMPTY_DRAFT);
+        setOpen(false);
+      }
+    },
+    [onSubmit],
+  );
 
   // A mouse press anywhere outside the open composer submits it (or folds it when empty).
   useEffect(() => {
     if (!open) return;
     const onPress = (event: MouseEvent) => {
-      if (box.current && event.target instanceof Node && !box.current.contains(event.target)) void submit();
+      if (box.current && event.target instanceof Node && !box.current.contains(event.target)) void submit(true);
     };
     document.addEventListener('mousedown', onPress);
     return () => document.removeEventListener('mousedown', onPress);
@@ -177,7 +193,8 @@ export interface NoteEditorModalProps {
   /** Answers whether the save went through; the page closes the editor then. */
   onSave: (fields: NoteFields) => Promise<boolean> | boolean;
   onDelete: () => void;
-  /** A failed save's message, shown inside the dialog (the page's own box lies under it). */
+  /** The failure of this editor's own save or delete, shown inside the dialog (the page's own
+   * box lies under it). */
   error?: string | null;
 }
 
@@ -338,7 +355,13 @@ export default function NotesPage() {
   const [search, setSearch] = useState('');
   const [filter, setFilter] = useState<NoteFilter>(NO_FILTER);
   const [editing, setEditing] = useState<Note | null>(null);
+  // The open editor's own failure; the page's error also comes from refreshes and the cards.
+  const [editorError, setEditorError] = useState<string | null>(null);
   const [composing, setComposing] = useState(false);
+  const composerHolds = useRef(false);
+  const onComposerHolding = useCallback((holding: boolean) => {
+    composerHolds.current = holding;
+  }, []);
   const searchField = useRef<HTMLInputElement>(null);
   const alive = useRef(true);
   const loadSeq = useRef(0);
@@ -419,29 +442,41 @@ export default function NotesPage() {
     return true;
   };
 
-  const update = async (id: Note['id'], body: Partial<NoteFields>) => {
+  const openEditor = (note: Note | null) => {
+    setEditorError(null);
+    setEditing(note);
+  };
+
+  // `fromEditor`: the failure is the open editor's own and shows inside it too.
+  const failed = (text: string, fromEditor: boolean) => {
+    if (!alive.current) return;
+    setError(text);
+    if (fromEditor) setEditorError(text);
+  };
+
+  const update = async (id: Note['id'], body: Partial<NoteFields>, fromEditor = false) => {
     try {
       await api.updateNote(id, body);
     } catch (failure) {
-      if (alive.current) setError(`Falha ao atualizar a nota: ${messageOf(failure, 'erro desconhecido')}`);
+      failed(`Falha ao atualizar a nota: ${messageOf(failure, 'erro desconhecido')}`, fromEditor);
       return false;
     }
     if (!alive.current) return true;
-    setEditing(null);
+    openEditor(null);
     setError(null);
     void afterChange();
     return true;
   };
 
-  const remove = async (id: Note['id']) => {
+  const remove = async (id: Note['id'], fromEditor = false) => {
     try {
       await api.deleteNote(id);
     } catch (failure) {
-      if (alive.current) setError(`Falha ao apagar a nota: ${messageOf(failure, 'erro desconhecido')}`);
+      failed(`Falha ao apagar a nota: ${messageOf(failure, 'erro desconhecido')}`, fromEditor);
       return;
     }
     if (!alive.current) return;
-    setEditing(null);
+    openEditor(null);
     setError(null);
     void afterChange();
   };
@@ -465,7 +500,7 @@ export default function NotesPage() {
           <NoteCard
             key={note.id}
             note={note}
-            onClick={() => setEditing(note)}
+            onClick={() => openEditor(note)}
             onTogglePin={() => void update(note.id, { pinned: !note.pinned })}
             onDelete={() => void remove(note.id)}
           />
@@ -494,7 +529,9 @@ export default function NotesPage() {
             </button>
           ) : null}
         </div>
-        <button type="button" className="n-btn n-btn-outline" onClick={() => setComposing((shown) => !shown)}>
+        {/* While the composer holds text, the press outside it has sent the note: the composer
+            stays until that create succeeds, so a failure keeps the text. */}
+        <button type="button" className="n-btn n-btn-outline" onClick={() => setComposing((shown) => (shown && composerHolds.current) || !shown)}>
           <Plus size={14} aria-hidden="true" />
           Nova nota
         </button>
@@ -528,7 +565,7 @@ export default function NotesPage() {
         </div>
       ) : null}
 
-      {composing ? <NoteComposer onSubmit={create} initialExpanded /> : null}
+      {composing ? <NoteComposer onSubmit={create} initialExpanded onHoldingChange={onComposerHolding} /> : null}
 
       {staleAt !== null ? <StaleBanner since={staleAt} onRetry={() => void loadList()} /> : error && notes.length > 0 ? <StaleBanner onRetry={() => void loadList()} /> : null}
       {error && notes.length > 0 && staleAt === null ? (
@@ -543,10 +580,10 @@ export default function NotesPage() {
         <NoteEditorModal
           key={editing.id}
           note={editing}
-          error={error}
-          onClose={() => setEditing(null)}
-          onSave={(fields) => update(editing.id, fields)}
-          onDelete={() => void remove(editing.id)}
+          error={editorError}
+          onClose={() => openEditor(null)}
+          onSave={(fields) => update(editing.id, fields, true)}
+          onDelete={() => void remove(editing.id, true)}
         />
       ) : null}
     </section>
