@@ -1,5 +1,5 @@
 import { FolderOpen, MagnifyingGlass, Plus, PushPin, Tag, Trash, X } from '@phosphor-icons/react';
-import { useCallback, useEffect, useRef, useState, type KeyboardEvent as ReactKeyboardEvent } from 'react';
+import { memo, useCallback, useEffect, useMemo, useRef, useState, type KeyboardEvent as ReactKeyboardEvent } from 'react';
 import { api } from '../core/api';
 import { cachedRead } from '../core/cachedRead';
 import { EmptyState } from '../core/EmptyState';
@@ -338,6 +338,18 @@ export function NoteCard({ note, onClick, onTogglePin, onDelete }: NoteCardProps
   );
 }
 
+interface WallActions {
+  open: (note: Note) => void;
+  togglePin: (note: Note) => void;
+  remove: (note: Note) => void;
+}
+
+// One card of the wall. Memoised with stable actions, so that what the page redraws on its own (a
+// keystroke in the search, the composer, an error) does not draw every card again.
+const WallCard = memo(function WallCard({ note, actions }: { note: Note; actions: WallActions }) {
+  return <NoteCard note={note} onClick={() => actions.open(note)} onTogglePin={() => actions.togglePin(note)} onDelete={() => actions.remove(note)} />;
+});
+
 function chipStyle(chosen: boolean) {
   return chosen
     ? { border: '1px solid var(--color-accent)', background: 'color-mix(in srgb, var(--color-accent) 14%, transparent)', color: 'var(--color-accent-200)' }
@@ -348,6 +360,8 @@ function chipStyle(chosen: boolean) {
 // kept by the read cache for an outage.
 export default function NotesPage() {
   const [notes, setNotes] = useState<Note[]>([]);
+  // The cache key of the read the shown notes answer: the wall is built anew for another read.
+  const [shownKey, setShownKey] = useState('');
   const [tags, setTags] = useState<NoteTag[]>([]);
   const [loading, setLoading] = useState(true);
   const [error, setError] = useState<string | null>(null);
@@ -379,10 +393,12 @@ export default function NotesPage() {
   const loadList = useCallback(async () => {
     const seq = ++loadSeq.current;
     const { search: q, filter: f } = query.current;
+    const key = notesCacheKey(q, f);
     try {
-      const result = await cachedRead(notesCacheKey(q, f), () => api.listNotes<Note[] | null>(listParams(q, f)));
+      const result = await cachedRead(key, () => api.listNotes<Note[] | null>(listParams(q, f)));
       if (!alive.current || seq !== loadSeq.current) return;
       setNotes(Array.isArray(result.data) ? result.data : []);
+      setShownKey(key);
       setStaleAt(result.stale ? result.at : null);
       setError(null);
     } catch (failure) {
@@ -482,7 +498,21 @@ export default function NotesPage() {
   };
 
   const searching = search !== '' || filter.type !== 'none';
-  const ordered = pinnedFirst(notes);
+  const ordered = useMemo(() => pinnedFirst(notes), [notes]);
+  const latestActions = useRef<WallActions | null>(null);
+  latestActions.current = {
+    open: openEditor,
+    togglePin: (note) => void update(note.id, { pinned: !note.pinned }),
+    remove: (note) => void remove(note.id),
+  };
+  const wallActions = useMemo<WallActions>(
+    () => ({
+      open: (note) => latestActions.current?.open(note),
+      togglePin: (note) => latestActions.current?.togglePin(note),
+      remove: (note) => latestActions.current?.remove(note),
+    }),
+    [],
+  );
 
   const content = () => {
     if (loading) return <LoadingState message="Quillmark vasculha as anotações da sua conta…" />;
@@ -494,16 +524,14 @@ export default function NotesPage() {
         <EmptyState icon="📜" title="Nenhum registro nas anotações." hint="Quillmark aguarda o primeiro registro da sua conta." />
       );
     }
+    // Another search or filter replaces most of the cards: keyed by the read, the wall is built
+    // anew off the page and put in at once, instead of one insertion or removal per card in a long
+    // list on the page, each of which costs the DOM a walk over the list's children. A refresh of
+    // the same read keeps the cards.
     return (
-      <div className="notes-grid">
+      <div key={shownKey} className="notes-grid">
         {ordered.map((note) => (
-          <NoteCard
-            key={note.id}
-            note={note}
-            onClick={() => openEditor(note)}
-            onTogglePin={() => void update(note.id, { pinned: !note.pinned })}
-            onDelete={() => void remove(note.id)}
-          />
+          <WallCard key={note.id} note={note} actions={wallActions} />
         ))}
       </div>
     );
