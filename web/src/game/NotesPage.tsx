@@ -526,7 +526,7 @@ export default function NotesPage() {
     }
     // Another search or filter replaces most of the cards: keyed by the read, the wall is built
     // anew off the page and put in at once, instead of one insertion or removal per card in a long
-    // list on the page, each of which costs the DOM a walk over the list's children. A refresh of
+    // list on the page (jsdom, for one, walks the list's children at each). A refresh of
     // the same read keeps the cards.
     return (
       <div key={shownKey} className="notes-grid">
