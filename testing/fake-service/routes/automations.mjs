@@ -65,6 +65,17 @@ function invoke(shadow) {
   return { gained, promoted };
 }
 
+// Every XP_PER_LEVEL experience is a level. A record without experience starts at its level's
+// threshold, and a level never falls.
+const XP_PER_LEVEL = 50;
+
+function gainExperience(shadow, amount) {
+  const level = Math.max(1, Number(shadow.shadow_level) || 1);
+  const known = Number(shadow.shadow_xp);
+  shadow.shadow_xp = (Number.isFinite(known) ? known : XP_PER_LEVEL * (level - 1)) + amount;
+  shadow.shadow_level = Math.max(level, 1 + Math.floor(shadow.shadow_xp / XP_PER_LEVEL));
+}
+
 // The same mission always ends the same way: hard ones fail about half the time.
 function succeeds(mission) {
   const difficulty = Number(mission.difficulty) || 1;
@@ -168,10 +179,7 @@ export default function registerAutomations(router, app) {
       mission.completes_at = resolveTime(String(mission.completes_at), now);
       mission.resolved_at = new Date(now).toISOString();
       const shadow = shadows.find((s) => String(s.id) === String(mission.shadow_id));
-      if (shadow && rewards.shadow_xp) {
-        shadow.shadow_xp = (Number(shadow.shadow_xp) || 0) + rewards.shadow_xp;
-        shadow.shadow_level = 1 + Math.floor(shadow.shadow_xp / 50);
-      }
+      if (shadow && rewards.shadow_xp) gainExperience(shadow, rewards.shadow_xp);
       outcomes.push({ shadow_id: mission.shadow_id, mission_id: mission.id, success, rewards });
       event(userId, 'MISSION', 'RESOLVED', { shadow_id: mission.shadow_id, shadow_name: shadow?.name ?? '', success });
     }

@@ -9,9 +9,12 @@
 //   GET  /game/exp/:uid[?limit=15]     the points history, newest first
 //   POST /sync[?force=true]            answers what a board synchronisation would
 //
-// Times in the records may be written relative to the moment of the answer, so the demo day stays
+// Times in the records may be written relative to the moment they are stored, so the demo day stays
 // believable whenever it is run: "@+90m", "@-3h", "@+2d" (from now), "@today 09:12" (local
-// time today) and "@date-18d" (a local calendar date, YYYY-MM-DD). Tests make one family fail
+// time today) and "@date-18d" (a local calendar date, YYYY-MM-DD). They become dates once, when
+// the state is seeded (records seeded later through the control API: at their first read), and
+// stay as stored from then on, as a real service's times do: a mission comes due while the page
+// watches, instead of moving on with every read. Tests make one family fail
 // with the top-level state key `game_failures`, keyed by family (profiles, penalties, daily, skills, shadows, missions, quests, recurring, exp_log, sync):
 // POST /__control/seed {"game_failures": {"profiles": 503}}.
 
@@ -55,6 +58,18 @@ export function resolveTimes(value, now = Date.now()) {
   return value;
 }
 
+// Resolves the relative time texts of a record in place, so that later reads answer the same dates.
+export function settleTimes(value, now = Date.now()) {
+  if (!value || typeof value !== 'object') return value;
+  for (const key of Object.keys(value)) {
+    const item = value[key];
+    if (typeof item === 'string') {
+      if (item.startsWith('@')) value[key] = resolveTime(item, now);
+    } else settleTimes(item, now);
+  }
+  return value;
+}
+
 export function freshProfile() {
   return {
     level: 1,
@@ -89,14 +104,18 @@ function recordsOf(state, family, userId) {
 
 const forbidden = { detail: 'Acesso negado a registros de outra conta.' };
 
-export default function registerGame(router) {
+export default function registerGame(router, app) {
+  const seeded = (state) => settleTimes(state.game);
+  seeded(app.state);
+  app.onReset(seeded);
+
   // Every game read names the account in its path; another account's records are refused.
   function read(path, family, answer) {
     router.get(path, (ctx) => {
       if (ctx.params.uid !== ctx.user.user_id) return ctx.json(403, forbidden);
       const failure = ctx.state.game_failures?.[family];
       if (Number.isInteger(failure)) return ctx.json(failure, { detail: 'Serviço de jogo indisponível no momento.' });
-      return resolveTimes(answer(ctx, recordsOf(ctx.state, family, ctx.user.user_id)));
+      return answer(ctx, settleTimes(recordsOf(ctx.state, family, ctx.user.user_id)));
     });
   }
 

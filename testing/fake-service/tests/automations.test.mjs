@@ -81,3 +81,30 @@ test('collecting resolves only the missions that returned, once, with rewards', 
   assert.equal((await call('POST', '/game/missions/a/deploy', { mission_type: 'RECON' })).status, 200);
   assert.ok(s.eventNames({ withUser: true }).includes('u-demo MISSION.RESOLVED'));
 });
+
+test('collecting raises experience and never lowers a level', async () => {
+  const demo = (await call('GET', '/game/shadows/u-demo')).body;
+  assert.deepEqual(
+    demo.map((d) => [d.name, d.shadow_level, 1 + Math.floor(d.shadow_xp / 50)]).filter(([, level, fromXp]) => level !== fromXp),
+    [],
+    'the demo levels agree with their experience',
+  );
+  await call('POST', '/game/missions/resolve');
+  const after = (await call('GET', '/game/shadows/u-demo')).body;
+  assert.equal(after.find((d) => d.name === 'Guardião dos Prazos').shadow_level, 5);
+
+  // [level, experience before, level after a training mission's 30 XP]
+  const cases = [
+    [5, undefined, 5],
+    [3, 120, 4],
+    [4, 10, 4],
+    [1, 0, 1],
+  ];
+  await seedArmy(
+    cases.map(([level, xp], i) => shadow(`s${i}`, { shadow_level: level, ...(xp === undefined ? {} : { shadow_xp: xp }) })),
+    cases.map((_, i) => ({ id: `m${i}`, shadow_id: `s${i}`, status: 'RUNNING', completes_at: '@-1m', mission_type: 'TRAINING', difficulty: 2 })),
+  );
+  assert.equal((await call('POST', '/game/missions/resolve')).body.resolved_count, cases.length);
+  const levels = (await call('GET', '/game/shadows/u-demo')).body.map((d) => d.shadow_level);
+  assert.deepEqual(levels, cases.map(([, , level]) => level));
+});

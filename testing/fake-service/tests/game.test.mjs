@@ -68,3 +68,21 @@ test('sync answers and says whether it was forced', async () => {
   const forced = await (await fetch(`${s.base}/api/v1/sync?force=true`, { method: 'POST', headers: s.auth })).json();
   assert.deepEqual([plain.forced, forced.forced], [false, true]);
 });
+
+test('relative times are fixed when stored: later reads answer the same dates', async () => {
+  const before = Date.now();
+  await fetch(`${s.base}/__control/reset`, { method: 'POST', body: '{}' });
+  const after = Date.now();
+  await s.signIn();
+  const ninetyFive = 95 * 60_000;
+  await new Promise((resolve) => setTimeout(resolve, 25));
+  const away = (await (await get('/game/missions/u-demo')).json()).find((m) => m.id === 'mi-demo-1');
+  const due = Date.parse(away.completes_at);
+  assert.ok(due >= before + ninetyFive && due <= after + ninetyFive, 'resolved when the demo was seeded');
+
+  // Records seeded later keep the dates of their first read.
+  await s.seed({ game: { missions: { 'u-demo': [{ id: 'm1', shadow_id: 'a', status: 'RUNNING', completes_at: '@+1m' }] } } });
+  const first = (await (await get('/game/missions/u-demo')).json())[0].completes_at;
+  await new Promise((resolve) => setTimeout(resolve, 25));
+  assert.equal((await (await get('/game/missions/u-demo')).json())[0].completes_at, first);
+});

@@ -53,9 +53,10 @@ scenario('an automation goes on a mission, the returned ones are collected, a re
   await result.getByText('+30 XP').waitFor();
   await result.getByText('Guardião dos Prazos', { exact: false }).first().waitFor();
   await result.getByRole('button', { name: 'Fechar' }).click();
-  // The reload took both back: nothing is left to collect.
+  // The reload took both back: nothing is left to collect, and no level fell.
   await page.getByText('SUAS AUTOMAÇÕES · 5').waitFor();
   assert.equal(await page.getByRole('button', { name: /^Coletar \(/ }).count(), 0);
+  await page.getByRole('button', { name: 'Guardião dos Prazos', exact: true }).getByText(/^Lv\.5 · /).waitFor();
 
   await page.getByRole('tab', { name: /Metas/ }).click();
   await page.getByText(/pontos em jogo$/).waitFor();
@@ -86,6 +87,42 @@ scenario('an automation goes on a mission, the returned ones are collected, a re
   ]);
   assert.equal(road[1][2].title, 'Estudar Python: 30 minutos por dia');
   assert.deepEqual(road.find(([method]) => method === 'PUT')[2], { status: 'PAUSED' });
+});
+
+scenario('a mission that comes due while the page is open shows as ready at the next refresh', async (s) => {
+  await s.service.reset({ demo: true });
+  const { game } = await s.service.control('GET', 'state');
+  // One automation away, back a minute from now at a fixed time, as a service stores it.
+  game.missions['u-demo'] = [
+    { id: 'mi-soon', shadow_id: 'sh-2', status: 'RUNNING', completes_at: new Date(Date.now() + 60_000).toISOString(), mission_type: 'RECON', difficulty: 1, duration_hours: 2 },
+  ];
+  await s.service.seed({ game });
+  const page = s.page;
+  await page.clock.install();
+  await s.startSignedInAs();
+  await page.getByRole('tab', { name: /Automações/ }).click();
+  const card = page.getByRole('button', { name: 'Organizador de Anotações', exact: true });
+  await card.getByText('Em missão').waitFor();
+  assert.equal(await page.getByRole('button', { name: /^Coletar \(/ }).count(), 0);
+
+  // A failed send shows inside the chooser, which Escape closes.
+  await page.route(/\/game\/missions\/sh-4\/deploy$/, (route) =>
+    route.fulfill({ status: 503, contentType: 'application/json', body: JSON.stringify({ detail: 'Serviço de missões indisponível.' }) }),
+  );
+  await page.getByRole('button', { name: 'Leitor de Artigos', exact: true }).getByRole('button', { name: 'Enviar' }).click();
+  const chooser = page.getByRole('dialog', { name: 'Leitor de Artigos' });
+  await chooser.getByRole('button', { name: /Reconhecimento/ }).click();
+  await chooser.getByRole('alert').getByText('Falha ao enviar: Serviço de missões indisponível.').waitFor();
+  await shoot(s, 'today-chooser-failure-1280');
+  await page.keyboard.press('Escape');
+  await chooser.waitFor({ state: 'detached' });
+
+  // Past its time, the page's own 30-second refresh draws it as ready without a touch.
+  await page.clock.fastForward('01:05');
+  await card.getByRole('button', { name: 'Recolher' }).waitFor();
+  await card.getByText('Pronta').waitFor();
+  await card.getByText('Reconhecimento concluída · aguardando coleta').waitFor();
+  await page.getByRole('button', { name: 'Coletar (1)' }).waitFor();
 });
 
 scenario('both tabs at a phone width', async (s) => {

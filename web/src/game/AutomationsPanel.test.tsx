@@ -1,4 +1,4 @@
-import { fireEvent, render, screen, within } from '@testing-library/react';
+import { act, fireEvent, render, screen, within } from '@testing-library/react';
 import { fakeApi } from '../test/fakeApi';
 import { makeMission, makeShadow } from '../test/gameRecords';
 import { settle } from '../test/settle';
@@ -70,6 +70,39 @@ describe('AutomationsPanel', () => {
     fireEvent.click(button(`Missão (${names.length})`));
     const dialog = screen.getByRole('dialog', { name: title });
     expect(within(dialog).getByText(kicker)).toBeInTheDocument();
+  });
+
+  it('a failed send shows inside the chooser, where it stays', async () => {
+    vi.useFakeTimers();
+    try {
+      renderPanel();
+      fireEvent.click(within(button('Ana')).getByRole('button', { name: 'Enviar' }));
+      fakeApi.failOnce('deployMission', 409, 'Ana já está em missão.');
+      fireEvent.click(within(screen.getByRole('dialog', { name: 'Ana' })).getByRole('button', { name: /Coleta/ }));
+      await settle();
+      await act(async () => {
+        await vi.advanceTimersByTimeAsync(5000);
+      });
+      expect(within(screen.getByRole('dialog', { name: 'Ana' })).getByRole('alert')).toHaveTextContent('Falha ao enviar: Ana já está em missão.');
+    } finally {
+      vi.useRealTimers();
+    }
+  });
+
+  it.each([
+    ['Escape', () => fireEvent.keyDown(document.activeElement ?? document.body, { key: 'Escape' })],
+    ['a click on its layer', () => fireEvent.click(document.querySelector('[data-focus-overlay]')!)],
+  ])('the chooser closes on %s while a send runs, and the send reports once in the panel', async (_how, close) => {
+    renderPanel();
+    fireEvent.click(within(button('Ana')).getByRole('button', { name: 'Enviar' }));
+    const held = fakeApi.hold('deployMission');
+    fireEvent.click(within(screen.getByRole('dialog', { name: 'Ana' })).getByRole('button', { name: /Coleta/ }));
+    close();
+    expect(screen.queryByRole('dialog')).toBeNull();
+    held.reject(new Error('fora do ar'));
+    await settle();
+    expect(screen.getAllByRole('alert').map((alert) => alert.textContent)).toEqual(['Falha ao enviar: fora do ar']);
+    expect(fakeApi.callsOf('deployMission')).toHaveLength(1);
   });
 
   it('a card expands to its abilities and activates', async () => {

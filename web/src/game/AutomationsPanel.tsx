@@ -37,6 +37,9 @@ import { RankBadge } from './RankBadge';
 export interface AutomationsPanelProps {
   shadows: readonly Shadow[];
   missions?: readonly Mission[];
+  /** When the records were last loaded. Each load draws the states again from the clock, also when
+   * the records are unchanged, so that a mission that came due shows as ready. */
+  loadedAt?: number | null;
   onRefresh: () => void | Promise<void>;
 }
 
@@ -76,7 +79,8 @@ export const AutomationsPanel = memo(function AutomationsPanel({ shadows, missio
   const [helpOpen, setHelpOpen] = useState(false);
   const [filter, setFilter] = useState<Filter>('all');
 
-  // The states are read when the panel renders; the page's refreshes render it again.
+  // The states are read from the clock when the panel renders; every load renders it again
+  // through `loadedAt`.
   const now = Date.now();
   const army = armyView(shadows, missions, now);
   const { counts, idle, ready } = army;
@@ -241,7 +245,8 @@ export const AutomationsPanel = memo(function AutomationsPanel({ shadows, missio
       {state.chooser ? (
         <MissionChooserModal
           target={state.chooser}
-          disabled={busy || (state.chooser.kind === 'one' && state.actingOn === String(state.chooser.shadow.id))}
+          disabled={busy || state.actingOn !== null}
+          error={state.chooserError}
           onClose={() => controller.closeChooser()}
           onPick={(entry) => void controller.deploy(entry, idle)}
         />
@@ -451,23 +456,26 @@ export function ShadowCard({ view, now, bulkMode, selected, expanded, acting, di
 
 interface MissionChooserModalProps {
   target: ChooserTarget;
+  /** While a send runs; the chooser can still be closed, and the send reports in the panel. */
   disabled: boolean;
+  error?: string | null;
   onClose: () => void;
   onPick: (entry: MissionEntry) => void;
 }
 
 // The four missions to send one automation, or several, on.
-export function MissionChooserModal({ target, disabled, onClose, onPick }: MissionChooserModalProps) {
+export function MissionChooserModal({ target, disabled, error = null, onClose, onPick }: MissionChooserModalProps) {
   const titleId = useId();
   const single = target.kind === 'one' || target.shadows.length === 1;
   const title = target.kind === 'one' ? target.shadow.name : single ? target.shadows[0].name : `${target.shadows.length} automações selecionadas`;
   return (
-    <FocusOverlay labelledBy={titleId} busy={disabled} onClose={onClose} maxWidth={420} className="p-5" style={{ background: 'var(--color-surface)' }}>
+    <FocusOverlay labelledBy={titleId} busy={false} onClose={onClose} maxWidth={420} className="p-5" style={{ background: 'var(--color-surface)' }}>
       <CornerMark at="top-left" />
       <DialogHeading id={titleId} kicker={single ? '[ ENVIAR EM MISSÃO ]' : '[ MISSÃO EM MASSA ]'} title={title} onClose={onClose} />
       <p className="mt-2" style={{ fontSize: 12, color: 'var(--color-neutral-400)' }}>
         Automações retornam autonomamente. pontos e itens são concedidos quando você coleta.
       </p>
+      {error ? <ErrorLine text={error} /> : null}
       <div className="mt-4 flex flex-col gap-2">
         {MISSION_CATALOGUE.map((entry) => {
           const EntryIcon = missionIcon(entry.key);
@@ -597,6 +605,18 @@ function CollectRow({ shadow, mission, line, tint, extra }: { shadow: Shadow; mi
       </div>
       <RankBadge rank={shadow.rank || 'E'} size={24} fontSize={11} />
     </li>
+  );
+}
+
+function ErrorLine({ text }: { text: string }) {
+  return (
+    <p
+      role="alert"
+      className="mt-3 rounded-md px-3 py-2 text-sm"
+      style={{ background: 'color-mix(in srgb, var(--bad) 14%, transparent)', color: 'var(--bad-text)' }}
+    >
+      {text}
+    </p>
   );
 }
 

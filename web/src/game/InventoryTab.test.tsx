@@ -40,6 +40,18 @@ async function mount(items = [sword, helm, potion]) {
 }
 
 describe('InventoryTab', () => {
+  it('reloads after an action whose card a filter change took away meanwhile', async () => {
+    await mount();
+    let reply: (response: Response) => void = () => undefined;
+    vi.stubGlobal('fetch', vi.fn(() => new Promise<Response>((resolve) => (reply = resolve))));
+    fireEvent.click(within(screen.getByRole('article', { name: 'Espada curta' })).getByRole('button', { name: 'Vender' }));
+    fireEvent.click(within(screen.getByRole('group', { name: 'Raridade' })).getByRole('button', { name: /^COMUM/ }));
+    expect(screen.queryByRole('article', { name: 'Espada curta' })).toBeNull();
+    reply(new Response(JSON.stringify({ gold_earned: 3 }), { status: 200 }));
+    await settle();
+    expect(fakeApi.callsOf('getInventory')).toHaveLength(2);
+  });
+
   it('shows the bonus, what is equipped and the backpack, with chips for what is present only', async () => {
     await mount();
     expect(screen.getByText('VIT +1', { selector: 'span' })).toBeInTheDocument();

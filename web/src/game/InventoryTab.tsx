@@ -299,7 +299,10 @@ export function InventoryTab() {
             </button>
           </p>
         ) : (
-          <div className="grid gap-3" style={{ gridTemplateColumns: 'repeat(auto-fill, minmax(200px, 1fr))' }}>
+          // A filter change replaces most of the cards: keyed by the filter, the grid is built anew
+          // off the page and put in at once, instead of one insertion or removal per card in a long
+          // list on the page (jsdom, for one, walks the list's children at each).
+          <div key={`${filter.rarity}|${filter.type}`} className="grid gap-3" style={{ gridTemplateColumns: 'repeat(auto-fill, minmax(200px, 1fr))' }}>
             {shown.map((item) => (
               <ItemCard
                 key={item.id}

@@ -51,8 +51,8 @@ export const ItemCard = memo(function ItemCard({ item, onAction, selectable = fa
     } catch {
       ok = false;
     }
-    if (!alive.current) return;
-    setBusy(false);
+    // A card that went away meanwhile (a filter change) still has the tab reload what it changed.
+    if (alive.current) setBusy(false);
     if (ok) onAction();
   };
 

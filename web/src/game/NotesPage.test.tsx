@@ -100,6 +100,47 @@ describe('NotesPage', () => {
     expect(screen.queryByRole('form', { name: 'Nova nota' })).not.toBeInTheDocument();
   });
 
+  it('after a failed create, presses outside send the note again only once it changed', async () => {
+    fakeApi.answer('listNotes', [makeNote()]).answer('listTags', { tags: [] }).fail('createNote', 500, 'Resposta perdida');
+    render(<NotesPage />);
+    await settle();
+    fireEvent.click(screen.getByRole('button', { name: 'Nova nota' }));
+    const content = within(screen.getByRole('form', { name: 'Nova nota' })).getByRole('textbox', { name: 'Conteúdo' });
+    fireEvent.change(content, { target: { value: 'Ligar para a Ana' } });
+    for (let press = 0; press < 3; press += 1) {
+      fireEvent.mouseDown(document.body);
+      await settle();
+    }
+    expect(fakeApi.callsOf('createNote')).toHaveLength(1);
+    fireEvent.change(content, { target: { value: 'Ligar para a Ana amanhã' } });
+    fireEvent.mouseDown(document.body);
+    await settle();
+    expect(fakeApi.callsOf('createNote').map(([fields]) => (fields as { content: string }).content)).toEqual(['Ligar para a Ana', 'Ligar para a Ana amanhã']);
+  });
+
+  it('"Nova nota" pressed while the composer holds text keeps it until the create succeeds', async () => {
+    fakeApi.answer('listNotes', [makeNote()]).answer('listTags', { tags: [] });
+    render(<NotesPage />);
+    await settle();
+    const newNote = screen.getByRole('button', { name: 'Nova nota' });
+    fireEvent.click(newNote);
+    const composer = () => screen.queryByRole('form', { name: 'Nova nota' });
+    fireEvent.change(within(composer()!).getByRole('textbox', { name: 'Título' }), { target: { value: 'Plano' } });
+    fakeApi.failOnce('createNote', 500, 'Banco fora do ar');
+    fireEvent.mouseDown(newNote);
+    fireEvent.click(newNote);
+    await settle();
+    expect(screen.getByRole('alert')).toHaveTextContent('Falha ao gravar a nota: Banco fora do ar');
+    expect(within(composer()!).getByRole('textbox', { name: 'Título' })).toHaveValue('Plano');
+    fireEvent.click(within(composer()!).getByRole('button', { name: 'Salvar' }));
+    await settle();
+    expect(composer()).toBeNull();
+    fireEvent.click(newNote);
+    fireEvent.mouseDown(newNote);
+    fireEvent.click(newNote);
+    expect(composer()).toBeNull();
+  });
+
   it('a composer closed with nothing typed sends nothing', async () => {
     fakeApi.answer('listNotes', []).answer('listTags', { tags: [] });
     render(<NotesPage />);
@@ -121,6 +162,49 @@ describe('NotesPage', () => {
     expect(field).toHaveFocus();
     const typed = fireEvent.keyDown(field, { key: '/' });
     expect(typed).toBe(true);
+  });
+
+  it.each([
+    [
+      'a refresh that failed while it is open',
+      'while',
+      async () => {
+        localStorage.clear();
+        fakeApi.failOnce('listNotes', 503, 'Serviço indisponível');
+        act(() => window.dispatchEvent(new Event('focus')));
+        await act(async () => {
+          await vi.advanceTimersByTimeAsync(350);
+        });
+      },
+    ],
+    [
+      'a delete that failed before',
+      'before',
+      async () => {
+        fakeApi.failOnce('deleteNote', 500, 'Tempo esgotado');
+        fireEvent.click(within(screen.getByRole('article', { name: 'Rascunho' })).getByRole('button', { name: 'Excluir' }));
+      },
+    ],
+  ])('the editor does not show the page error of %s', async (_what, when, failElsewhere) => {
+    vi.useFakeTimers({ toFake: ['setTimeout', 'clearTimeout', 'setInterval', 'clearInterval'] });
+    try {
+      fakeApi.answer('listNotes', [makeNote({ id: 'n1', title: 'Plano' }), makeNote({ id: 'n2', title: 'Rascunho' })]).answer('listTags', { tags: [] });
+      render(<NotesPage />);
+      await settle();
+      if (when === 'before') {
+        await failElsewhere();
+        await settle();
+      }
+      fireEvent.click(screen.getByRole('article', { name: 'Plano' }));
+      if (when === 'while') {
+        await failElsewhere();
+        await settle();
+      }
+      expect(screen.getAllByRole('alert').length).toBeGreaterThan(0);
+      expect(within(screen.getByRole('dialog', { name: 'Editar nota' })).queryByRole('alert')).toBeNull();
+    } finally {
+      vi.useRealTimers();
+    }
   });
 
   it('a failed save shows inside the editor and keeps it open', async () => {

@@ -1,5 +1,5 @@
 import { FolderOpen, MagnifyingGlass, Plus, PushPin, Tag, Trash, X } from '@phosphor-icons/react';
-import { useCallback, useEffect, useRef, useState, type KeyboardEvent as ReactKeyboardEvent } from 'react';
+import { memo, useCallback, useEffect, useMemo, useRef, useState, type KeyboardEvent as ReactKeyboardEvent } from 'react';
 import { api } from '../core/api';
 import { cachedRead } from '../core/cachedRead';
 import { EmptyState } from '../core/EmptyState';
@@ -92,38 +92,54 @@ export interface NoteComposerProps {
   /** Answers whether the note was kept: the composer empties and folds only then. */
   onSubmit: (fields: NoteFields) => Promise<boolean> | boolean;
   initialExpanded?: boolean;
+  /** Told whether the composer holds text that is not kept yet. */
+  onHoldingChange?: (holding: boolean) => void;
 }
 
-export function NoteComposer({ onSubmit, initialExpanded = false }: NoteComposerProps) {
+export function NoteComposer({ onSubmit, initialExpanded = false, onHoldingChange }: NoteComposerProps) {
   const [open, setOpen] = useState(initialExpanded);
   const [draft, setDraft] = useState<Draft>(EMPTY_DRAFT);
   const box = useRef<HTMLFormElement>(null);
   const sending = useRef(false);
+  // The draft whose create failed: an outside press sends it again only once it changed, since
+  // the failed create may have been stored with only its answer lost.
+  const failed = useRef<Draft | null>(null);
   const draftRef = useRef(draft);
   draftRef.current = draft;
   const set = (patch: Partial<Draft>) => setDraft((prev) => ({ ...prev, ...patch }));
 
-  const submit = useCallback(async () => {
-    if (sending.current) return;
-    const fields = buildFields(draftRef.current);
-    if (fields === null) {
-      setOpen(false);
-      return;
-    }
-    sending.current = true;
-    const kept = await onSubmit(fields);
-    sending.current = false;
-    if (kept) {
-      setDraft(EMPTY_DRAFT);
-      setOpen(false);
-    }
-  }, [onSubmit]);
+  const holding = buildFields(draft) !== null;
+  useEffect(() => {
+    onHoldingChange?.(holding);
+  }, [holding, onHoldingChange]);
+  useEffect(() => () => onHoldingChange?.(false), [onHoldingChange]);
+
+  const submit = useCallback(
+    async (outside = false) => {
+      const sent = draftRef.current;
+      if (sending.current || (outside && sent === failed.current)) return;
+      const fields = buildFields(sent);
+      if (fields === null) {
+        setOpen(false);
+        return;
+      }
+      sending.current = true;
+      const kept = await onSubmit(fields);
+      sending.current = false;
+      failed.current = kept ? null : sent;
+      if (kept) {
+        setDraft(EMPTY_DRAFT);
+        setOpen(false);
+      }
+    },
+    [onSubmit],
+  );
 
   // A mouse press anywhere outside the open composer submits it (or folds it when empty).
   useEffect(() => {
     if (!open) return;
     const onPress = (event: MouseEvent) => {
-      if (box.current && event.target instanceof Node && !box.current.contains(event.target)) void submit();
+      if (box.current && event.target instanceof Node && !box.current.contains(event.target)) void submit(true);
     };
     document.addEventListener('mousedown', onPress);
     return () => document.removeEventListener('mousedown', onPress);
@@ -177,7 +193,8 @@ export interface NoteEditorModalProps {
   /** Answers whether the save went through; the page closes the editor then. */
   onSave: (fields: NoteFields) => Promise<boolean> | boolean;
   onDelete: () => void;
-  /** A failed save's message, shown inside the dialog (the page's own box lies under it). */
+  /** The failure of this editor's own save or delete, shown inside the dialog (the page's own
+   * box lies under it). */
   error?: string | null;
 }
 
@@ -321,6 +338,18 @@ export function NoteCard({ note, onClick, onTogglePin, onDelete }: NoteCardProps
   );
 }
 
+interface WallActions {
+  open: (note: Note) => void;
+  togglePin: (note: Note) => void;
+  remove: (note: Note) => void;
+}
+
+// One card of the wall. Memoised with stable actions, so that what the page redraws on its own (a
+// keystroke in the search, the composer, an error) does not draw every card again.
+const WallCard = memo(function WallCard({ note, actions }: { note: Note; actions: WallActions }) {
+  return <NoteCard note={note} onClick={() => actions.open(note)} onTogglePin={() => actions.togglePin(note)} onDelete={() => actions.remove(note)} />;
+});
+
 function chipStyle(chosen: boolean) {
   return chosen
     ? { border: '1px solid var(--color-accent)', background: 'color-mix(in srgb, var(--color-accent) 14%, transparent)', color: 'var(--color-accent-200)' }
@@ -331,6 +360,8 @@ function chipStyle(chosen: boolean) {
 // kept by the read cache for an outage.
 export default function NotesPage() {
   const [notes, setNotes] = useState<Note[]>([]);
+  // The cache key of the read the shown notes answer: the wall is built anew for another read.
+  const [shownKey, setShownKey] = useState('');
   const [tags, setTags] = useState<NoteTag[]>([]);
   const [loading, setLoading] = useState(true);
   const [error, setError] = useState<string | null>(null);
@@ -338,7 +369,13 @@ export default function NotesPage() {
   const [search, setSearch] = useState('');
   const [filter, setFilter] = useState<NoteFilter>(NO_FILTER);
   const [editing, setEditing] = useState<Note | null>(null);
+  // The open editor's own failure; the page's error also comes from refreshes and the cards.
+  const [editorError, setEditorError] = useState<string | null>(null);
   const [composing, setComposing] = useState(false);
+  const composerHolds = useRef(false);
+  const onComposerHolding = useCallback((holding: boolean) => {
+    composerHolds.current = holding;
+  }, []);
   const searchField = useRef<HTMLInputElement>(null);
   const alive = useRef(true);
   const loadSeq = useRef(0);
@@ -356,10 +393,12 @@ export default function NotesPage() {
   const loadList = useCallback(async () => {
     const seq = ++loadSeq.current;
     const { search: q, filter: f } = query.current;
+    const key = notesCacheKey(q, f);
     try {
-      const result = await cachedRead(notesCacheKey(q, f), () => api.listNotes<Note[] | null>(listParams(q, f)));
+      const result = await cachedRead(key, () => api.listNotes<Note[] | null>(listParams(q, f)));
       if (!alive.current || seq !== loadSeq.current) return;
       setNotes(Array.isArray(result.data) ? result.data : []);
+      setShownKey(key);
       setStaleAt(result.stale ? result.at : null);
       setError(null);
     } catch (failure) {
@@ -419,35 +458,61 @@ export default function NotesPage() {
     return true;
   };
 
-  const update = async (id: Note['id'], body: Partial<NoteFields>) => {
+  const openEditor = (note: Note | null) => {
+    setEditorError(null);
+    setEditing(note);
+  };
+
+  // `fromEditor`: the failure is the open editor's own and shows inside it too.
+  const failed = (text: string, fromEditor: boolean) => {
+    if (!alive.current) return;
+    setError(text);
+    if (fromEditor) setEditorError(text);
+  };
+
+  const update = async (id: Note['id'], body: Partial<NoteFields>, fromEditor = false) => {
     try {
       await api.updateNote(id, body);
     } catch (failure) {
-      if (alive.current) setError(`Falha ao atualizar a nota: ${messageOf(failure, 'erro desconhecido')}`);
+      failed(`Falha ao atualizar a nota: ${messageOf(failure, 'erro desconhecido')}`, fromEditor);
       return false;
     }
     if (!alive.current) return true;
-    setEditing(null);
+    openEditor(null);
     setError(null);
     void afterChange();
     return true;
   };
 
-  const remove = async (id: Note['id']) => {
+  const remove = async (id: Note['id'], fromEditor = false) => {
     try {
       await api.deleteNote(id);
     } catch (failure) {
-      if (alive.current) setError(`Falha ao apagar a nota: ${messageOf(failure, 'erro desconhecido')}`);
+      failed(`Falha ao apagar a nota: ${messageOf(failure, 'erro desconhecido')}`, fromEditor);
       return;
     }
     if (!alive.current) return;
-    setEditing(null);
+    openEditor(null);
     setError(null);
     void afterChange();
   };
 
   const searching = search !== '' || filter.type !== 'none';
-  const ordered = pinnedFirst(notes);
+  const ordered = useMemo(() => pinnedFirst(notes), [notes]);
+  const latestActions = useRef<WallActions | null>(null);
+  latestActions.current = {
+    open: openEditor,
+    togglePin: (note) => void update(note.id, { pinned: !note.pinned }),
+    remove: (note) => void remove(note.id),
+  };
+  const wallActions = useMemo<WallActions>(
+    () => ({
+      open: (note) => latestActions.current?.open(note),
+      togglePin: (note) => latestActions.current?.togglePin(note),
+      remove: (note) => latestActions.current?.remove(note),
+    }),
+    [],
+  );
 
   const content = () => {
     if (loading) return <LoadingState message="Quillmark vasculha as anotações da sua conta…" />;
@@ -459,16 +524,14 @@ export default function NotesPage() {
         <EmptyState icon="📜" title="Nenhum registro nas anotações." hint="Quillmark aguarda o primeiro registro da sua conta." />
       );
     }
+    // Another search or filter replaces most of the cards: keyed by the read, the wall is built
+    // anew off the page and put in at once, instead of one insertion or removal per card in a long
+    // list on the page (jsdom, for one, walks the list's children at each). A refresh of
+    // the same read keeps the cards.
     return (
-      <div className="notes-grid">
+      <div key={shownKey} className="notes-grid">
         {ordered.map((note) => (
-          <NoteCard
-            key={note.id}
-            note={note}
-            onClick={() => setEditing(note)}
-            onTogglePin={() => void update(note.id, { pinned: !note.pinned })}
-            onDelete={() => void remove(note.id)}
-          />
+          <WallCard key={note.id} note={note} actions={wallActions} />
         ))}
       </div>
     );
@@ -494,7 +557,9 @@ export default function NotesPage() {
             </button>
           ) : null}
         </div>
-        <button type="button" className="n-btn n-btn-outline" onClick={() => setComposing((shown) => !shown)}>
+        {/* While the composer holds text, the press outside it has sent the note: the composer
+            stays until that create succeeds, so a failure keeps the text. */}
+        <button type="button" className="n-btn n-btn-outline" onClick={() => setComposing((shown) => (shown && composerHolds.current) || !shown)}>
           <Plus size={14} aria-hidden="true" />
           Nova nota
         </button>
@@ -528,7 +593,7 @@ export default function NotesPage() {
         </div>
       ) : null}
 
-      {composing ? <NoteComposer onSubmit={create} initialExpanded /> : null}
+      {composing ? <NoteComposer onSubmit={create} initialExpanded onHoldingChange={onComposerHolding} /> : null}
 
       {staleAt !== null ? <StaleBanner since={staleAt} onRetry={() => void loadList()} /> : error && notes.length > 0 ? <StaleBanner onRetry={() => void loadList()} /> : null}
       {error && notes.length > 0 && staleAt === null ? (
@@ -543,10 +608,10 @@ export default function NotesPage() {
         <NoteEditorModal
           key={editing.id}
           note={editing}
-          error={error}
-          onClose={() => setEditing(null)}
-          onSave={(fields) => update(editing.id, fields)}
-          onDelete={() => void remove(editing.id)}
+          error={editorError}
+          onClose={() => openEditor(null)}
+          onSave={(fields) => update(editing.id, fields, true)}
+          onDelete={() => void remove(editing.id, true)}
         />
       ) : null}
     </section>

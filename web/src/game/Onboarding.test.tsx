@@ -19,6 +19,13 @@ describe('Onboarding', () => {
     expect(field()).toHaveAttribute('placeholder', 'Ex: matemática do ENEM, inglês, React…');
   });
 
+  it('marks the top-left and bottom-right corners of the dialog', () => {
+    render(<Onboarding onClose={() => undefined} />);
+    const marks = Array.from(screen.getByRole('dialog').querySelectorAll<HTMLElement>(':scope > [aria-hidden="true"]'));
+    const corner = ({ style }: HTMLElement) => `${style.top ? 'top' : style.bottom ? 'bottom' : '?'}-${style.left ? 'left' : style.right ? 'right' : '?'}`;
+    expect(marks.map(corner)).toEqual(['top-left', 'bottom-right']);
+  });
+
   it('creates the track of a chosen chip and closes with true', async () => {
     const onClose = vi.fn();
     render(<Onboarding onClose={onClose} />);

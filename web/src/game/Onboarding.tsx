@@ -1,6 +1,7 @@
 import { useState } from 'react';
 import { api } from '../core/api';
 import { VoiceInput } from '../core/VoiceInput';
+import { CornerMark } from './FocusOverlay';
 
 export const ONBOARDING_SUGGESTIONS = ['Matemática do ENEM', 'Inglês técnico', 'React', 'Estatística'] as const;
 
@@ -40,13 +41,15 @@ export function Onboarding({ onClose }: OnboardingProps) {
         role="dialog"
         aria-modal="true"
         aria-labelledby="onboarding-title"
-        className="n-corners relative flex w-full max-w-[460px] flex-col gap-4 rounded-[var(--radius-lg)]"
+        className="relative flex w-full max-w-[460px] flex-col gap-4 rounded-[var(--radius-lg)]"
         style={{
           padding: 26,
           background: 'linear-gradient(180deg, color-mix(in srgb, var(--color-accent) 12%, var(--color-surface)), var(--color-surface))',
           boxShadow: '0 0 0 1px var(--color-accent-500)',
         }}
       >
+        <CornerMark at="top-left" />
+        <CornerMark at="bottom-right" />
         <p className="n-kicker">[ Despertar · 1 de 1 ]</p>
         <h2 id="onboarding-title" style={{ fontSize: 24, fontWeight: 600, lineHeight: 1.2 }}>
           Você foi escolhido comvocê.

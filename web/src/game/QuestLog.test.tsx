@@ -125,6 +125,25 @@ describe('RecurringQuestManager', () => {
     expect(screen.getByRole('article', { name: 'Python 15 min' })).toBeInTheDocument();
   });
 
+  it('a failed refinement shows inside the open refine dialog, then in the manager', async () => {
+    await openRecurring();
+    fakeApi.answer('suggestRecurringQuests', { suggestions: [makeSuggestion({ title: 'Python leve' })] });
+    fireEvent.click(screen.getByRole('button', { name: 'Nova' }));
+    fireEvent.change(screen.getByLabelText('Objetivo'), { target: { value: 'Estudar Python' } });
+    fireEvent.click(screen.getByRole('button', { name: 'Gerar' }));
+    await settle();
+    fireEvent.click(screen.getByRole('button', { name: 'Dar feedback' }));
+    const dialog = screen.getByRole('dialog', { name: 'Python leve' });
+    fireEvent.change(within(dialog).getByLabelText('Feedback'), { target: { value: 'mais curto' } });
+    fakeApi.failOnce('refineRecurringQuests', 503, 'Modelo indisponível');
+    fireEvent.click(within(dialog).getByRole('button', { name: 'Refinar' }));
+    await settle();
+    expect(within(dialog).getByRole('alert')).toHaveTextContent('Modelo indisponível');
+    expect(screen.getAllByRole('alert')).toHaveLength(1);
+    fireEvent.click(within(dialog).getByRole('button', { name: 'Cancelar' }));
+    expect(screen.getByRole('alert')).toHaveTextContent('Modelo indisponível');
+  });
+
   it('pauses a quest and asks before deleting', async () => {
     await openRecurring();
     fakeApi.answer('listRecurringQuests', [makeRecurring({ status: 'PAUSED' })]);

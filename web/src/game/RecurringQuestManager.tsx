@@ -73,7 +73,7 @@ export function RecurringQuestManager({ quests }: RecurringQuestManagerProps) {
         </button>
       </div>
 
-      {state.error ? (
+      {state.error && !state.refineFor ? (
         <p
           role="alert"
           className="rounded-md px-3 py-2 text-sm"
@@ -210,6 +210,7 @@ export function RecurringQuestManager({ quests }: RecurringQuestManagerProps) {
           suggestion={state.refineFor}
           feedback={feedback}
           refining={state.refining}
+          error={state.refineError}
           onFeedback={setFeedback}
           onRefine={() => void refine()}
           onClose={closeRefine}
@@ -425,12 +426,13 @@ interface RefineDialogProps {
   suggestion: RecurringSuggestion;
   feedback: string;
   refining: boolean;
+  error: string | null;
   onFeedback: (text: string) => void;
   onRefine: () => void;
   onClose: () => void;
 }
 
-function RefineDialog({ suggestion, feedback, refining, onFeedback, onRefine, onClose }: RefineDialogProps) {
+function RefineDialog({ suggestion, feedback, refining, error, onFeedback, onRefine, onClose }: RefineDialogProps) {
   const titleId = useId();
   const field = useRef<HTMLTextAreaElement | HTMLInputElement>(null);
   // Runs after the overlay's own focus move, so the field keeps the focus.
@@ -457,6 +459,11 @@ function RefineDialog({ suggestion, feedback, refining, onFeedback, onRefine, on
           onChange={(event) => onFeedback(event.target.value)}
         />
       </div>
+      {error ? (
+        <p role="alert" className="mt-3 rounded-md px-3 py-2 text-sm" style={{ background: 'color-mix(in srgb, var(--bad) 14%, transparent)', color: 'var(--bad-text)' }}>
+          {error}
+        </p>
+      ) : null}
       <div className="mt-4 flex justify-end gap-2">
         <button type="button" className="n-btn" disabled={refining} onClick={onClose}>
           Cancelar

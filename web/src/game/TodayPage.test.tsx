@@ -494,6 +494,23 @@ describe('TodayPage tabs', () => {
     expect(within(rows[1]).getByText('Ociosa')).toHaveClass('n-chip');
   });
 
+  it('shows a mission as ready once its time passes, at a refresh that brings the same records', async () => {
+    day({
+      getGameShadows: [{ id: 's1', name: 'Revisor', rank: 'C' }],
+      getGameMissions: [{ shadow_id: 's1', status: 'RUNNING', mission_type: 'RECON', completes_at: new Date(NOW.getTime() + 60_000).toISOString() }],
+    });
+    await mount();
+    fireEvent.click(screen.getByRole('tab', { name: /^Automações/ }));
+    const card = () => within(screen.getByRole('button', { name: 'Revisor' }));
+    expect(card().getByText('Em missão')).toBeInTheDocument();
+    expect(card().getByText('Reconhecimento · retorna em 1m')).toBeInTheDocument();
+    await settle(30_000 + 350);
+    await settle(30_000 + 350);
+    expect(card().getByText('Pronta')).toBeInTheDocument();
+    expect(card().getByRole('button', { name: 'Recolher' })).toBeInTheDocument();
+    expect(screen.getByRole('button', { name: 'Coletar (1)' })).toBeInTheDocument();
+  });
+
   it('says how to unlock automations when there are none', async () => {
     await mount();
     expect(screen.getByText('Conclua tarefas de dificuldade 5 ou maior para liberar automações.')).toBeInTheDocument();

@@ -202,7 +202,7 @@ export default function TodayPage() {
         {tab === 'quests' ? (
           <QuestLog />
         ) : tab === 'sombras' ? (
-          <AutomationsPanel shadows={shadows} missions={missions} onRefresh={fullReload} />
+          <AutomationsPanel shadows={shadows} missions={missions} loadedAt={lastLoad} onRefresh={fullReload} />
         ) : tab === 'inv' ? (
           <InventoryTab />
         ) : (

@@ -112,18 +112,19 @@ describe('activation', () => {
 });
 
 describe('missions', () => {
-  it('a failed single deploy keeps the chooser; a second try closes it', async () => {
+  it('a failed single deploy keeps the chooser with the failure inside it; a second try closes it', async () => {
     const { controller, refresh, message } = setUp();
     controller.openChooser({ kind: 'one', shadow: ana });
     fakeApi.failOnce('deployMission', 409, 'Automação ocupada');
     await controller.deploy(RECON, [ana]);
-    expect(message()).toEqual({ kind: 'err', text: 'Falha ao enviar: Automação ocupada' });
+    expect(controller.getState().chooserError).toBe('Falha ao enviar: Automação ocupada');
+    expect(message()).toBeNull();
     expect(controller.getState().chooser).not.toBeNull();
     expect(refresh).not.toHaveBeenCalled();
     await controller.deploy(RECON, [ana]);
     expect(fakeApi.callsOf('deployMission')[1]).toEqual(['a', { mission_type: 'RECON', difficulty: 1, duration_hours: 2 }]);
     expect(message()).toEqual({ kind: 'ok', text: 'Ana → reconhecimento (2h).' });
-    expect(controller.getState().chooser).toBeNull();
+    expect(controller.getState()).toMatchObject({ chooser: null, chooserError: null });
   });
 
   it('a list of one takes the single path', async () => {
@@ -165,8 +166,37 @@ describe('missions', () => {
         ],
       ],
     ]);
-    expect(message()).toEqual({ kind: 'err', text: 'Falha no envio em massa: erro interno' });
+    expect(controller.getState().chooserError).toBe('Falha no envio em massa: erro interno');
+    expect(message()).toBeNull();
     expect(controller.getState().chooser).not.toBeNull();
+  });
+
+  // [the send, its answer, the panel's message afterwards]
+  const closedMeanwhile: [string, 'one' | 'many', boolean, { kind: string; text: string }][] = [
+    ['a single send that fails', 'one', false, { kind: 'err', text: 'Falha ao enviar: fora do ar' }],
+    ['a single send that works', 'one', true, { kind: 'ok', text: 'Ana → reconhecimento (2h).' }],
+    ['a bulk send that fails', 'many', false, { kind: 'err', text: 'Falha no envio em massa: fora do ar' }],
+    ['a bulk send that works', 'many', true, { kind: 'ok', text: '2 missões enviadas.' }],
+  ];
+  it.each(closedMeanwhile)('%s after its chooser closed reports once in the panel and leaves a chooser opened since', async (_what, kind, works, expected) => {
+    const { controller, refresh, message } = setUp();
+    const operation = kind === 'one' ? 'deployMission' : 'deployMissionsBulk';
+    const held = fakeApi.hold(operation);
+    controller.openChooser(kind === 'one' ? { kind: 'one', shadow: ana } : { kind: 'many', shadows: [ana, bia] });
+    const sending = controller.deploy(RECON, [ana, bia, caio]);
+    controller.closeChooser();
+    controller.openChooser({ kind: 'one', shadow: caio });
+    // A pick in the new chooser while the first send runs sends nothing.
+    await controller.deploy(RECON, [ana, bia, caio]);
+    if (works) held.resolve(kind === 'one' ? {} : { deployed: [{}, {}], failed: [] });
+    else held.reject(new Error('fora do ar'));
+    await sending;
+    expect(fakeApi.names()).toEqual([operation]);
+    expect(fakeApi.callsOf(operation)).toHaveLength(1);
+    expect(message()).toEqual(expected);
+    expect(controller.getState()).toMatchObject({ chooser: { kind: 'one', shadow: caio }, chooserError: null });
+    await Promise.resolve();
+    expect(refresh).toHaveBeenCalledTimes(works ? 1 : 0);
   });
 });
 

@@ -36,6 +36,8 @@ export interface AutomationsState {
   actingOn: string | null;
   message: PanelMessage | null;
   chooser: ChooserTarget | null;
+  /** A failed send of the open chooser, shown inside it until the next pick or its close. */
+  chooserError: string | null;
   collect: CollectDialog;
   collecting: boolean;
   bulkMode: boolean;
@@ -47,6 +49,7 @@ const INITIAL: AutomationsState = {
   actingOn: null,
   message: null,
   chooser: null,
+  chooserError: null,
   collect: { phase: 'closed' },
   collecting: false,
   bulkMode: false,
@@ -63,6 +66,9 @@ export class AutomationsController {
   // Set synchronously when an action starts, so a second press before the next render sends nothing.
   private busy = false;
   private collectRound = 0;
+  // Counts the chooser's openings and closings: an answer for a chooser that was closed meanwhile
+  // reports in the panel and leaves a chooser opened since alone.
+  private chooserRound = 0;
   private disposed = false;
   private readonly setTimer: (fn: () => void, ms: number) => unknown;
   private readonly clearTimer: (handle: unknown) => void;
@@ -207,11 +213,27 @@ export class AutomationsController {
   // ---- missions
 
   openChooser(target: ChooserTarget): void {
-    this.set({ chooser: target });
+    this.chooserRound += 1;
+    this.set({ chooser: target, chooserError: null });
   }
 
+  /** Also while a send runs: its outcome then shows in the panel. */
   closeChooser(): void {
-    this.set({ chooser: null });
+    this.chooserRound += 1;
+    this.set({ chooser: null, chooserError: null });
+  }
+
+  /** A send's failure: inside its chooser while that is open, else in the panel. */
+  private sendFailed(round: number, text: string): void {
+    if (round === this.chooserRound) this.set({ chooserError: text });
+    else this.say('err', text);
+  }
+
+  /** The chooser a send started from, when still open, closes on its success. */
+  private sendDone(round: number): Partial<AutomationsState> {
+    if (round !== this.chooserRound) return {};
+    this.chooserRound += 1;
+    return { chooser: null, chooserError: null };
   }
 
   /**
@@ -221,17 +243,18 @@ export class AutomationsController {
   async deploy(entry: MissionEntry, idle: readonly Shadow[]): Promise<void> {
     const chooser = this.state.chooser;
     if (this.busy || !chooser) return;
-    if (chooser.kind === 'one') return this.deployOne(chooser.shadow, entry, false);
+    const round = this.chooserRound;
+    if (chooser.kind === 'one') return this.deployOne(chooser.shadow, entry, false, round);
     const idleIds = new Set(idle.map(idOf));
     const targets = chooser.shadows.filter((shadow) => idleIds.has(idOf(shadow)));
-    if (targets.length === 1) return this.deployOne(targets[0], entry, true);
+    if (targets.length === 1) return this.deployOne(targets[0], entry, true, round);
     if (targets.length === 0) {
       this.say('err', deployBulkMessage(0, 0).text);
-      this.set({ chooser: null, bulkMode: false, selected: new Set() });
+      this.set({ ...this.sendDone(round), bulkMode: false, selected: new Set() });
       return;
     }
     this.busy = true;
-    this.set({ bulkBusy: true });
+    this.set({ bulkBusy: true, chooserError: null });
     try {
       const answer = (await this.deps.api.deployMissionsBulk(
         targets.map((shadow) => ({
@@ -246,27 +269,27 @@ export class AutomationsController {
       const failed = Array.isArray(answer?.failed) ? answer.failed.length : 0;
       const message = deployBulkMessage(deployed, failed);
       this.say(message.kind, message.text);
-      this.set({ chooser: null, bulkMode: false, selected: new Set() });
+      this.set({ ...this.sendDone(round), bulkMode: false, selected: new Set() });
       this.refresh();
     } catch (error) {
-      this.say('err', failureText('Falha no envio em massa: ', error));
+      this.sendFailed(round, failureText('Falha no envio em massa: ', error));
     } finally {
       this.busy = false;
       this.set({ bulkBusy: false });
     }
   }
 
-  private async deployOne(shadow: Shadow, entry: MissionEntry, fromBulk: boolean): Promise<void> {
+  private async deployOne(shadow: Shadow, entry: MissionEntry, fromBulk: boolean, round: number): Promise<void> {
     this.busy = true;
-    this.set({ actingOn: idOf(shadow) });
+    this.set({ actingOn: idOf(shadow), chooserError: null });
     try {
       await this.deps.api.deployMission(shadow.id, { mission_type: entry.key, difficulty: entry.difficulty, duration_hours: entry.hours });
       this.say('ok', deployedText(shadow.name, entry));
-      this.set(fromBulk ? { chooser: null, bulkMode: false, selected: new Set() } : { chooser: null });
+      this.set({ ...this.sendDone(round), ...(fromBulk ? { bulkMode: false, selected: new Set<string>() } : {}) });
       this.refresh();
     } catch (error) {
       // The chooser stays open for another try.
-      this.say('err', failureText('Falha ao enviar: ', error));
+      this.sendFailed(round, failureText('Falha ao enviar: ', error));
     } finally {
       this.busy = false;
       this.set({ actingOn: null });

@@ -33,6 +33,8 @@ export interface RecurringState {
   error: string | null;
   /** The suggestion whose feedback dialog is open. */
   refineFor: RecurringSuggestion | null;
+  /** The open feedback dialog's own failure, shown inside it (the manager's box lies under it). */
+  refineError: string | null;
 }
 
 export const DELETE_QUESTION = 'Deletar esta meta recorrente?';
@@ -45,7 +47,7 @@ const suggestionsOf = (answer: unknown): RecurringSuggestion[] => {
 const textOr = (error: unknown, fallback: string) => errorMessage(error) || fallback;
 
 export class RecurringQuestsController {
-  private state: RecurringState = { list: [], suggestions: [], generating: false, creating: false, refining: false, error: null, refineFor: null };
+  private state: RecurringState = { list: [], suggestions: [], generating: false, creating: false, refining: false, error: null, refineFor: null, refineError: null };
   private listeners = new Set<() => void>();
   private disposed = false;
   // Set synchronously when a request starts, so a second press before the next render sends nothing.
@@ -130,28 +132,29 @@ export class RecurringQuestsController {
   }
 
   openRefine(suggestion: RecurringSuggestion): void {
-    this.set({ refineFor: suggestion });
+    this.set({ refineFor: suggestion, refineError: null });
   }
 
   closeRefine(): void {
-    if (!this.state.refining) this.set({ refineFor: null });
+    if (!this.state.refining) this.set({ refineFor: null, refineError: null });
   }
 
   /** Sends every shown suggestion with the feedback; answers true when they were replaced. */
   async refine(input: GoalInput, feedback: string): Promise<boolean> {
     if (this.pending.refine) return false;
     if (feedback.trim() === '') {
-      this.set({ error: 'Digite um feedback' });
+      this.set({ error: 'Digite um feedback', refineError: 'Digite um feedback' });
       return false;
     }
     this.pending.refine = true;
-    this.set({ refining: true, error: null });
+    this.set({ refining: true, error: null, refineError: null });
     try {
       const answer = await this.deps.api.refineRecurringQuests(input.goal.trim(), input.context, input.duration, this.state.suggestions, feedback.trim());
       this.set({ suggestions: suggestionsOf(answer), refining: false, refineFor: null });
       return true;
     } catch (error) {
-      this.set({ error: textOr(error, 'Falha ao refinar sugestões') });
+      const text = textOr(error, 'Falha ao refinar sugestões');
+      this.set({ error: text, refineError: text });
       return false;
     } finally {
       this.pending.refine = false;
