@@ -214,6 +214,59 @@ describe('PaperReviewPage', () => {
     expect(screen.getByText('Roteiro da Aula (1 seções · 1 passos no PDF)')).toBeInTheDocument();
   });
 
+  it('keeps the detail on the chosen paper while another one regenerates', async () => {
+    const failedA = makeFailedPaper(['Método'], { id: 'fa', title: 'Primeiro sem aula' });
+    const failedB = makeFailedPaper(['Método'], { id: 'fb', title: 'Segundo sem aula' });
+    const papers = [failedA, failedB];
+    serve(papers);
+    render(<PaperReviewPage />);
+    await settle();
+    const regenerate = fakeApi.hold('regeneratePaperReview');
+    fireEvent.click(screen.getAllByRole('button', { name: 'Gerar a aula de novo' })[0]);
+    await settle();
+    const detailB = fakeApi.hold('getPaperReview');
+    fireEvent.click(paperButton('Segundo sem aula'));
+    papers[0] = makePaper({ id: 'fa', title: 'Primeiro sem aula', sections: [makeSection({ title: 'Método' })] });
+    regenerate.resolve({});
+    await settle();
+    detailB.resolve(failedB);
+    await settle();
+    expect(heading()).toHaveTextContent('Segundo sem aula');
+    expect(screen.queryByText('Carregando estrutura do artigo...')).not.toBeInTheDocument();
+    // The regeneration belongs to the first paper: the second one's buttons stay its own.
+    expect(screen.getAllByRole('button', { name: 'Gerar a aula de novo' })[0]).toBeEnabled();
+    expect(fakeApi.callsOf('getPaperReview').map(([id]) => id)).toEqual(['fa', 'fb']);
+
+    fireEvent.click(paperButton('Primeiro sem aula'));
+    await settle();
+    expect(heading()).toHaveTextContent('Primeiro sem aula');
+    expect(screen.getByText('Roteiro da Aula (1 seções · 1 passos no PDF)')).toBeInTheDocument();
+  });
+
+  it('shows no other paper under a selection whose detail failed, and retries it', async () => {
+    serve([makePaper({ id: 'a', title: 'Primeiro' }), makePaper({ id: 'b', title: 'Segundo' })]);
+    render(<PaperReviewPage />);
+    await settle();
+    fakeApi.failOnce('getPaperReview', 503, 'Serviço fora do ar');
+    fireEvent.click(paperButton('Segundo'));
+    await settle();
+    expect(alertText()).toBe('Serviço fora do ar');
+    fireEvent.click(screen.getByRole('button', { name: 'OK' }));
+    expect(paperButton('Segundo')).toHaveAttribute('aria-pressed', 'true');
+    expect(screen.queryByRole('heading', { level: 2, name: 'Primeiro' })).not.toBeInTheDocument();
+    expect(screen.queryByRole('button', { name: 'Remover artigo' })).not.toBeInTheDocument();
+    expect(screen.getByText('Falha ao abrir os detalhes do artigo.')).toBeInTheDocument();
+
+    fireEvent.click(screen.getByRole('button', { name: 'Tentar novamente' }));
+    await settle();
+    expect(heading()).toHaveTextContent('Segundo');
+    fireEvent.click(screen.getByRole('button', { name: 'Remover artigo' }));
+    await settle();
+    fireEvent.click(within(screen.getByRole('alertdialog')).getByRole('button', { name: 'Remover' }));
+    await settle();
+    expect(fakeApi.callsOf('deletePaperReview')).toEqual([['b']]);
+  });
+
   it('alerts a failed regeneration with its message', async () => {
     serve([makeFailedPaper([], { id: 'f' })]);
     fakeApi.fail('regeneratePaperReview', 500, 'Gerador ocupado');
