@@ -381,6 +381,33 @@ describe('the user’s tools', () => {
     expect(lastList(onUpdateUserAnnotations)[0]).toMatchObject({ kind: 'underline', rect: [0.1, 0.5, 0.9, 0.6] });
   });
 
+  it.each([
+    ['Grifar', 'a highlight of the box'],
+    ['Zoom Cognitivo', 'a zoom on the box'],
+  ])('makes one outcome of a box drawn inside a block with "%s": %s, no block click after it', (name) => {
+    const { onUpdateUserAnnotations, onTriggerCognitiveZoom } = renderStage({ paper: paperWith() });
+    tool(name);
+    const block = screen.getByText('Segundo parágrafo da página 1.');
+    fireEvent.pointerDown(block, at(0.2, 0.52));
+    fireEvent.pointerMove(block, at(0.5, 0.58));
+    fireEvent.pointerUp(block, at(0.5, 0.58));
+    fireEvent.click(block);
+    const outcomes = [...onUpdateUserAnnotations.mock.calls.map(([list]) => (list as UserAnnotation[]).at(-1)?.rect), ...onTriggerCognitiveZoom.mock.calls.map(([r]) => r.pdf_rect)];
+    expect(outcomes).toEqual([[0.2, 0.52, 0.5, 0.58]]);
+
+    // The next plain click on the block is a block click again, and so is Enter after a box whose
+    // release landed off the block (no click reached it).
+    fireEvent.pointerDown(block, at(0.3, 0.55));
+    fireEvent.pointerUp(block, at(0.3, 0.55));
+    fireEvent.click(block);
+    fireEvent.pointerDown(page(), at(0.05, 0.7));
+    fireEvent.pointerMove(page(), at(0.5, 0.9));
+    fireEvent.pointerUp(page(), at(0.5, 0.9));
+    fireEvent.keyDown(block, { key: 'Enter' });
+    const after = [...onUpdateUserAnnotations.mock.calls.map(([list]) => (list as UserAnnotation[]).at(-1)?.rect), ...onTriggerCognitiveZoom.mock.calls.map(([r]) => r.pdf_rect)];
+    expect(after).toEqual([[0.2, 0.52, 0.5, 0.58], [0.1, 0.5, 0.9, 0.6], [0.05, 0.7, 0.5, 0.9], [0.1, 0.5, 0.9, 0.6]]);
+  });
+
   it('pins a note with Enter, cancels with Escape, and keeps the composer across tools', () => {
     const { onUpdateUserAnnotations } = renderStage({ paper: paperWith() });
     tool('Anotar');
