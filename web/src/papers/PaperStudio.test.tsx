@@ -156,6 +156,29 @@ describe('the cognitive zoom', () => {
     expect(screen.getByText(/Clique em qualquer parágrafo do PDF/)).toBeInTheDocument();
   });
 
+  it('keeps an answer without an id out of the zooms and stays up for the next zoom', async () => {
+    const user = userEvent.setup();
+    render(<Harness initial={makePaper({ zooms: [], zoom_count: 0 })} />);
+    fakeApi.answerOnce('askPaperCognitiveZoom', null);
+    await user.click(screen.getByRole('button', { name: 'Exemplo Numérico Concreto' }));
+    await settle();
+    expect(alerts).toEqual(['Falha ao executar o Zoom Cognitivo.']);
+    expect(screen.getByRole('button', { name: 'Zoom Cognitivo (0)' })).toBeInTheDocument();
+
+    fakeApi.answerOnce('askPaperCognitiveZoom', { concept_name: 'Sem id' });
+    await user.click(screen.getByRole('button', { name: 'Explicação da Seção' }));
+    await user.click(screen.getByRole('button', { name: 'Exemplo Numérico Concreto' }));
+    await settle();
+    expect(screen.getByRole('button', { name: 'Zoom Cognitivo (0)' })).toBeInTheDocument();
+
+    fakeApi.answerOnce('askPaperCognitiveZoom', zoom({ id: 'z9', concept_name: 'Exemplo' }));
+    await user.click(screen.getByRole('button', { name: 'Explicação da Seção' }));
+    await user.click(screen.getByRole('button', { name: 'Exemplo Numérico Concreto' }));
+    await settle();
+    expect(screen.getByRole('button', { name: 'Zoom Cognitivo (1)' })).toBeInTheDocument();
+    expect(screen.getByRole('button', { name: 'Nv.1: Exemplo' })).toHaveAttribute('aria-current', 'true');
+  });
+
   it('turns the zoom into a review card and a track one level below the paper', async () => {
     const user = userEvent.setup();
     const paper = makePaper({ level: 7, zooms: [zoom()], zoom_count: 1 });

@@ -18,7 +18,7 @@ import {
   type VerificationResult,
 } from './paperVerification';
 import type { ExplanationMode, StudioLayout, StudioTab } from './studioOptions';
-import { trackLevelFor, zoomBody, type ZoomRequest } from './zoomRequest';
+import { isAnsweredZoom, trackLevelFor, zoomBody, type ZoomRequest } from './zoomRequest';
 
 export const ZOOM_FAILED_TEXT = 'Falha ao executar o Zoom Cognitivo.';
 export const REVIEW_CARD_FAILED_TEXT = 'Não foi possível criar o flashcard de revisão.';
@@ -190,8 +190,10 @@ export function usePaperStudio({ paper, setPaper, reloadList, showAlert, playerD
       setDrawerOpen(true);
       setZoomPending(true);
       try {
-        const zoom = await api.askPaperCognitiveZoom<PaperZoom>(target.id, zoomBody(request, currentSectionRef.current));
+        const zoom = await api.askPaperCognitiveZoom<unknown>(target.id, zoomBody(request, currentSectionRef.current));
         if (!live.current) return;
+        // An answer without an id is no zoom: it stays out of the paper's list.
+        if (!isAnsweredZoom(zoom)) throw new Error(ZOOM_FAILED_TEXT);
         setPaper((p) =>
           p && p.id === target.id ? { ...p, zooms: [...(Array.isArray(p.zooms) ? p.zooms : []), zoom], zoom_count: (p.zoom_count ?? 0) + 1 } : p,
         );
