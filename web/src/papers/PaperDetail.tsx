@@ -30,8 +30,8 @@ export interface StudioLinks {
   open: (sectionIndex?: number, tab?: StudioTabId, autoplay?: boolean) => void;
   askPrerequisiteZoom: (concept: PrerequisiteConcept) => void;
   createTrack: (concept: PrerequisiteConcept) => void;
-  /** The concept name a track is being created for, or null. */
-  creatingTrackKey: string | null;
+  /** The concept names (or zoom ids) tracks are being created for. */
+  creatingTrackKeys: ReadonlySet<string>;
 }
 
 export interface PaperDetailProps {
@@ -296,7 +296,7 @@ function Prerequisites({ paper, studio }: { paper: PaperReview; studio: StudioLi
       <ul className="grid grid-cols-1 gap-2 md:grid-cols-2">
         {concepts.map((concept, i) => {
           const importance = importanceStyle(concept.importance);
-          const creating = studio !== null && studio.creatingTrackKey === concept.name;
+          const creating = studio !== null && studio.creatingTrackKeys.has(concept.name);
           return (
             <li key={concept.id ?? i} className="flex min-w-0 flex-col gap-2 rounded-lg border p-3" style={{ borderColor: hairline }}>
               <div className="flex items-start justify-between gap-2">

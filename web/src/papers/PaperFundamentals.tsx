@@ -73,10 +73,10 @@ export function PaperFundamentals({ studio, paper }: Props) {
                 <button
                   type="button"
                   className="n-btn n-btn-ghost"
-                  disabled={studio.creatingTrackKey === c.name}
+                  disabled={studio.creatingTrackKeys.has(c.name)}
                   onClick={() => void studio.createTrack({ concept_name: c.name, why_needed: c.why_needed ?? '', domain: c.domain ?? '' })}
                 >
-                  {studio.creatingTrackKey === c.name ? 'Criando trilha...' : 'Criar Trilha em Estudo'}
+                  {studio.creatingTrackKeys.has(c.name) ? 'Criando trilha...' : 'Criar Trilha em Estudo'}
                 </button>
               </div>
             </li>

@@ -280,7 +280,7 @@ describe('PaperReviewPage', () => {
 });
 
 describe('PaperDetail', () => {
-  const studio = (): StudioLinks => ({ open: vi.fn(), askPrerequisiteZoom: vi.fn(), createTrack: vi.fn(), creatingTrackKey: null });
+  const studio = (): StudioLinks => ({ open: vi.fn(), askPrerequisiteZoom: vi.fn(), createTrack: vi.fn(), creatingTrackKeys: new Set<string>() });
   const renderDetail = (paper: PaperReview, links: StudioLinks | null = studio(), regenerating = false) =>
     render(<PaperDetail paper={paper} loading={false} regenerating={regenerating} onRegenerate={vi.fn()} onDelete={vi.fn()} studio={links} />);
 
@@ -330,7 +330,7 @@ describe('PaperDetail', () => {
   });
 
   it('shows prerequisites with their chip, an unknown importance as "Essencial", and the busy track button', () => {
-    const links = { ...studio(), creatingTrackKey: 'Variância' };
+    const links = { ...studio(), creatingTrackKeys: new Set(['Variância']) };
     renderDetail(
       makePaper({
         prerequisites_dag: [

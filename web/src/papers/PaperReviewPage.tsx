@@ -250,7 +250,7 @@ export default function PaperReviewPage() {
   // a section and tab, prerequisite zoom, study track).
   const paperStudio = usePaperStudio({ paper: detail, setPaper: setDetail, reloadList: loadPaperList, showAlert });
   paperLoaded.current = paperStudio.paperLoaded;
-  const { open: openStudio, askZoom, createTrack, creatingTrackKey } = paperStudio;
+  const { open: openStudio, askZoom, createTrack, creatingTrackKeys } = paperStudio;
   const studio = useMemo<StudioLinks>(
     () => ({
       open: openStudio,
@@ -259,9 +259,9 @@ export default function PaperReviewPage() {
         void askZoom(prerequisiteZoomRequest(concept));
       },
       createTrack: (concept) => void createTrack({ concept_name: concept.name, why_needed: concept.why_needed ?? '', domain: concept.domain ?? '' }),
-      creatingTrackKey,
+      creatingTrackKeys,
     }),
-    [openStudio, askZoom, createTrack, creatingTrackKey],
+    [openStudio, askZoom, createTrack, creatingTrackKeys],
   );
   const studioOverlay = paperStudio.isOpen && detail ? <PaperStudio studio={paperStudio} paper={detail} /> : null;
 

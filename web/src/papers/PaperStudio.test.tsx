@@ -3,7 +3,7 @@ import userEvent from '@testing-library/user-event';
 import { useEffect, useState } from 'react';
 import { beforeEach, describe, expect, it, vi } from 'vitest';
 import { fakeApi } from '../test/fakeApi';
-import { makePaper, makeSection } from '../test/paperRecords';
+import { makeConcept, makePaper, makeSection } from '../test/paperRecords';
 import { settle } from '../test/settle';
 import type { PaperReview, PaperZoom } from './paperRecords';
 import { PaperStudio } from './PaperStudio';
@@ -119,6 +119,31 @@ describe('the verification', () => {
   it('counts 60 seconds when the studio never recorded its opening', async () => {
     const { studySeconds } = await import('./paperVerification');
     expect(studySeconds(clock, null)).toBe(60);
+  });
+});
+
+describe('study tracks from the fundamentals', () => {
+  it('follows each concept’s creation apart, so neither can be asked twice nor cleared by the other', async () => {
+    const user = userEvent.setup();
+    const concepts = [makeConcept({ name: 'Variância' }), makeConcept({ name: 'Regressão' })];
+    render(<Harness initial={makePaper({ prerequisites_dag: concepts })} tab="fundamentos" />);
+    const card = (name: string) => within(screen.getByRole('list', { name: 'Fundamentos do artigo' })).getByText(name).closest('li')!;
+    const trackButton = (name: string) => within(card(name)).getByRole('button', { name: /Criar Trilha em Estudo|Criando trilha/ });
+    const first = fakeApi.hold('createTrackFromPaperConcept');
+    await user.click(trackButton('Variância'));
+    const second = fakeApi.hold('createTrackFromPaperConcept');
+    await user.click(trackButton('Regressão'));
+    expect(trackButton('Variância')).toHaveTextContent('Criando trilha...');
+    expect(trackButton('Variância')).toBeDisabled();
+    first.resolve({ track: { id: 'trk-1' } });
+    await settle();
+    expect(trackButton('Variância')).toHaveTextContent('Criar Trilha em Estudo');
+    expect(trackButton('Regressão')).toHaveTextContent('Criando trilha...');
+    expect(trackButton('Regressão')).toBeDisabled();
+    second.resolve({ track: { id: 'trk-2' } });
+    await settle();
+    expect(trackButton('Regressão')).toBeEnabled();
+    expect(fakeApi.callsOf('createTrackFromPaperConcept').map(([, body]) => (body as { concept_name: string }).concept_name)).toEqual(['Variância', 'Regressão']);
   });
 });
 

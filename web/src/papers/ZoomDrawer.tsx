@@ -113,7 +113,7 @@ function ZoomCard({ studio, zoom }: { studio: PaperStudioController; zoom: Paper
   const saving = studio.savingZoomId === String(zoom.id);
   const hasCard = Boolean(zoom.review_item_id);
   const hasTrack = Boolean(zoom.spawned_track_id);
-  const creatingTrack = studio.creatingTrackKey === String(zoom.id);
+  const creatingTrack = studio.creatingTrackKeys.has(String(zoom.id));
   const action = zoom.presentation_action;
   return (
     <article className="n-card flex flex-col gap-3 p-4">

@@ -100,7 +100,8 @@ export function usePaperStudio({ paper, setPaper, reloadList, showAlert, playerD
   const [zoomPending, setZoomPending] = useState(false);
   const [question, setQuestion] = useState('');
   const [savingZoomId, setSavingZoomId] = useState<string | null>(null);
-  const [creatingTrackKey, setCreatingTrackKey] = useState<string | null>(null);
+  // The keys (zoom id, else concept name) of the tracks being created, each followed apart.
+  const [creatingTrackKeys, setCreatingTrackKeys] = useState<ReadonlySet<string>>(() => new Set());
   const [answers, setAnswers] = useState<AnswersMap>({});
   const [result, setResult] = useState<VerificationResult | null>(null);
   const [submitting, setSubmitting] = useState(false);
@@ -236,15 +237,21 @@ export function usePaperStudio({ paper, setPaper, reloadList, showAlert, playerD
     [updateZoom, showAlert],
   );
 
-  const creatingRef = useRef<string | null>(null);
+  const creatingRef = useRef<ReadonlySet<string>>(new Set());
+  const markCreating = useCallback((key: string, on: boolean) => {
+    const next = new Set(creatingRef.current);
+    if (on) next.add(key);
+    else next.delete(key);
+    creatingRef.current = next;
+    if (live.current) setCreatingTrackKeys(next);
+  }, []);
   const createTrack = useCallback(
     async ({ concept_name, why_needed = '', domain = '', zoom_id = null }: TrackRequest) => {
       const target = paperRef.current;
       if (!target || !concept_name) return;
       const key = zoom_id ?? concept_name;
-      if (creatingRef.current === key) return;
-      creatingRef.current = key;
-      setCreatingTrackKey(key);
+      if (creatingRef.current.has(key)) return;
+      markCreating(key, true);
       try {
         const answer = await api.createTrackFromPaperConcept<{ track?: { id?: string } }>(target.id, {
           concept_name,
@@ -260,11 +267,10 @@ export function usePaperStudio({ paper, setPaper, reloadList, showAlert, playerD
       } catch (error) {
         if (live.current) showAlert(failureMessage(error, TRACK_FAILED_TEXT));
       } finally {
-        creatingRef.current = null;
-        if (live.current) setCreatingTrackKey(null);
+        markCreating(key, false);
       }
     },
-    [setPaper, updateZoom, showAlert],
+    [markCreating, setPaper, updateZoom, showAlert],
   );
 
   // The quiz locks once a result exists, even when the service's answer carried no paper.
@@ -365,7 +371,7 @@ export function usePaperStudio({ paper, setPaper, reloadList, showAlert, playerD
     askZoom,
     savingZoomId,
     makeReviewCard,
-    creatingTrackKey,
+    creatingTrackKeys,
     createTrack,
     answers,
     chooseAnswer,
