@@ -19,7 +19,9 @@ let alerts: string[];
 let reloads: unknown[];
 let clock: number;
 
-function Harness({ initial, tab = 'aula' }: { initial: PaperReview; tab?: StudioTab }) {
+// The page's part: the paper state, the studio opened once at section 0 on `tab` (or shown on
+// `tab` without an opening), and a way back in once it is closed.
+function Harness({ initial, tab = 'aula', opened = true }: { initial: PaperReview; tab?: StudioTab; opened?: boolean }) {
   const [paper, setPaper] = useState<PaperReview | null>(initial);
   const studio = usePaperStudio({
     paper,
@@ -29,12 +31,19 @@ function Harness({ initial, tab = 'aula' }: { initial: PaperReview; tab?: Studio
     playerDeps: { audio: null, speech: null },
     now: () => clock,
   });
-  const { paperLoaded, open } = studio;
+  const { paperLoaded, open, setTab } = studio;
   useEffect(() => {
     paperLoaded(initial);
-    open(0, tab);
-  }, [initial, tab, paperLoaded, open]);
-  return paper && studio.isOpen ? <PaperStudio studio={studio} paper={paper} /> : null;
+    if (opened) open(0, tab);
+    else setTab(tab);
+  }, [initial, tab, opened, paperLoaded, open, setTab]);
+  if (!paper) return null;
+  if (studio.isOpen || !opened) return <PaperStudio studio={studio} paper={paper} />;
+  return (
+    <button type="button" onClick={() => open(1, 'aula')}>
+      Reabrir na seção 2
+    </button>
+  );
 }
 
 const questions = [0, 1, 2, 3].map((i) => ({ prompt: `Pergunta ${i + 1}`, options: ['a', 'b', 'c'], answer_index: 1, explanation: `Porque ${i + 1}` }));
@@ -117,8 +126,13 @@ describe('the verification', () => {
   });
 
   it('counts 60 seconds when the studio never recorded its opening', async () => {
-    const { studySeconds } = await import('./paperVerification');
-    expect(studySeconds(clock, null)).toBe(60);
+    const user = userEvent.setup();
+    const paper = makePaper({ questions });
+    render(<Harness initial={paper} tab="verificacao" opened={false} />);
+    clock += 3_000;
+    await user.click(screen.getByTestId('submit-paper-quiz-btn'));
+    await settle();
+    expect(fakeApi.callsOf('answerPaperReview')).toEqual([[paper.id, [-1, -1, -1, -1], 60]]);
   });
 });
 
@@ -225,10 +239,10 @@ describe('the cognitive zoom', () => {
   });
 });
 
-it('closing keeps the tab, mode and drawer; the lecture controls follow the position', async () => {
+it('closing keeps the mode, layout, drawer and zoom; reopening sets section, step and tab; the controls follow the position', async () => {
   const user = userEvent.setup();
   const sections = [makeSection({ title: 'Um' }), makeSection({ title: 'Dois', presentation_steps: [] })];
-  render(<Harness initial={makePaper({ sections })} />);
+  render(<Harness initial={makePaper({ sections, zooms: [zoom()], zoom_count: 1 })} />);
   expect(screen.getByText(/Um · Passo 1\/\d+/)).toBeInTheDocument();
   expect(screen.getByRole('button', { name: 'Passo anterior da aula' })).toBeDisabled();
   await user.click(screen.getByRole('button', { name: 'Próximo passo da aula' }));
@@ -236,10 +250,26 @@ it('closing keeps the tab, mode and drawer; the lecture controls follow the posi
   expect(screen.getByRole('button', { name: 'Próximo passo da aula' })).toBeDisabled();
   await user.click(screen.getByRole('button', { name: 'Rigor e Equações' }));
   expect(screen.getByRole('button', { name: 'Rigor e Equações' })).toHaveAttribute('aria-pressed', 'true');
+  await user.click(screen.getByRole('button', { name: 'Foco no Texto' }));
+  await user.click(screen.getByRole('button', { name: 'Zoom Cognitivo (1)' }));
+  expect(screen.getByRole('heading', { name: 'Meia-vida' })).toBeInTheDocument();
+  await user.click(screen.getByRole('button', { name: 'Explicação da Seção' }));
   await user.click(screen.getByRole('button', { name: 'Ir para Verificação' }));
   expect(screen.getByRole('tab', { name: /03/ })).toHaveAttribute('aria-selected', 'true');
+  await user.click(screen.getByRole('tab', { name: /01/ }));
+  await user.click(screen.getByRole('button', { name: 'Zoom Cognitivo (1)' }));
+  await user.click(screen.getByRole('tab', { name: /04/ }));
   await act(async () => {
     screen.getByRole('button', { name: /Voltar/ }).click();
   });
   expect(screen.queryByTestId('paper-session-overlay')).not.toBeInTheDocument();
+
+  await user.click(screen.getByRole('button', { name: 'Reabrir na seção 2' }));
+  expect(screen.getByRole('tab', { name: /01/ })).toHaveAttribute('aria-selected', 'true');
+  expect(screen.getByText(/Dois · Passo 2\/2/)).toBeInTheDocument();
+  expect(screen.getByRole('button', { name: 'Foco no Texto' })).toHaveAttribute('aria-pressed', 'true');
+  expect(screen.queryByLabelText('Foco do palco')).not.toBeInTheDocument();
+  expect(screen.getByRole('heading', { name: 'Meia-vida' })).toBeInTheDocument();
+  await user.click(screen.getByRole('button', { name: 'Explicação da Seção' }));
+  expect(screen.getByRole('button', { name: 'Rigor e Equações' })).toHaveAttribute('aria-pressed', 'true');
 });
