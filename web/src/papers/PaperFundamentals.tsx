@@ -1,11 +1,10 @@
 // The studio's tab "fundamentos": the paper's prerequisite concepts as a knowledge graph measured
 // by the verification answers, and one card per concept to zoom into it or make a study track.
 import { useMemo } from 'react';
-import { inlineMarkdown } from '../study/kit/inlineMarkdown';
 import { KnowledgeGraph } from '../study/kit/KnowledgeGraph';
-import { MathText } from '../study/kit/MathText';
 import { ImportanceChip } from './ImportanceChip';
 import type { PaperReview } from './paperRecords';
+import { PaperText } from './PaperText';
 import { prerequisiteGraphGroup } from './paperVerification';
 import type { PaperStudioController } from './usePaperStudio';
 import { graphNodeZoomRequest, prerequisiteZoomRequest } from './zoomRequest';
@@ -52,11 +51,11 @@ export function PaperFundamentals({ studio, paper }: Props) {
                 <p className="text-xs text-[var(--color-neutral-300)]">Depende de: {c.parents.join(', ')}</p>
               ) : null}
               <div className="text-sm text-[var(--color-neutral-300)]">
-                <MathText inlineRenderer={inlineMarkdown}>{c.why_needed}</MathText>
+                <PaperText>{c.why_needed}</PaperText>
               </div>
               {c.intuition_md ? (
                 <div className="rounded-md bg-[var(--color-accent-900)] p-2 text-xs text-[var(--color-accent-100)]">
-                  Intuição: <MathText inlineRenderer={inlineMarkdown}>{c.intuition_md}</MathText>
+                  Intuição: <PaperText>{c.intuition_md}</PaperText>
                 </div>
               ) : null}
               <div className="mt-auto flex flex-wrap gap-1.5">

@@ -239,6 +239,33 @@ describe('the cognitive zoom', () => {
   });
 });
 
+it('lets paper text link only to the web in the text panel, the drawer, the fundamentals and the quiz', async () => {
+  const user = userEvent.setup();
+  const links = (tag: string) => `${tag}: [interno](/admin), [âncora](#x) e [fonte ${tag}](https://exemplo.org/${tag})`;
+  const paper = makePaper({
+    sections: [makeSection({ key_takeaway: links('ideia'), professor_md: links('professor'), symbols: [{ symbol: 'h', meaning: links('símbolo'), intuition: links('intuição') }] })],
+    zooms: [zoom({ answer_md: links('resposta'), sub_concepts: [{ name: 'Base', why: links('porquê'), question_hint: '' }] })],
+    zoom_count: 1,
+    prerequisites_dag: [makeConcept({ why_needed: links('fundamento'), intuition_md: links('analogia') })],
+    questions: [{ prompt: links('pergunta'), options: [links('opção'), 'b'], answer_index: 0, explanation: links('explicação') }],
+    answered_at: '2025-05-01',
+    answers: [1],
+  } as Partial<PaperReview>);
+  render(<Harness initial={paper} />);
+  const overlay = () => screen.getByTestId('paper-session-overlay');
+  const seen = new Set<string>();
+  const collect = () => overlay().querySelectorAll('a').forEach((a) => seen.add(a.getAttribute('href') ?? ''));
+  collect();
+  await user.click(screen.getByRole('button', { name: 'Zoom Cognitivo (1)' }));
+  collect();
+  for (const tab of [/02/, /03/, /04/]) {
+    await user.click(screen.getByRole('tab', { name: tab }));
+    collect();
+  }
+  const tags = ['ideia', 'professor', 'símbolo', 'intuição', 'resposta', 'porquê', 'fundamento', 'analogia', 'pergunta', 'opção', 'explicação'];
+  expect([...seen].sort()).toEqual(tags.map((tag) => `https://exemplo.org/${tag}`).sort());
+});
+
 it('closing keeps the mode, layout, drawer and zoom; reopening sets section, step and tab; the controls follow the position', async () => {
   const user = userEvent.setup();
   const sections = [makeSection({ title: 'Um' }), makeSection({ title: 'Dois', presentation_steps: [] })];

@@ -292,6 +292,17 @@ describe('the lecture strip', () => {
     expect(screen.getByTestId('lecture-progress').style.width).toBe('50%');
   });
 
+  it('lets the narration and the margin notes link only to the web', () => {
+    const text = '[interno](/admin), [âncora](#x) e [fonte](https://exemplo.org/a)';
+    const section = makeSection({
+      presentation_steps: [makeStep({ speech_md: text, agent_annotations: [{ id: 'm', kind: 'margin_note', rect: [0.1, 0.1, 0.5, 0.2], text }] })],
+    });
+    const note = { id: 'usr-1-aaaaa', page: 1, kind: 'note', rect: [0.1, 0.5, 0.5, 0.55], color: '#f3b34c', created_at: '', text } as UserAnnotation;
+    const { container } = renderStage({ paper: paperWith({ user_annotations: [note] }, section), activeSection: section });
+    expect(screen.getByText('Notas na Margem (2)')).toBeInTheDocument();
+    expect([...container.querySelectorAll('a')].map((a) => a.getAttribute('href'))).toEqual(Array(3).fill('https://exemplo.org/a'));
+  });
+
   it('is absent for a section without steps', () => {
     renderStage({ paper: paperWith({}, makeSection({ presentation_steps: [] })) });
     expect(screen.queryByRole('button', { name: 'Apresentar' })).toBeNull();

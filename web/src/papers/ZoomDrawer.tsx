@@ -2,10 +2,8 @@
 // its actions (narration, the mark on the page, a review card, a study track), the sub-concepts to
 // go deeper into and a free question about the passage.
 import { ArrowRightIcon, PauseIcon, SpeakerHighIcon } from '@phosphor-icons/react';
-import { inlineMarkdown } from '../study/kit/inlineMarkdown';
-import { LessonMarkdown } from '../study/kit/LessonMarkdown';
-import { MathText } from '../study/kit/MathText';
 import { zoomDepth, type PaperReview, type PaperZoom } from './paperRecords';
+import { PaperMarkdown, PaperText } from './PaperText';
 import type { PaperStudioController } from './usePaperStudio';
 import { questionZoomRequest, subConceptZoomRequest, zoomBreadcrumb } from './zoomRequest';
 
@@ -71,7 +69,7 @@ export function ZoomDrawer({ studio, paper }: Props) {
               </span>
               {sub.why ? (
                 <span className="text-xs text-[var(--color-neutral-400)]">
-                  <MathText inlineRenderer={inlineMarkdown}>{sub.why}</MathText>
+                  <PaperText>{sub.why}</PaperText>
                 </span>
               ) : null}
             </button>
@@ -126,7 +124,7 @@ function ZoomCard({ studio, zoom }: { studio: PaperStudioController; zoom: Paper
         <span className="n-chip n-chip-accent">Profundidade {zoomDepth(zoom)}</span>
       </div>
       {zoom.excerpt ? <p className="text-sm italic text-[var(--color-neutral-400)]">“{String(zoom.excerpt).slice(0, 220)}”</p> : null}
-      <LessonMarkdown text={zoom.answer_md} />
+      <PaperMarkdown text={zoom.answer_md} />
       <div className="flex flex-wrap gap-1.5">
         {action ? (
           <button
