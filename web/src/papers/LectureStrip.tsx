@@ -39,7 +39,9 @@ export function LectureStrip({
           {playing ? <WaveformIcon size={14} aria-hidden /> : <SpeakerHighIcon size={14} aria-hidden />}
           Professor · Pág. {chipPage}
         </span>
-        <span className="min-w-0 flex-1 truncate text-sm font-semibold">{step?.title || sectionTitle}</span>
+        <span className="min-w-0 flex-1 truncate text-sm font-semibold">
+          <PaperText>{step?.title || sectionTitle}</PaperText>
+        </span>
         <button
           type="button"
           className="n-btn n-btn-primary inline-flex items-center gap-1"

@@ -98,7 +98,7 @@ function PaperHeader({ paper, onDelete, studio }: Pick<PaperDetailProps, 'onDele
         {isAnswered(paper) && <span className="n-chip n-chip-ok">Revisado · +{paper.exp_awarded ?? 0} EXP</span>}
       </div>
       <h2 className="text-xl leading-snug font-semibold break-words" style={{ color: 'var(--color-text)' }}>
-        {paper.title}
+        <PaperText>{paper.title}</PaperText>
       </h2>
       {authors.length > 0 && (
         <p className="text-sm" style={muted}>
@@ -218,7 +218,7 @@ function LectureOutline({ paper, regenerating, onRegenerate, studio }: Pick<Pape
       </div>
       {failedLine && (
         <p className="text-sm" style={{ color: 'var(--warn-text)' }}>
-          {failedLine}
+          <PaperText>{failedLine}</PaperText>
           {!isAnswered(paper) && (
             <>
               {' '}
@@ -239,7 +239,7 @@ function LectureOutline({ paper, regenerating, onRegenerate, studio }: Pick<Pape
             <SectionCard index={i} onOpen={studio ? () => studio.open(i, 'aula') : undefined}>
               <span className="flex items-start justify-between gap-2">
                 <span className="min-w-0 text-sm font-medium break-words" style={{ color: 'var(--color-text)' }}>
-                  {section.title}
+                  <PaperText>{section.title}</PaperText>
                 </span>
                 <span className="n-chip n-chip-accent shrink-0">{sectionPageLabel(section)}</span>
               </span>
@@ -302,7 +302,7 @@ function Prerequisites({ paper, studio }: { paper: PaperReview; studio: StudioLi
               <div className="flex items-start justify-between gap-2">
                 <div className="min-w-0">
                   <p className="text-sm font-medium break-words" style={{ color: 'var(--color-text)' }}>
-                    {concept.name}
+                    <PaperText>{concept.name}</PaperText>
                   </p>
                   <p className="text-[11px]" style={muted}>
                     {concept.domain ? `${concept.domain} · ` : ''}Pág. {concept.page ?? 1}

@@ -41,14 +41,18 @@ export function PaperFundamentals({ studio, paper }: Props) {
           {concepts.map((c, i) => (
             <li key={c.id ?? `${c.name}-${i}`} className="n-card flex flex-col gap-2 p-4">
               <div className="flex flex-wrap items-start gap-2">
-                <h3 className="min-w-0 flex-1 text-sm font-semibold">{c.name}</h3>
+                <h3 className="min-w-0 flex-1 text-sm font-semibold">
+                  <PaperText>{c.name}</PaperText>
+                </h3>
                 <ImportanceChip importance={c.importance} />
               </div>
               <p className="text-xs text-[var(--color-neutral-400)]">
                 {c.domain} · Página {c.page || 1} do PDF
               </p>
               {Array.isArray(c.parents) && c.parents.length > 0 ? (
-                <p className="text-xs text-[var(--color-neutral-300)]">Depende de: {c.parents.join(', ')}</p>
+                <p className="text-xs text-[var(--color-neutral-300)]">
+                  Depende de: <PaperText>{c.parents.join(', ')}</PaperText>
+                </p>
               ) : null}
               <div className="text-sm text-[var(--color-neutral-300)]">
                 <PaperText>{c.why_needed}</PaperText>

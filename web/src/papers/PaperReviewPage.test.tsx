@@ -40,6 +40,13 @@ describe('PaperReviewPage', () => {
     expect(fakeApi.callsOf('getPaperReview')).toEqual([['a']]);
   });
 
+  it('typesets TeX in a paper title of the library', async () => {
+    serve([makePaper({ id: 'a', title: 'Decaimento $e^{-t}$' })]);
+    render(<PaperReviewPage />);
+    await settle();
+    expect(within(library()).getByRole('button').querySelector('.katex')).not.toBeNull();
+  });
+
   it('shows the empty library and the empty detail for a non-list answer', async () => {
     fakeApi.answer('listPaperReviews', { detail: 'ok' });
     render(<PaperReviewPage />);
@@ -346,6 +353,20 @@ describe('PaperDetail', () => {
     expect(within(variance).getByRole('button', { name: 'Criando trilha...' })).toBeDisabled();
     expect(within(graphs).getByText('Essencial')).toBeInTheDocument();
     expect(within(graphs).getByRole('button', { name: 'Criar Trilha de Estudo' })).toBeEnabled();
+  });
+
+  it('typesets TeX in the titles of the paper, its sections and its concepts', () => {
+    const paper = makePaper({
+      title: 'Decaimento $e^{-t}$',
+      sections: [makeSection({ title: 'Modelo \\frac{1}{2}' })],
+      prerequisites_dag: [makeConcept({ name: 'Soma $\\sum x$' })],
+    });
+    const { container } = renderDetail(paper);
+    const typeset = (element: Element | null) => element?.querySelector('.katex') ?? null;
+    expect(typeset(screen.getByRole('heading', { level: 2 }))).not.toBeNull();
+    expect(typeset(container.querySelector('[data-section-index="0"]'))).not.toBeNull();
+    expect(typeset(screen.getByRole('region', { name: 'Fundamentos e pré-requisitos do artigo' }).querySelector('li p'))).not.toBeNull();
+    expect(container.textContent).not.toContain('$');
   });
 
   it('renders formulas and markdown of service text, never its HTML', () => {

@@ -46,6 +46,9 @@ function Harness({ initial, tab = 'aula', opened = true }: { initial: PaperRevie
   );
 }
 
+/** The header line under the title: the section and the position in the lecture. */
+const lectureWhere = () => screen.getByText((_, el) => el?.tagName === 'P' && / · Passo \d+\/\d+$/.test(el.textContent ?? ''));
+
 const questions = [0, 1, 2, 3].map((i) => ({ prompt: `Pergunta ${i + 1}`, options: ['a', 'b', 'c'], answer_index: 1, explanation: `Porque ${i + 1}` }));
 
 const action = (page: number) => ({ page, camera: { x: 0.1, y: 0.2, w: 0.5, h: 0.1 }, agent_annotations: [] });
@@ -266,14 +269,43 @@ it('lets paper text link only to the web in the text panel, the drawer, the fund
   expect([...seen].sort()).toEqual(tags.map((tag) => `https://exemplo.org/${tag}`).sort());
 });
 
+it('typesets TeX in the titles of the paper, its sections, its concepts and its zooms', async () => {
+  const user = userEvent.setup();
+  const paper = makePaper({
+    title: 'Decaimento $e^{-t}$',
+    sections: [makeSection({ title: 'Modelo $h$' })],
+    prerequisites_dag: [makeConcept({ name: 'Soma $\\sum x$', parents: ['Base $b$'] })],
+    zooms: [zoom({ concept_name: 'Termo $2^{-1}$', sub_concepts: [{ name: 'Expoente $n$', why: '', question_hint: '' }] })],
+    zoom_count: 1,
+  });
+  render(<Harness initial={paper} />);
+  const overlay = screen.getByTestId('paper-session-overlay');
+  const typeset = (element: Element | null | undefined) => element?.querySelector('.katex') ?? null;
+  expect(typeset(within(overlay).getAllByRole('heading', { level: 2 })[0])).not.toBeNull();
+  expect(typeset(lectureWhere())).not.toBeNull();
+  expect(typeset(within(screen.getByRole('group', { name: 'Seções da aula' })).getByRole('button'))).not.toBeNull();
+  expect(typeset(within(overlay).getByRole('heading', { level: 3 }))).not.toBeNull();
+  await user.click(screen.getByRole('button', { name: 'Zoom Cognitivo (1)' }));
+  const drawer = screen.getByTestId('cognitive-zoom-drawer');
+  expect(typeset(within(drawer).getByRole('heading', { level: 3 }))).not.toBeNull();
+  expect(typeset(within(drawer).getByRole('button', { name: /^Nv\.1/ }))).not.toBeNull();
+  expect(typeset(within(drawer).getByRole('button', { name: /Zoom \+1/ }))).not.toBeNull();
+  expect(overlay.textContent).not.toContain('$');
+  await user.click(screen.getByRole('tab', { name: /02/ }));
+  const card = within(screen.getByRole('list', { name: 'Fundamentos do artigo' })).getByRole('listitem');
+  expect(typeset(within(card).getByRole('heading', { level: 3 }))).not.toBeNull();
+  expect(typeset(within(card).getByText(/Depende de/))).not.toBeNull();
+  expect(card.textContent).not.toContain('$');
+});
+
 it('closing keeps the mode, layout, drawer and zoom; reopening sets section, step and tab; the controls follow the position', async () => {
   const user = userEvent.setup();
   const sections = [makeSection({ title: 'Um' }), makeSection({ title: 'Dois', presentation_steps: [] })];
   render(<Harness initial={makePaper({ sections, zooms: [zoom()], zoom_count: 1 })} />);
-  expect(screen.getByText(/Um · Passo 1\/\d+/)).toBeInTheDocument();
+  expect(lectureWhere()).toHaveTextContent(/^Um · Passo 1\/\d+$/);
   expect(screen.getByRole('button', { name: 'Passo anterior da aula' })).toBeDisabled();
   await user.click(screen.getByRole('button', { name: 'Próximo passo da aula' }));
-  expect(screen.getByText(/Dois · Passo 2\/2/)).toBeInTheDocument();
+  expect(lectureWhere()).toHaveTextContent(/^Dois · Passo 2\/2$/);
   expect(screen.getByRole('button', { name: 'Próximo passo da aula' })).toBeDisabled();
   await user.click(screen.getByRole('button', { name: 'Rigor e Equações' }));
   expect(screen.getByRole('button', { name: 'Rigor e Equações' })).toHaveAttribute('aria-pressed', 'true');
@@ -293,7 +325,7 @@ it('closing keeps the mode, layout, drawer and zoom; reopening sets section, ste
 
   await user.click(screen.getByRole('button', { name: 'Reabrir na seção 2' }));
   expect(screen.getByRole('tab', { name: /01/ })).toHaveAttribute('aria-selected', 'true');
-  expect(screen.getByText(/Dois · Passo 2\/2/)).toBeInTheDocument();
+  expect(lectureWhere()).toHaveTextContent(/^Dois · Passo 2\/2$/);
   expect(screen.getByRole('button', { name: 'Foco no Texto' })).toHaveAttribute('aria-pressed', 'true');
   expect(screen.queryByLabelText('Foco do palco')).not.toBeInTheDocument();
   expect(screen.getByRole('heading', { name: 'Meia-vida' })).toBeInTheDocument();

@@ -292,6 +292,16 @@ describe('the lecture strip', () => {
     expect(screen.getByTestId('lecture-progress').style.width).toBe('50%');
   });
 
+  it('typesets TeX in the step title and, without one, in the section title', () => {
+    const section = makeSection({ title: 'Seção $h$', presentation_steps: [makeStep({ title: 'Passo $x^2$' }), makeStep({ title: '' })] });
+    const { container, rerender } = renderStage({ paper: paperWith({}, section), activeSection: section });
+    const strip = () => screen.getByText('Professor · Pág. 1').parentElement!;
+    expect(strip().querySelector('.katex')).not.toBeNull();
+    rerender({ activeStepIndex: 1 });
+    expect(strip().querySelector('.katex')).not.toBeNull();
+    expect(container.textContent).not.toContain('$');
+  });
+
   it('lets the narration and the margin notes link only to the web', () => {
     const text = '[interno](/admin), [âncora](#x) e [fonte](https://exemplo.org/a)';
     const section = makeSection({

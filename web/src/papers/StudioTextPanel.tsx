@@ -101,7 +101,7 @@ function SectionExplanation({ studio, paper }: Props) {
             className={`n-btn shrink-0 whitespace-nowrap ${i === index ? 'n-btn-primary' : 'n-btn-outline'}`}
             onClick={() => goToSection(i)}
           >
-            {i + 1}. {s.title}
+            {i + 1}. <PaperText>{s.title}</PaperText>
           </button>
         ))}
       </div>
@@ -125,7 +125,9 @@ function SectionExplanation({ studio, paper }: Props) {
       </div>
 
       <article ref={article} className="n-card flex flex-col gap-3 p-4 leading-[1.68]">
-        <h3 className="text-base font-semibold">{section.title}</h3>
+        <h3 className="text-base font-semibold">
+          <PaperText>{section.title}</PaperText>
+        </h3>
         {section.key_takeaway ? (
           <div className="border-b border-[var(--color-divider)] pb-3 text-[13px] text-[var(--color-accent-200)]">
             <PaperText>{section.key_takeaway}</PaperText>

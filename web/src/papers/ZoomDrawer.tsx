@@ -34,7 +34,7 @@ export function ZoomDrawer({ studio, paper }: Props) {
                 className={`max-w-[150px] truncate rounded px-1.5 py-0.5 ${z.id === zoom.id ? 'bg-[var(--color-accent-800)] text-[var(--color-accent-100)]' : 'text-[var(--color-neutral-300)] hover:underline'}`}
                 onClick={() => studio.showZoom(z)}
               >
-                Nv.{i + 1}: {z.concept_name || 'Trecho'}
+                Nv.{i + 1}: <PaperText>{z.concept_name || 'Trecho'}</PaperText>
               </button>
             </span>
           ))}
@@ -62,7 +62,9 @@ export function ZoomDrawer({ studio, paper }: Props) {
               onClick={() => void studio.askZoom(subConceptZoomRequest(sub, zoom))}
             >
               <span className="flex w-full items-center gap-2">
-                <span className="font-semibold">{sub.name}</span>
+                <span className="font-semibold">
+                  <PaperText>{sub.name}</PaperText>
+                </span>
                 <span className="ml-auto flex items-center gap-1 text-[11px] text-[var(--color-accent-200)]">
                   Zoom +1 <ArrowRightIcon aria-hidden="true" />
                 </span>
@@ -115,7 +117,9 @@ function ZoomCard({ studio, zoom }: { studio: PaperStudioController; zoom: Paper
   const action = zoom.presentation_action;
   return (
     <article className="n-card flex flex-col gap-3 p-4">
-      <h3 className="text-base font-semibold">{zoom.concept_name}</h3>
+      <h3 className="text-base font-semibold">
+        <PaperText>{zoom.concept_name}</PaperText>
+      </h3>
       <div className="flex flex-wrap items-center gap-2">
         <button type="button" className="n-btn n-btn-outline" aria-pressed={narrated} onClick={() => void studio.player.playZoomNarration(zoom)}>
           {narrated ? <PauseIcon aria-hidden="true" /> : <SpeakerHighIcon aria-hidden="true" />}
