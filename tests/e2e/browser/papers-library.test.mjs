@@ -175,6 +175,18 @@ scenario(
     assert.ok((await overflow()) <= 0, 'the failed paper is wider than the window');
     await page.getByText(/Motivo:/).scrollIntoViewIfNeeded();
     await page.screenshot({ path: join(SHOTS, 'papers-failed-390.png') });
+
+    // A detail that cannot be loaded shows its error with a retry, never the paper before it.
+    await s.service.seed({ paper_failures: { get: 503 }, merge: true });
+    await library.getByRole('button', { name: /Temperatura e diversidade/ }).click();
+    await dismissAlert(page, /indisponível/);
+    await page.getByText('Falha ao abrir os detalhes do artigo.').waitFor();
+    assert.equal(await page.getByRole('heading', { level: 2, name: /Difusão de calor/ }).count(), 0);
+    assert.ok((await overflow()) <= 0, 'the detail error is wider than the window');
+    await page.screenshot({ path: join(SHOTS, 'papers-detail-error-390.png') });
+    await s.service.seed({ paper_failures: { get: null }, merge: true });
+    await page.getByRole('button', { name: 'Tentar novamente' }).click();
+    await page.getByRole('heading', { level: 2, name: /Temperatura e diversidade/ }).waitFor();
   },
   { viewport: { width: 390, height: 844 } },
 );
