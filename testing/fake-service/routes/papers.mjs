@@ -11,6 +11,9 @@
 //   DELETE /paper-reviews/:id
 //   POST   /paper-reviews/:id/regenerate  makes the lecture again from the paper's text blocks
 //
+// A lecture made here comes with its verification questions (one per section, at most four); a
+// paper already answered keeps the questions it was graded on.
+//
 // Upload, import and regeneration take a moment (`paper_delays` {upload, arxiv, regenerate} in ms),
 // so the page's busy states show. Tests make one family fail with `paper_failures`
 // {list|get|upload|arxiv|delete|regenerate: status}.
@@ -203,6 +206,38 @@ export function lectureFromLayout(pagesMeta, paperTitle) {
   return sections.filter((section) => section.presentation_steps.length > 0 || section.key_takeaway);
 }
 
+// Wrong answers for a question whose lecture has too few other sections to borrow from.
+const FILLER_OPTIONS = [
+  'A seção apenas repete o título do artigo, sem nenhuma afirmação própria.',
+  'O texto afirma que o problema não admite nenhuma medida ou verificação.',
+  'A seção descreve um resultado oposto ao que o artigo defende.',
+];
+
+/**
+ * The verification of a generated lecture: one question on each of the first four sections that
+ * teach something, asking for the sentence that sums the section up. The right option is the
+ * section's own takeaway, the others come from the other sections (or the fillers above); the
+ * right one moves from place to place so that the answers are not all the same letter.
+ */
+export function questionsFromLecture(sections) {
+  const taught = (sections ?? []).filter((section) => section.key_takeaway);
+  return taught.slice(0, 4).map((section, i) => {
+    const others = taught.filter((other) => other !== section).map((other) => other.key_takeaway);
+    const wrong = [...new Set([...others, ...FILLER_OPTIONS])].filter((text) => text !== section.key_takeaway).slice(0, 3);
+    const answerIndex = i % (wrong.length + 1);
+    const options = [...wrong];
+    options.splice(answerIndex, 0, section.key_takeaway);
+    return {
+      prompt: `Qual destas frases resume a seção “${section.title}”?`,
+      options,
+      answer_index: answerIndex,
+      explanation: `A seção “${section.title}” diz: ${section.key_takeaway}`,
+      bloom: 'compreender',
+      concepts: [],
+    };
+  });
+}
+
 function generateLecture(paper) {
   const sections = lectureFromLayout(pagesMetaOf(paper), paper.title);
   paper.grounding = { ...(paper.grounding ?? {}) };
@@ -215,6 +250,11 @@ function generateLecture(paper) {
   paper.status = 'READY';
   paper.sections = sections;
   paper.grounding.generation = { error: null, sections_failed: [] };
+  // A paper already answered keeps the questions it was graded on.
+  if (!paper.answered_at) {
+    paper.questions = questionsFromLecture(sections);
+    paper.answers = null;
+  }
   if (!paper.summary_5c) {
     const first = sections[0];
     paper.summary_5c = { problem_solved: first.key_takeaway, tldr: null, context: null, contributions: sections.slice(1, 4).map((s) => s.key_takeaway).filter(Boolean), correctness: null, category: 'Artigo enviado' };

@@ -2,7 +2,7 @@
 import { beforeEach, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { serviceForTests } from './harness.mjs';
-import { lectureFromLayout, paperPdfOf, parseArxivId } from '../routes/papers.mjs';
+import { lectureFromLayout, paperPdfOf, parseArxivId, questionsFromLecture } from '../routes/papers.mjs';
 import { readPdfLayout, textPdf } from '../paper-pdf.mjs';
 
 const s = serviceForTests();
@@ -113,6 +113,32 @@ test('regenerating makes the failed lecture; deleting removes the paper and its 
   assert.equal(paperPdfOf(s.service.app, 'u-demo', 'ppr-grafos'), null);
   assert.equal((await call('DELETE', '/paper-reviews/ppr-grafos')).status, 404);
   assert.equal((await call('POST', '/paper-reviews/ppr-grafos/regenerate')).status, 404);
+});
+
+test('a generated lecture gets its verification questions, which the answer route grades', async () => {
+  const uploaded = await (await upload(pdfOf('Um estudo sobre cadernos'))).json();
+  const imported = await (await call('POST', '/paper-reviews/arxiv', { arxiv: '2310.06825', level: 5 })).json();
+  const regenerated = await (await call('POST', '/paper-reviews/ppr-grafos/regenerate')).json();
+  for (const paper of [uploaded, imported, regenerated]) {
+    const taught = paper.sections.filter((section) => section.key_takeaway);
+    assert.ok(taught.length > 0, paper.title);
+    assert.equal(paper.questions.length, Math.min(4, taught.length), paper.title);
+    paper.questions.forEach((q, i) => {
+      assert.ok(q.prompt.includes(`“${taught[i].title}”`), q.prompt);
+      assert.equal(q.options[q.answer_index], taught[i].key_takeaway);
+      assert.ok(q.options.length >= 3 && new Set(q.options).size === q.options.length, 'distinct options');
+      assert.ok(q.explanation && q.bloom);
+    });
+  }
+  const right = uploaded.questions.map((q) => q.answer_index);
+  const graded = await (await call('POST', `/paper-reviews/${uploaded.id}/answer`, { answers: right, study_seconds: 30 })).json();
+  assert.deepEqual(graded.score, { correct: right.length, total: right.length });
+
+  // An answered paper keeps the questions it was graded on.
+  const before = (await (await call('GET', '/paper-reviews/ppr-temperatura')).json()).questions;
+  const after = await (await call('POST', '/paper-reviews/ppr-temperatura/regenerate')).json();
+  assert.deepEqual(after.questions, before);
+  assert.deepEqual(questionsFromLecture([]), []);
 });
 
 test('a paper without text cannot get a lecture', async () => {

@@ -111,6 +111,46 @@ scenario('a highlight, a stroke and a note survive a reload', async (s) => {
   for (const kind of ['highlight', 'ink', 'note']) assert.ok(kinds.includes(kind), `${kind} kept`);
 });
 
+scenario('a box drawn inside one paragraph adds exactly one mark, and a zoom box asks one zoom', async (s) => {
+  const page = s.page;
+  await openPapers(s);
+  await openStudio(s);
+  await page.getByAltText('Página 1 do PDF').waitFor();
+  const paragraph = page.getByRole('button', { name: /^A curva do esquecimento/ });
+  const drag = async () => {
+    await paragraph.scrollIntoViewIfNeeded();
+    const box = await paragraph.boundingBox();
+    await page.mouse.move(box.x + box.width * 0.15, box.y + box.height * 0.25);
+    await page.mouse.down();
+    await page.mouse.move(box.x + box.width * 0.6, box.y + box.height * 0.75, { steps: 8 });
+    await page.mouse.up();
+    return box;
+  };
+  const stored = async () => (await s.service.control('GET', 'state')).paper_reviews['u-demo'].find((p) => p.id === 'ppr-meia-vida').user_annotations;
+  const mine = page.getByTestId('user-pdf-annotation');
+  const before = (await stored()).length;
+  const shown = await mine.count();
+
+  await page.getByRole('button', { name: 'Grifar' }).click();
+  await drag();
+  await waitFor('the box saved', async () => (await stored()).length > before);
+  await page.waitForTimeout(400); // a second mark, if any, would be saved by now
+  const marks = await stored();
+  assert.equal(marks.length, before + 1, 'one mark for one gesture');
+  assert.equal(await mine.count(), shown + 1);
+  const [x0, y0, x1, y1] = marks.at(-1).rect;
+  assert.ok(x1 - x0 < 0.6 && y1 - y0 < 0.1, 'the mark is the box, not the whole paragraph');
+  await page.screenshot({ path: join(SHOTS, 'paper-studio-box-mark-1280.png') });
+
+  await overlay(s).getByRole('button', { name: 'Zoom Cognitivo', exact: true }).click();
+  await drag();
+  await page.getByTestId('cognitive-zoom-drawer').getByRole('button', { name: 'Virar Flashcard FSRS' }).waitFor();
+  await page.waitForTimeout(400);
+  const zooms = await requestsTo(s, 'POST', /\/paper-reviews\/ppr-meia-vida\/zoom$/);
+  assert.equal(zooms.length, 1, 'one zoom for one box');
+  assert.equal(zooms[0].body.zoom_kind, 'pdf_region');
+});
+
 scenario('the graph shows the prerequisites; the quiz ends in a synthesis', async (s) => {
   const page = s.page;
   await openPapers(s);

@@ -130,6 +130,29 @@ scenario('the demo account browses, uploads, imports, regenerates and deletes pa
   assert.deepEqual(s.host.violations, []);
 });
 
+scenario('a paper chosen while another regenerates stays open; the regenerated one brings its quiz', async (s) => {
+  const page = s.page;
+  const library = await openPapers(s);
+  await s.service.seed({ paper_delays: { regenerate: 1500 }, merge: true });
+  const paper = (name) => library.getByRole('button', { name });
+  await paper(/Difusão de calor/).click();
+  await page.getByRole('button', { name: 'Gerar a aula de novo' }).first().click();
+  await page.getByRole('button', { name: 'Gerando a aula, leva de 1 a 3 minutos...' }).waitFor();
+  await paper(/Meia-vida/).click();
+  await page.getByRole('heading', { level: 2, name: /Meia-vida da memória/ }).waitFor();
+  await waitFor('the regenerated paper in the list', async () => /Nv\. 7/.test(await paper(/Difusão de calor/).textContent()), 10_000);
+  assert.equal(await page.getByText('Carregando estrutura do artigo...').count(), 0);
+  assert.equal(await page.getByRole('heading', { level: 2, name: /Meia-vida da memória/ }).count(), 1);
+  assert.equal(await paper(/Meia-vida/).getAttribute('aria-pressed'), 'true');
+
+  await paper(/Difusão de calor/).click();
+  await page.getByText(/Roteiro da Aula \(4 seções/).waitFor();
+  await page.getByTestId('open-paper-session-btn').click();
+  await page.getByRole('tab', { name: /03/ }).click();
+  await page.getByTestId('submit-paper-quiz-btn').waitFor();
+  assert.equal(await page.locator('fieldset').count(), 4);
+});
+
 scenario(
   'on a narrow window the library and the detail stack and fit the width',
   async (s) => {
@@ -152,6 +175,18 @@ scenario(
     assert.ok((await overflow()) <= 0, 'the failed paper is wider than the window');
     await page.getByText(/Motivo:/).scrollIntoViewIfNeeded();
     await page.screenshot({ path: join(SHOTS, 'papers-failed-390.png') });
+
+    // A detail that cannot be loaded shows its error with a retry, never the paper before it.
+    await s.service.seed({ paper_failures: { get: 503 }, merge: true });
+    await library.getByRole('button', { name: /Temperatura e diversidade/ }).click();
+    await dismissAlert(page, /indisponível/);
+    await page.getByText('Falha ao abrir os detalhes do artigo.').waitFor();
+    assert.equal(await page.getByRole('heading', { level: 2, name: /Difusão de calor/ }).count(), 0);
+    assert.ok((await overflow()) <= 0, 'the detail error is wider than the window');
+    await page.screenshot({ path: join(SHOTS, 'papers-detail-error-390.png') });
+    await s.service.seed({ paper_failures: { get: null }, merge: true });
+    await page.getByRole('button', { name: 'Tentar novamente' }).click();
+    await page.getByRole('heading', { level: 2, name: /Temperatura e diversidade/ }).waitFor();
   },
   { viewport: { width: 390, height: 844 } },
 );

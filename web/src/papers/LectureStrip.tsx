@@ -1,9 +1,8 @@
 // The lecture above the stage's toolbar: who speaks on which page, play/pause, the steps and the
 // narration of the current one.
 import { PauseIcon, PlayIcon, SpeakerHighIcon, WaveformIcon } from '@phosphor-icons/react';
-import { inlineMarkdown } from '../study/kit/inlineMarkdown';
-import { MathText } from '../study/kit/MathText';
 import type { PresentationStep } from './paperRecords';
+import { PaperText } from './PaperText';
 import { stripProgress } from './stageGeometry';
 
 export interface LectureStripProps {
@@ -40,7 +39,9 @@ export function LectureStrip({
           {playing ? <WaveformIcon size={14} aria-hidden /> : <SpeakerHighIcon size={14} aria-hidden />}
           Professor · Pág. {chipPage}
         </span>
-        <span className="min-w-0 flex-1 truncate text-sm font-semibold">{step?.title || sectionTitle}</span>
+        <span className="min-w-0 flex-1 truncate text-sm font-semibold">
+          <PaperText>{step?.title || sectionTitle}</PaperText>
+        </span>
         <button
           type="button"
           className="n-btn n-btn-primary inline-flex items-center gap-1"
@@ -66,7 +67,7 @@ export function LectureStrip({
       </div>
       {step?.speech_md ? (
         <p className="line-clamp-2 text-sm text-[var(--color-neutral-300)]">
-          <MathText inlineRenderer={inlineMarkdown}>{step.speech_md}</MathText>
+          <PaperText>{step.speech_md}</PaperText>
         </p>
       ) : null}
       {playing ? (

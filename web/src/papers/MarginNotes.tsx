@@ -1,8 +1,7 @@
 // The notes beside the page: the lecturer's (P1, P2, …) and the user's (N1, …), by their height on
 // the page. The user's notes can be removed here whatever the tool.
 import { memo } from 'react';
-import { inlineMarkdown } from '../study/kit/inlineMarkdown';
-import { MathText } from '../study/kit/MathText';
+import { PaperText } from './PaperText';
 import type { MarginEntry } from './stageGeometry';
 
 export const MarginNotes = memo(function MarginNotes({ entries, onRemove }: { entries: readonly MarginEntry[]; onRemove: (id: string) => void }) {
@@ -35,7 +34,7 @@ export const MarginNotes = memo(function MarginNotes({ entries, onRemove }: { en
             ) : null}
           </div>
           <p className="mt-0.5 whitespace-pre-wrap break-words text-[var(--color-neutral-200)]">
-            <MathText inlineRenderer={inlineMarkdown}>{entry.text}</MathText>
+            <PaperText>{entry.text}</PaperText>
           </p>
         </div>
       ))}

@@ -2,6 +2,7 @@
 // and prerequisites. The buttons that open the studio show only when the studio is wired in.
 import { ArrowClockwise, BookOpen, FilePdf, Graph, Path, Play, Sparkle, Trash, Warning } from '@phosphor-icons/react';
 import type { ReactNode } from 'react';
+import { ErrorState } from '../core/ErrorState';
 import { flattenLectureSteps } from './lectureSteps';
 import {
   failedLectureText,
@@ -29,15 +30,19 @@ export interface StudioLinks {
   open: (sectionIndex?: number, tab?: StudioTabId, autoplay?: boolean) => void;
   askPrerequisiteZoom: (concept: PrerequisiteConcept) => void;
   createTrack: (concept: PrerequisiteConcept) => void;
-  /** The concept name a track is being created for, or null. */
-  creatingTrackKey: string | null;
+  /** The concept names (or zoom ids) tracks are being created for. */
+  creatingTrackKeys: ReadonlySet<string>;
 }
 
 export interface PaperDetailProps {
   paper: PaperReview | null;
   loading: boolean;
+  /** The selected paper's detail could not be loaded: an error with a retry stands in its place. */
+  failed?: boolean;
+  onRetry?: () => unknown;
+  /** True while this paper's lecture is being generated again. */
   regenerating: boolean;
-  onRegenerate: () => unknown;
+  onRegenerate: (id: string) => unknown;
   onDelete: (id: string) => unknown;
   /** Null until the studio is wired: its buttons stay hidden. */
   studio: StudioLinks | null;
@@ -46,7 +51,7 @@ export interface PaperDetailProps {
 const muted = { color: 'var(--color-neutral-400)' };
 const hairline = 'color-mix(in srgb, var(--color-text) 10%, transparent)';
 
-export function PaperDetail({ paper, loading, regenerating, onRegenerate, onDelete, studio }: PaperDetailProps) {
+export function PaperDetail({ paper, loading, failed = false, onRetry, regenerating, onRegenerate, onDelete, studio }: PaperDetailProps) {
   if (loading) {
     return (
       <div className="n-card flex min-h-[240px] items-center justify-center p-6">
@@ -56,6 +61,7 @@ export function PaperDetail({ paper, loading, regenerating, onRegenerate, onDele
       </div>
     );
   }
+  if (!paper && failed) return <ErrorState title={PAPER_TEXTS.detailFailed} onRetry={onRetry} />;
   if (!paper) {
     return (
       <div className="n-card flex min-h-[320px] flex-col items-center justify-center gap-3 p-8 text-center">
@@ -92,7 +98,7 @@ function PaperHeader({ paper, onDelete, studio }: Pick<PaperDetailProps, 'onDele
         {isAnswered(paper) && <span className="n-chip n-chip-ok">Revisado · +{paper.exp_awarded ?? 0} EXP</span>}
       </div>
       <h2 className="text-xl leading-snug font-semibold break-words" style={{ color: 'var(--color-text)' }}>
-        {paper.title}
+        <PaperText>{paper.title}</PaperText>
       </h2>
       {authors.length > 0 && (
         <p className="text-sm" style={muted}>
@@ -126,15 +132,23 @@ function PaperHeader({ paper, onDelete, studio }: Pick<PaperDetailProps, 'onDele
   );
 }
 
-function RegenerateButton({ regenerating, onRegenerate, busyText, className }: { regenerating: boolean; onRegenerate: () => unknown; busyText: string; className: string }) {
+interface RegenerateButtonProps {
+  paper: PaperReview;
+  regenerating: boolean;
+  onRegenerate: (id: string) => unknown;
+  busyText: string;
+  className: string;
+}
+
+function RegenerateButton({ paper, regenerating, onRegenerate, busyText, className }: RegenerateButtonProps) {
   return (
-    <button type="button" className={className} disabled={regenerating} aria-busy={regenerating} onClick={() => void onRegenerate()}>
+    <button type="button" className={className} disabled={regenerating} aria-busy={regenerating} onClick={() => void onRegenerate(String(paper.id))}>
       {regenerating ? busyText : PAPER_TEXTS.regenerate}
     </button>
   );
 }
 
-function FailedLectureNotice({ paper, regenerating, onRegenerate }: { paper: PaperReview; regenerating: boolean; onRegenerate: () => unknown }) {
+function FailedLectureNotice({ paper, regenerating, onRegenerate }: { paper: PaperReview; regenerating: boolean; onRegenerate: (id: string) => unknown }) {
   return (
     <div
       role="status"
@@ -149,6 +163,7 @@ function FailedLectureNotice({ paper, regenerating, onRegenerate }: { paper: Pap
       </p>
       <div>
         <RegenerateButton
+          paper={paper}
           regenerating={regenerating}
           onRegenerate={onRegenerate}
           busyText="Gerando a aula, leva de 1 a 3 minutos..."
@@ -186,7 +201,7 @@ function SummaryCards({ paper }: { paper: PaperReview }) {
   );
 }
 
-function LectureOutline({ paper, regenerating, onRegenerate, studio }: Omit<PaperDetailProps, 'loading' | 'onDelete' | 'paper'> & { paper: PaperReview }) {
+function LectureOutline({ paper, regenerating, onRegenerate, studio }: Pick<PaperDetailProps, 'regenerating' | 'onRegenerate' | 'studio'> & { paper: PaperReview }) {
   const sections = Array.isArray(paper.sections) ? paper.sections : [];
   if (sections.length === 0) return null;
   const steps = flattenLectureSteps(sections).length;
@@ -203,11 +218,12 @@ function LectureOutline({ paper, regenerating, onRegenerate, studio }: Omit<Pape
       </div>
       {failedLine && (
         <p className="text-sm" style={{ color: 'var(--warn-text)' }}>
-          {failedLine}
+          <PaperText>{failedLine}</PaperText>
           {!isAnswered(paper) && (
             <>
               {' '}
               <RegenerateButton
+                paper={paper}
                 regenerating={regenerating}
                 onRegenerate={onRegenerate}
                 busyText="Gerando a aula de novo..."
@@ -223,7 +239,7 @@ function LectureOutline({ paper, regenerating, onRegenerate, studio }: Omit<Pape
             <SectionCard index={i} onOpen={studio ? () => studio.open(i, 'aula') : undefined}>
               <span className="flex items-start justify-between gap-2">
                 <span className="min-w-0 text-sm font-medium break-words" style={{ color: 'var(--color-text)' }}>
-                  {section.title}
+                  <PaperText>{section.title}</PaperText>
                 </span>
                 <span className="n-chip n-chip-accent shrink-0">{sectionPageLabel(section)}</span>
               </span>
@@ -280,13 +296,13 @@ function Prerequisites({ paper, studio }: { paper: PaperReview; studio: StudioLi
       <ul className="grid grid-cols-1 gap-2 md:grid-cols-2">
         {concepts.map((concept, i) => {
           const importance = importanceStyle(concept.importance);
-          const creating = studio !== null && studio.creatingTrackKey === concept.name;
+          const creating = studio !== null && studio.creatingTrackKeys.has(concept.name);
           return (
             <li key={concept.id ?? i} className="flex min-w-0 flex-col gap-2 rounded-lg border p-3" style={{ borderColor: hairline }}>
               <div className="flex items-start justify-between gap-2">
                 <div className="min-w-0">
                   <p className="text-sm font-medium break-words" style={{ color: 'var(--color-text)' }}>
-                    {concept.name}
+                    <PaperText>{concept.name}</PaperText>
                   </p>
                   <p className="text-[11px]" style={muted}>
                     {concept.domain ? `${concept.domain} · ` : ''}Pág. {concept.page ?? 1}

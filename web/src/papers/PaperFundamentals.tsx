@@ -1,11 +1,10 @@
 // The studio's tab "fundamentos": the paper's prerequisite concepts as a knowledge graph measured
 // by the verification answers, and one card per concept to zoom into it or make a study track.
 import { useMemo } from 'react';
-import { inlineMarkdown } from '../study/kit/inlineMarkdown';
 import { KnowledgeGraph } from '../study/kit/KnowledgeGraph';
-import { MathText } from '../study/kit/MathText';
 import { ImportanceChip } from './ImportanceChip';
 import type { PaperReview } from './paperRecords';
+import { PaperText } from './PaperText';
 import { prerequisiteGraphGroup } from './paperVerification';
 import type { PaperStudioController } from './usePaperStudio';
 import { graphNodeZoomRequest, prerequisiteZoomRequest } from './zoomRequest';
@@ -42,21 +41,25 @@ export function PaperFundamentals({ studio, paper }: Props) {
           {concepts.map((c, i) => (
             <li key={c.id ?? `${c.name}-${i}`} className="n-card flex flex-col gap-2 p-4">
               <div className="flex flex-wrap items-start gap-2">
-                <h3 className="min-w-0 flex-1 text-sm font-semibold">{c.name}</h3>
+                <h3 className="min-w-0 flex-1 text-sm font-semibold">
+                  <PaperText>{c.name}</PaperText>
+                </h3>
                 <ImportanceChip importance={c.importance} />
               </div>
               <p className="text-xs text-[var(--color-neutral-400)]">
                 {c.domain} · Página {c.page || 1} do PDF
               </p>
               {Array.isArray(c.parents) && c.parents.length > 0 ? (
-                <p className="text-xs text-[var(--color-neutral-300)]">Depende de: {c.parents.join(', ')}</p>
+                <p className="text-xs text-[var(--color-neutral-300)]">
+                  Depende de: <PaperText>{c.parents.join(', ')}</PaperText>
+                </p>
               ) : null}
               <div className="text-sm text-[var(--color-neutral-300)]">
-                <MathText inlineRenderer={inlineMarkdown}>{c.why_needed}</MathText>
+                <PaperText>{c.why_needed}</PaperText>
               </div>
               {c.intuition_md ? (
                 <div className="rounded-md bg-[var(--color-accent-900)] p-2 text-xs text-[var(--color-accent-100)]">
-                  Intuição: <MathText inlineRenderer={inlineMarkdown}>{c.intuition_md}</MathText>
+                  Intuição: <PaperText>{c.intuition_md}</PaperText>
                 </div>
               ) : null}
               <div className="mt-auto flex flex-wrap gap-1.5">
@@ -73,10 +76,10 @@ export function PaperFundamentals({ studio, paper }: Props) {
                 <button
                   type="button"
                   className="n-btn n-btn-ghost"
-                  disabled={studio.creatingTrackKey === c.name}
+                  disabled={studio.creatingTrackKeys.has(c.name)}
                   onClick={() => void studio.createTrack({ concept_name: c.name, why_needed: c.why_needed ?? '', domain: c.domain ?? '' })}
                 >
-                  {studio.creatingTrackKey === c.name ? 'Criando trilha...' : 'Criar Trilha em Estudo'}
+                  {studio.creatingTrackKeys.has(c.name) ? 'Criando trilha...' : 'Criar Trilha em Estudo'}
                 </button>
               </div>
             </li>

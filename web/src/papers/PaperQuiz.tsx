@@ -1,9 +1,8 @@
 // The studio's tabs "verificacao" (the quiz, answered once) and "sintese" (the score, each
 // question's mark with the lecturer's explanation, and the track made from the paper).
 import { CheckCircleIcon } from '@phosphor-icons/react';
-import { inlineMarkdown } from '../study/kit/inlineMarkdown';
-import { MathText } from '../study/kit/MathText';
 import { isAnswered, type PaperReview } from './paperRecords';
+import { PaperText } from './PaperText';
 import { isRightAnswer } from './paperVerification';
 import type { PaperStudioController } from './usePaperStudio';
 
@@ -15,7 +14,7 @@ interface Props {
 export const NO_QUESTIONS_TEXT =
   'Este artigo não tem questões porque a aula não foi gerada. Sem aula não há o que verificar, nem EXP a receber.';
 
-const md = (text: unknown) => <MathText inlineRenderer={inlineMarkdown}>{text}</MathText>;
+const md = (text: unknown) => <PaperText>{text}</PaperText>;
 const letter = (i: number) => String.fromCharCode(65 + i);
 
 export function PaperVerification({ studio, paper }: Props) {

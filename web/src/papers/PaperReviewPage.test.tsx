@@ -40,6 +40,13 @@ describe('PaperReviewPage', () => {
     expect(fakeApi.callsOf('getPaperReview')).toEqual([['a']]);
   });
 
+  it('typesets TeX in a paper title of the library', async () => {
+    serve([makePaper({ id: 'a', title: 'Decaimento $e^{-t}$' })]);
+    render(<PaperReviewPage />);
+    await settle();
+    expect(within(library()).getByRole('button').querySelector('.katex')).not.toBeNull();
+  });
+
   it('shows the empty library and the empty detail for a non-list answer', async () => {
     fakeApi.answer('listPaperReviews', { detail: 'ok' });
     render(<PaperReviewPage />);
@@ -214,6 +221,59 @@ describe('PaperReviewPage', () => {
     expect(screen.getByText('Roteiro da Aula (1 seções · 1 passos no PDF)')).toBeInTheDocument();
   });
 
+  it('keeps the detail on the chosen paper while another one regenerates', async () => {
+    const failedA = makeFailedPaper(['Método'], { id: 'fa', title: 'Primeiro sem aula' });
+    const failedB = makeFailedPaper(['Método'], { id: 'fb', title: 'Segundo sem aula' });
+    const papers = [failedA, failedB];
+    serve(papers);
+    render(<PaperReviewPage />);
+    await settle();
+    const regenerate = fakeApi.hold('regeneratePaperReview');
+    fireEvent.click(screen.getAllByRole('button', { name: 'Gerar a aula de novo' })[0]);
+    await settle();
+    const detailB = fakeApi.hold('getPaperReview');
+    fireEvent.click(paperButton('Segundo sem aula'));
+    papers[0] = makePaper({ id: 'fa', title: 'Primeiro sem aula', sections: [makeSection({ title: 'Método' })] });
+    regenerate.resolve({});
+    await settle();
+    detailB.resolve(failedB);
+    await settle();
+    expect(heading()).toHaveTextContent('Segundo sem aula');
+    expect(screen.queryByText('Carregando estrutura do artigo...')).not.toBeInTheDocument();
+    // The regeneration belongs to the first paper: the second one's buttons stay its own.
+    expect(screen.getAllByRole('button', { name: 'Gerar a aula de novo' })[0]).toBeEnabled();
+    expect(fakeApi.callsOf('getPaperReview').map(([id]) => id)).toEqual(['fa', 'fb']);
+
+    fireEvent.click(paperButton('Primeiro sem aula'));
+    await settle();
+    expect(heading()).toHaveTextContent('Primeiro sem aula');
+    expect(screen.getByText('Roteiro da Aula (1 seções · 1 passos no PDF)')).toBeInTheDocument();
+  });
+
+  it('shows no other paper under a selection whose detail failed, and retries it', async () => {
+    serve([makePaper({ id: 'a', title: 'Primeiro' }), makePaper({ id: 'b', title: 'Segundo' })]);
+    render(<PaperReviewPage />);
+    await settle();
+    fakeApi.failOnce('getPaperReview', 503, 'Serviço fora do ar');
+    fireEvent.click(paperButton('Segundo'));
+    await settle();
+    expect(alertText()).toBe('Serviço fora do ar');
+    fireEvent.click(screen.getByRole('button', { name: 'OK' }));
+    expect(paperButton('Segundo')).toHaveAttribute('aria-pressed', 'true');
+    expect(screen.queryByRole('heading', { level: 2, name: 'Primeiro' })).not.toBeInTheDocument();
+    expect(screen.queryByRole('button', { name: 'Remover artigo' })).not.toBeInTheDocument();
+    expect(screen.getByText('Falha ao abrir os detalhes do artigo.')).toBeInTheDocument();
+
+    fireEvent.click(screen.getByRole('button', { name: 'Tentar novamente' }));
+    await settle();
+    expect(heading()).toHaveTextContent('Segundo');
+    fireEvent.click(screen.getByRole('button', { name: 'Remover artigo' }));
+    await settle();
+    fireEvent.click(within(screen.getByRole('alertdialog')).getByRole('button', { name: 'Remover' }));
+    await settle();
+    expect(fakeApi.callsOf('deletePaperReview')).toEqual([['b']]);
+  });
+
   it('alerts a failed regeneration with its message', async () => {
     serve([makeFailedPaper([], { id: 'f' })]);
     fakeApi.fail('regeneratePaperReview', 500, 'Gerador ocupado');
@@ -227,7 +287,7 @@ describe('PaperReviewPage', () => {
 });
 
 describe('PaperDetail', () => {
-  const studio = (): StudioLinks => ({ open: vi.fn(), askPrerequisiteZoom: vi.fn(), createTrack: vi.fn(), creatingTrackKey: null });
+  const studio = (): StudioLinks => ({ open: vi.fn(), askPrerequisiteZoom: vi.fn(), createTrack: vi.fn(), creatingTrackKeys: new Set<string>() });
   const renderDetail = (paper: PaperReview, links: StudioLinks | null = studio(), regenerating = false) =>
     render(<PaperDetail paper={paper} loading={false} regenerating={regenerating} onRegenerate={vi.fn()} onDelete={vi.fn()} studio={links} />);
 
@@ -277,7 +337,7 @@ describe('PaperDetail', () => {
   });
 
   it('shows prerequisites with their chip, an unknown importance as "Essencial", and the busy track button', () => {
-    const links = { ...studio(), creatingTrackKey: 'Variância' };
+    const links = { ...studio(), creatingTrackKeys: new Set(['Variância']) };
     renderDetail(
       makePaper({
         prerequisites_dag: [
@@ -293,6 +353,20 @@ describe('PaperDetail', () => {
     expect(within(variance).getByRole('button', { name: 'Criando trilha...' })).toBeDisabled();
     expect(within(graphs).getByText('Essencial')).toBeInTheDocument();
     expect(within(graphs).getByRole('button', { name: 'Criar Trilha de Estudo' })).toBeEnabled();
+  });
+
+  it('typesets TeX in the titles of the paper, its sections and its concepts', () => {
+    const paper = makePaper({
+      title: 'Decaimento $e^{-t}$',
+      sections: [makeSection({ title: 'Modelo \\frac{1}{2}' })],
+      prerequisites_dag: [makeConcept({ name: 'Soma $\\sum x$' })],
+    });
+    const { container } = renderDetail(paper);
+    const typeset = (element: Element | null) => element?.querySelector('.katex') ?? null;
+    expect(typeset(screen.getByRole('heading', { level: 2 }))).not.toBeNull();
+    expect(typeset(container.querySelector('[data-section-index="0"]'))).not.toBeNull();
+    expect(typeset(screen.getByRole('region', { name: 'Fundamentos e pré-requisitos do artigo' }).querySelector('li p'))).not.toBeNull();
+    expect(container.textContent).not.toContain('$');
   });
 
   it('renders formulas and markdown of service text, never its HTML', () => {

@@ -19,16 +19,22 @@ export default function PaperReviewPage() {
   const [detail, setDetail] = useState<PaperReview | null>(null);
   const [listLoading, setListLoading] = useState(true);
   const [detailLoading, setDetailLoading] = useState(false);
+  const [detailFailed, setDetailFailed] = useState(false);
   const [busy, setBusy] = useState(false);
   const [arxivText, setArxivText] = useState('');
   const [depth, setDepth] = useState(DEFAULT_PAPER_LEVEL);
-  const [regenerating, setRegenerating] = useState(false);
+  // The papers whose lecture is being generated again: each shows its own state.
+  const [regenerating, setRegenerating] = useState<ReadonlySet<PaperId>>(() => new Set());
 
   // Mirrors read by the handlers between renders: the selection (a detail answer for a paper no
-  // longer selected is dropped), the list, the busy guard and whether the page is still mounted.
+  // longer selected is dropped), the detail and whether it failed, the list, the busy guard and
+  // whether the page is still mounted.
   const selected = useRef<PaperId | null>(null);
+  const detailNow = useRef<PaperReview | null>(null);
+  const failedNow = useRef(false);
   const detailRequest = useRef(0);
   const papersNow = useRef<PaperReview[]>([]);
+  const regeneratingNow = useRef<ReadonlySet<PaperId>>(new Set());
   const busyNow = useRef(false);
   const live = useRef(true);
   const detailColumn = useRef<HTMLDivElement>(null);
@@ -54,42 +60,64 @@ export default function PaperReviewPage() {
     setPapers(list);
   }, []);
 
+  const markFailed = useCallback((failed: boolean) => {
+    failedNow.current = failed;
+    setDetailFailed(failed);
+  }, []);
+
+  const showDetail = useCallback((paper: PaperReview | null) => {
+    detailNow.current = paper;
+    setDetail(paper);
+    paperLoaded.current(paper);
+  }, []);
+
+  // Only the selected paper's load changes the detail: a load for another paper (a regeneration
+  // that ends after the user moved on) starts nothing, and a later load supersedes an earlier one.
   const loadPaperDetail = useCallback(
     async (id: PaperId) => {
+      if (selected.current !== id) return;
       const request = ++detailRequest.current;
       const current = () => live.current && request === detailRequest.current && selected.current === id;
       setDetailLoading(true);
+      markFailed(false);
       try {
         const paper = (await api.getPaperReview(id)) as PaperReview;
-        if (current()) {
-          const loaded = paper && typeof paper === 'object' ? paper : null;
-          setDetail(loaded);
-          paperLoaded.current(loaded);
-        }
+        if (current()) showDetail(paper && typeof paper === 'object' ? paper : null);
       } catch (error) {
-        if (current()) alert(error, PAPER_TEXTS.detailFailed);
+        if (current()) {
+          markFailed(true);
+          alert(error, PAPER_TEXTS.detailFailed);
+        }
       } finally {
         if (current()) setDetailLoading(false);
       }
     },
-    [alert],
+    [alert, markFailed, showDetail],
   );
 
-  /** Changes the selection; a new selection loads its detail, none empties it. */
+  /**
+   * Changes the selection. A new selection drops the detail of the paper before it at once (so
+   * nothing of it shows or acts under the new one) and loads its own; none empties the detail.
+   * Choosing the selected paper again loads it once more when its detail failed.
+   */
   const select = useCallback(
     (id: PaperId | null) => {
-      if (id === selected.current) return;
+      if (id === selected.current) {
+        if (id !== null && failedNow.current) void loadPaperDetail(id);
+        return;
+      }
       selected.current = id;
       setSelectedId(id);
+      if (detailNow.current !== null && String(detailNow.current.id) !== id) showDetail(null);
       if (id === null) {
         detailRequest.current += 1;
-        setDetail(null);
         setDetailLoading(false);
+        markFailed(false);
       } else {
         void loadPaperDetail(id);
       }
     },
-    [loadPaperDetail],
+    [loadPaperDetail, markFailed, showDetail],
   );
 
   // Below the large breakpoint the detail sits under the library: a pick there brings it into view.
@@ -192,27 +220,37 @@ export default function PaperReviewPage() {
     [alert, replaceList, select, showConfirm],
   );
 
-  const regenerateLecture = useCallback(async () => {
-    const id = selected.current;
-    if (id === null) return;
-    setRegenerating(true);
-    try {
-      await api.regeneratePaperReview(id);
-      await loadPaperDetail(id);
-      const list = await api.listPaperReviews();
-      if (Array.isArray(list) && live.current) replaceList(asPaperList(list));
-    } catch (error) {
-      alert(error, PAPER_TEXTS.regenerateFailed);
-    } finally {
-      if (live.current) setRegenerating(false);
-    }
-  }, [alert, loadPaperDetail, replaceList]);
+  // The paper whose detail asked: it is the selected one, or nothing happens.
+  const regenerateLecture = useCallback(
+    async (id: PaperId) => {
+      if (id !== selected.current || regeneratingNow.current.has(id)) return;
+      const mark = (on: boolean) => {
+        const next = new Set(regeneratingNow.current);
+        if (on) next.add(id);
+        else next.delete(id);
+        regeneratingNow.current = next;
+        if (live.current) setRegenerating(next);
+      };
+      mark(true);
+      try {
+        await api.regeneratePaperReview(id);
+        await loadPaperDetail(id);
+        const list = await api.listPaperReviews();
+        if (Array.isArray(list) && live.current) replaceList(asPaperList(list));
+      } catch (error) {
+        alert(error, PAPER_TEXTS.regenerateFailed);
+      } finally {
+        mark(false);
+      }
+    },
+    [alert, loadPaperDetail, replaceList],
+  );
 
   // The paper studio's state and overlay mount here: `studio` gives the detail its buttons (open at
   // a section and tab, prerequisite zoom, study track).
   const paperStudio = usePaperStudio({ paper: detail, setPaper: setDetail, reloadList: loadPaperList, showAlert });
   paperLoaded.current = paperStudio.paperLoaded;
-  const { open: openStudio, askZoom, createTrack, creatingTrackKey } = paperStudio;
+  const { open: openStudio, askZoom, createTrack, creatingTrackKeys } = paperStudio;
   const studio = useMemo<StudioLinks>(
     () => ({
       open: openStudio,
@@ -221,9 +259,9 @@ export default function PaperReviewPage() {
         void askZoom(prerequisiteZoomRequest(concept));
       },
       createTrack: (concept) => void createTrack({ concept_name: concept.name, why_needed: concept.why_needed ?? '', domain: concept.domain ?? '' }),
-      creatingTrackKey,
+      creatingTrackKeys,
     }),
-    [openStudio, askZoom, createTrack, creatingTrackKey],
+    [openStudio, askZoom, createTrack, creatingTrackKeys],
   );
   const studioOverlay = paperStudio.isOpen && detail ? <PaperStudio studio={paperStudio} paper={detail} /> : null;
 
@@ -245,7 +283,9 @@ export default function PaperReviewPage() {
         <PaperDetail
           paper={detail}
           loading={detailLoading}
-          regenerating={regenerating}
+          failed={detailFailed}
+          onRetry={() => selectedId !== null && void loadPaperDetail(selectedId)}
+          regenerating={detail !== null && regenerating.has(String(detail.id))}
           onRegenerate={regenerateLecture}
           onDelete={deletePaper}
           studio={studio}

@@ -3,7 +3,7 @@ import userEvent from '@testing-library/user-event';
 import { useEffect, useState } from 'react';
 import { beforeEach, describe, expect, it, vi } from 'vitest';
 import { fakeApi } from '../test/fakeApi';
-import { makePaper, makeSection } from '../test/paperRecords';
+import { makeConcept, makePaper, makeSection } from '../test/paperRecords';
 import { settle } from '../test/settle';
 import type { PaperReview, PaperZoom } from './paperRecords';
 import { PaperStudio } from './PaperStudio';
@@ -19,7 +19,9 @@ let alerts: string[];
 let reloads: unknown[];
 let clock: number;
 
-function Harness({ initial, tab = 'aula' }: { initial: PaperReview; tab?: StudioTab }) {
+// The page's part: the paper state, the studio opened once at section 0 on `tab` (or shown on
+// `tab` without an opening), and a way back in once it is closed.
+function Harness({ initial, tab = 'aula', opened = true }: { initial: PaperReview; tab?: StudioTab; opened?: boolean }) {
   const [paper, setPaper] = useState<PaperReview | null>(initial);
   const studio = usePaperStudio({
     paper,
@@ -29,13 +31,23 @@ function Harness({ initial, tab = 'aula' }: { initial: PaperReview; tab?: Studio
     playerDeps: { audio: null, speech: null },
     now: () => clock,
   });
-  const { paperLoaded, open } = studio;
+  const { paperLoaded, open, setTab } = studio;
   useEffect(() => {
     paperLoaded(initial);
-    open(0, tab);
-  }, [initial, tab, paperLoaded, open]);
-  return paper && studio.isOpen ? <PaperStudio studio={studio} paper={paper} /> : null;
+    if (opened) open(0, tab);
+    else setTab(tab);
+  }, [initial, tab, opened, paperLoaded, open, setTab]);
+  if (!paper) return null;
+  if (studio.isOpen || !opened) return <PaperStudio studio={studio} paper={paper} />;
+  return (
+    <button type="button" onClick={() => open(1, 'aula')}>
+      Reabrir na seção 2
+    </button>
+  );
 }
+
+/** The header line under the title: the section and the position in the lecture. */
+const lectureWhere = () => screen.getByText((_, el) => el?.tagName === 'P' && / · Passo \d+\/\d+$/.test(el.textContent ?? ''));
 
 const questions = [0, 1, 2, 3].map((i) => ({ prompt: `Pergunta ${i + 1}`, options: ['a', 'b', 'c'], answer_index: 1, explanation: `Porque ${i + 1}` }));
 
@@ -117,8 +129,38 @@ describe('the verification', () => {
   });
 
   it('counts 60 seconds when the studio never recorded its opening', async () => {
-    const { studySeconds } = await import('./paperVerification');
-    expect(studySeconds(clock, null)).toBe(60);
+    const user = userEvent.setup();
+    const paper = makePaper({ questions });
+    render(<Harness initial={paper} tab="verificacao" opened={false} />);
+    clock += 3_000;
+    await user.click(screen.getByTestId('submit-paper-quiz-btn'));
+    await settle();
+    expect(fakeApi.callsOf('answerPaperReview')).toEqual([[paper.id, [-1, -1, -1, -1], 60]]);
+  });
+});
+
+describe('study tracks from the fundamentals', () => {
+  it('follows each concept’s creation apart, so neither can be asked twice nor cleared by the other', async () => {
+    const user = userEvent.setup();
+    const concepts = [makeConcept({ name: 'Variância' }), makeConcept({ name: 'Regressão' })];
+    render(<Harness initial={makePaper({ prerequisites_dag: concepts })} tab="fundamentos" />);
+    const card = (name: string) => within(screen.getByRole('list', { name: 'Fundamentos do artigo' })).getByText(name).closest('li')!;
+    const trackButton = (name: string) => within(card(name)).getByRole('button', { name: /Criar Trilha em Estudo|Criando trilha/ });
+    const first = fakeApi.hold('createTrackFromPaperConcept');
+    await user.click(trackButton('Variância'));
+    const second = fakeApi.hold('createTrackFromPaperConcept');
+    await user.click(trackButton('Regressão'));
+    expect(trackButton('Variância')).toHaveTextContent('Criando trilha...');
+    expect(trackButton('Variância')).toBeDisabled();
+    first.resolve({ track: { id: 'trk-1' } });
+    await settle();
+    expect(trackButton('Variância')).toHaveTextContent('Criar Trilha em Estudo');
+    expect(trackButton('Regressão')).toHaveTextContent('Criando trilha...');
+    expect(trackButton('Regressão')).toBeDisabled();
+    second.resolve({ track: { id: 'trk-2' } });
+    await settle();
+    expect(trackButton('Regressão')).toBeEnabled();
+    expect(fakeApi.callsOf('createTrackFromPaperConcept').map(([, body]) => (body as { concept_name: string }).concept_name)).toEqual(['Variância', 'Regressão']);
   });
 });
 
@@ -156,6 +198,29 @@ describe('the cognitive zoom', () => {
     expect(screen.getByText(/Clique em qualquer parágrafo do PDF/)).toBeInTheDocument();
   });
 
+  it('keeps an answer without an id out of the zooms and stays up for the next zoom', async () => {
+    const user = userEvent.setup();
+    render(<Harness initial={makePaper({ zooms: [], zoom_count: 0 })} />);
+    fakeApi.answerOnce('askPaperCognitiveZoom', null);
+    await user.click(screen.getByRole('button', { name: 'Exemplo Numérico Concreto' }));
+    await settle();
+    expect(alerts).toEqual(['Falha ao executar o Zoom Cognitivo.']);
+    expect(screen.getByRole('button', { name: 'Zoom Cognitivo (0)' })).toBeInTheDocument();
+
+    fakeApi.answerOnce('askPaperCognitiveZoom', { concept_name: 'Sem id' });
+    await user.click(screen.getByRole('button', { name: 'Explicação da Seção' }));
+    await user.click(screen.getByRole('button', { name: 'Exemplo Numérico Concreto' }));
+    await settle();
+    expect(screen.getByRole('button', { name: 'Zoom Cognitivo (0)' })).toBeInTheDocument();
+
+    fakeApi.answerOnce('askPaperCognitiveZoom', zoom({ id: 'z9', concept_name: 'Exemplo' }));
+    await user.click(screen.getByRole('button', { name: 'Explicação da Seção' }));
+    await user.click(screen.getByRole('button', { name: 'Exemplo Numérico Concreto' }));
+    await settle();
+    expect(screen.getByRole('button', { name: 'Zoom Cognitivo (1)' })).toBeInTheDocument();
+    expect(screen.getByRole('button', { name: 'Nv.1: Exemplo' })).toHaveAttribute('aria-current', 'true');
+  });
+
   it('turns the zoom into a review card and a track one level below the paper', async () => {
     const user = userEvent.setup();
     const paper = makePaper({ level: 7, zooms: [zoom()], zoom_count: 1 });
@@ -177,21 +242,93 @@ describe('the cognitive zoom', () => {
   });
 });
 
-it('closing keeps the tab, mode and drawer; the lecture controls follow the position', async () => {
+it('lets paper text link only to the web in the text panel, the drawer, the fundamentals and the quiz', async () => {
+  const user = userEvent.setup();
+  const links = (tag: string) => `${tag}: [interno](/admin), [âncora](#x) e [fonte ${tag}](https://exemplo.org/${tag})`;
+  const paper = makePaper({
+    sections: [makeSection({ key_takeaway: links('ideia'), professor_md: links('professor'), symbols: [{ symbol: 'h', meaning: links('símbolo'), intuition: links('intuição') }] })],
+    zooms: [zoom({ answer_md: links('resposta'), sub_concepts: [{ name: 'Base', why: links('porquê'), question_hint: '' }] })],
+    zoom_count: 1,
+    prerequisites_dag: [makeConcept({ why_needed: links('fundamento'), intuition_md: links('analogia') })],
+    questions: [{ prompt: links('pergunta'), options: [links('opção'), 'b'], answer_index: 0, explanation: links('explicação') }],
+    answered_at: '2025-05-01',
+    answers: [1],
+  } as Partial<PaperReview>);
+  render(<Harness initial={paper} />);
+  const overlay = () => screen.getByTestId('paper-session-overlay');
+  const seen = new Set<string>();
+  const collect = () => overlay().querySelectorAll('a').forEach((a) => seen.add(a.getAttribute('href') ?? ''));
+  collect();
+  await user.click(screen.getByRole('button', { name: 'Zoom Cognitivo (1)' }));
+  collect();
+  for (const tab of [/02/, /03/, /04/]) {
+    await user.click(screen.getByRole('tab', { name: tab }));
+    collect();
+  }
+  const tags = ['ideia', 'professor', 'símbolo', 'intuição', 'resposta', 'porquê', 'fundamento', 'analogia', 'pergunta', 'opção', 'explicação'];
+  expect([...seen].sort()).toEqual(tags.map((tag) => `https://exemplo.org/${tag}`).sort());
+});
+
+it('typesets TeX in the titles of the paper, its sections, its concepts and its zooms', async () => {
+  const user = userEvent.setup();
+  const paper = makePaper({
+    title: 'Decaimento $e^{-t}$',
+    sections: [makeSection({ title: 'Modelo $h$' })],
+    prerequisites_dag: [makeConcept({ name: 'Soma $\\sum x$', parents: ['Base $b$'] })],
+    zooms: [zoom({ concept_name: 'Termo $2^{-1}$', sub_concepts: [{ name: 'Expoente $n$', why: '', question_hint: '' }] })],
+    zoom_count: 1,
+  });
+  render(<Harness initial={paper} />);
+  const overlay = screen.getByTestId('paper-session-overlay');
+  const typeset = (element: Element | null | undefined) => element?.querySelector('.katex') ?? null;
+  expect(typeset(within(overlay).getAllByRole('heading', { level: 2 })[0])).not.toBeNull();
+  expect(typeset(lectureWhere())).not.toBeNull();
+  expect(typeset(within(screen.getByRole('group', { name: 'Seções da aula' })).getByRole('button'))).not.toBeNull();
+  expect(typeset(within(overlay).getByRole('heading', { level: 3 }))).not.toBeNull();
+  await user.click(screen.getByRole('button', { name: 'Zoom Cognitivo (1)' }));
+  const drawer = screen.getByTestId('cognitive-zoom-drawer');
+  expect(typeset(within(drawer).getByRole('heading', { level: 3 }))).not.toBeNull();
+  expect(typeset(within(drawer).getByRole('button', { name: /^Nv\.1/ }))).not.toBeNull();
+  expect(typeset(within(drawer).getByRole('button', { name: /Zoom \+1/ }))).not.toBeNull();
+  expect(overlay.textContent).not.toContain('$');
+  await user.click(screen.getByRole('tab', { name: /02/ }));
+  const card = within(screen.getByRole('list', { name: 'Fundamentos do artigo' })).getByRole('listitem');
+  expect(typeset(within(card).getByRole('heading', { level: 3 }))).not.toBeNull();
+  expect(typeset(within(card).getByText(/Depende de/))).not.toBeNull();
+  expect(card.textContent).not.toContain('$');
+});
+
+it('closing keeps the mode, layout, drawer and zoom; reopening sets section, step and tab; the controls follow the position', async () => {
   const user = userEvent.setup();
   const sections = [makeSection({ title: 'Um' }), makeSection({ title: 'Dois', presentation_steps: [] })];
-  render(<Harness initial={makePaper({ sections })} />);
-  expect(screen.getByText(/Um · Passo 1\/\d+/)).toBeInTheDocument();
+  render(<Harness initial={makePaper({ sections, zooms: [zoom()], zoom_count: 1 })} />);
+  expect(lectureWhere()).toHaveTextContent(/^Um · Passo 1\/\d+$/);
   expect(screen.getByRole('button', { name: 'Passo anterior da aula' })).toBeDisabled();
   await user.click(screen.getByRole('button', { name: 'Próximo passo da aula' }));
-  expect(screen.getByText(/Dois · Passo 2\/2/)).toBeInTheDocument();
+  expect(lectureWhere()).toHaveTextContent(/^Dois · Passo 2\/2$/);
   expect(screen.getByRole('button', { name: 'Próximo passo da aula' })).toBeDisabled();
   await user.click(screen.getByRole('button', { name: 'Rigor e Equações' }));
   expect(screen.getByRole('button', { name: 'Rigor e Equações' })).toHaveAttribute('aria-pressed', 'true');
+  await user.click(screen.getByRole('button', { name: 'Foco no Texto' }));
+  await user.click(screen.getByRole('button', { name: 'Zoom Cognitivo (1)' }));
+  expect(screen.getByRole('heading', { name: 'Meia-vida' })).toBeInTheDocument();
+  await user.click(screen.getByRole('button', { name: 'Explicação da Seção' }));
   await user.click(screen.getByRole('button', { name: 'Ir para Verificação' }));
   expect(screen.getByRole('tab', { name: /03/ })).toHaveAttribute('aria-selected', 'true');
+  await user.click(screen.getByRole('tab', { name: /01/ }));
+  await user.click(screen.getByRole('button', { name: 'Zoom Cognitivo (1)' }));
+  await user.click(screen.getByRole('tab', { name: /04/ }));
   await act(async () => {
     screen.getByRole('button', { name: /Voltar/ }).click();
   });
   expect(screen.queryByTestId('paper-session-overlay')).not.toBeInTheDocument();
+
+  await user.click(screen.getByRole('button', { name: 'Reabrir na seção 2' }));
+  expect(screen.getByRole('tab', { name: /01/ })).toHaveAttribute('aria-selected', 'true');
+  expect(lectureWhere()).toHaveTextContent(/^Dois · Passo 2\/2$/);
+  expect(screen.getByRole('button', { name: 'Foco no Texto' })).toHaveAttribute('aria-pressed', 'true');
+  expect(screen.queryByLabelText('Foco do palco')).not.toBeInTheDocument();
+  expect(screen.getByRole('heading', { name: 'Meia-vida' })).toBeInTheDocument();
+  await user.click(screen.getByRole('button', { name: 'Explicação da Seção' }));
+  expect(screen.getByRole('button', { name: 'Rigor e Equações' })).toHaveAttribute('aria-pressed', 'true');
 });

@@ -15,6 +15,7 @@ import { useEffect, useRef } from 'react';
 import { PaperFundamentals } from './PaperFundamentals';
 import { PaperSynthesis, PaperVerification } from './PaperQuiz';
 import type { PaperReview } from './paperRecords';
+import { PaperText } from './PaperText';
 import { PdfStage } from './PdfStage';
 import { StudioTextPanel } from './StudioTextPanel';
 import { LECTURE_SPEEDS, STUDIO_LAYOUTS, STUDIO_TABS, type StudioLayout } from './studioOptions';
@@ -59,11 +60,18 @@ export function PaperStudio({ studio, paper }: PaperStudioProps) {
           <ArrowLeftIcon aria-hidden="true" /> Voltar
         </button>
         <div className="min-w-0 flex-1">
-          <h2 className="truncate text-sm font-semibold md:text-base">{paper.title}</h2>
+          <h2 className="truncate text-sm font-semibold md:text-base">
+            <PaperText>{paper.title}</PaperText>
+          </h2>
           <p className="truncate text-xs text-[var(--color-neutral-400)]">
-            {hasSections
-              ? `${currentSection?.title || 'Aula Guiada'} · Passo ${position + 1}/${Math.max(1, steps.length)}`
-              : 'Leitura do PDF, sem aula gerada'}
+            {hasSections ? (
+              <>
+                <PaperText>{currentSection?.title || 'Aula Guiada'}</PaperText>
+                {` · Passo ${position + 1}/${Math.max(1, steps.length)}`}
+              </>
+            ) : (
+              'Leitura do PDF, sem aula gerada'
+            )}
           </p>
         </div>
         {hasSections ? (

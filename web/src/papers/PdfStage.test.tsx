@@ -292,6 +292,27 @@ describe('the lecture strip', () => {
     expect(screen.getByTestId('lecture-progress').style.width).toBe('50%');
   });
 
+  it('typesets TeX in the step title and, without one, in the section title', () => {
+    const section = makeSection({ title: 'Seção $h$', presentation_steps: [makeStep({ title: 'Passo $x^2$' }), makeStep({ title: '' })] });
+    const { container, rerender } = renderStage({ paper: paperWith({}, section), activeSection: section });
+    const strip = () => screen.getByText('Professor · Pág. 1').parentElement!;
+    expect(strip().querySelector('.katex')).not.toBeNull();
+    rerender({ activeStepIndex: 1 });
+    expect(strip().querySelector('.katex')).not.toBeNull();
+    expect(container.textContent).not.toContain('$');
+  });
+
+  it('lets the narration and the margin notes link only to the web', () => {
+    const text = '[interno](/admin), [âncora](#x) e [fonte](https://exemplo.org/a)';
+    const section = makeSection({
+      presentation_steps: [makeStep({ speech_md: text, agent_annotations: [{ id: 'm', kind: 'margin_note', rect: [0.1, 0.1, 0.5, 0.2], text }] })],
+    });
+    const note = { id: 'usr-1-aaaaa', page: 1, kind: 'note', rect: [0.1, 0.5, 0.5, 0.55], color: '#f3b34c', created_at: '', text } as UserAnnotation;
+    const { container } = renderStage({ paper: paperWith({ user_annotations: [note] }, section), activeSection: section });
+    expect(screen.getByText('Notas na Margem (2)')).toBeInTheDocument();
+    expect([...container.querySelectorAll('a')].map((a) => a.getAttribute('href'))).toEqual(Array(3).fill('https://exemplo.org/a'));
+  });
+
   it('is absent for a section without steps', () => {
     renderStage({ paper: paperWith({}, makeSection({ presentation_steps: [] })) });
     expect(screen.queryByRole('button', { name: 'Apresentar' })).toBeNull();
@@ -379,6 +400,33 @@ describe('the user’s tools', () => {
     fireEvent.click(block);
     expect(onUpdateUserAnnotations).toHaveBeenCalledTimes(1);
     expect(lastList(onUpdateUserAnnotations)[0]).toMatchObject({ kind: 'underline', rect: [0.1, 0.5, 0.9, 0.6] });
+  });
+
+  it.each([
+    ['Grifar', 'a highlight of the box'],
+    ['Zoom Cognitivo', 'a zoom on the box'],
+  ])('makes one outcome of a box drawn inside a block with "%s": %s, no block click after it', (name) => {
+    const { onUpdateUserAnnotations, onTriggerCognitiveZoom } = renderStage({ paper: paperWith() });
+    tool(name);
+    const block = screen.getByText('Segundo parágrafo da página 1.');
+    fireEvent.pointerDown(block, at(0.2, 0.52));
+    fireEvent.pointerMove(block, at(0.5, 0.58));
+    fireEvent.pointerUp(block, at(0.5, 0.58));
+    fireEvent.click(block);
+    const outcomes = [...onUpdateUserAnnotations.mock.calls.map(([list]) => (list as UserAnnotation[]).at(-1)?.rect), ...onTriggerCognitiveZoom.mock.calls.map(([r]) => r.pdf_rect)];
+    expect(outcomes).toEqual([[0.2, 0.52, 0.5, 0.58]]);
+
+    // The next plain click on the block is a block click again, and so is Enter after a box whose
+    // release landed off the block (no click reached it).
+    fireEvent.pointerDown(block, at(0.3, 0.55));
+    fireEvent.pointerUp(block, at(0.3, 0.55));
+    fireEvent.click(block);
+    fireEvent.pointerDown(page(), at(0.05, 0.7));
+    fireEvent.pointerMove(page(), at(0.5, 0.9));
+    fireEvent.pointerUp(page(), at(0.5, 0.9));
+    fireEvent.keyDown(block, { key: 'Enter' });
+    const after = [...onUpdateUserAnnotations.mock.calls.map(([list]) => (list as UserAnnotation[]).at(-1)?.rect), ...onTriggerCognitiveZoom.mock.calls.map(([r]) => r.pdf_rect)];
+    expect(after).toEqual([[0.2, 0.52, 0.5, 0.58], [0.1, 0.5, 0.9, 0.6], [0.05, 0.7, 0.5, 0.9], [0.1, 0.5, 0.9, 0.6]]);
   });
 
   it('pins a note with Enter, cancels with Escape, and keeps the composer across tools', () => {

@@ -118,6 +118,8 @@ export function PdfStage({
   const scrollerRef = useRef<HTMLDivElement>(null);
   const pageRef = useRef<HTMLDivElement>(null);
   const gestureRef = useRef<Gesture | null>(null);
+  // Set when a released box counted: the click that ends the same drag inside a block adds nothing.
+  const boxCounted = useRef(false);
   const pendingCamera = useRef<PageRect | null>(null);
   const live = useRef({ page, zoom, following, pageCount, step });
   live.current = { page, zoom, following, pageCount, step };
@@ -300,6 +302,7 @@ export function PdfStage({
 
   const onPointerDown = (event: ReactPointerEvent<HTMLDivElement>) => {
     if (typeof event.button === 'number' && event.button !== 0) return;
+    boxCounted.current = false;
     if (tool === 'pan') {
       const scroller = scrollerRef.current;
       setLiveGesture({ kind: 'pan', x: event.clientX, y: event.clientY, left: scroller?.scrollLeft ?? 0, top: scroller?.scrollTop ?? 0 });
@@ -340,11 +343,16 @@ export function PdfStage({
       const fields = finishStroke(current.points);
       if (fields) addMark(fields);
     } else if (current.kind === 'box') {
-      applyOutcome(finishBox(current.tool, current.start, current.end, blocks, page));
+      const outcome = finishBox(current.tool, current.start, current.end, blocks, page);
+      boxCounted.current = outcome !== null;
+      applyOutcome(outcome);
     }
   };
 
-  const onBlockClick = (block: PageBlock) => {
+  const onBlockClick = (block: PageBlock, by: BlockActivation) => {
+    const endsBox = by === 'click' && boxCounted.current;
+    boxCounted.current = false;
+    if (endsBox) return;
     if (tool === 'note') {
       setNoteRect(rectOr(block.bbox, [0.08, 0.18, 0.92, 0.3]));
       return;
@@ -355,7 +363,7 @@ export function PdfStage({
   // The block layers are memoised; their click handler stays the same function across renders.
   const blockClickRef = useRef(onBlockClick);
   blockClickRef.current = onBlockClick;
-  const stableBlockClick = useCallback((block: PageBlock) => blockClickRef.current(block), []);
+  const stableBlockClick = useCallback((block: PageBlock, by: BlockActivation) => blockClickRef.current(block, by), []);
 
   const saveNote = (text: string) => {
     const rect = noteRect;
@@ -470,25 +478,27 @@ export function PdfStage({
   );
 }
 
+type BlockActivation = 'click' | 'key';
+
 interface BlockLayerProps {
   blocks: readonly PageBlock[];
   hint: string;
-  onBlockClick: (block: PageBlock) => void;
+  onBlockClick: (block: PageBlock, by: BlockActivation) => void;
 }
 
 // A block answers a click and, for the keyboard, Enter and Space; the click goes no further than it.
-function blockHandlers(block: PageBlock, onBlockClick: (block: PageBlock) => void) {
+function blockHandlers(block: PageBlock, onBlockClick: BlockLayerProps['onBlockClick']) {
   return {
     role: 'button',
     tabIndex: 0,
     onClick: (event: MouseEvent) => {
       event.stopPropagation();
-      onBlockClick(block);
+      onBlockClick(block, 'click');
     },
     onKeyDown: (event: KeyboardEvent) => {
       if (event.key !== 'Enter' && event.key !== ' ') return;
       event.preventDefault();
-      onBlockClick(block);
+      onBlockClick(block, 'key');
     },
   };
 }

@@ -12,11 +12,10 @@ import {
   XIcon,
   type Icon,
 } from '@phosphor-icons/react';
-import { inlineMarkdown } from '../study/kit/inlineMarkdown';
-import { LessonMarkdown } from '../study/kit/LessonMarkdown';
 import { MathText } from '../study/kit/MathText';
 import { useTextSelection } from '../study/kit/useTextSelection';
 import type { PaperReview } from './paperRecords';
+import { PaperMarkdown, PaperText } from './PaperText';
 import { DEEPENING_KINDS, EXPLANATION_MODES, type ExplanationMode } from './studioOptions';
 import type { PaperStudioController } from './usePaperStudio';
 import { ZoomDrawer } from './ZoomDrawer';
@@ -102,7 +101,7 @@ function SectionExplanation({ studio, paper }: Props) {
             className={`n-btn shrink-0 whitespace-nowrap ${i === index ? 'n-btn-primary' : 'n-btn-outline'}`}
             onClick={() => goToSection(i)}
           >
-            {i + 1}. {s.title}
+            {i + 1}. <PaperText>{s.title}</PaperText>
           </button>
         ))}
       </div>
@@ -126,13 +125,15 @@ function SectionExplanation({ studio, paper }: Props) {
       </div>
 
       <article ref={article} className="n-card flex flex-col gap-3 p-4 leading-[1.68]">
-        <h3 className="text-base font-semibold">{section.title}</h3>
+        <h3 className="text-base font-semibold">
+          <PaperText>{section.title}</PaperText>
+        </h3>
         {section.key_takeaway ? (
           <div className="border-b border-[var(--color-divider)] pb-3 text-[13px] text-[var(--color-accent-200)]">
-            <MathText inlineRenderer={inlineMarkdown}>{section.key_takeaway}</MathText>
+            <PaperText>{section.key_takeaway}</PaperText>
           </div>
         ) : null}
-        <LessonMarkdown text={mode.text(section)} />
+        <PaperMarkdown text={mode.text(section)} />
       </article>
 
       {selecao ? (
@@ -159,10 +160,10 @@ function SectionExplanation({ studio, paper }: Props) {
                   <MathText>{sym.symbol}</MathText>
                 </span>
                 <span>
-                  <MathText inlineRenderer={inlineMarkdown}>{sym.meaning}</MathText>
+                  <PaperText>{sym.meaning}</PaperText>
                   {sym.intuition ? (
                     <span className="block text-xs text-[var(--color-neutral-400)]">
-                      Intuição: <MathText inlineRenderer={inlineMarkdown}>{sym.intuition}</MathText>
+                      Intuição: <PaperText>{sym.intuition}</PaperText>
                     </span>
                   ) : null}
                 </span>

@@ -2,10 +2,8 @@
 // its actions (narration, the mark on the page, a review card, a study track), the sub-concepts to
 // go deeper into and a free question about the passage.
 import { ArrowRightIcon, PauseIcon, SpeakerHighIcon } from '@phosphor-icons/react';
-import { inlineMarkdown } from '../study/kit/inlineMarkdown';
-import { LessonMarkdown } from '../study/kit/LessonMarkdown';
-import { MathText } from '../study/kit/MathText';
 import { zoomDepth, type PaperReview, type PaperZoom } from './paperRecords';
+import { PaperMarkdown, PaperText } from './PaperText';
 import type { PaperStudioController } from './usePaperStudio';
 import { questionZoomRequest, subConceptZoomRequest, zoomBreadcrumb } from './zoomRequest';
 
@@ -36,7 +34,7 @@ export function ZoomDrawer({ studio, paper }: Props) {
                 className={`max-w-[150px] truncate rounded px-1.5 py-0.5 ${z.id === zoom.id ? 'bg-[var(--color-accent-800)] text-[var(--color-accent-100)]' : 'text-[var(--color-neutral-300)] hover:underline'}`}
                 onClick={() => studio.showZoom(z)}
               >
-                Nv.{i + 1}: {z.concept_name || 'Trecho'}
+                Nv.{i + 1}: <PaperText>{z.concept_name || 'Trecho'}</PaperText>
               </button>
             </span>
           ))}
@@ -64,14 +62,16 @@ export function ZoomDrawer({ studio, paper }: Props) {
               onClick={() => void studio.askZoom(subConceptZoomRequest(sub, zoom))}
             >
               <span className="flex w-full items-center gap-2">
-                <span className="font-semibold">{sub.name}</span>
+                <span className="font-semibold">
+                  <PaperText>{sub.name}</PaperText>
+                </span>
                 <span className="ml-auto flex items-center gap-1 text-[11px] text-[var(--color-accent-200)]">
                   Zoom +1 <ArrowRightIcon aria-hidden="true" />
                 </span>
               </span>
               {sub.why ? (
                 <span className="text-xs text-[var(--color-neutral-400)]">
-                  <MathText inlineRenderer={inlineMarkdown}>{sub.why}</MathText>
+                  <PaperText>{sub.why}</PaperText>
                 </span>
               ) : null}
             </button>
@@ -113,11 +113,13 @@ function ZoomCard({ studio, zoom }: { studio: PaperStudioController; zoom: Paper
   const saving = studio.savingZoomId === String(zoom.id);
   const hasCard = Boolean(zoom.review_item_id);
   const hasTrack = Boolean(zoom.spawned_track_id);
-  const creatingTrack = studio.creatingTrackKey === String(zoom.id);
+  const creatingTrack = studio.creatingTrackKeys.has(String(zoom.id));
   const action = zoom.presentation_action;
   return (
     <article className="n-card flex flex-col gap-3 p-4">
-      <h3 className="text-base font-semibold">{zoom.concept_name}</h3>
+      <h3 className="text-base font-semibold">
+        <PaperText>{zoom.concept_name}</PaperText>
+      </h3>
       <div className="flex flex-wrap items-center gap-2">
         <button type="button" className="n-btn n-btn-outline" aria-pressed={narrated} onClick={() => void studio.player.playZoomNarration(zoom)}>
           {narrated ? <PauseIcon aria-hidden="true" /> : <SpeakerHighIcon aria-hidden="true" />}
@@ -126,7 +128,7 @@ function ZoomCard({ studio, zoom }: { studio: PaperStudioController; zoom: Paper
         <span className="n-chip n-chip-accent">Profundidade {zoomDepth(zoom)}</span>
       </div>
       {zoom.excerpt ? <p className="text-sm italic text-[var(--color-neutral-400)]">“{String(zoom.excerpt).slice(0, 220)}”</p> : null}
-      <LessonMarkdown text={zoom.answer_md} />
+      <PaperMarkdown text={zoom.answer_md} />
       <div className="flex flex-wrap gap-1.5">
         {action ? (
           <button

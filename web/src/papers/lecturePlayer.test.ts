@@ -20,7 +20,8 @@ interface Pending {
 
 let requests: Pending[];
 let answerWith: ((target: AudioTarget) => unknown) | null;
-let audio: LectureAudioElement & { plays: string[]; pauses: number };
+let audio: LectureAudioElement & { plays: string[]; pauses: number; sounding: boolean };
+let speaking: boolean;
 let spoken: Array<{ text: string; lang: string; rate: number; onDone: () => void }>;
 let speechOn: boolean;
 let now: number;
@@ -51,8 +52,11 @@ function player() {
       speak: (text, options) => {
         if (!speechOn) throw new Error('no voices');
         spoken.push({ text, ...options });
+        speaking = true;
       },
-      cancel: () => {},
+      cancel: () => {
+        speaking = false;
+      },
     },
     clock: {
       now: () => now,
@@ -84,6 +88,7 @@ beforeEach(() => {
   requests = [];
   answerWith = null;
   spoken = [];
+  speaking = false;
   speechOn = true;
   now = 0;
   timers = new Map();
@@ -98,12 +103,15 @@ beforeEach(() => {
     preservesPitch: false,
     plays: [],
     pauses: 0,
+    sounding: false,
     play() {
       this.plays.push(this.src);
+      this.sounding = true;
       return Promise.resolve();
     },
     pause() {
       this.pauses += 1;
+      this.sounding = false;
     },
   };
 });
@@ -203,6 +211,36 @@ describe('LecturePlayer narrating a step', () => {
     p.goTo(0, 0);
     await flushMicrotasks();
     expect(stepRequests().filter((t) => 'sectionIndex' in t && t.sectionIndex === 0 && t.stepIndex === 0)).toHaveLength(2);
+  });
+
+  it.each([
+    ['audio, then speech', true, true],
+    ['audio, then the timer', true, false],
+    ['speech, then the timer', false, false],
+  ])('silences the step before when the next falls back (%s): its end and time move nothing', async (_name, firstHasAudio, speechForNext) => {
+    const p = player();
+    p.setPlaying(true);
+    await flushMicrotasks();
+    const requestFor = (stepIndex: number) => requests.find((r) => 'stepIndex' in r.target && r.target.stepIndex === stepIndex)!;
+    requestFor(0).resolve(bytes(firstHasAudio ? 500 : 10));
+    await flushMicrotasks();
+    expect(audio.sounding || speaking).toBe(true);
+
+    speechOn = speechForNext;
+    p.goTo(0, 1); // "Passo 2" while the first step still sounds
+    await flushMicrotasks();
+    requestFor(1).reject(new Error('HTTP 503')); // the prefetch the new step waits on
+    await flushMicrotasks();
+    expect(audio.sounding).toBe(false);
+    expect(speaking).toBe(speechForNext);
+
+    // The silenced element may still report its last moments.
+    audio.currentTime = 9;
+    p.onTimeUpdate();
+    p.onEnded();
+    await flushMicrotasks();
+    expect(position(p)).toEqual([0, 1]);
+    expect(p.getState().progress).toBeLessThan(0.9);
   });
 
   it('pausing stops the sound and resets the progress', async () => {

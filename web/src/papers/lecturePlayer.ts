@@ -106,6 +106,8 @@ export class LecturePlayer {
   private readonly known = new Map<string, string | null>();
   private readonly inflight = new Map<string, { promise: Promise<string | null>; owner: Run | null }>();
   private zoomTicket = 0;
+  /** Who set the audio element's source: a run, a zoom narration's token, or none (silenced). */
+  private audioOwner: object | null = null;
   private disposed = false;
 
   constructor(private readonly deps: LectureDeps) {}
@@ -197,12 +199,13 @@ export class LecturePlayer {
       const audio = this.deps.audio;
       if (address && audio) {
         this.deps.speech?.cancel();
-        this.startAudio(audio, address);
+        this.startAudio(audio, address, { zoomTicket: ticket });
         await audio.play();
         return;
       }
     } catch {
       if (!stillOurs()) return;
+      this.audioOwner = null;
       this.update({ voiceLoading: false });
     }
     const finished = () => {
@@ -212,23 +215,33 @@ export class LecturePlayer {
     if (!this.speak(plainSpeechText(zoom.answer_md), finished)) finished();
   }
 
-  // Audio element events, forwarded by the component.
+  // Audio element events, forwarded by the component. Only the sound of the current run or of the
+  // zoom being narrated counts: a silenced element may still report its last moments.
   onTimeUpdate(): void {
     const audio = this.deps.audio;
-    if (!audio) return;
+    if (!audio || this.audioSpeaker() === null) return;
     const { duration, currentTime } = audio;
     if (Number.isFinite(duration) && duration > 0) this.update({ progress: currentTime / duration });
   }
 
   onEnded(): void {
-    if (this.state.narratedZoomId) this.update({ narratedZoomId: null, progress: 0 });
-    else if (this.state.playing) this.advance();
+    const speaker = this.audioSpeaker();
+    if (speaker === 'zoom') this.update({ narratedZoomId: null, progress: 0 });
+    else if (speaker === 'lecture' && this.state.playing) this.advance();
   }
 
   onError(): void {
     this.update({ voiceLoading: false });
-    if (this.state.narratedZoomId) this.update({ narratedZoomId: null });
-    else if (this.state.playing) this.advance();
+    const speaker = this.audioSpeaker();
+    if (speaker === 'zoom') this.update({ narratedZoomId: null });
+    else if (speaker === 'lecture' && this.state.playing) this.advance();
+  }
+
+  private audioSpeaker(): 'lecture' | 'zoom' | null {
+    const owner = this.audioOwner;
+    if (owner === null) return null;
+    if (owner === this.run) return 'lecture';
+    return 'zoomTicket' in owner && owner.zoomTicket === this.zoomTicket && this.state.narratedZoomId ? 'zoom' : null;
   }
 
   /** The page goes away: the run ends, the sound stops and every object address is released. */
@@ -254,18 +267,24 @@ export class LecturePlayer {
   }
 
   private stop(): void {
+    this.silence();
+    if (this.run) this.clearTimer(this.run);
+    this.update({ voiceLoading: false, progress: 0, narratedZoomId: null });
+  }
+
+  /** Every voice stops: the audio element and the webview's speech. */
+  private silence(): void {
+    this.audioOwner = null;
     try {
       this.deps.audio?.pause();
     } catch {
       // an element that cannot pause is silent already
     }
-    if (this.run) this.clearTimer(this.run);
     try {
       this.deps.speech?.cancel();
     } catch {
       // nothing was being spoken
     }
-    this.update({ voiceLoading: false, progress: 0, narratedZoomId: null });
   }
 
   private update(patch: Partial<LectureState>): void {
@@ -314,6 +333,8 @@ export class LecturePlayer {
       if (!this.state.narratedZoomId) this.stop();
       return;
     }
+    // A new run silences the runs before it, whatever this one falls back to.
+    this.silence();
     const position = this.position;
     const step = this.steps[position];
     const key = stepAudioKey(paperId, step.sectionIdx, step.stepIdx);
@@ -333,12 +354,14 @@ export class LecturePlayer {
       this.update({ voiceLoading: false });
       if (address && audio) {
         this.deps.speech?.cancel();
-        this.startAudio(audio, address);
+        this.startAudio(audio, address, run);
         await audio.play();
         return;
       }
     } catch {
       if (!run.alive) return;
+      // A refused start: the element's own error event must not advance past the fallback.
+      this.audioOwner = null;
       this.update({ voiceLoading: false });
     }
 
@@ -372,7 +395,8 @@ export class LecturePlayer {
     }
   }
 
-  private startAudio(audio: LectureAudioElement, address: string): void {
+  private startAudio(audio: LectureAudioElement, address: string, owner: object): void {
+    this.audioOwner = owner;
     audio.src = address;
     audio.playbackRate = this.state.speed;
     if ('preservesPitch' in audio) audio.preservesPitch = true;

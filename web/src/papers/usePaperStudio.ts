@@ -18,7 +18,7 @@ import {
   type VerificationResult,
 } from './paperVerification';
 import type { ExplanationMode, StudioLayout, StudioTab } from './studioOptions';
-import { trackLevelFor, zoomBody, type ZoomRequest } from './zoomRequest';
+import { isAnsweredZoom, trackLevelFor, zoomBody, type ZoomRequest } from './zoomRequest';
 
 export const ZOOM_FAILED_TEXT = 'Falha ao executar o Zoom Cognitivo.';
 export const REVIEW_CARD_FAILED_TEXT = 'Não foi possível criar o flashcard de revisão.';
@@ -100,7 +100,8 @@ export function usePaperStudio({ paper, setPaper, reloadList, showAlert, playerD
   const [zoomPending, setZoomPending] = useState(false);
   const [question, setQuestion] = useState('');
   const [savingZoomId, setSavingZoomId] = useState<string | null>(null);
-  const [creatingTrackKey, setCreatingTrackKey] = useState<string | null>(null);
+  // The keys (zoom id, else concept name) of the tracks being created, each followed apart.
+  const [creatingTrackKeys, setCreatingTrackKeys] = useState<ReadonlySet<string>>(() => new Set());
   const [answers, setAnswers] = useState<AnswersMap>({});
   const [result, setResult] = useState<VerificationResult | null>(null);
   const [submitting, setSubmitting] = useState(false);
@@ -190,8 +191,10 @@ export function usePaperStudio({ paper, setPaper, reloadList, showAlert, playerD
       setDrawerOpen(true);
       setZoomPending(true);
       try {
-        const zoom = await api.askPaperCognitiveZoom<PaperZoom>(target.id, zoomBody(request, currentSectionRef.current));
+        const zoom = await api.askPaperCognitiveZoom<unknown>(target.id, zoomBody(request, currentSectionRef.current));
         if (!live.current) return;
+        // An answer without an id is no zoom: it stays out of the paper's list.
+        if (!isAnsweredZoom(zoom)) throw new Error(ZOOM_FAILED_TEXT);
         setPaper((p) =>
           p && p.id === target.id ? { ...p, zooms: [...(Array.isArray(p.zooms) ? p.zooms : []), zoom], zoom_count: (p.zoom_count ?? 0) + 1 } : p,
         );
@@ -234,15 +237,21 @@ export function usePaperStudio({ paper, setPaper, reloadList, showAlert, playerD
     [updateZoom, showAlert],
   );
 
-  const creatingRef = useRef<string | null>(null);
+  const creatingRef = useRef<ReadonlySet<string>>(new Set());
+  const markCreating = useCallback((key: string, on: boolean) => {
+    const next = new Set(creatingRef.current);
+    if (on) next.add(key);
+    else next.delete(key);
+    creatingRef.current = next;
+    if (live.current) setCreatingTrackKeys(next);
+  }, []);
   const createTrack = useCallback(
     async ({ concept_name, why_needed = '', domain = '', zoom_id = null }: TrackRequest) => {
       const target = paperRef.current;
       if (!target || !concept_name) return;
       const key = zoom_id ?? concept_name;
-      if (creatingRef.current === key) return;
-      creatingRef.current = key;
-      setCreatingTrackKey(key);
+      if (creatingRef.current.has(key)) return;
+      markCreating(key, true);
       try {
         const answer = await api.createTrackFromPaperConcept<{ track?: { id?: string } }>(target.id, {
           concept_name,
@@ -258,11 +267,10 @@ export function usePaperStudio({ paper, setPaper, reloadList, showAlert, playerD
       } catch (error) {
         if (live.current) showAlert(failureMessage(error, TRACK_FAILED_TEXT));
       } finally {
-        creatingRef.current = null;
-        if (live.current) setCreatingTrackKey(null);
+        markCreating(key, false);
       }
     },
-    [setPaper, updateZoom, showAlert],
+    [markCreating, setPaper, updateZoom, showAlert],
   );
 
   // The quiz locks once a result exists, even when the service's answer carried no paper.
@@ -363,7 +371,7 @@ export function usePaperStudio({ paper, setPaper, reloadList, showAlert, playerD
     askZoom,
     savingZoomId,
     makeReviewCard,
-    creatingTrackKey,
+    creatingTrackKeys,
     createTrack,
     answers,
     chooseAnswer,

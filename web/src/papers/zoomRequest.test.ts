@@ -94,6 +94,11 @@ describe('zoomBreadcrumb', () => {
     expect(zoomBreadcrumb(loop[0], loop).map((z) => z.id)).toEqual(['b', 'a']);
     expect(zoomBreadcrumb(null, chain)).toEqual([]);
   });
+
+  it('passes over entries of the list that are no zoom', () => {
+    const list = [null, { concept_name: 'sem id' }, chain[0], chain[1]] as unknown as PaperZoom[];
+    expect(zoomBreadcrumb(chain[1], list).map((z) => z.id)).toEqual(['z0', 'z1']);
+  });
 });
 
 describe('trackLevelFor', () => {

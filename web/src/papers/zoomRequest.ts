@@ -112,12 +112,19 @@ export function questionZoomRequest(question: string, zoom: PaperZoom): ZoomRequ
   };
 }
 
+/** A zoom answer the drawer can hold: a record with an id. */
+export function isAnsweredZoom(value: unknown): value is PaperZoom {
+  if (typeof value !== 'object' || value === null) return false;
+  const id = (value as PaperZoom).id;
+  return (typeof id === 'string' && id !== '') || (typeof id === 'number' && Number.isFinite(id));
+}
+
 export const BREADCRUMB_LIMIT = 10;
 
 /** The zooms from the root to `current`, at most ten: the current one and its nearest ancestors. */
 export function zoomBreadcrumb(current: PaperZoom | null | undefined, zooms: readonly PaperZoom[] | null | undefined): PaperZoom[] {
   if (!current) return [];
-  const byId = new Map((zooms ?? []).map((z) => [String(z.id), z]));
+  const byId = new Map((Array.isArray(zooms) ? zooms : []).filter(isAnsweredZoom).map((z) => [String(z.id), z]));
   const chain = [current];
   const seen = new Set([String(current.id)]);
   while (chain.length < BREADCRUMB_LIMIT) {

@@ -1,6 +1,6 @@
 // A lesson-style text, line by line: headings, bullets, numbered rows and paragraphs, each with
 // formulas and inline markdown. Lines stand alone, so a formula cannot span two of them.
-import { memo, useMemo } from 'react';
+import { memo, useMemo, type ReactNode } from 'react';
 import { inlineMarkdown } from './inlineMarkdown';
 import { MathText } from './MathText';
 
@@ -22,15 +22,19 @@ export function classifyLine(raw: string): MarkdownLine {
   return { kind: 'paragraph', text: line };
 }
 
-function Inline({ text }: { text: string }) {
-  return <MathText inlineRenderer={inlineMarkdown}>{text}</MathText>;
+type InlineRenderer = (text: string) => ReactNode;
+
+function Inline({ text, render }: { text: string; render: InlineRenderer }) {
+  return <MathText inlineRenderer={render}>{text}</MathText>;
 }
 
 export interface LessonMarkdownProps {
   text: string | null | undefined;
+  /** The prose between formulas; a renderer with a stricter link rule may replace the default. */
+  inlineRenderer?: InlineRenderer;
 }
 
-export const LessonMarkdown = memo(function LessonMarkdown({ text }: LessonMarkdownProps) {
+export const LessonMarkdown = memo(function LessonMarkdown({ text, inlineRenderer = inlineMarkdown }: LessonMarkdownProps) {
   const lines = useMemo(() => (text ?? '').split('\n').map(classifyLine), [text]);
   return (
     <div className="flex flex-col gap-2 text-sm leading-relaxed text-[var(--color-neutral-300)]">
@@ -41,7 +45,7 @@ export const LessonMarkdown = memo(function LessonMarkdown({ text }: LessonMarkd
           case 'heading':
             return (
               <h4 key={i} className="mt-3 font-semibold text-[var(--color-text)]">
-                <Inline text={line.text} />
+                <Inline text={line.text} render={inlineRenderer} />
               </h4>
             );
           case 'bullet':
@@ -51,7 +55,7 @@ export const LessonMarkdown = memo(function LessonMarkdown({ text }: LessonMarkd
                   •
                 </span>
                 <div className="min-w-0 flex-1">
-                  <Inline text={line.text} />
+                  <Inline text={line.text} render={inlineRenderer} />
                 </div>
               </div>
             );
@@ -60,14 +64,14 @@ export const LessonMarkdown = memo(function LessonMarkdown({ text }: LessonMarkd
               <div key={i} className="flex gap-2 pl-2">
                 <span className="font-mono text-[var(--color-accent-400)]">{line.number}.</span>
                 <div className="min-w-0 flex-1">
-                  <Inline text={line.text} />
+                  <Inline text={line.text} render={inlineRenderer} />
                 </div>
               </div>
             );
           default:
             return (
               <p key={i} className="break-words">
-                <Inline text={line.text} />
+                <Inline text={line.text} render={inlineRenderer} />
               </p>
             );
         }
