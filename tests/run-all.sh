@@ -43,7 +43,7 @@ native_lane() {
   tier "native integration" bash tests/native/run-integration.sh "$build_dir"
   tier "native e2e" bash tests/e2e/run-native.sh "$build_dir"
   # `make run`'s script under plain xvfb-run: no session bus, so a keyring of its own; the demo signs in.
-  tier "make run" bash tests/e2e/run-make-run.sh "$build_dir"
+  tier "make run" bash tests/e2e/run-native.sh "$build_dir" tests/e2e/make-run/
   # The self-updater's road in the real program, on a build of its own with a test key and authority.
   tier "native update" bash tests/e2e/run-update.sh "$build_dir"
 }

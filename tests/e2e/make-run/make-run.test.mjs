@@ -5,14 +5,14 @@
 import assert from 'node:assert/strict';
 import { spawn } from 'node:child_process';
 import { createRequire } from 'node:module';
-import { mkdtempSync, mkdirSync, chmodSync, writeFileSync, readFileSync, existsSync, rmSync } from 'node:fs';
-import net from 'node:net';
+import { mkdtempSync, writeFileSync, readFileSync, existsSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { test } from 'node:test';
 import { DEMO_USER, SERVICE_BASE, waitFor } from '../support/fake-service.mjs';
 import { evidenceDir, writeEvidence } from '../support/evidence.mjs';
+import { freePort, privateHomeEnv } from '../native/desktop.mjs';
 
 const require = createRequire(new URL('../../../web/package.json', import.meta.url));
 const { WebDriver, Capabilities, By, until } = require('selenium-webdriver');
@@ -24,47 +24,16 @@ const DRIVER = process.env.WEBKIT_WEBDRIVER ?? '/usr/bin/WebKitWebDriver';
 const WAIT_MS = 30_000;
 const PRIVATE_KEYRING_NOTICE = 'Nenhum Secret Service nesta sessão';
 
-function freePort() {
-  return new Promise((resolvePort, reject) => {
-    const server = net.createServer();
-    server.once('error', reject);
-    server.listen(0, '127.0.0.1', () => {
-      const { port } = server.address();
-      server.close(() => resolvePort(port));
-    });
-  });
-}
-
 // One run of `make run`'s script under the driver; `busCommand` wraps the driver (a bus of the
 // caller's own) or is empty (no bus at all).
 async function runLocal(name, { busCommand = [] } = {}, fn) {
   if (!existsSync(join(BUILD_DIR, 'quillmark'))) throw new Error(`No executable in ${BUILD_DIR}: run 'make build' first`);
   const root = mkdtempSync(join(tmpdir(), 'quillmark-make-run-'));
-  const home = join(root, 'home');
-  const runtime = join(root, 'run');
-  for (const dir of [home, runtime]) mkdirSync(dir, { recursive: true });
-  chmodSync(runtime, 0o700);
+  const env = { ...privateHomeEnv(root), FAKE_PORT: new URL(SERVICE_BASE).port || '80' };
   const log = join(root, 'run-local.log');
   // The program the driver starts: `make run`'s own script, given the driver's arguments.
   const wrapper = join(root, 'make-run');
   writeFileSync(wrapper, `#!/bin/sh\nexec bash '${join(REPO, 'tools/run-local.sh')}' '${BUILD_DIR}' "$@" >>'${log}' 2>&1\n`, { mode: 0o755 });
-  const env = {
-    PATH: process.env.PATH,
-    DISPLAY: process.env.DISPLAY,
-    XAUTHORITY: process.env.XAUTHORITY ?? '',
-    LANG: 'C.UTF-8',
-    HOME: home,
-    XDG_RUNTIME_DIR: runtime,
-    XDG_DATA_HOME: join(home, '.local/share'),
-    XDG_CACHE_HOME: join(home, '.cache'),
-    XDG_CONFIG_HOME: join(home, '.config'),
-    FAKE_PORT: new URL(SERVICE_BASE).port || '80',
-    WEBKIT_DISABLE_COMPOSITING_MODE: '1',
-    LIBGL_ALWAYS_SOFTWARE: '1',
-    NO_AT_BRIDGE: '1',
-    GTK_A11Y: 'none',
-  };
-  if (!env.DISPLAY) throw new Error('No X display: run this tier through tests/e2e/run-make-run.sh (it starts Xvfb)');
   const port = await freePort();
   const [command, ...args] = [...busCommand, DRIVER, `--port=${port}`];
   const driverProcess = spawn(command, args, { env, stdio: ['ignore', 'pipe', 'pipe'], detached: true });
