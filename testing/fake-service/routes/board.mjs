@@ -17,7 +17,8 @@
 //
 // A new account gets the three lists, empty (newAccountBoard, at sign-up). The assistant's run ends a
 // sprint through finalizeSprint: the "Done" cards go to state.board_sprints[userId] (the progress
-// summary's sprint velocity) and board_archive, and the stats count one more finished sprint.
+// summary's sprint velocity) and board_archive, and the stats count one more finished sprint. The
+// stats also count each card's first arrival in "Done" and the minutes of sealed focus sessions.
 //
 // Due dates may be written relative to now ("@-30m", "@+20h", "@+2d", as in routes/game.mjs); they
 // become fixed instants when the state is loaded, reset or first read after a seed, so the demo
@@ -162,6 +163,29 @@ function archiveFound(state, userId, found) {
   (state.board_archive[userId] ??= []).push({ ...found.card, archived_at: new Date().toISOString() });
 }
 
+/**
+ * Counts a card's first arrival in "Done" in the board's totals (a card taken out and back again
+ * counts once). The ids counted are kept in state.board_completed[userId].
+ */
+export function countCompletion(state, userId, card) {
+  if (card?.list !== 'Done') return;
+  state.board_completed ??= {};
+  const counted = (state.board_completed[userId] ??= []);
+  if (counted.includes(String(card.id))) return;
+  counted.push(String(card.id));
+  state.board_stats ??= {};
+  const stats = (state.board_stats[userId] ??= { ...EMPTY_STATS });
+  stats.cards_completed_total = (Number(stats.cards_completed_total) || 0) + 1;
+  stats.cards_completed_week = (Number(stats.cards_completed_week) || 0) + 1;
+}
+
+/** Adds a sealed focus session's minutes to the board's totals. */
+export function countFocusMinutes(state, userId, minutes) {
+  state.board_stats ??= {};
+  const stats = (state.board_stats[userId] ??= { ...EMPTY_STATS });
+  stats.hunt_minutes_total = (Number(stats.hunt_minutes_total) || 0) + minutes;
+}
+
 /** The board the service gives a new account: its three lists, empty. */
 export function newAccountBoard() {
   return {
@@ -271,6 +295,7 @@ export default function registerBoard(router, app) {
     if (!found) return ctx.json(404, { detail: 'Tarefa não encontrada.' });
     if (!board.columns.some((column) => column.name === list)) return ctx.json(404, { detail: 'Lista não encontrada.' });
     const card = moveFoundCard(board, found, list, ctx.body.pos === 'top');
+    countCompletion(ctx.state, ctx.user.user_id, card);
     app.pushEvent(ctx.user.user_id, { event_type: 'CARD', event: 'MOVED', metadata: { card_id: String(card.id), list } });
     return card;
   });
@@ -326,7 +351,7 @@ export default function registerBoard(router, app) {
         failed.push(id);
         continue;
       }
-      if (action === 'move_to') moveFoundCard(board, found, value);
+      if (action === 'move_to') countCompletion(ctx.state, userId, moveFoundCard(board, found, value));
       else if (action === 'add_label') attachLabel(app, ctx.state, userId, found.card, value);
       else if (action === 'remove_label') found.card.labels = (found.card.labels ?? []).filter((l) => !sameName(l.name, value));
       else if (action === 'due') found.card.due = `${value}T23:59:00-03:00`;

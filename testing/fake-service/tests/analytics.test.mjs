@@ -66,6 +66,10 @@ test('the summary moves with the user\'s own actions', async () => {
       assert.deepEqual(now.notes.by_tag.find((t) => t.tag === 'nova-tag'), { tag: 'nova-tag', count: 1 });
       assert.equal(now.notes.activity.at(-1).created, was.notes.activity.at(-1).created + 1);
     }],
+    ['a focus session sealed', () => send(get, 'POST', '/game/pomodoro/complete', { card_id: card.id, logged_minutes: 12, move_to_done: false }), (was, now) => {
+      const pomodoro = (summary) => summary.quests.exp_sources.find((s) => s.source === 'pomodoro')?.exp ?? 0;
+      assert.equal(pomodoro(now), pomodoro(was) + 12);
+    }],
     ['a recurring quest created', () => send(get, 'POST', '/recurring/u-demo/create', { title: 'Ler 10 páginas', recurrence: 'DAILY', duration_days: 30 }), (was, now) => {
       assert.equal(now.quests.active_recurring, was.quests.active_recurring + 1);
       assert.deepEqual(now.quests.recurring_progress.at(-1), { title: 'Ler 10 páginas', current: 0, total: 30, progress: 0, status: 'ACTIVE' });
