@@ -1,6 +1,7 @@
 // Sign-in, sign-up, the public configuration and the signed-in user. Errors have the real
 // service's shape: {detail: text} or, for a malformed body, {detail: [{loc, msg, type}]}.
 import { issueLogin } from '../helpers.mjs';
+import { newAccountBoard } from './board.mjs';
 
 const MIN_PASSWORD = 6;
 
@@ -62,6 +63,9 @@ export default function registerAuth(router, app) {
         capabilities: [],
       };
       ctx.state.users.push(user);
+      // A new account starts with the board's three lists, so its first card has somewhere to go.
+      ctx.state.boards ??= {};
+      ctx.state.boards[user.user_id] = newAccountBoard();
       return issueLogin(app, user);
     },
     { public: true },

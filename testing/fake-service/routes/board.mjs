@@ -15,6 +15,11 @@
 //   POST /board/cards/bulk               {card_ids, and one of move_to | add_label | remove_label |
 //                                        due | clear_due | archive} → {done, failed}
 //
+// A new account gets the three lists, empty (newAccountBoard, at sign-up). The assistant's run ends a
+// sprint through finalizeSprint: the "Done" cards go to state.board_sprints[userId] (the progress
+// summary's sprint velocity) and board_archive, and the stats count one more finished sprint. The
+// stats also count each card's first arrival in "Done" and the minutes of sealed focus sessions.
+//
 // Due dates may be written relative to now ("@-30m", "@+20h", "@+2d", as in routes/game.mjs); they
 // become fixed instants when the state is loaded, reset or first read after a seed, so the demo
 // board keeps its overdue, urgent and coming cards whenever it runs. Tests make one operation fail
@@ -158,6 +163,95 @@ function archiveFound(state, userId, found) {
   (state.board_archive[userId] ??= []).push({ ...found.card, archived_at: new Date().toISOString() });
 }
 
+/**
+ * Counts a card's first arrival in "Done" in the board's totals (a card taken out and back again
+ * counts once). The ids counted are kept in state.board_completed[userId].
+ */
+export function countCompletion(state, userId, card) {
+  if (card?.list !== 'Done') return;
+  state.board_completed ??= {};
+  const counted = (state.board_completed[userId] ??= []);
+  if (counted.includes(String(card.id))) return;
+  counted.push(String(card.id));
+  state.board_stats ??= {};
+  const stats = (state.board_stats[userId] ??= { ...EMPTY_STATS });
+  stats.cards_completed_total = (Number(stats.cards_completed_total) || 0) + 1;
+  stats.cards_completed_week = (Number(stats.cards_completed_week) || 0) + 1;
+}
+
+/** Adds a sealed focus session's minutes to the board's totals. */
+export function countFocusMinutes(state, userId, minutes) {
+  state.board_stats ??= {};
+  const stats = (state.board_stats[userId] ??= { ...EMPTY_STATS });
+  stats.hunt_minutes_total = (Number(stats.hunt_minutes_total) || 0) + minutes;
+}
+
+/** The board the service gives a new account: its three lists, empty. */
+export function newAccountBoard() {
+  return {
+    columns: [
+      { id: 'todo', name: 'To Do', cards: [] },
+      { id: 'doing', name: 'Doing', cards: [] },
+      { id: 'done', name: 'Done', cards: [] },
+    ],
+    can_finalize_sprint: true,
+  };
+}
+
+/** The open cards whose due instant has passed (what the board page counts as overdue). */
+export function overdueCards(state, userId, now = Date.now()) {
+  const cards = [];
+  for (const column of boardOf(state, userId)?.columns ?? []) {
+    if (column.name === 'Done') continue;
+    for (const card of column.cards ?? []) {
+      const at = typeof card.due === 'string' ? Date.parse(card.due) : NaN;
+      if (!card.due_complete && Number.isFinite(at) && at < now) cards.push({ ...card, list: column.name });
+    }
+  }
+  return cards;
+}
+
+/** The finished sprints, oldest first: {sprint, points, cards, finished_at, card_ids}. */
+export function sprintsOf(state, userId) {
+  return state.board_sprints?.[userId] ?? [];
+}
+
+const sprintName = (at) => {
+  const d = new Date(at);
+  const pad = (n) => String(n).padStart(2, '0');
+  return `Sprint ${pad(d.getDate())}/${pad(d.getMonth() + 1)}/${d.getFullYear()}`;
+};
+
+/**
+ * Ends the sprint: every card of "Done" leaves the board for the sprint's record, the count of
+ * finished sprints rises, and SPRINT and CARD events go out. Null when "Done" is empty.
+ */
+export function finalizeSprint(app, state, userId, now = Date.now()) {
+  const done = boardOf(state, userId)?.columns?.find((column) => column.name === 'Done');
+  const cards = done?.cards ?? [];
+  if (cards.length === 0) return null;
+  done.cards = [];
+  const sprint = {
+    sprint: sprintName(now),
+    points: cards.reduce((sum, card) => sum + (Number(card.difficulty) || 0), 0),
+    cards: cards.length,
+    finished_at: new Date(now).toISOString(),
+    card_ids: cards.map((card) => String(card.id)),
+  };
+  state.board_sprints ??= {};
+  (state.board_sprints[userId] ??= []).push(sprint);
+  state.board_archive ??= {};
+  (state.board_archive[userId] ??= []).push(...cards.map((card) => ({ ...card, archived_at: sprint.finished_at, sprint: sprint.sprint })));
+  state.board_stats ??= {};
+  const stats = (state.board_stats[userId] ??= { ...EMPTY_STATS });
+  stats.sprints_finalized = (Number(stats.sprints_finalized) || 0) + 1;
+  app.pushEvent(userId, { event_type: 'SPRINT', event: 'FINALIZED', metadata: { sprint: sprint.sprint, cards: sprint.cards, points: sprint.points } });
+  for (const card of cards) {
+    app.pushEvent(userId, { event_type: 'CARD', event: 'ARCHIVED', metadata: { card_id: String(card.id), sprint: sprint.sprint } });
+  }
+  return { ...sprint, titles: cards.map((card) => card.title), sprints_finalized: stats.sprints_finalized };
+}
+
 const EMPTY_STATS = { sprints_finalized: 0, cards_completed_total: 0, cards_completed_week: 0, hunt_minutes_total: 0, streak_days: 0 };
 
 export default function registerBoard(router, app) {
@@ -201,6 +295,7 @@ export default function registerBoard(router, app) {
     if (!found) return ctx.json(404, { detail: 'Tarefa não encontrada.' });
     if (!board.columns.some((column) => column.name === list)) return ctx.json(404, { detail: 'Lista não encontrada.' });
     const card = moveFoundCard(board, found, list, ctx.body.pos === 'top');
+    countCompletion(ctx.state, ctx.user.user_id, card);
     app.pushEvent(ctx.user.user_id, { event_type: 'CARD', event: 'MOVED', metadata: { card_id: String(card.id), list } });
     return card;
   });
@@ -256,7 +351,7 @@ export default function registerBoard(router, app) {
         failed.push(id);
         continue;
       }
-      if (action === 'move_to') moveFoundCard(board, found, value);
+      if (action === 'move_to') countCompletion(ctx.state, userId, moveFoundCard(board, found, value));
       else if (action === 'add_label') attachLabel(app, ctx.state, userId, found.card, value);
       else if (action === 'remove_label') found.card.labels = (found.card.labels ?? []).filter((l) => !sameName(l.name, value));
       else if (action === 'due') found.card.due = `${value}T23:59:00-03:00`;

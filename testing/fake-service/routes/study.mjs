@@ -162,8 +162,12 @@ export default function registerStudy(router, app) {
       max_level_reached: level,
       extensions: [],
     };
+    // An account's first track gets the day's lesson at once, as the onboarding promises; later
+    // tracks wait for the page to ask (after their sources are read).
+    const first = mine.tracks.length === 0;
     mine.tracks.push(track);
     app.pushEvent(ctx.user.user_id, { event_type: 'STUDY', event: 'TRACK_CREATED', metadata: { track_id: track.id } });
+    if (first) writeFirstLesson(app, ctx.user.user_id, mine, track);
     return track;
   });
 
@@ -319,6 +323,26 @@ function newLessonFor(track, mine) {
     outcome: null,
     study_seconds: 0,
   };
+}
+
+// The day's first lesson of a new track, written as the result of a generation that already
+// succeeded, so the track's latest operation tells the same story as its lessons.
+function writeFirstLesson(app, userId, mine, track) {
+  const lesson = newLessonFor(track, mine);
+  mine.lessons.push(lesson);
+  track.lessons_generated = (track.lessons_generated ?? 0) + 1;
+  mine.operations.push({
+    operation_id: `op-${randomUUID().slice(0, 8)}`,
+    track_id: track.id,
+    kind: 'GENERATE_LESSON',
+    status: 'SUCCEEDED',
+    stage: 'SAVING',
+    step: GENERATION_STEPS.length - 1,
+    idempotency_key: `first-lesson:${track.id}`,
+    error: null,
+    lesson_id: lesson.id,
+  });
+  app.pushEvent(userId, { event_type: 'STUDY', event: 'LESSON_READY', metadata: { track_id: String(track.id), lesson_id: String(lesson.id) } });
 }
 
 function reviewDaysFor(item, { correct, nota }) {

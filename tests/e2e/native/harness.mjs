@@ -6,13 +6,12 @@
 import { createRequire } from 'node:module';
 import { spawn } from 'node:child_process';
 import { existsSync, readFileSync } from 'node:fs';
-import net from 'node:net';
 import { resolve, join } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { before, after, test } from 'node:test';
 import { startFakeService, DEMO_USER, waitFor } from '../support/fake-service.mjs';
 import { evidenceDir, writeEvidence } from '../support/evidence.mjs';
-import { Desktop } from './desktop.mjs';
+import { Desktop, freePort } from './desktop.mjs';
 
 const require = createRequire(new URL('../../../web/package.json', import.meta.url));
 const { WebDriver, Capabilities, By, until } = require('selenium-webdriver');
@@ -51,16 +50,6 @@ function withTimeout(promise, ms, what) {
   ]).finally(() => clearTimeout(timer));
 }
 
-function freePort() {
-  return new Promise((resolvePort, reject) => {
-    const server = net.createServer();
-    server.once('error', reject);
-    server.listen(0, '127.0.0.1', () => {
-      const { port } = server.address();
-      server.close(() => resolvePort(port));
-    });
-  });
-}
 
 // Sent by the test into a window's page: the same request event the page's shell module sends, and
 // the relay's reply. Resolves with {ok, value} or {ok: false, error}.
