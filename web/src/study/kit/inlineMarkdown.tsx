@@ -2,26 +2,22 @@
 // becomes React elements around plain text; nothing nests.
 import type { ReactNode } from 'react';
 import { inlineTokens } from './inlineTokens';
+import { linkTarget, type LinkOptions } from './linkTarget';
 
-/** Addresses a lesson may link to: the web (http, https), the app's own paths and anchors. */
-export function isLinkableAddress(address: string): boolean {
-  return /^https?:\/\//i.test(address) || /^\/(?!\/)/.test(address) || address.startsWith('#');
-}
-
-export function inlineMarkdown(text: string): ReactNode[] {
+export function inlineMarkdown(text: string, options?: LinkOptions): ReactNode[] {
   return inlineTokens(text).map((token, i) => {
     const key = String(i);
     switch (token.kind) {
       case 'text':
         return token.text;
       case 'link': {
-        if (!isLinkableAddress(token.address)) return token.label;
+        const target = linkTarget(token.address, options);
+        if (!target) return token.label;
         return (
           <a
             key={key}
-            href={token.address}
-            target="_blank"
-            rel="noopener noreferrer"
+            href={target.href}
+            {...(target.newWindow ? { target: '_blank', rel: 'noopener noreferrer' } : {})}
             className="break-all text-[var(--color-accent-300)] underline underline-offset-2"
           >
             {token.label}
@@ -50,3 +46,5 @@ export function inlineMarkdown(text: string): ReactNode[] {
   });
 }
 
+/** The inline renderer of a paper's text, whose links may lead only to the web. */
+export const webOnlyInlineMarkdown = (text: string): ReactNode[] => inlineMarkdown(text, { webOnly: true });
