@@ -1,4 +1,5 @@
 import { act, fireEvent, render, screen, within } from '@testing-library/react';
+import userEvent from '@testing-library/user-event';
 import { useState } from 'react';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { fakeApi } from '../test/fakeApi';
@@ -193,6 +194,39 @@ it('NewTrackForm appends chosen files (the same one again too) and trimmed URLs'
   expect(screen.getByRole('button', { name: 'Criar e enviar 3' })).toBeEnabled();
   fireEvent.click(screen.getAllByRole('button', { name: 'Tirar cap3.pdf' })[0]);
   expect(shown.map((s) => (s.kind === 'file' ? s.file.name : s.url))).toEqual(['cap3.pdf', 'https://exemplo.org/log']);
+});
+
+it('NewTrackForm creates only from its button: Enter in the title or in "Questões" does not', async () => {
+  const user = userEvent.setup();
+  const onCreate = vi.fn();
+  function Harness() {
+    const [fields, setFields] = useState({ ...DEFAULT_TRACK_FIELDS });
+    const [pending, setPending] = useState<PendingSource[]>([]);
+    const [url, setUrl] = useState('');
+    return (
+      <NewTrackForm
+        fields={fields}
+        setFields={setFields}
+        labels={DEFAULT_LEVEL_LABELS}
+        pendingSources={pending}
+        setPendingSources={setPending}
+        urlDraft={url}
+        setUrlDraft={setUrl}
+        busy={false}
+        progress=""
+        onCreate={onCreate}
+        onCancel={() => {}}
+      />
+    );
+  }
+  render(<Harness />);
+  await user.type(screen.getByPlaceholderText('Título (ex: Logaritmos)'), 'Logaritmos{Enter}');
+  await user.type(screen.getByRole('spinbutton', { name: 'Questões' }), '{Enter}');
+  await user.type(screen.getByPlaceholderText('ou uma URL'), 'https://exemplo.org/log{Enter}');
+  expect(onCreate).not.toHaveBeenCalled();
+  expect(screen.getByText('https://exemplo.org/log')).toBeInTheDocument();
+  await user.click(screen.getByRole('button', { name: 'Criar e enviar 1' }));
+  expect(onCreate).toHaveBeenCalledTimes(1);
 });
 
 it('LessonHistory lists answered lessons with day, outcome and the disputed mark', () => {
