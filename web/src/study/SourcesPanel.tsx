@@ -5,7 +5,7 @@ import { memo, useCallback, useEffect, useRef, useState } from 'react';
 import { api } from '../core/api';
 import { SourceIcon } from './SourceIcon';
 import type { SourcesState } from './studyPageState';
-import { sourceStatus, type SourceAddResult, type StudyTrack, type TrackSource } from './studyRecords';
+import { sameId, sourceStatus, type SourceAddResult, type StudyTrack, type TrackSource } from './studyRecords';
 import { failureMessage, sourceAddedMessage, sourceRemovedMessage, sourceRetriedMessage } from './trackRules';
 
 export const SOURCES_POLL_MS = 5000;
@@ -81,6 +81,16 @@ export function SourcesPanel({ track, fontes, onRefresh, onAnotar }: SourcesPane
   const refresh = useRef(onRefresh);
   refresh.current = onRefresh;
 
+  // The typed address, the message and a running action belong to one track: another track starts
+  // clean, and an action of the track before ends without a word here.
+  const shownTrack = useRef(track.id);
+  if (!sameId(shownTrack.current, track.id)) {
+    shownTrack.current = track.id;
+    setBusy(false);
+    setMessage('');
+    setUrl('');
+  }
+
   const indexing = fontes.indexing > 0;
   useEffect(() => {
     if (!indexing) return;
@@ -89,15 +99,19 @@ export function SourcesPanel({ track, fontes, onRefresh, onAnotar }: SourcesPane
   }, [indexing, track.id]);
 
   const act = useCallback(async (work: () => Promise<string>) => {
+    const trackId = shownTrack.current;
+    const stillShown = () => sameId(shownTrack.current, trackId);
     setBusy(true);
     setMessage('');
     try {
-      setMessage(await work());
+      const done = await work();
+      if (!stillShown()) return;
+      setMessage(done);
       await refresh.current(false);
     } catch (failure) {
-      setMessage(`❌ ${failureMessage(failure)}`);
+      if (stillShown()) setMessage(`❌ ${failureMessage(failure)}`);
     } finally {
-      setBusy(false);
+      if (stillShown()) setBusy(false);
     }
   }, []);
 
@@ -107,9 +121,10 @@ export function SourcesPanel({ track, fontes, onRefresh, onAnotar }: SourcesPane
   const addUrl = () => {
     const typed = url.trim();
     if (!typed || busy) return;
+    const trackId = track.id;
     void act(async () => {
-      const added = await api.addTrackSourceUrl<SourceAddResult>(track.id, typed);
-      setUrl('');
+      const added = await api.addTrackSourceUrl<SourceAddResult>(trackId, typed);
+      if (sameId(shownTrack.current, trackId)) setUrl('');
       return sourceAddedMessage(added);
     });
   };

@@ -1,11 +1,11 @@
 // The selected track's record: its level and tiles, widening it into a new cycle (the level stays)
 // and the cycles before, and the way out of the rotation.
-import { useState } from 'react';
+import { useRef, useState } from 'react';
 import { api } from '../core/api';
 import { VoiceInput } from '../core/VoiceInput';
 import { LevelBar } from './LevelBar';
 import type { LevelLabelFn } from './studyPageState';
-import type { StudyTrack } from './studyRecords';
+import { sameId, type StudyTrack } from './studyRecords';
 import { accuracyText, extendedAlert, failureMessage } from './trackRules';
 
 export interface TrackPanelProps {
@@ -32,20 +32,34 @@ export function TrackPanel({ track, levelLabel, onAbandon, onExtend, showAlert }
   const [sending, setSending] = useState(false);
   const blank = !feedback.trim() && !instructions.trim();
 
+  // The extension being written belongs to one track: another track starts with an empty form.
+  const shownTrack = useRef(track.id);
+  if (!sameId(shownTrack.current, track.id)) {
+    shownTrack.current = track.id;
+    setExtending(false);
+    setFeedback('');
+    setInstructions('');
+    setSending(false);
+  }
+
   const extend = async () => {
     if (blank || sending) return;
+    const trackId = track.id;
+    const stillShown = () => sameId(shownTrack.current, trackId);
     setSending(true);
     try {
-      const extended = await api.extendStudyTrack<StudyTrack>(track.id, feedback, instructions);
-      setExtending(false);
-      setFeedback('');
-      setInstructions('');
+      const extended = await api.extendStudyTrack<StudyTrack>(trackId, feedback, instructions);
+      if (stillShown()) {
+        setExtending(false);
+        setFeedback('');
+        setInstructions('');
+      }
       void onExtend(extended);
       await showAlert(extendedAlert(extended, levelLabel));
     } catch (failure) {
       await showAlert(`Falha ao estender: ${failureMessage(failure)}`);
     } finally {
-      setSending(false);
+      if (stillShown()) setSending(false);
     }
   };
 

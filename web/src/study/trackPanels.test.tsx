@@ -154,6 +154,60 @@ it('TrackPanel sends an extension with only instructions and empty feedback', as
   expect(screen.queryByRole('form', { name: 'Estender a trilha' })).toBeNull();
 });
 
+describe('the panels of one track', () => {
+  const calculo = makeTrack({ id: 'trk-calc', title: 'Cálculo I' });
+  const fisica = makeTrack({ id: 'trk-fis', title: 'Física' });
+
+  it('TrackPanel: another track starts with an empty extension; the one sent goes to its own track', async () => {
+    const held = fakeApi.hold('extendStudyTrack');
+    const onExtend = vi.fn();
+    const panel = (track: typeof calculo) => (
+      <TrackPanel track={track} levelLabel={label} onAbandon={() => {}} onExtend={onExtend} showAlert={async () => true} />
+    );
+    const { rerender } = render(panel(calculo));
+    fireEvent.click(screen.getByRole('button', { name: 'estender' }));
+    fireEvent.change(screen.getByPlaceholderText('O que você aprendeu neste ciclo'), { target: { value: 'limites' } });
+    fireEvent.click(screen.getByRole('button', { name: 'Estender' }));
+    await held.called;
+    rerender(panel(fisica));
+    expect(screen.queryByRole('form', { name: 'Estender a trilha' })).toBeNull();
+    fireEvent.click(screen.getByRole('button', { name: 'estender' }));
+    expect(screen.getByPlaceholderText('O que você aprendeu neste ciclo')).toHaveValue('');
+    fireEvent.change(screen.getByPlaceholderText(/Para onde seguir agora/), { target: { value: 'ondas' } });
+    held.resolve(calculo);
+    await settle();
+    // The answer for Cálculo leaves what is typed for Física alone.
+    expect(screen.getByPlaceholderText(/Para onde seguir agora/)).toHaveValue('ondas');
+    expect(screen.getByRole('button', { name: 'Estender' })).toBeEnabled();
+    expect(fakeApi.callsOf('extendStudyTrack')).toEqual([['trk-calc', 'limites', '']]);
+    expect(onExtend).toHaveBeenCalledWith(calculo);
+  });
+
+  it('SourcesPanel: another track starts with no address and no message; an action of the one before ends silently', async () => {
+    const refresh = vi.fn();
+    const panel = (track: typeof calculo) => <SourcesPanel track={track} fontes={EMPTY_SOURCES} onRefresh={refresh} onAnotar={() => {}} />;
+    fakeApi.failOnce('addTrackSourceUrl', 422, 'Endereço inacessível.');
+    const { rerender } = render(panel(calculo));
+    const field = () => screen.getByPlaceholderText('ou cole uma URL (página, PDF, arXiv)');
+    fireEvent.change(field(), { target: { value: 'https://exemplo.org/a' } });
+    fireEvent.keyDown(field(), { key: 'Enter' });
+    await settle();
+    expect(screen.getByRole('status')).toHaveTextContent('❌ Endereço inacessível.');
+    const held = fakeApi.hold('addTrackSourceUrl');
+    fireEvent.keyDown(field(), { key: 'Enter' });
+    await held.called;
+    rerender(panel(fisica));
+    expect(field()).toHaveValue('');
+    expect(field()).toBeEnabled();
+    expect(screen.queryByRole('status')).toBeNull();
+    held.resolve({ source_id: 'src-1', status: 'PROCESSING', title: 'https://exemplo.org/a' });
+    await settle();
+    expect(screen.queryByRole('status')).toBeNull();
+    expect(refresh).not.toHaveBeenCalled();
+    expect(fakeApi.callsOf('addTrackSourceUrl').map(([trackId]) => trackId)).toEqual(['trk-calc', 'trk-calc']);
+  });
+});
+
 it('NewTrackForm appends chosen files (the same one again too) and trimmed URLs', () => {
   let shown: PendingSource[] = [];
   function Harness() {
