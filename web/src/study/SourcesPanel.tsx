@@ -5,8 +5,9 @@ import { memo, useCallback, useEffect, useRef, useState } from 'react';
 import { api } from '../core/api';
 import { SourceIcon } from './SourceIcon';
 import type { SourcesState } from './studyPageState';
-import { sameId, sourceStatus, type SourceAddResult, type StudyTrack, type TrackSource } from './studyRecords';
+import { sourceStatus, type RecordId, type SourceAddResult, type StudyTrack, type TrackSource } from './studyRecords';
 import { failureMessage, sourceAddedMessage, sourceRemovedMessage, sourceRetriedMessage } from './trackRules';
+import { useTrackScope } from './kit/useTrackScope';
 
 export const SOURCES_POLL_MS = 5000;
 
@@ -83,13 +84,11 @@ export function SourcesPanel({ track, fontes, onRefresh, onAnotar }: SourcesPane
 
   // The typed address, the message and a running action belong to one track: another track starts
   // clean, and an action of the track before ends without a word here.
-  const shownTrack = useRef(track.id);
-  if (!sameId(shownTrack.current, track.id)) {
-    shownTrack.current = track.id;
+  const isShown = useTrackScope(track.id, () => {
     setBusy(false);
     setMessage('');
     setUrl('');
-  }
+  });
 
   const indexing = fontes.indexing > 0;
   useEffect(() => {
@@ -98,9 +97,8 @@ export function SourcesPanel({ track, fontes, onRefresh, onAnotar }: SourcesPane
     return () => window.clearInterval(timer);
   }, [indexing, track.id]);
 
-  const act = useCallback(async (work: () => Promise<string>) => {
-    const trackId = shownTrack.current;
-    const stillShown = () => sameId(shownTrack.current, trackId);
+  const act = useCallback(async (trackId: RecordId, work: () => Promise<string>) => {
+    const stillShown = () => isShown(trackId);
     setBusy(true);
     setMessage('');
     try {
@@ -113,26 +111,24 @@ export function SourcesPanel({ track, fontes, onRefresh, onAnotar }: SourcesPane
     } finally {
       if (stillShown()) setBusy(false);
     }
-  }, []);
+  }, [isShown]);
 
-  const addFile = (file: File) =>
-    act(async () => sourceAddedMessage(await api.addTrackSourceFile<SourceAddResult>(track.id, file)));
+  const trackId = track.id;
+  const addFile = (file: File) => act(trackId, async () => sourceAddedMessage(await api.addTrackSourceFile<SourceAddResult>(trackId, file)));
 
   const addUrl = () => {
     const typed = url.trim();
     if (!typed || busy) return;
-    const trackId = track.id;
-    void act(async () => {
+    void act(trackId, async () => {
       const added = await api.addTrackSourceUrl<SourceAddResult>(trackId, typed);
-      if (sameId(shownTrack.current, trackId)) setUrl('');
+      if (isShown(trackId)) setUrl('');
       return sourceAddedMessage(added);
     });
   };
 
-  const trackId = track.id;
   const retry = useCallback(
     (source: TrackSource) =>
-      void act(async () => {
+      void act(trackId, async () => {
         await api.retryTrackSource(trackId, source.id);
         return sourceRetriedMessage(source.title);
       }),
@@ -141,7 +137,7 @@ export function SourcesPanel({ track, fontes, onRefresh, onAnotar }: SourcesPane
 
   const remove = useCallback(
     (source: TrackSource) =>
-      void act(async () => {
+      void act(trackId, async () => {
         await api.removeTrackSource(trackId, source.id);
         return sourceRemovedMessage(source.title);
       }),

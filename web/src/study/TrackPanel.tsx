@@ -1,12 +1,13 @@
 // The selected track's record: its level and tiles, widening it into a new cycle (the level stays)
 // and the cycles before, and the way out of the rotation.
-import { useRef, useState } from 'react';
+import { useState } from 'react';
 import { api } from '../core/api';
 import { VoiceInput } from '../core/VoiceInput';
 import { LevelBar } from './LevelBar';
 import type { LevelLabelFn } from './studyPageState';
-import { sameId, type StudyTrack } from './studyRecords';
+import type { StudyTrack } from './studyRecords';
 import { accuracyText, extendedAlert, failureMessage } from './trackRules';
+import { useTrackScope } from './kit/useTrackScope';
 
 export interface TrackPanelProps {
   track: StudyTrack;
@@ -33,19 +34,17 @@ export function TrackPanel({ track, levelLabel, onAbandon, onExtend, showAlert }
   const blank = !feedback.trim() && !instructions.trim();
 
   // The extension being written belongs to one track: another track starts with an empty form.
-  const shownTrack = useRef(track.id);
-  if (!sameId(shownTrack.current, track.id)) {
-    shownTrack.current = track.id;
+  const isShown = useTrackScope(track.id, () => {
     setExtending(false);
     setFeedback('');
     setInstructions('');
     setSending(false);
-  }
+  });
 
   const extend = async () => {
     if (blank || sending) return;
     const trackId = track.id;
-    const stillShown = () => sameId(shownTrack.current, trackId);
+    const stillShown = () => isShown(trackId);
     setSending(true);
     try {
       const extended = await api.extendStudyTrack<StudyTrack>(trackId, feedback, instructions);

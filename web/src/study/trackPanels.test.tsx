@@ -208,55 +208,14 @@ describe('the panels of one track', () => {
   });
 });
 
-it('NewTrackForm appends chosen files (the same one again too) and trimmed URLs', () => {
-  let shown: PendingSource[] = [];
+// The form with the page's state around it; `shown` is the pending sources as last rendered.
+function renderNewTrackForm({ title = '', onCreate = () => {} }: { title?: string; onCreate?: () => void } = {}) {
+  const out = { shown: [] as PendingSource[] };
   function Harness() {
-    const [fields, setFields] = useState({ ...DEFAULT_TRACK_FIELDS, title: 'Logaritmos' });
+    const [fields, setFields] = useState({ ...DEFAULT_TRACK_FIELDS, title });
     const [pending, setPending] = useState<PendingSource[]>([]);
     const [url, setUrl] = useState('');
-    shown = pending;
-    return (
-      <NewTrackForm
-        fields={fields}
-        setFields={setFields}
-        labels={DEFAULT_LEVEL_LABELS}
-        pendingSources={pending}
-        setPendingSources={setPending}
-        urlDraft={url}
-        setUrlDraft={setUrl}
-        busy={false}
-        progress=""
-        onCreate={() => {}}
-        onCancel={() => {}}
-      />
-    );
-  }
-  render(<Harness />);
-  const chooser = screen.getByLabelText('Arquivos da nova trilha') as HTMLInputElement;
-  const pdf = new File(['%PDF'], 'cap3.pdf', { type: 'application/pdf' });
-  fireEvent.change(chooser, { target: { files: [pdf] } });
-  expect(chooser.value).toBe('');
-  fireEvent.change(chooser, { target: { files: [pdf] } });
-  const url = screen.getByPlaceholderText('ou uma URL');
-  fireEvent.change(url, { target: { value: '   ' } });
-  expect(screen.getByRole('button', { name: 'Adicionar URL' })).toBeDisabled();
-  fireEvent.keyDown(url, { key: 'Enter' });
-  fireEvent.change(url, { target: { value: ' https://exemplo.org/log ' } });
-  fireEvent.keyDown(url, { key: 'Enter' });
-  expect(url).toHaveValue('');
-  expect(shown.map((s) => (s.kind === 'file' ? s.file.name : s.url))).toEqual(['cap3.pdf', 'cap3.pdf', 'https://exemplo.org/log']);
-  expect(screen.getByRole('button', { name: 'Criar e enviar 3' })).toBeEnabled();
-  fireEvent.click(screen.getAllByRole('button', { name: 'Tirar cap3.pdf' })[0]);
-  expect(shown.map((s) => (s.kind === 'file' ? s.file.name : s.url))).toEqual(['cap3.pdf', 'https://exemplo.org/log']);
-});
-
-it('NewTrackForm creates only from its button: Enter in the title or in "Questões" does not', async () => {
-  const user = userEvent.setup();
-  const onCreate = vi.fn();
-  function Harness() {
-    const [fields, setFields] = useState({ ...DEFAULT_TRACK_FIELDS });
-    const [pending, setPending] = useState<PendingSource[]>([]);
-    const [url, setUrl] = useState('');
+    out.shown = pending;
     return (
       <NewTrackForm
         fields={fields}
@@ -274,6 +233,33 @@ it('NewTrackForm creates only from its button: Enter in the title or in "Questõ
     );
   }
   render(<Harness />);
+  return out;
+}
+
+it('NewTrackForm appends chosen files (the same one again too) and trimmed URLs', () => {
+  const form = renderNewTrackForm({ title: 'Logaritmos' });
+  const chooser = screen.getByLabelText('Arquivos da nova trilha') as HTMLInputElement;
+  const pdf = new File(['%PDF'], 'cap3.pdf', { type: 'application/pdf' });
+  fireEvent.change(chooser, { target: { files: [pdf] } });
+  expect(chooser.value).toBe('');
+  fireEvent.change(chooser, { target: { files: [pdf] } });
+  const url = screen.getByPlaceholderText('ou uma URL');
+  fireEvent.change(url, { target: { value: '   ' } });
+  expect(screen.getByRole('button', { name: 'Adicionar URL' })).toBeDisabled();
+  fireEvent.keyDown(url, { key: 'Enter' });
+  fireEvent.change(url, { target: { value: ' https://exemplo.org/log ' } });
+  fireEvent.keyDown(url, { key: 'Enter' });
+  expect(url).toHaveValue('');
+  expect(form.shown.map((s) => (s.kind === 'file' ? s.file.name : s.url))).toEqual(['cap3.pdf', 'cap3.pdf', 'https://exemplo.org/log']);
+  expect(screen.getByRole('button', { name: 'Criar e enviar 3' })).toBeEnabled();
+  fireEvent.click(screen.getAllByRole('button', { name: 'Tirar cap3.pdf' })[0]);
+  expect(form.shown.map((s) => (s.kind === 'file' ? s.file.name : s.url))).toEqual(['cap3.pdf', 'https://exemplo.org/log']);
+});
+
+it('NewTrackForm creates only from its button: Enter in the title or in "Questões" does not', async () => {
+  const user = userEvent.setup();
+  const onCreate = vi.fn();
+  renderNewTrackForm({ onCreate });
   await user.type(screen.getByPlaceholderText('Título (ex: Logaritmos)'), 'Logaritmos{Enter}');
   await user.type(screen.getByRole('spinbutton', { name: 'Questões' }), '{Enter}');
   await user.type(screen.getByPlaceholderText('ou uma URL'), 'https://exemplo.org/log{Enter}');

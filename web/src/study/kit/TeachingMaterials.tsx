@@ -1,7 +1,8 @@
 // Every explanation the user asked the tutor on a track, newest first, a page at a time.
-import { useEffect, useRef, useState } from 'react';
+import { useEffect, useState } from 'react';
 import { api } from '../../core/api';
 import type { RecordId } from '../studyRecords';
+import { useTrackScope } from './useTrackScope';
 import { LessonMarkdown } from './LessonMarkdown';
 import { TeachingFeedback } from './TeachingFeedback';
 import { TeachingResult } from './TeachingResult';
@@ -27,18 +28,16 @@ export function TeachingMaterials({ trackId }: { trackId: RecordId }) {
   const [loading, setLoading] = useState(true);
   // The last page that arrived: the next press asks for the one after it.
   const [loaded, setLoaded] = useState(0);
-  const shownTrack = useRef(trackId);
 
   // A new track starts over: empty list, page 1, nothing open, no error of the track before.
-  if (shownTrack.current !== trackId) {
-    shownTrack.current = trackId;
+  useTrackScope(trackId, () => {
     setList([]);
     setPage(1);
     setLoaded(0);
     setHasMore(false);
     setOpen(null);
     setError('');
-  }
+  });
 
   useEffect(() => {
     let live = true;
