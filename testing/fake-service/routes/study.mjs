@@ -20,7 +20,7 @@
 //   GET    /study/knowledge/:uid                           {concepts} of every track
 //   GET    /study/doubts[?limit=50&track_id=&lesson_id=]   newest first
 //
-// Dates in the records may be relative: "@date" (today, YYYY-MM-DD), "@date-3d", "@date+1d", and
+// Dates in the records may be relative: "@date" (today in São Paulo, YYYY-MM-DD), "@date-3d", "@date+1d", and
 // the game's "@-3h" / "@+2d" timestamps. Tests make the area fail with the top-level state key
 // `study_failures`: POST /__control/seed {"study_failures": {"tracks": 503}} (families: levels,
 // tracks, lessons, pending, knowledge, doubts).
@@ -44,17 +44,18 @@ export const LEVEL_LABELS = {
 
 const RELATIVE_DATE = /^@date(?:([+-])(\d+)d)?$/;
 
-function localDate(date) {
-  const pad = (n) => String(n).padStart(2, '0');
-  return `${date.getFullYear()}-${pad(date.getMonth() + 1)}-${pad(date.getDate())}`;
-}
+// Study days are São Paulo's, as the page's rule for a late lesson counts them, whatever the
+// zone of the machine that runs the stand-in.
+const saoPauloDate = new Intl.DateTimeFormat('en-CA', { timeZone: 'America/Sao_Paulo', year: 'numeric', month: '2-digit', day: '2-digit' });
 
 export function resolveDate(text, now = Date.now()) {
   const m = RELATIVE_DATE.exec(text);
   if (!m) return text;
-  const at = new Date(now);
-  if (m[1]) at.setDate(at.getDate() + (m[1] === '-' ? -1 : 1) * Number(m[2]));
-  return localDate(at);
+  const today = saoPauloDate.format(now);
+  if (!m[1]) return today;
+  const [year, month, day] = today.split('-').map(Number);
+  const shifted = day + (m[1] === '-' ? -1 : 1) * Number(m[2]);
+  return new Date(Date.UTC(year, month - 1, shifted)).toISOString().slice(0, 10);
 }
 
 // Relative dates and times resolved at the moment of the answer; the stored record is unchanged.

@@ -29,16 +29,20 @@ const call = (method, path, body, headers = auth) =>
   fetch(`${base}/api/v1${path}`, { method, headers, body: body === undefined ? undefined : JSON.stringify(body) });
 const get = async (path) => (await call('GET', path)).json();
 
-test('relative dates resolve to local calendar days', () => {
-  const now = new Date(2026, 2, 1, 10, 0).getTime();
+test('relative dates resolve to São Paulo calendar days, whatever the machine’s zone', () => {
+  // 02:30 UTC on 1 March is still 28 February in São Paulo; 03:30 UTC is 1 March there.
   const cases = [
-    ['@date', '2026-03-01'],
-    ['@date-1d', '2026-02-28'],
-    ['@date+31d', '2026-04-01'],
-    ['2026-01-05', '2026-01-05'],
-    ['@date-x', '@date-x'],
+    ['2026-03-01T02:30:00Z', '@date', '2026-02-28'],
+    ['2026-03-01T02:30:00Z', '@date-1d', '2026-02-27'],
+    ['2026-03-01T02:30:00Z', '@date+1d', '2026-03-01'],
+    ['2026-03-01T03:30:00Z', '@date', '2026-03-01'],
+    ['2026-03-01T03:30:00Z', '@date-1d', '2026-02-28'],
+    ['2026-03-01T03:30:00Z', '@date+31d', '2026-04-01'],
+    ['2026-12-31T23:00:00Z', '@date+1d', '2027-01-01'],
+    ['2026-03-01T03:30:00Z', '2026-01-05', '2026-01-05'],
+    ['2026-03-01T03:30:00Z', '@date-x', '@date-x'],
   ];
-  for (const [text, expected] of cases) assert.equal(resolveDate(text, now), expected, text);
+  for (const [at, text, expected] of cases) assert.equal(resolveDate(text, Date.parse(at)), expected, `${text} at ${at}`);
 });
 
 test('the demo account has three tracks, one of them abandoned, with labelled levels', async () => {
