@@ -69,35 +69,36 @@ export default function AnalyticsPage() {
   const [staleAt, setStaleAt] = useState<number | null>(null);
   const [attributes, setAttributes] = useState<Fetched<ProfileAttributes['attributes'] | null>>(NOT_FETCHED);
   const [logs, setLogs] = useState<Fetched<ExpLogEntry[]>>(NOT_FETCHED);
-  const alive = useRef(true);
-  useEffect(
-    () => () => {
-      alive.current = false;
-    },
-    [],
-  );
+  // Each read takes a number; only the newest read's answers are shown, and an unmount (or strict
+  // mode's clean-up before its second run) takes a number too, so nothing older lands after it.
+  const latestRead = useRef(0);
 
   const load = useCallback(async () => {
+    const read = ++latestRead.current;
+    const current = () => read === latestRead.current;
     setLoading(true);
     setError(null);
     try {
       const result = await cachedRead<AnalyticsSummary>(ANALYTICS_VIEW_KEY, () => api.getAnalytics<AnalyticsSummary>());
-      if (!alive.current) return;
+      if (!current()) return;
       setSummary(result.data ?? {});
       setStaleAt(result.stale ? result.at : null);
     } catch (failure) {
-      if (!alive.current) return;
+      if (!current()) return;
       setError(messageOf(failure));
     }
-    if (alive.current) setLoading(false);
+    setLoading(false);
     const [profile, log] = await Promise.allSettled([api.getGameProfile<ProfileAttributes>(), api.getGameExpLog<ExpLogEntry[]>(EXP_LOG_LIMIT)]);
-    if (!alive.current) return;
+    if (!current()) return;
     setAttributes(profile.status === 'fulfilled' ? { fetched: true, value: profile.value?.attributes ?? null } : NOT_FETCHED);
     setLogs(log.status === 'fulfilled' ? { fetched: true, value: Array.isArray(log.value) ? log.value : [] } : NOT_FETCHED);
   }, []);
 
   useEffect(() => {
     void load();
+    return () => {
+      latestRead.current += 1;
+    };
   }, [load]);
   useAutoRefresh(load, ANALYTICS_EVENTS);
 

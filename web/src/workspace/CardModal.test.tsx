@@ -1,4 +1,5 @@
-import { fireEvent, render, screen, within } from '@testing-library/react';
+import { fireEvent, screen, within } from '@testing-library/react';
+import { renderStrict } from '../test/renderStrict';
 import userEvent from '@testing-library/user-event';
 import { CardModal, type CardModalProps } from './CardModal';
 import { LabelCombobox } from './LabelCombobox';
@@ -26,7 +27,7 @@ function open(over: Partial<CardModalProps> = {}) {
     showAlert: vi.fn(() => Promise.resolve(true)),
     ...over,
   };
-  render(<CardModal {...props} />);
+  renderStrict(<CardModal {...props} />);
   return props;
 }
 
@@ -184,7 +185,7 @@ describe('LabelCombobox', () => {
   function combo(over: Partial<Parameters<typeof LabelCombobox>[0]> = {}) {
     const onSelect = vi.fn(() => Promise.resolve(true));
     const onRefresh = vi.fn();
-    render(<LabelCombobox labels={[estudo, leitura, acao]} onSelect={onSelect} onRefresh={onRefresh} {...over} />);
+    renderStrict(<LabelCombobox labels={[estudo, leitura, acao]} onSelect={onSelect} onRefresh={onRefresh} {...over} />);
     return { onSelect, onRefresh };
   }
   const activeName = () => {

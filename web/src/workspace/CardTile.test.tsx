@@ -1,4 +1,5 @@
-import { fireEvent, render, screen, within } from '@testing-library/react';
+import { fireEvent, screen, within } from '@testing-library/react';
+import { renderStrict } from '../test/renderStrict';
 import userEvent from '@testing-library/user-event';
 import { CardDragGhost, CardTile, type CardTileProps } from './CardTile';
 import { useCardDrag } from './useCardDrag';
@@ -60,7 +61,7 @@ function Board({ drop, ...over }: Over & { drop: (card: BoardCard, target: strin
 
 function setUp(over: Over = {}) {
   const calls = { open: vi.fn(), move: vi.fn(), toggle: vi.fn(), hunt: vi.fn(), drop: vi.fn() };
-  const view = render(
+  const view = renderStrict(
     <Board drop={calls.drop} onOpen={calls.open} onMove={calls.move} onToggle={calls.toggle} onHunt={calls.hunt} {...over} />,
   );
   const tile = () => document.querySelector('[data-board-card]') as HTMLElement;

@@ -211,4 +211,20 @@ describe('moveCard', () => {
     expect(t.collaborators.alert).not.toHaveBeenCalled();
     expect(t.collaborators.readBoard).toHaveBeenCalledTimes(1);
   });
+
+  test('a start after dispose (strict mode remounting) takes the new read and drops the old one', async () => {
+    const t = start();
+    t.holdReads();
+    t.model.start();
+    void t.model.load();
+    t.model.dispose();
+    t.model.start();
+    void t.model.load();
+    t.reads[1].resolve(fresh(makeBoard({ todo: [{ id: 'new' }] })));
+    await flush();
+    expect(t.ids()).toEqual([['new'], [], []]);
+    t.reads[0].resolve(fresh(makeBoard({ todo: [{ id: 'old' }] })));
+    await flush();
+    expect(t.ids()).toEqual([['new'], [], []]);
+  });
 });

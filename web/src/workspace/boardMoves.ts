@@ -53,7 +53,9 @@ export class BoardModel {
   private readonly listeners = new Set<() => void>();
   // Bumped by every local change; a read remembers it at its start.
   private generation = 0;
-  private disposed = false;
+  // Bumped by every start and end of the page's use; an answer to an older use changes nothing.
+  private use = 0;
+  private active = true;
 
   constructor(private readonly collaborators: BoardCollaborators) {}
 
@@ -64,23 +66,35 @@ export class BoardModel {
     return () => this.listeners.delete(listener);
   };
 
-  /** A late answer after this changes nothing. */
+  /** Begins a use of the model (a mount); strict mode ends and begins one again at once. */
+  start(): void {
+    this.use += 1;
+    this.active = true;
+  }
+
+  /** A late answer after this changes nothing, until the next start. */
   dispose(): void {
-    this.disposed = true;
+    this.use += 1;
+    this.active = false;
+  }
+
+  private ended(use: number): boolean {
+    return !this.active || use !== this.use;
   }
 
   load = async (): Promise<void> => {
     const begun = this.generation;
+    const use = this.use;
     let result: CachedResult<BoardResponse | null>;
     try {
       result = await this.collaborators.readBoard();
     } catch (failure) {
-      if (this.disposed) return;
+      if (this.ended(use)) return;
       const error = failureMessage(failure);
       this.set(this.view.kind === 'ready' ? { ...this.view, error } : { kind: 'failed', error });
       return;
     }
-    if (this.disposed || begun !== this.generation) return;
+    if (this.ended(use) || begun !== this.generation) return;
     const current = this.view;
     const moving = current.kind === 'ready' ? current.movingIds : NOTHING_MOVING;
     this.set({
@@ -107,6 +121,7 @@ export class BoardModel {
     const own = before.columns.find((column) => column.name === card.list);
     const index = Math.max(0, own?.cards.findIndex((c) => c.id === card.id) ?? 0);
     const copy: BoardCard = { ...card, list: target, due_complete: target === DONE_LIST };
+    const use = this.use;
     this.generation += 1;
     this.set({
       ...before,
@@ -116,15 +131,15 @@ export class BoardModel {
 
     try {
       const answer = await this.collaborators.moveCard(card.id, target, { source, pos: 'top' });
-      if (this.disposed) return;
+      if (this.ended(use)) return;
       if (isMovedCard(answer)) this.updateReady((v) => ({ ...v, columns: v.columns.map((column) => ({ ...column, cards: column.cards.map((c) => (c.id === answer.id ? answer : c)) })) }));
       this.collaborators.notify(boardTexts.moved(card.title, target));
     } catch (failure) {
-      if (this.disposed) return;
+      if (this.ended(use)) return;
       this.updateReady((v) => ({ ...v, columns: insertAt(withoutCard(v.columns, card.id), card.list, card, index) }));
       void this.collaborators.alert(boardTexts.moveFailed(failureMessage(failure)));
     }
-    if (this.disposed) return;
+    if (this.ended(use)) return;
     this.generation += 1;
     this.updateReady((v) => {
       const movingIds = new Set(v.movingIds);
