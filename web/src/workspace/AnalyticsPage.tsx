@@ -3,6 +3,7 @@ import { lazy, Suspense, useCallback, useEffect, useRef, useState, type ReactNod
 import { api } from '../core/api';
 import { cachedRead } from '../core/cachedRead';
 import { ErrorState } from '../core/ErrorState';
+import { failureText } from '../core/failureText';
 import { LoadingState } from '../core/LoadingState';
 import { StaleBanner } from '../core/StaleBanner';
 import { useAutoRefresh } from '../core/useAutoRefresh';
@@ -36,11 +37,7 @@ export const EXP_LOG_LIMIT = 60;
 type Fetched<T> = { fetched: false } | { fetched: true; value: T };
 const NOT_FETCHED = { fetched: false } as const;
 
-function messageOf(error: unknown): string {
-  if (typeof error === 'string') return error;
-  const message = typeof error === 'object' && error !== null ? (error as { message?: unknown }).message : undefined;
-  return typeof message === 'string' && message ? message : 'Falha ao carregar o progresso.';
-}
+const messageOf = (error: unknown) => failureText(error, 'Falha ao carregar o progresso.');
 
 export function DashboardSection({ kicker, control, children }: { kicker: string; control?: ReactNode; children: ReactNode }) {
   return (

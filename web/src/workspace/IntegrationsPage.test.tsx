@@ -185,10 +185,41 @@ describe('consent', () => {
     }
   });
 
-  it('shows an unreadable return address as invalid and cannot authorise', async () => {
-    await openConsent({ ...request, redirect_uri: 'não é endereço' });
-    expect(screen.getByText('endereço inválido')).toBeInTheDocument();
+  it.each([
+    ['an unreadable address', 'não é endereço', 'endereço inválido'],
+    ['a script address', 'javascript:alert(1)', 'javascript:'],
+    ['plain http off this machine', 'http://agente.example/cb', 'http://agente.example'],
+  ])('shows %s as its origin and cannot authorise for it', async (_name, redirect, shown) => {
+    await openConsent({ ...request, redirect_uri: redirect });
+    expect(screen.getByText(shown)).toBeInTheDocument();
+    expect(screen.getByLabelText('Consentimento · Estudo · Consultar')).toBeChecked();
     expect(screen.getByRole('button', { name: 'Autorizar acesso' })).toBeDisabled();
+  });
+
+  it('grants only drawn, ticked scopes and lists the asked ones it cannot show as not granted', async () => {
+    fakeApi.answer('decideMcpOAuthRequest', { redirect_url: 'http://127.0.0.1:33418/callback?code=1' });
+    await openConsent({ ...request, scopes: ['study:read', 'notes:read', 'cards:share'] });
+    expect(screen.getAllByRole('checkbox').map((b) => b.getAttribute('aria-label'))).toEqual(['Consentimento · Estudo · Consultar']);
+    expect(screen.getByText(/^Pedidas pelo agente e não concedidas/)).toHaveTextContent('notes:read, cards:share');
+    fireEvent.click(screen.getByRole('button', { name: 'Autorizar acesso' }));
+    await settle();
+    expect(fakeApi.callsOf('decideMcpOAuthRequest')).toEqual([['req-1', { approve: true, scopes: ['study:read'], expires_in_days: 90 }]]);
+  });
+
+  it('cannot authorise when only undrawn scopes are asked', async () => {
+    await openConsent({ ...request, scopes: ['notes:read'] });
+    expect(screen.queryAllByRole('checkbox')).toEqual([]);
+    expect(screen.getByRole('button', { name: 'Autorizar acesso' })).toBeDisabled();
+  });
+
+  it('shows the host’s refusal to open the return address', async () => {
+    fakeApi.answer('decideMcpOAuthRequest', { redirect_url: 'https://agente.example/cb?code=1' });
+    fakeShell.fail('opener.open_url', 'Nenhum navegador disponível.');
+    await openConsent();
+    fireEvent.click(screen.getByRole('button', { name: 'Autorizar acesso' }));
+    await settle();
+    expect(screen.getByRole('alert')).toHaveTextContent('Nenhum navegador disponível.');
+    expect(screen.getByRole('button', { name: 'Autorizar acesso' })).toBeEnabled();
   });
 
   it('shows a failed request and leaves for the list on the link', async () => {
