@@ -281,17 +281,19 @@ export default function BoardPage({ onFinalizeSprint }: { onFinalizeSprint?: () 
     void model.load();
     void loadExtras();
   };
-  const completeCard = async (card: BoardCard) => {
-    try {
-      await api.moveBoardCard(card.id, DONE_LIST);
-    } catch (failure) {
-      await dialog.showAlert(boardTexts.completeFailed(failureMessage(failure)));
-      return;
-    }
-    setOpenCard(null);
-    showToast(boardTexts.completed(card.title));
-    void model.load();
-  };
+  // A card with a move in flight takes no second one, from here or from the board.
+  const completeCard = (card: BoardCard) =>
+    model.whileMoving(card.id, async () => {
+      try {
+        await api.moveBoardCard(card.id, DONE_LIST);
+      } catch (failure) {
+        await dialog.showAlert(boardTexts.completeFailed(failureMessage(failure)));
+        return;
+      }
+      setOpenCard(null);
+      showToast(boardTexts.completed(card.title));
+      void model.load();
+    });
   const archiveCard = async (card: BoardCard) => {
     const yes = await dialog.showConfirm(boardTexts.archiveQuestion(card.title), { confirmLabel: boardTexts.archiveConfirm, destructive: true });
     if (!yes) return;
@@ -482,6 +484,7 @@ export default function BoardPage({ onFinalizeSprint }: { onFinalizeSprint?: () 
             openPicker(card);
           }}
           onComplete={(card) => void completeCard(card)}
+          moving={view.kind === 'ready' && view.movingIds.has(openCard.id)}
           showAlert={dialog.showAlert}
         />
       )}

@@ -181,6 +181,21 @@ test('"Fechar" and the backdrop close; a click inside does not', async () => {
   expect(props.onClose).toHaveBeenCalledTimes(2);
 });
 
+test('a text selection begun in the editor and released over the backdrop keeps it open with its edits', async () => {
+  const props = open();
+  const title = screen.getByRole('textbox', { name: 'Título' });
+  await userEvent.type(title, ' todo');
+  const backdrop = screen.getByRole('dialog').parentElement!;
+  fireEvent.pointerDown(title);
+  fireEvent.pointerUp(backdrop);
+  fireEvent.click(backdrop);
+  expect(props.onClose).not.toHaveBeenCalled();
+  expect(title).toHaveValue('Ler o artigo todo');
+  fireEvent.pointerDown(backdrop);
+  fireEvent.click(backdrop);
+  expect(props.onClose).toHaveBeenCalledTimes(1);
+});
+
 describe('LabelCombobox', () => {
   function combo(over: Partial<Parameters<typeof LabelCombobox>[0]> = {}) {
     const onSelect = vi.fn(() => Promise.resolve(true));

@@ -149,6 +149,31 @@ export class BoardModel {
     await this.load();
   };
 
+  /**
+   * Runs a move the page sends itself (the editor's "Concluir") with the card marked as moving, so
+   * no other path moves it meanwhile. False, without running it, when the card is moving already.
+   */
+  whileMoving = async (cardId: string, send: () => Promise<void>): Promise<boolean> => {
+    const before = this.view;
+    if (before.kind !== 'ready' || before.movingIds.has(cardId)) return false;
+    const use = this.use;
+    this.generation += 1;
+    this.set({ ...before, movingIds: new Set([...before.movingIds, cardId]) });
+    try {
+      await send();
+    } finally {
+      if (!this.ended(use)) {
+        this.generation += 1;
+        this.updateReady((v) => {
+          const movingIds = new Set(v.movingIds);
+          movingIds.delete(cardId);
+          return { ...v, movingIds };
+        });
+      }
+    }
+    return true;
+  };
+
   /** Puts a card just created at the top of its column. */
   addCard(list: string, card: BoardCard): void {
     this.generation += 1;
