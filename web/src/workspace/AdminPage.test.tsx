@@ -201,6 +201,26 @@ describe('account actions', () => {
     expect(screen.queryByRole('dialog')).toBeNull();
   });
 
+  it('with the focus outside the dialog (a click on the backdrop), Tab comes back in and Escape still closes', async () => {
+    staffWith({});
+    const { opener } = await openAction('Revogar sessões');
+    const close = within(dialog()).getByRole('button', { name: 'Fechar' });
+    const reason = within(dialog()).getByRole('textbox', { name: 'Motivo' });
+    expect(reason).toHaveFocus();
+    fireEvent.change(reason, { target: { value: 'Acesso estranho' } });
+    const confirm = within(dialog()).getByRole('button', { name: 'Confirmar' });
+    reason.blur();
+    fireEvent.keyDown(document.body, { key: 'Tab' });
+    expect(close).toHaveFocus();
+    close.blur();
+    fireEvent.keyDown(document.body, { key: 'Tab', shiftKey: true });
+    expect(confirm).toHaveFocus();
+    confirm.blur();
+    fireEvent.keyDown(document.body, { key: 'Escape' });
+    expect(screen.queryByRole('dialog')).toBeNull();
+    expect(opener).toHaveFocus();
+  });
+
   it('exports the archive under a safe name through a link released a second later', async () => {
     vi.useFakeTimers();
     staffWith({});
