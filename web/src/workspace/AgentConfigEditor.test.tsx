@@ -81,6 +81,26 @@ describe('AgentConfigEditor', () => {
     expect(adminPaths(fakeApi.callsOf('admin'))).toEqual(['models', 'models', 'configs/study-deep']);
   });
 
+  it.each(['.', '..'])('a configuration named "%s" is refused on the error line and the editor stays', async (bad) => {
+    answerStaff();
+    const onError = vi.fn();
+    const configs = [makeConfig({ name: bad, title: 'Estranha' }), ...CONFIGS];
+    renderStrict(<AgentConfigEditor data={{ results: configs }} canWrite refresh={vi.fn(async () => {})} onError={onError} />);
+    await settle();
+    fireEvent.click(button(/Estranha/));
+    await settle();
+    expect(onError).toHaveBeenLastCalledWith('Identificador inválido.');
+    fireEvent.change(screen.getByRole('textbox', { name: 'Motivo' }), { target: { value: 'Ajuste' } });
+    onError.mockClear();
+    fireEvent.click(button('Salvar rascunho'));
+    await settle();
+    expect(onError).toHaveBeenLastCalledWith('Identificador inválido.');
+    expect(posts()).toEqual([]);
+    fireEvent.click(button(/Tutor aprofundado/));
+    await settle();
+    expect(screen.getByRole('textbox', { name: 'Orientações adicionais' })).toHaveValue('Use exemplos.');
+  });
+
   it('publishes only a version that passed, with a reason of 3 characters', async () => {
     answerStaff();
     renderEditor();
