@@ -202,7 +202,7 @@ describe('inline marks', () => {
     ['https://exemplo.com/a%E2%80%AEgpj.exe', 'exemplo.com/a%E2%80%AEgpj.exe'],
     ['https://exemplo.com/a\u202Egpj', 'exemplo.com/a%E2%80%AEgpj'],
     ['https://exemplo.com/x%E2%80%8By', 'exemplo.com/x%E2%80%8By'],
-    // The cut counts the path as given: 12 + 36 characters, 5 letters when decoded.
+    // The cut counts the path as given: 12 + 36 characters, 6 letters when decoded.
     [`https://example.com/${'%C3%AD'.repeat(6)}`, `example.com/${'%C3%AD'.repeat(4)}%C3%…`],
     [`https://[nao-um-host]/${'b'.repeat(40)}`, `https://[nao-um-host]/${'b'.repeat(18)}…`],
   ])('shortenUrl(%s) is %s', (address, shown) => {
