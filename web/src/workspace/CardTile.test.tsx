@@ -2,7 +2,7 @@ import { fireEvent, screen, within } from '@testing-library/react';
 import { renderStrict } from '../test/renderStrict';
 import userEvent from '@testing-library/user-event';
 import { CardDragGhost, CardTile, type CardTileProps } from './CardTile';
-import { useCardDrag } from './useCardDrag';
+import { useCardDrag, useDraggedId } from './useCardDrag';
 import type { DragEnvironment } from './cardDrag';
 import type { BoardCard } from './boardRecords';
 import { makeCard, makeLabel } from '../test/workspaceRecords';
@@ -32,10 +32,11 @@ function testEnv(): DragEnvironment {
   };
 }
 
-type Over = Partial<Omit<CardTileProps, 'pointerDrag'>>;
+type Over = Partial<Omit<CardTileProps, 'pointerDrag' | 'dragged'>>;
 
 function Board({ drop, ...over }: Over & { drop: (card: BoardCard, target: string) => void }) {
   const pointerDrag = useCardDrag(drop, testEnv());
+  const draggedId = useDraggedId(pointerDrag);
   const card = over.card ?? makeCard({ id: 'c-1', title: 'Ler o artigo' });
   return (
     <>
@@ -47,6 +48,7 @@ function Board({ drop, ...over }: Over & { drop: (card: BoardCard, target: strin
           onMove={over.onMove ?? (() => undefined)}
           columnNames={over.columnNames ?? NAMES}
           moving={over.moving ?? false}
+          dragged={draggedId === card.id}
           bulkMode={over.bulkMode ?? false}
           isSelected={over.isSelected ?? false}
           onToggle={over.onToggle ?? (() => undefined)}
@@ -54,7 +56,7 @@ function Board({ drop, ...over }: Over & { drop: (card: BoardCard, target: strin
         />
       </div>
       <div data-board-column="Doing" />
-      <CardDragGhost drag={pointerDrag.drag} />
+      <CardDragGhost pointerDrag={pointerDrag} />
     </>
   );
 }

@@ -44,6 +44,33 @@ function insertAt(columns: BoardColumn[], list: string, card: BoardCard, index: 
   });
 }
 
+const cardTexts = new WeakMap<BoardCard, string>();
+function cardText(card: BoardCard): string {
+  let text = cardTexts.get(card);
+  if (text === undefined) {
+    text = JSON.stringify(card);
+    cardTexts.set(card, text);
+  }
+  return text;
+}
+
+/**
+ * The columns of a read, with every card that came back unchanged replaced by the object already
+ * shown: its tile then skips the render, so a read after a move redraws what changed only.
+ */
+export function keepShownCards(shown: readonly BoardColumn[], read: BoardColumn[]): BoardColumn[] {
+  const before = new Map<string, BoardCard>();
+  for (const column of shown) for (const card of column.cards) before.set(card.id, card);
+  if (before.size === 0) return read;
+  return read.map((column) => ({
+    ...column,
+    cards: column.cards.map((card) => {
+      const old = before.get(card.id);
+      return old !== undefined && cardText(old) === cardText(card) ? old : card;
+    }),
+  }));
+}
+
 function isMovedCard(answer: unknown): answer is BoardCard {
   return typeof answer === 'object' && answer !== null && typeof (answer as { id?: unknown }).id === 'string' && (answer as { id: string }).id !== '';
 }
@@ -99,7 +126,8 @@ export class BoardModel {
     const moving = current.kind === 'ready' ? current.movingIds : NOTHING_MOVING;
     this.set({
       kind: 'ready',
-      columns: moving.size > 0 && current.kind === 'ready' ? current.columns : boardColumns(result.data),
+      columns:
+        current.kind === 'ready' ? (moving.size > 0 ? current.columns : keepShownCards(current.columns, boardColumns(result.data))) : boardColumns(result.data),
       canFinalize: result.data?.can_finalize_sprint === true,
       staleAt: result.stale ? result.at : null,
       error: null,
