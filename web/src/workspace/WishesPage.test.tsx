@@ -37,6 +37,23 @@ describe('WishesPage', () => {
     expect(fakeApi.callsOf('listWishes')).toHaveLength(3);
   });
 
+  it('shows the stored wishes under the stale banner when the service is unreachable, until a retry reads again', async () => {
+    fakeApi.answer('listWishes', [makeWish({ id: 'c', title: 'Japonês', status: 'ACTIVE' })]);
+    const first = renderStrict(<WishesPage />);
+    await settle();
+    first.unmount();
+    fakeApi.fail('listWishes', 503, 'Serviço indisponível');
+    renderStrict(<WishesPage />);
+    await settle();
+    expect(screen.getByRole('status')).toHaveTextContent(/Conexão instável: exibindo os últimos dados disponíveis \(\d\d:\d\d\)\. Tentando reconectar\./);
+    expect(cardTitles()).toEqual(['Japonês']);
+    fakeApi.answer('listWishes', [makeWish({ id: 'c', title: 'Japonês', status: 'ACTIVE' }), makeWish({ id: 'd', title: 'Correr', status: 'PAUSED' })]);
+    fireEvent.click(within(screen.getByRole('status')).getByRole('button', { name: 'Tentar agora' }));
+    await settle();
+    expect(screen.queryByText(/Conexão instável/)).toBeNull();
+    expect(cardTitles()).toEqual(['Japonês', 'Correr']);
+  });
+
   it('shows the empty state for a non-list answer and the error with retry on a failed first load', async () => {
     fakeApi.answer('listWishes', { results: [] });
     const { unmount } = renderStrict(<WishesPage />);
