@@ -8,8 +8,10 @@ import { readdirSync, readFileSync } from 'node:fs';
 import { fileURLToPath } from 'node:url';
 
 const REPO = fileURLToPath(new URL('../../../', import.meta.url));
-const underTest = (process.env.QUILLMARK_WEB_DIST ?? `${REPO}web-dist`).replace(/\/$/, '');
-const DEV_DIST = `${underTest}-development`;
+// Beside the page under test when a copy is named, else in the build folder (git ignores both).
+const DEV_DIST = process.env.QUILLMARK_WEB_DIST
+  ? `${process.env.QUILLMARK_WEB_DIST.replace(/\/$/, '')}-development`
+  : `${REPO}build/web-dist-development`;
 
 execFileSync('npx', ['vite', 'build', '--mode', 'development', '--logLevel', 'error', '--outDir', DEV_DIST, '--emptyOutDir'], {
   cwd: `${REPO}web`,
