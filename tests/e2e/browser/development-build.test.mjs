@@ -8,7 +8,7 @@ import { readdirSync, readFileSync } from 'node:fs';
 import { fileURLToPath } from 'node:url';
 
 const REPO = fileURLToPath(new URL('../../../', import.meta.url));
-// Beside the page under test when a copy is named, else in the build folder (git ignores both).
+// Beside the page under test when a copy is named (the tiers name one under build/), else in build/.
 const DEV_DIST = process.env.QUILLMARK_WEB_DIST
   ? `${process.env.QUILLMARK_WEB_DIST.replace(/\/$/, '')}-development`
   : `${REPO}build/web-dist-development`;
