@@ -9,8 +9,9 @@
 //   GET    /integrations/mcp/oauth/requests/:id             {client_name, redirect_uri, scopes}
 //   POST   /integrations/mcp/oauth/requests/:id/decision {approve, scopes, expires_in_days} → {redirect_url}
 //
-// Only a prefix of each key is kept. Tests make a family fail with `mcp_failures`
-// {config|list|create|update|revoke|request|decide: status}.
+// Only a prefix of each key is kept. A decided request keeps the decision as it was sent, unknown
+// scopes included (`decision` {approve, scopes}), for tests to read from the state. Tests make a
+// family fail with `mcp_failures` {config|list|create|update|revoke|request|decide: status}.
 import { randomBytes } from 'node:crypto';
 import { resolveTimes } from './game.mjs';
 
@@ -111,6 +112,7 @@ export default function registerIntegrations(router) {
     const request = ctx.state.mcp_requests?.[ctx.params.id];
     if (!request || request.decided) return ctx.json(404, { detail: 'Pedido de autorização não encontrado ou já decidido.' });
     const approve = ctx.body?.approve === true;
+    request.decision = { approve, scopes: Array.isArray(ctx.body?.scopes) ? ctx.body.scopes.map(String) : [] };
     const redirect = new URL(request.redirect_uri);
     if (approve) {
       // Only what the agent asked for can be granted.

@@ -1,8 +1,9 @@
-import { fireEvent, render, screen, within } from '@testing-library/react';
+import { fireEvent, screen, within } from '@testing-library/react';
+import { renderStrict } from '../test/renderStrict';
 import { MessageRenderer } from './MessageRenderer';
 import { DECK, EVERY_SHAPE_REPLY, QUIZ_OF_THREE, fence } from '../test/replyFixtures';
 
-const renderReply = (content: string | null | undefined) => render(<MessageRenderer content={content} />);
+const renderReply = (content: string | null | undefined) => renderStrict(<MessageRenderer content={content} />);
 
 describe('MessageRenderer', () => {
   it('renders every shape of a reply', () => {

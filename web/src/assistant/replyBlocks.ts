@@ -272,7 +272,11 @@ function cut(text: string): string {
   return chars.length > URL_SHOWN ? `${chars.slice(0, URL_CUT).join('')}…` : text;
 }
 
-/** An address as a link shows it: host and path, no query or fragment, cut after 40 characters. */
+/**
+ * An address as a link shows it: host and path, no query or fragment, cut after 40 characters.
+ * The path stays as the address gives it (percent escapes kept), so invisible and bidirectional
+ * controls of an untrusted reply never reach the link text.
+ */
 export function shortenUrl(address: string): string {
   let url: URL;
   try {
@@ -280,13 +284,7 @@ export function shortenUrl(address: string): string {
   } catch {
     return cut(address);
   }
-  let path = url.pathname === '/' ? '' : url.pathname;
-  try {
-    path = decodeURIComponent(path);
-  } catch {
-    // A malformed escape: show the path as written.
-  }
-  return cut(url.hostname + path);
+  return cut(url.hostname + (url.pathname === '/' ? '' : url.pathname));
 }
 
 // ---------------------------------------------------------------------------------------------

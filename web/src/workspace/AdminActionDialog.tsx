@@ -1,7 +1,7 @@
 // The modal that asks a reason (and, to delete an account, the customer's e-mail) before a staff
 // action: the focus stays inside it while open and returns where it was when it closes.
 import { XIcon } from '@phosphor-icons/react';
-import { useEffect, useRef, type FormEvent, type KeyboardEvent } from 'react';
+import { useEffect, useRef, type FormEvent } from 'react';
 
 export type AccountAction = 'status' | 'revoke' | 'export' | 'delete';
 
@@ -49,7 +49,9 @@ export function AdminActionDialog({ action, customerName, reason, email, busy, o
     };
   }, []);
 
-  const onKeyDown = (event: KeyboardEvent<HTMLFormElement>) => {
+  // On the document, not the form: after a click on the backdrop the focus is outside the form,
+  // and Escape and the Tab cycle must still hold.
+  const onKeyDown = (event: globalThis.KeyboardEvent) => {
     if (event.key === 'Escape') {
       event.preventDefault();
       if (!busy) onClose();
@@ -60,7 +62,11 @@ export function AdminActionDialog({ action, customerName, reason, email, busy, o
     if (items.length === 0) return;
     const first = items[0];
     const last = items[items.length - 1];
-    if (event.shiftKey && document.activeElement === first) {
+    const inside = formRef.current.contains(document.activeElement);
+    if (!inside) {
+      event.preventDefault();
+      (event.shiftKey ? last : first).focus();
+    } else if (event.shiftKey && document.activeElement === first) {
       event.preventDefault();
       last.focus();
     } else if (!event.shiftKey && document.activeElement === last) {
@@ -68,6 +74,13 @@ export function AdminActionDialog({ action, customerName, reason, email, busy, o
       first.focus();
     }
   };
+  const latestKeyDown = useRef(onKeyDown);
+  latestKeyDown.current = onKeyDown;
+  useEffect(() => {
+    const listener = (event: globalThis.KeyboardEvent) => latestKeyDown.current(event);
+    document.addEventListener('keydown', listener);
+    return () => document.removeEventListener('keydown', listener);
+  }, []);
 
   const submit = (event: FormEvent) => {
     event.preventDefault();
@@ -83,7 +96,6 @@ export function AdminActionDialog({ action, customerName, reason, email, busy, o
         aria-label="Confirmar ação administrativa"
         className="n-card flex w-full max-w-lg flex-col gap-3 overflow-y-auto p-5"
         style={{ maxHeight: 'calc(100vh - 2rem)' }}
-        onKeyDown={onKeyDown}
         onSubmit={submit}
       >
         <div className="flex items-center justify-between gap-2">

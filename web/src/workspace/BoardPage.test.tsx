@@ -1,4 +1,5 @@
-import { act, render, screen, within } from '@testing-library/react';
+import { act, fireEvent, screen, within } from '@testing-library/react';
+import { renderStrict } from '../test/renderStrict';
 import userEvent from '@testing-library/user-event';
 import BoardPage from './BoardPage';
 import { fakeApi } from '../test/fakeApi';
@@ -18,9 +19,11 @@ beforeEach(() => {
   fakeApi.answer('getBoard', board());
 });
 
+// Strict mode reads twice at mount; the calls a test counts start after it.
 async function renderBoard(onFinalizeSprint: () => void = vi.fn()) {
-  render(<BoardPage onFinalizeSprint={onFinalizeSprint} />);
+  renderStrict(<BoardPage onFinalizeSprint={onFinalizeSprint} />);
   await settle();
+  fakeApi.clearCalls();
 }
 
 const study = { id: 'l-1', name: 'Estudo', color: null };
@@ -45,7 +48,7 @@ test('a menu move shows the card in its new column at once, sends the source and
   fakeApi.answer('getBoard', makeBoard({ todo: [{ id: 'c-2' }], doing: [{ id: 'c-3' }], done: [{ id: 'c-1', title: 'Ler o artigo' }] }));
   held.resolve({});
   await settle();
-  expect(fakeApi.callsOf('getBoard')).toHaveLength(2);
+  expect(fakeApi.callsOf('getBoard')).toHaveLength(1);
   expect(screen.getByRole('status')).toHaveTextContent('“Ler o artigo” movida para Done.');
   expect(within(screen.getByRole('region', { name: 'Coluna Done' })).getByRole('article', { name: 'Ler o artigo' })).not.toHaveAttribute('aria-busy');
 });
@@ -69,7 +72,8 @@ test('the focus button hands the card to the focus picker', async () => {
 });
 
 test('a failed first read shows the error with a retry that reads again', async () => {
-  fakeApi.failOnce('getBoard', 500, 'Falha do serviço');
+  // Both of strict mode's mount reads fail.
+  fakeApi.failOnce('getBoard', 500, 'Falha do serviço').failOnce('getBoard', 500, 'Falha do serviço');
   await renderBoard();
   expect(screen.getByText('Falha do serviço')).toBeInTheDocument();
   await userEvent.click(screen.getByRole('button', { name: 'Tentar novamente' }));
@@ -82,14 +86,14 @@ test('a click on a tile opens its editor with the board labels; Escape closes it
   await renderBoard();
   await userEvent.click(screen.getByText('Ler o artigo'));
   const editor = await screen.findByRole('dialog', { name: 'Ler o artigo' });
-  expect(fakeApi.callsOf('getBoardLabels')).toHaveLength(2);
+  expect(fakeApi.callsOf('getBoardLabels')).toHaveLength(1);
   await userEvent.keyboard('{Escape}');
   expect(editor).not.toBeInTheDocument();
   await userEvent.click(screen.getByText('Ler o artigo'));
   await userEvent.click(await screen.findByRole('button', { name: 'Salvar' }));
   await settle();
   expect(screen.queryByRole('dialog')).toBeNull();
-  expect(fakeApi.callsOf('getBoard')).toHaveLength(2);
+  expect(fakeApi.callsOf('getBoard')).toHaveLength(1);
 });
 
 test('"Concluir" moves the card to Done without options, closes the editor and says so', async () => {
@@ -100,6 +104,54 @@ test('"Concluir" moves the card to Done without options, closes the editor and s
   expect(fakeApi.callsOf('moveBoardCard')).toEqual([['c-1', 'Done']]);
   expect(screen.queryByRole('dialog')).toBeNull();
   expect(screen.getByRole('status')).toHaveTextContent('✔ "Ler o artigo" concluído: recompensas a caminho.');
+});
+
+test('a card with a move in flight takes no second move: "Concluir" twice, the menu, the keyboard', async () => {
+  await renderBoard();
+  const held = fakeApi.hold('moveBoardCard');
+  await userEvent.click(screen.getByText('Ler o artigo'));
+  const complete = await screen.findByRole('button', { name: 'Concluir' });
+  fireEvent.click(complete);
+  fireEvent.click(complete);
+  await held.called;
+  expect(complete).toBeDisabled();
+  expect(screen.getByRole('article', { name: 'Ler o artigo' })).toHaveAttribute('aria-busy', 'true');
+  fireEvent.keyDown(screen.getByRole('button', { name: 'Mover Ler o artigo' }), { key: 'ArrowRight' });
+  expect(fakeApi.callsOf('moveBoardCard')).toEqual([['c-1', 'Done']]);
+  held.resolve({});
+  await settle();
+  expect(fakeApi.callsOf('moveBoardCard')).toEqual([['c-1', 'Done']]);
+  expect(screen.getAllByRole('status').map((toast) => toast.textContent)).toEqual(['QUILLMARK✔ "Ler o artigo" concluído: recompensas a caminho.']);
+  expect(screen.getByRole('article', { name: 'Ler o artigo' })).not.toHaveAttribute('aria-busy');
+});
+
+test('archiving from the editor asks, takes the card off the board and closes the editor', async () => {
+  await renderBoard();
+  await userEvent.click(screen.getByText('Ler o artigo'));
+  await userEvent.click(await screen.findByRole('button', { name: 'Arquivar' }));
+  const ask = screen.getByRole('alertdialog');
+  expect(ask).toHaveTextContent('Arquivar "Ler o artigo"? O tarefa sai do board mas continua no Trello.');
+  await userEvent.click(within(ask).getByRole('button', { name: 'Arquivar' }));
+  await settle();
+  expect(fakeApi.callsOf('archiveBoardCard')).toEqual([['c-1']]);
+  expect(screen.queryByRole('dialog')).toBeNull();
+  expect(within(screen.getByRole('region', { name: 'Coluna To Do' })).getAllByRole('article').map((a) => a.getAttribute('data-board-card'))).toEqual(['c-2']);
+});
+
+test('Escape on an alert over the open editor closes the alert only, keeping the edits', async () => {
+  fakeApi.fail('updateBoardCard', 502, 'Trello indisponível');
+  await renderBoard();
+  await userEvent.click(screen.getByText('Ler o artigo'));
+  const editor = await screen.findByRole('dialog', { name: 'Ler o artigo' });
+  const title = within(editor).getByRole('textbox', { name: 'Título' });
+  await userEvent.clear(title);
+  await userEvent.type(title, 'Ler o artigo todo');
+  await userEvent.click(within(editor).getByRole('button', { name: 'Salvar' }));
+  await screen.findByText('Falha ao salvar: Trello indisponível');
+  await userEvent.keyboard('{Escape}');
+  expect(screen.queryByText('Falha ao salvar: Trello indisponível')).toBeNull();
+  expect(screen.getByRole('dialog')).toBe(editor);
+  expect(title).toHaveValue('Ler o artigo todo');
 });
 
 test('the label chips, the search and the overdue chip filter the columns; the sort is kept', async () => {
@@ -259,7 +311,7 @@ describe('bulk mode', () => {
     expect(fakeApi.callsOf('bulkBoardCards')).toEqual([[{ card_ids: ['t-1', 'g-1'], move_to: 'Done' }]]);
     expect(screen.getByRole('status')).toHaveTextContent(text);
     expect(screen.queryByRole('toolbar')).toBeNull();
-    expect(fakeApi.callsOf('getBoard')).toHaveLength(2);
+    expect(fakeApi.callsOf('getBoard')).toHaveLength(1);
     expect(screen.getByRole('button', { name: 'Sair da seleção' })).toBeInTheDocument();
   });
 

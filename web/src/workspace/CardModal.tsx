@@ -18,6 +18,8 @@ export interface CardModalProps {
   onArchive: (card: BoardCard) => void;
   onStartHunt: (card: BoardCard) => void;
   onComplete: (card: BoardCard) => void;
+  /** The card has a move in flight: "Concluir" waits for it. */
+  moving?: boolean;
   /** Shows an alert; resolves once it is closed. */
   showAlert: (text: string) => Promise<unknown>;
 }
@@ -45,7 +47,7 @@ const DIFFICULTY_CHOSEN: CSSProperties = {
 };
 
 // The editor of one card: fields saved together with "Salvar", labels changed at once.
-export function CardModal({ card, boardLabels, onClose, onSaved, onLabelsChanged, onRefreshLabels, onArchive, onStartHunt, onComplete, showAlert }: CardModalProps) {
+export function CardModal({ card, boardLabels, onClose, onSaved, onLabelsChanged, onRefreshLabels, onArchive, onStartHunt, onComplete, moving = false, showAlert }: CardModalProps) {
   const [draft, setDraft] = useState<CardDraft>(() => draftOf(card));
   const [labels, setLabels] = useState<BoardLabel[]>(() => [...(card.labels ?? [])]);
   const [labelBusy, setLabelBusy] = useState(false);
@@ -55,6 +57,7 @@ export function CardModal({ card, boardLabels, onClose, onSaved, onLabelsChanged
   // Read at once by a second request started before the re-render.
   const labelRunning = useRef(false);
   const savingNow = useRef(false);
+  const pressedBackdrop = useRef(false);
   const change = (patch: Partial<CardDraft>) => setDraft((d) => ({ ...d, ...patch }));
   const done = card.list === DONE_LIST;
 
@@ -114,7 +117,16 @@ export function CardModal({ card, boardLabels, onClose, onSaved, onLabelsChanged
     <div
       className="fixed inset-0 flex items-center justify-center p-4"
       style={{ zIndex: 100, background: 'color-mix(in srgb, var(--color-neutral-900) 72%, transparent)', backdropFilter: 'blur(4px)' }}
-      onClick={onClose}
+      // Only a press and a release both on the backdrop close the editor: a text selection that
+      // ends over it is not a click on it.
+      onPointerDown={(e) => {
+        pressedBackdrop.current = e.target === e.currentTarget;
+      }}
+      onClick={(e) => {
+        const fromBackdrop = pressedBackdrop.current && e.target === e.currentTarget;
+        pressedBackdrop.current = false;
+        if (fromBackdrop) onClose();
+      }}
     >
       <div
         role="dialog"
@@ -259,6 +271,7 @@ export function CardModal({ card, boardLabels, onClose, onSaved, onLabelsChanged
                 className="n-btn"
                 title={cardModalTexts.completeTitle}
                 style={{ borderColor: 'color-mix(in srgb, var(--ok) 45%, transparent)', color: 'var(--ok-text)' }}
+                disabled={moving}
                 onClick={() => onComplete(card)}
               >
                 <CheckCircleIcon size={14} aria-hidden="true" /> Concluir

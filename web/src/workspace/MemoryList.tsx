@@ -103,6 +103,7 @@ function useMemoryList(): MemoryListModel {
       }),
   );
   useEffect(() => {
+    model.start();
     void model.load();
     return () => model.dispose();
   }, [model]);

@@ -1,4 +1,5 @@
-import { fireEvent, render, screen, within } from '@testing-library/react';
+import { fireEvent, screen, within } from '@testing-library/react';
+import { renderStrict } from '../test/renderStrict';
 import { fakeApi } from '../test/fakeApi';
 import { makeAuditReport, makeMemory } from '../test/memoryRecords';
 import { settle } from '../test/settle';
@@ -19,7 +20,7 @@ beforeEach(() => {
 });
 
 async function openPanel() {
-  render(<RecordsPanel />);
+  renderStrict(<RecordsPanel />);
   await settle();
 }
 
@@ -132,7 +133,8 @@ describe('the audit tab', () => {
 
   it('shows the totals, the days, the types and the recent events of the period', async () => {
     await openAudit();
-    expect(fakeApi.callsOf('memoryAudit')).toEqual([[7]]);
+    // The mount reads twice under strict mode.
+    expect(fakeApi.callsOf('memoryAudit')).toEqual([[7], [7]]);
     expect(screen.getByText('Gravadas').nextSibling).toHaveTextContent('3');
     const days = screen.getByRole('region', { name: 'Por dia' });
     expect(parseFloat((within(days).getByTitle('2 triviais') as HTMLElement).style.width)).toBeCloseTo(200 / 3);
@@ -157,7 +159,7 @@ describe('the audit tab', () => {
     fakeApi.answer('memoryAudit', makeAuditReport({ by_day: {}, totals: { WRITTEN: 9 } }));
     fireEvent.change(screen.getByLabelText('Período'), { target: { value: '1' } });
     await settle();
-    expect(fakeApi.callsOf('memoryAudit')).toEqual([[7], [1]]);
+    expect(fakeApi.callsOf('memoryAudit')).toEqual([[7], [7], [1]]);
     expect(screen.queryByRole('region', { name: 'Por dia' })).toBeNull();
 
     fakeApi.fail('memoryAudit', 500, 'Auditoria indisponível');
