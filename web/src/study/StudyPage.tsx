@@ -250,6 +250,7 @@ export default function StudyPage() {
   );
 
   const generation = LessonGenerationClient(selected?.id ?? null, onGenerated);
+  const startGeneration = generation.start;
 
   snapshot.current.overlay = overlay;
   snapshot.current.selectedId = selected ? String(selected.id) : null;
@@ -380,7 +381,7 @@ export default function StudyPage() {
   const requestLesson = useCallback(
     async (trackId: RecordId): Promise<boolean> => {
       try {
-        await generation.start(trackId);
+        await startGeneration(trackId);
         if (snapshot.current.selectedId !== String(trackId)) {
           const listed = tracksRef.current.find((t) => sameId(t.id, trackId));
           if (listed) await selectTrack(listed);
@@ -391,7 +392,7 @@ export default function StudyPage() {
         return false;
       }
     },
-    [generation.start, selectTrack, showAlert],
+    [startGeneration, selectTrack, showAlert],
   );
 
   const closeForm = () => {
