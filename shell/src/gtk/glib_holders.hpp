@@ -32,6 +32,13 @@ using StringPtr = std::unique_ptr<gchar, FreeWith<g_free>>;
 template <typename T, auto Free>
 using Held = std::unique_ptr<T, FreeWith<Free>>;
 
+// A reference of the holder's own to an object that someone else owns (a signal's argument, a
+// borrowed pointer), taken with the type's ref function: hold_ref<webkit_..._ref, webkit_..._unref>(p).
+template <auto Ref, auto Free, typename T>
+Held<T, Free> hold_ref(T* p) {
+  return Held<T, Free>(p ? static_cast<T*>(Ref(p)) : nullptr);
+}
+
 // A GLib-allocated string copied out and freed; an empty string for null.
 inline std::string take_string(gchar* text) {
   StringPtr held(text);
