@@ -6,15 +6,9 @@
 
 #include <curl/curl.h>
 
-namespace shell::curl {
+#include "holders.hpp"
 
-template <auto Free>
-struct FreeWith {
-  template <typename T>
-  void operator()(T* p) const noexcept {
-    if (p) Free(p);
-  }
-};
+namespace shell::curl {
 
 using EasyPtr = std::unique_ptr<CURL, FreeWith<curl_easy_cleanup>>;
 using HeaderListPtr = std::unique_ptr<curl_slist, FreeWith<curl_slist_free_all>>;

@@ -7,16 +7,9 @@
 
 #include <glib-object.h>
 
-namespace shell::gtk {
+#include "holders.hpp"
 
-// A deleter that calls Free, the library's release function for the type.
-template <auto Free>
-struct FreeWith {
-  template <typename T>
-  void operator()(T* p) const noexcept {
-    if (p) Free(p);
-  }
-};
+namespace shell::gtk {
 
 // One reference to a GObject (or a GObject-derived WebKit, GIO or libsecret object).
 template <typename T>
