@@ -5,7 +5,7 @@
 #   native lane: unit → integration (Xvfb) → native end-to-end (service on QUILLMARK_API_BASE) → make run
 #                without a keyring → update
 #   web lane:    web unit → stand-in service → browser end-to-end (a page build of its own, own port)
-#   check lane (CI only): sanitizer build and run → fuzz build and run
+#   check lane:  web lint → (CI only) sanitizer build and run → fuzz build and run
 # Usage: tests/run-all.sh BUILD_DIR
 set -uo pipefail
 cd "$(dirname "$0")/.."
@@ -54,9 +54,10 @@ web_lane() {
   tier "browser e2e" browser_tier
 }
 
-# The unit tests under AddressSanitizer and UndefinedBehaviorSanitizer, and the fuzz targets briefly:
-# each a build of its own (CI, or when asked).
+# The page's lint always (seconds); the unit tests under AddressSanitizer and UndefinedBehaviorSanitizer,
+# and the fuzz targets briefly, each a build of its own (CI, or when asked).
 check_lane() {
+  tier "web lint" bash -c 'cd web && npm run --silent lint'
   if [ -n "${CI:-}" ] || [ -n "${QUILLMARK_SANITIZE_TESTS:-}" ]; then
     tier "native unit (sanitizers)" bash tests/native/run-sanitized.sh "$build_dir-asan"
   fi

@@ -14,6 +14,7 @@
 #include <thread>
 #include <vector>
 
+#include "glib_holders.hpp"
 #include "shell/gtk.hpp"
 #include "shell/platform.hpp"
 
@@ -119,7 +120,7 @@ class GtkPlatform final : public Platform {
   MessageHandler message_handler_;
   std::vector<std::string> page_scripts_;
   std::function<void(WindowId, bool)> focus_handler_;
-  WebKitWebContext* context_ = nullptr;
+  ObjectPtr<WebKitWebContext> context_;
   std::map<WindowId, std::unique_ptr<GtkHostWindow>> windows_;
   WindowId next_id_ = 1;
   bool running_ = false;

@@ -13,6 +13,7 @@ import { test } from 'node:test';
 import { DEMO_USER, SERVICE_BASE, waitFor } from '../support/fake-service.mjs';
 import { evidenceDir, writeEvidence } from '../support/evidence.mjs';
 import { freePort, privateHomeEnv } from '../native/desktop.mjs';
+import { byRole } from '../native/roles.mjs';
 
 const require = createRequire(new URL('../../../web/package.json', import.meta.url));
 const { WebDriver, Capabilities, By, until } = require('selenium-webdriver');
@@ -91,7 +92,7 @@ async function runLocal(name, { busCommand = [] } = {}, fn) {
 }
 
 async function signInAsDemo(driver) {
-  const submit = By.xpath("//button[@type='submit' and normalize-space()='Entrar']");
+  const submit = byRole('button', 'Entrar');
   await driver.wait(until.elementLocated(submit), WAIT_MS, 'no sign-in page');
   await driver.findElement(By.css("input[type='email']")).sendKeys(DEMO_USER.email);
   await driver.findElement(By.css("input[autocomplete='current-password']")).sendKeys(DEMO_USER.password);

@@ -3,6 +3,7 @@
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
 import { scenario, DEMO_USER, VERSION, EXECUTABLE, waitFor, By, until, WAIT_MS } from './harness.mjs';
+import { byRole } from './roles.mjs';
 
 function assertNoToken(entries, token) {
   for (const [area, key, value] of entries) {
@@ -220,7 +221,7 @@ scenario("the day's lesson widget runs apart from the host while its page still 
   const app = await s.launch();
   await app.signIn(DEMO_USER);
   await app.driver.executeScript("location.hash = '#/study'");
-  const start = await app.driver.wait(until.elementLocated(By.xpath("//button[contains(., 'Começar lição')]")), WAIT_MS, 'no lesson to start');
+  const start = await app.driver.wait(until.elementLocated(byRole('button', /Começar lição/)), WAIT_MS, 'no lesson to start');
   await start.click();
   // The demo lesson's widget, service-written HTML, checks what it can reach and writes it down.
   const frame = await app.driver.wait(until.elementLocated(By.css("iframe[title='Derivada de sen(kx)']")), WAIT_MS, 'no widget frame');

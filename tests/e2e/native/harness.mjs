@@ -12,6 +12,7 @@ import { before, after, test } from 'node:test';
 import { startFakeService, DEMO_USER, waitFor } from '../support/fake-service.mjs';
 import { evidenceDir, writeEvidence } from '../support/evidence.mjs';
 import { Desktop, freePort } from './desktop.mjs';
+import { byLabel, byRole } from './roles.mjs';
 
 const require = createRequire(new URL('../../../web/package.json', import.meta.url));
 const { WebDriver, Capabilities, By, until } = require('selenium-webdriver');
@@ -106,18 +107,18 @@ class RunningApp {
   }
 
   async waitSignInPage() {
-    await this.driver.wait(until.elementLocated(By.xpath("//button[@type='submit' and normalize-space()='Entrar']")), WAIT_MS, 'no sign-in page');
+    await this.driver.wait(until.elementLocated(byRole('button', 'Entrar')), WAIT_MS, 'no sign-in page');
   }
 
   async waitSignedIn() {
-    await this.driver.wait(until.elementLocated(By.css("nav[aria-label='Navegação principal']")), WAIT_MS, 'the signed-in shell did not show');
+    await this.driver.wait(until.elementLocated(byRole('navigation', 'Navegação principal')), WAIT_MS, 'the signed-in shell did not show');
   }
 
   async signIn({ email, password } = DEMO_USER) {
     await this.waitSignInPage();
-    await this.driver.findElement(By.css("input[type='email']")).sendKeys(email);
-    await this.driver.findElement(By.css("input[autocomplete='current-password']")).sendKeys(password);
-    await this.driver.findElement(By.xpath("//button[@type='submit' and normalize-space()='Entrar']")).click();
+    await this.driver.findElement(byLabel('Email')).sendKeys(email);
+    await this.driver.findElement(byLabel('Senha')).sendKeys(password);
+    await this.driver.findElement(byRole('button', 'Entrar')).click();
     await this.waitSignedIn();
   }
 

@@ -3,12 +3,13 @@
 // system browser.
 import assert from 'node:assert/strict';
 import { scenario, DEMO_USER, waitFor, By, until, WAIT_MS } from './harness.mjs';
+import { byRole } from './roles.mjs';
 
 const IN_APP = '#/estudo/trilhas/(calculo)/derivadas';
 
 async function openDemoLesson(app) {
   await app.driver.executeScript("location.hash = '/study'");
-  const start = await app.driver.wait(until.elementLocated(By.xpath("//button[contains(normalize-space(), 'Começar lição')]")), WAIT_MS, 'no lesson to start');
+  const start = await app.driver.wait(until.elementLocated(byRole('button', /Começar lição/)), WAIT_MS, 'no lesson to start');
   await start.click();
   await app.driver.wait(until.elementLocated(By.css("[role='dialog'][aria-label='Lição: Cálculo I'] article")), WAIT_MS, 'the lesson did not open');
 }

@@ -187,7 +187,6 @@ export function PdfStage({
     if (target !== null && target !== shown) setPage(target);
     requestCamera(cameraRect(current.camera));
     // Only a change of step moves the camera, not a new copy of the same record.
-    // eslint-disable-next-line react-hooks/exhaustive-deps
   }, [stepKey, requestCamera]);
 
   // Rule 2: a zoom's action applies whatever the follow flag, anew for every new action object.

@@ -251,6 +251,7 @@ export default function StudyPage() {
   );
 
   const generation = LessonGenerationClient(selected?.id ?? null, onGenerated);
+  const startGeneration = generation.start;
 
   // Closing the overlay reads the pending lesson and the history again: the lesson just answered is
   // no longer pending, and a generation that finished while the overlay was open is applied now.
@@ -415,7 +416,7 @@ export default function StudyPage() {
   const requestLesson = useCallback(
     async (trackId: RecordId): Promise<boolean> => {
       try {
-        await generation.start(trackId);
+        await startGeneration(trackId);
         if (snapshot.current.selectedId !== String(trackId)) {
           const listed = tracksRef.current.find((t) => sameId(t.id, trackId));
           if (listed) await selectTrack(listed);
@@ -426,7 +427,7 @@ export default function StudyPage() {
         return false;
       }
     },
-    [generation.start, selectTrack, showAlert],
+    [startGeneration, selectTrack, showAlert],
   );
 
   const closeForm = () => {

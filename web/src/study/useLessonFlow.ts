@@ -128,9 +128,10 @@ export function useLessonFlow(link: LessonFlowLink): LessonFlow {
   displayedRef.current = displayed;
 
   useEffect(() => {
-    state.current.mounted = true;
+    const live = state.current;
+    live.mounted = true;
     return () => {
-      state.current.mounted = false;
+      live.mounted = false;
     };
   }, []);
 
@@ -168,7 +169,8 @@ export function useLessonFlow(link: LessonFlowLink): LessonFlow {
     delete next[String(invalid.index)];
     state.current.answers = next;
     setAnswers(next);
-  }, [invalid?.seq]); // one drop per report of the tutor
+    // eslint-disable-next-line react-hooks/exhaustive-deps -- one drop per report of the tutor, not per copy of it
+  }, [invalid?.seq]);
 
   const setStage = useCallback((stage: LessonStage) => {
     linkRef.current.setOverlay({ ...linkRef.current.overlay, stage });

@@ -59,7 +59,7 @@ export function AgentConfigEditor({ data, canWrite, refresh, onError }: AgentCon
     );
     return () => life.abort();
     // The catalogue is read once, when the editor shows.
-    // eslint-disable-next-line react-hooks/exhaustive-deps
+    // eslint-disable-next-line react-hooks/exhaustive-deps -- a new onError must not read the catalogue again
   }, []);
 
   function select(config: AgentConfig) {

@@ -146,6 +146,7 @@ const numberOrNull = (value: unknown): number | null => (typeof value === 'numbe
 
 export default function BoardPage({ onFinalizeSprint }: { onFinalizeSprint?: () => void }) {
   const dialog = useDialog();
+  const { showAlert, showConfirm } = dialog;
   const { openPicker } = useHunts();
   const [toast, setToast] = useState<string | null>(null);
   const toastTimer = useRef<ReturnType<typeof setTimeout> | null>(null);
@@ -165,9 +166,9 @@ export default function BoardPage({ onFinalizeSprint }: { onFinalizeSprint?: () 
       readBoard: () => cachedRead('board', () => api.getBoard<BoardResponse>()),
       moveCard: (id, list, options) => api.moveBoardCard(id, list, { ...options }),
       notify: showToast,
-      alert: (text) => dialog.showAlert(text),
+      alert: (text) => showAlert(text),
     }),
-    [showToast, dialog.showAlert],
+    [showToast, showAlert],
   );
   const { view, model } = useBoard(collaborators);
 
@@ -265,7 +266,7 @@ export default function BoardPage({ onFinalizeSprint }: { onFinalizeSprint?: () 
         answer = await api.createBoardCard<{ card?: BoardCard; stamina_current?: unknown } | null>({ title, difficulty, list });
       } catch (failure) {
         const short = shortfallOf(failure);
-        await dialog.showAlert(short ? boardTexts.staminaShort(short.needed, short.stamina_current) : boardTexts.createFailed(failureMessage(failure)));
+        await showAlert(short ? boardTexts.staminaShort(short.needed, short.stamina_current) : boardTexts.createFailed(failureMessage(failure)));
         return false;
       }
       const current = numberOrNull(answer?.stamina_current);
@@ -273,7 +274,7 @@ export default function BoardPage({ onFinalizeSprint }: { onFinalizeSprint?: () 
       if (answer?.card) model.addCard(list, answer.card);
       return true;
     },
-    [dialog.showAlert, model],
+    [showAlert, model],
   );
 
   const onOpen = useCallback(
@@ -318,17 +319,17 @@ export default function BoardPage({ onFinalizeSprint }: { onFinalizeSprint?: () 
     async (column: BoardColumn) => {
       const ids = column.cards.map((card) => card.id);
       if (ids.length === 0) return;
-      const yes = await dialog.showConfirm(bulkTexts.archiveAllQuestion(ids.length), { confirmLabel: bulkTexts.archiveAllConfirm, destructive: true });
+      const yes = await showConfirm(bulkTexts.archiveAllQuestion(ids.length), { confirmLabel: bulkTexts.archiveAllConfirm, destructive: true });
       if (!yes) return;
       try {
         const result = await api.bulkBoardCards<BulkCardResult>({ card_ids: ids, archive: true });
         showToast(archiveAllResultText(result));
         await model.load();
       } catch (failure) {
-        await dialog.showAlert(bulkTexts.archiveFailed(failureMessage(failure)));
+        await showAlert(bulkTexts.archiveFailed(failureMessage(failure)));
       }
     },
-    [dialog.showConfirm, dialog.showAlert, showToast, model],
+    [showConfirm, showAlert, showToast, model],
   );
 
   // Escape closes the editor unless something inside took it (an open label list, an alert).

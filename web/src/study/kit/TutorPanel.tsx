@@ -136,7 +136,6 @@ export function TutorPanel({
         return;
       }
     }
-    // eslint-disable-next-line react-hooks/exhaustive-deps
   }, []);
 
   useEffect(() => {
@@ -164,8 +163,7 @@ export function TutorPanel({
         if (!silentFailure(failure)) setError(messageOf(failure) || NO_ANSWER_TEXT);
       },
     );
-    // eslint-disable-next-line react-hooks/exhaustive-deps
-  }, [key, existing]);
+  }, [key, existing, poll]);
 
   useEffect(() => {
     const onKey = (event: globalThis.KeyboardEvent) => {
