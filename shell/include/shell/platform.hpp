@@ -197,6 +197,11 @@ class Platform {
   // Hands a host event {event, payload} to the page of one window (as "<bridge name>:event").
   virtual Result<void> deliver_event(WindowId window, const std::string& event, const std::string& payload_json) = 0;
 
+  // Drops what the webviews keep of a site in their caches (disk and memory), leaving cookies and
+  // storage alone; `origin` is "scheme://host[:port]". Returns at once; the removal finishes in
+  // the background (event-loop thread).
+  virtual void clear_site_cache(const std::string& origin) = 0;
+
   // Operating-system services (any thread).
   virtual Result<void> notify(const std::string& title, const std::string& body) = 0;
   virtual Result<void> open_url(const std::string& url) = 0;

@@ -391,6 +391,11 @@ Result<void> FakePlatform::restart_page(WindowId window, const std::string& page
   return {};
 }
 
+void FakePlatform::clear_site_cache(const std::string& origin) {
+  check_loop("clear_site_cache");
+  record("clear_site_cache " + origin);
+}
+
 void FakePlatform::user_responsive(const std::string& label, bool responsive) {
   std::optional<WindowId> id;
   std::function<void(WindowId, bool)> handler;

@@ -75,6 +75,7 @@ class GtkPlatform final : public Platform {
   Result<std::optional<MonitorInfo>> primary_monitor() override;
   Result<void> deliver_event(WindowId window, const std::string& event, const std::string& payload_json) override;
   Result<void> restart_page(WindowId window, const std::string& page) override;
+  void clear_site_cache(const std::string& origin) override;
 
   Result<void> notify(const std::string& title, const std::string& body) override;
   Result<void> open_url(const std::string& url) override;

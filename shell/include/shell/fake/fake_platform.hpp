@@ -11,6 +11,7 @@
 //   unminimize <label> / show <label> / focus <label> / drag <label>
 //   deliver <label> <event> <payload>   deliver_event, payload as JSON text
 //   restart_page <label> <page>         restart_page
+//   clear_site_cache <origin>           clear_site_cache
 //   unresponsive <label> / responsive <label>  the page process stopped or came back (user_responsive)
 //   notify "<title>" "<body>"
 //   open_url <url>
@@ -113,6 +114,7 @@ class FakePlatform : public Platform {
   Result<void> deliver_event(WindowId window, const std::string& event, const std::string& payload_json) override;
   // The window's address becomes the page's; "restart_page" can be made to fail.
   Result<void> restart_page(WindowId window, const std::string& page) override;
+  void clear_site_cache(const std::string& origin) override;
 
   Result<void> notify(const std::string& title, const std::string& body) override;
   Result<void> open_url(const std::string& url) override;
