@@ -36,6 +36,8 @@ struct GtkHostWindow {
   std::optional<ButtonPress> last_press;
   bool has_focus = false;  // as last reported to the focus handler
   bool restoring = false;  // asked to restore; the window manager may not have said so yet
+  bool probe_pending = false;  // the page process has not answered the last probe yet
+  bool page_silent = false;  // as last reported to the responsiveness handler
 };
 
 class GtkPlatform final : public Platform {
@@ -115,6 +117,7 @@ class GtkPlatform final : public Platform {
   // page_process.cpp
   void watch_page_process(WebKitWebView* webview, WindowId id);
   void on_page_responsiveness(WindowId id, bool responsive);
+  bool probe_page(WindowId id);  // false once the window is gone
 
   // webview.cpp
   WebKitWebView* create_webview(GtkHostWindow& window);
