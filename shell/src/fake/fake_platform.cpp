@@ -397,20 +397,8 @@ void FakePlatform::clear_site_cache(const std::string& origin) {
 }
 
 void FakePlatform::user_responsive(const std::string& label, bool responsive) {
-  std::optional<WindowId> id;
-  std::function<void(WindowId, bool)> handler;
-  {
-    std::lock_guard lock(mutex_);
-    for (const auto& [wid, w] : windows_)
-      if (w.options.label == label) id = wid;
-    if (!id) return;
-    record_locked((responsive ? "responsive " : "unresponsive ") + label);
-    handler = responsiveness_handler_;
-  }
-  if (!handler) return;
-  std::lock_guard loop(loop_mutex_);
-  LoopScope scope;
-  handler(*id, responsive);
+  report_window(label, (responsive ? "responsive " : "unresponsive ") + label, &FakePlatform::responsiveness_handler_,
+                responsive, nullptr);
 }
 
 void FakePlatform::set_process(std::string executable, std::vector<std::string> args) {
@@ -443,6 +431,13 @@ void FakePlatform::user_close(const std::string& label) {
 }
 
 void FakePlatform::user_focus(const std::string& label, bool focused) {
+  report_window(label, (focused ? "focus-in " : "focus-out ") + label, &FakePlatform::focus_handler_, focused,
+                [focused](FakeWindow& w) { w.focused = focused; });
+}
+
+void FakePlatform::report_window(const std::string& label, const std::string& line,
+                                 std::function<void(WindowId, bool)> FakePlatform::*handler_member, bool value,
+                                 const std::function<void(FakeWindow&)>& change) {
   std::optional<WindowId> id;
   std::function<void(WindowId, bool)> handler;
   {
@@ -450,16 +445,16 @@ void FakePlatform::user_focus(const std::string& label, bool focused) {
     for (auto& [wid, w] : windows_) {
       if (w.options.label != label) continue;
       id = wid;
-      w.focused = focused;
+      if (change) change(w);
     }
     if (!id) return;
-    record_locked((focused ? "focus-in " : "focus-out ") + label);
-    handler = focus_handler_;
+    record_locked(line);
+    handler = this->*handler_member;
   }
   if (!handler) return;
   std::lock_guard loop(loop_mutex_);
   LoopScope scope;
-  handler(*id, focused);
+  handler(*id, value);
 }
 
 void FakePlatform::set_manual_loop(bool manual) {

@@ -204,6 +204,11 @@ class FakePlatform : public Platform {
   void check_loop(const char* operation);
   FakeWindow* find_locked(WindowId id);
   void remove_window(WindowId id);
+  // A desktop report about the windows labelled `label`: `change` applied to each, `line` logged,
+  // then the handler in `handler_member` called in the loop context with `value`.
+  void report_window(const std::string& label, const std::string& line,
+                     std::function<void(WindowId, bool)> FakePlatform::*handler_member, bool value,
+                     const std::function<void(FakeWindow&)>& change);
 
   // Everything below is guarded by mutex_; handlers are set before the test starts its threads.
   mutable std::mutex mutex_;
