@@ -52,6 +52,9 @@ Result<Url> parse_url(std::string_view text) {
       return invalid();
     }
   }
+  const auto user = part(url.get(), CURLUPART_USER);
+  const auto password = part(url.get(), CURLUPART_PASSWORD);
+  out.has_credentials = (user && !user->empty()) || (password && !password->empty());
   out.path = part(url.get(), CURLUPART_PATH).value_or("/");
   if (out.path.empty()) out.path = "/";
   return out;

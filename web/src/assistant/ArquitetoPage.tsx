@@ -4,6 +4,7 @@ import { api, fetchChatSpeech } from '../core/api';
 import { appStorage } from '../core/appStorage';
 import { useAuth } from '../core/AuthProvider';
 import { ConfirmDialog } from '../core/ConfirmDialog';
+import { useKeptWork } from '../core/keptWork';
 import { Panel } from '../core/Panel';
 import { setPageHash, type AssistantRequest } from '../core/pageLinks';
 import { useDialog } from '../core/useDialog';
@@ -89,6 +90,13 @@ export default function ArquitetoPage({
   const [chips, setChips] = useState<AssistantChips | null>(null);
   const [drawer, setDrawer] = useState(false);
   const [text, setText] = useState('');
+  useKeptWork(
+    'assistant-composer',
+    () => (text.trim() !== '' ? text : null),
+    (kept) => {
+      if (typeof kept === 'string') setText(kept);
+    },
+  );
   const { player, speech } = useSpeech();
   const voiceOnRef = useRef(false);
   voiceOnRef.current = speech.voiceOn && speechAvailable;

@@ -1,4 +1,4 @@
-import { screen } from '@testing-library/react';
+import { fireEvent, render, screen } from '@testing-library/react';
 import { renderStrict } from '../test/renderStrict';
 import { ToolCallView } from './ToolCallView';
 import { READ_TOOLS, TOOL_LABELS, WRITE_TOOLS } from './toolCalls';
@@ -45,4 +45,15 @@ test('without a result a spinning pill stays', () => {
   const pill = container.querySelector('[data-tool-state="running"]');
   expect(pill?.textContent).toBe('Tarefas');
   expect(pill?.getAttribute('title')).toBe('Tarefas');
+});
+
+describe('a long tool result', () => {
+  it('draws its first part, and more on request', () => {
+    const result = 'r'.repeat(3_000_000);
+    const { container } = render(<ToolCallView tool={{ id: 'c1', name: 'create_card', args: '{}', result }} />);
+    const drawn = () => (container.querySelector('pre')?.textContent ?? '').replace(/…\s*Mostrar mais$/, '').length;
+    expect(drawn()).toBe(6000);
+    fireEvent.click(screen.getByRole('button', { name: 'Mostrar mais' }));
+    expect(drawn()).toBe(12_000);
+  });
 });

@@ -4,6 +4,7 @@ import { api } from '../core/api';
 import { cachedRead } from '../core/cachedRead';
 import { EmptyState } from '../core/EmptyState';
 import { ErrorState } from '../core/ErrorState';
+import { hasKeptWork, useKeptWork } from '../core/keptWork';
 import { LoadingState } from '../core/LoadingState';
 import { StaleBanner } from '../core/StaleBanner';
 import { useAutoRefresh } from '../core/useAutoRefresh';
@@ -44,7 +45,18 @@ interface Draft {
   pinned: boolean;
 }
 
+const NOTE_COMPOSER_WORK = 'note-composer';
+
 const EMPTY_DRAFT: Draft = { title: '', content: '', tags: '', category: DEFAULT_CATEGORY, pinned: false };
+
+// A draft a forced sign-out kept, as stored: every field of the right type, or nothing.
+function keptDraft(kept: unknown): Draft | null {
+  if (typeof kept !== 'object' || kept === null) return null;
+  const { title, content, tags, category, pinned } = kept as Record<string, unknown>;
+  if (typeof title !== 'string' || typeof content !== 'string' || typeof tags !== 'string') return null;
+  if (typeof category !== 'string' || typeof pinned !== 'boolean') return null;
+  return { title, content, tags, category, pinned };
+}
 
 function draftOf(note: Note): Draft {
   return {
@@ -107,6 +119,16 @@ export function NoteComposer({ onSubmit, initialExpanded = false, onHoldingChang
   const draftRef = useRef(draft);
   draftRef.current = draft;
   const set = (patch: Partial<Draft>) => setDraft((prev) => ({ ...prev, ...patch }));
+  useKeptWork(
+    NOTE_COMPOSER_WORK,
+    () => (draftRef.current.title.trim() || draftRef.current.content.trim() ? draftRef.current : null),
+    (kept) => {
+      const draft = keptDraft(kept);
+      if (draft === null) return;
+      setDraft(draft);
+      setOpen(true);
+    },
+  );
 
   const holding = buildFields(draft) !== null;
   useEffect(() => {
@@ -371,7 +393,8 @@ export default function NotesPage() {
   const [editing, setEditing] = useState<Note | null>(null);
   // The open editor's own failure; the page's error also comes from refreshes and the cards.
   const [editorError, setEditorError] = useState<string | null>(null);
-  const [composing, setComposing] = useState(false);
+  // A draft kept from a sign-out the service forced opens the composer with it.
+  const [composing, setComposing] = useState(() => hasKeptWork(NOTE_COMPOSER_WORK));
   const composerHolds = useRef(false);
   const onComposerHolding = useCallback((holding: boolean) => {
     composerHolds.current = holding;

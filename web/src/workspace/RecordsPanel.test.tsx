@@ -122,6 +122,20 @@ describe('the memories tab', () => {
     expect(within(row).getByRole('button', { name: 'Apagar memória' })).toBeInTheDocument();
     expect(fakeApi.callsOf('deleteMemory')).toEqual([]);
   });
+
+  it('draws 20,000 memories in slices of 100, in order, and the filter over all of them', async () => {
+    const many = Array.from({ length: 20_000 }, (_, i) =>
+      makeMemory({ id: `m-${i}`, memory: `Memória ${i + 1}`, metadata: { memory_type: i % 2 === 0 ? 'insight' : 'reflection' } }),
+    );
+    fakeApi.answer('listMemories', { results: many });
+    await openPanel();
+    expect(rows()).toEqual(many.slice(0, 100).map((m) => m.memory));
+    fireEvent.click(screen.getByRole('button', { name: 'Mostrar mais' }));
+    expect(rows()).toEqual(many.slice(0, 200).map((m) => m.memory));
+    fireEvent.click(chip('reflexão (10000)'));
+    expect(rows()?.[0]).toBe('Memória 2');
+    expect(rows()!.length).toBeLessThanOrEqual(200);
+  });
 });
 
 describe('the audit tab', () => {
