@@ -8,6 +8,7 @@ import { Panel } from '../core/Panel';
 import { setPageHash, type AssistantRequest } from '../core/pageLinks';
 import { useDialog } from '../core/useDialog';
 import { useIsMobile } from '../core/useIsMobile';
+import { useModalLayer } from '../core/useModalLayer';
 import { VoiceInput } from '../core/VoiceInput';
 import { readActiveHunt } from '../game/hunts';
 import type { AguiChatClient } from './aguiChatClient';
@@ -88,6 +89,8 @@ export default function ArquitetoPage({
   const [speechAvailable, setSpeechAvailable] = useState(false);
   const [chips, setChips] = useState<AssistantChips | null>(null);
   const [drawer, setDrawer] = useState(false);
+  const drawerRef = useRef<HTMLDivElement>(null);
+  useModalLayer(drawerRef, { open: isMobile && drawer, onEscape: () => setDrawer(false) });
   const [text, setText] = useState('');
   const { player, speech } = useSpeech();
   const voiceOnRef = useRef(false);
@@ -374,7 +377,7 @@ export default function ArquitetoPage({
       </div>
 
       {isMobile && drawer && (
-        <div className="fixed inset-0" style={{ zIndex: 70 }}>
+        <div ref={drawerRef} role="dialog" aria-modal="true" aria-label="Conversas" className="fixed inset-0" style={{ zIndex: 70 }}>
           <button type="button" aria-label="Fechar conversas" className="absolute inset-0" style={{ background: 'rgb(0 0 0 / 0.5)' }} onClick={() => setDrawer(false)} />
           <div
             className="absolute left-0 bottom-0 overflow-y-auto"
