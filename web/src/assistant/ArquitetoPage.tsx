@@ -242,7 +242,8 @@ export default function ArquitetoPage({
 
   return (
     <section className="assistant-page flex min-h-0 flex-col gap-3" aria-label="Assistente">
-      <div className="flex flex-wrap items-center gap-2">
+      {/* On a phone the top bar is one row that scrolls sideways, leaving the height to the chat. */}
+      <div className={isMobile ? 'flex items-center gap-2 overflow-x-auto [&>*]:shrink-0' : 'flex flex-wrap items-center gap-2'}>
         {isMobile && (
           <button type="button" className="n-btn n-btn-outline" onClick={() => setDrawer(true)}>
             <List size={14} aria-hidden="true" /> Conversas
@@ -272,7 +273,7 @@ export default function ArquitetoPage({
             )}
           </span>
         )}
-        <span className="ml-auto flex flex-wrap items-center gap-2">
+        <span className={`ml-auto flex items-center gap-2 ${isMobile ? '' : 'flex-wrap'}`}>
           {chips?.level != null && chip(`Lv ${chips.level}`, 'Nível da sua conta: abrir Hoje', 'game')}
           {chips?.stamina != null &&
             chip(`⚡ ${chips.stamina}${chips.staminaMax != null ? `/${chips.staminaMax}` : ''}`, 'Energia: criar tarefas consome', 'game')}
@@ -348,9 +349,9 @@ export default function ArquitetoPage({
             </div>
           )}
 
-          {/* On a phone the field takes its own row, so its text is never squeezed by the buttons. */}
-          <div className={isMobile ? 'flex flex-wrap items-end justify-end gap-2' : 'flex items-end gap-2'} style={{ padding: isMobile ? 8 : 12 }}>
-            <div className="min-w-0 flex-1" style={isMobile ? { flexBasis: '100%' } : undefined}>
+          {/* One row on a phone too: a second row would take the height the messages need. */}
+          <div className="flex items-end gap-2" style={{ padding: isMobile ? 8 : 12 }}>
+            <div className="min-w-0 flex-1">
               <VoiceInput
                 className="n-input w-full min-w-0 flex-1"
                 aria-label="Mensagem"
@@ -362,7 +363,8 @@ export default function ArquitetoPage({
                 style={{ resize: 'none', minHeight: 44 }}
               />
             </div>
-            {voice && voiceToggle(speech.voiceOn ? 'Voz do Assistente: ligada' : 'Voz do Assistente: desligada')}
+            {/* A phone keeps the voice toggle in the top bar only, leaving the field its width. */}
+            {voice && !isMobile && voiceToggle(speech.voiceOn ? 'Voz do Assistente: ligada' : 'Voz do Assistente: desligada')}
             {running ? (
               <button type="button" className="n-btn n-btn-danger" onClick={() => client.stop()}>
                 Parar
