@@ -131,6 +131,15 @@ describe('useModalLayer', () => {
     expect(focused()).toBe('Abrir');
   });
 
+  it('gives the focus to the layer below when the opener cannot take it back', async () => {
+    await openEditor();
+    const alertar = screen.getByRole('button', { name: 'Alertar' });
+    await userEvent.click(alertar);
+    alertar.remove();
+    await userEvent.keyboard('{Escape}');
+    expect(focused()).toBe('editor primeiro');
+  });
+
   it('works through the effects run twice in strict mode', async () => {
     await openEditor({}, true);
     expect(focused()).toBe('editor primeiro');

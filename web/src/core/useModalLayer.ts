@@ -139,7 +139,12 @@ export function useModalLayer(ref: RefObject<HTMLElement | null>, options: Modal
     focusInto(root, latest.current);
     return () => {
       const back = opener.current;
-      if (back && back.isConnected && !back.closest('[inert]')) back.focus();
+      if (back && back !== document.body && back.isConnected && !back.closest('[inert]')) back.focus();
+      if (back && document.activeElement === back) return;
+      // The opener is gone or cannot take the focus (a button disabled while it works): the
+      // layer below, if any, takes it, so the keys stay in what is still open.
+      const under = layers[layers.length - 1];
+      if (under && !under.root.contains(document.activeElement)) focusInto(under.root, under.options.current ?? {});
     };
   }, [open, ref]);
 }

@@ -392,3 +392,23 @@ describe('the focus follows a card drawn afresh', () => {
     expect(tileIn(column, title)).toHaveFocus();
   });
 });
+
+test('an alert over the editor takes Escape first; the next Escape closes the editor, the focus back on the card', async () => {
+  await renderBoard();
+  fakeApi.failOnce('updateBoardCard', 502, 'Trello indisponível');
+  const tile = screen.getByRole('article', { name: 'Ler o artigo' });
+  tile.focus();
+  await userEvent.keyboard('{Enter}');
+  const editor = await screen.findByRole('dialog', { name: 'Ler o artigo' });
+  await userEvent.type(within(editor).getByRole('textbox', { name: 'Título' }), ' todo');
+  await userEvent.click(within(editor).getByRole('button', { name: 'Salvar' }));
+  await settle();
+  expect(screen.getByRole('alertdialog')).toHaveTextContent('Falha ao salvar: Trello indisponível');
+  await userEvent.keyboard('{Escape}');
+  expect(screen.queryByRole('alertdialog')).toBeNull();
+  expect(editor).toBeInTheDocument();
+  expect(editor.contains(document.activeElement)).toBe(true);
+  await userEvent.keyboard('{Escape}');
+  expect(editor).not.toBeInTheDocument();
+  expect(screen.getByRole('article', { name: 'Ler o artigo' })).toHaveFocus();
+});
