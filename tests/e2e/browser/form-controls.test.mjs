@@ -11,7 +11,7 @@ const controls = (page) =>
     boxes: [...document.querySelectorAll('input[type="checkbox"]')].map((el) => getComputedStyle(el).accentColor),
     selects: [...document.querySelectorAll('select')].map((el) => {
       const style = getComputedStyle(el);
-      return { appearance: style.appearance, background: style.backgroundColor, arrow: style.backgroundImage.startsWith('url(') };
+      return { appearance: style.appearance, background: style.backgroundColor, arrow: style.backgroundImage.includes('gradient') };
     }),
   }));
 
