@@ -79,11 +79,20 @@ describe('useModalLayer', () => {
     expect(focused()).toBe(expected);
   });
 
-  it('brings a focus that left the layer back in on Tab', async () => {
+  it.each([
+    ['nowhere', 'Tab', '{Tab}', 'editor primeiro'],
+    ['nowhere', 'Shift+Tab', '{Shift>}{Tab}{/Shift}', 'editor último'],
+    ["the layer's own box", 'Shift+Tab', '{Shift>}{Tab}{/Shift}', 'editor último'],
+  ])('from %s, %s wraps to an end of the layer', async (from, _, keys, expected) => {
     await openEditor();
-    (document.activeElement as HTMLElement).blur();
-    await userEvent.keyboard('{Tab}');
-    expect(focused()).toBe('editor primeiro');
+    const layer = screen.getByRole('dialog', { name: 'editor' });
+    if (from === 'nowhere') (document.activeElement as HTMLElement).blur();
+    else {
+      layer.tabIndex = -1;
+      layer.focus();
+    }
+    await userEvent.keyboard(keys);
+    expect(focused()).toBe(expected);
   });
 
   it('makes the page behind inert while open and gives it back on closing', async () => {

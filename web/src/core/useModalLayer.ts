@@ -16,6 +16,7 @@ interface OpenLayer {
 
 const TABBABLE = [
   'a[href]',
+  'summary',
   'button:not(:disabled)',
   'input:not(:disabled):not([type="hidden"])',
   'select:not(:disabled)',
@@ -53,16 +54,16 @@ function onKeyDown(event: KeyboardEvent) {
   } else if (event.key === 'Tab' && !event.altKey && !event.ctrlKey && !event.metaKey) {
     const stops = tabbableIn(top.root);
     const active = document.activeElement;
+    // From outside the stops (the layer's own box, or nowhere) Tab starts at an end.
     const at = active instanceof HTMLElement ? stops.indexOf(active) : -1;
-    const inside = active instanceof Node && top.root.contains(active);
     if (stops.length === 0) {
       event.preventDefault();
       return;
     }
-    if (event.shiftKey && (at === 0 || (at < 0 && !inside))) {
+    if (event.shiftKey && at <= 0) {
       event.preventDefault();
       stops[stops.length - 1].focus();
-    } else if (!event.shiftKey && (at === stops.length - 1 || (at < 0 && !inside))) {
+    } else if (!event.shiftKey && (at === stops.length - 1 || at < 0)) {
       event.preventDefault();
       stops[0].focus();
     }
