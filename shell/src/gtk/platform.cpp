@@ -4,6 +4,7 @@
 #include "gtk_platform.hpp"
 
 #include <chrono>
+#include <vector>
 
 #include "bench_probe.hpp"
 #include "credential.hpp"
@@ -93,6 +94,12 @@ WebKitWebContext* GtkPlatform::web_context() {
   webkit_security_manager_register_uri_scheme_as_cors_enabled(security, scheme);
   webkit_security_manager_register_uri_scheme_as_local(security, scheme);
   init_notification_permission(context, asset_origin(identity_));
+  if (!identity_.preferred_languages.empty()) {
+    std::vector<const char*> languages;
+    for (const auto& language : identity_.preferred_languages) languages.push_back(language.c_str());
+    languages.push_back(nullptr);
+    webkit_web_context_set_preferred_languages(context, languages.data());
+  }
   // Only blob addresses the program's own pages made are saved. A sandboxed frame's blobs carry an
   // opaque origin and a data address none, so service-written widgets cannot drop files.
   connect_downloads(context, [this](const std::string& uri) { return is_own_blob(uri); });

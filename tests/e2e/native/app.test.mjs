@@ -27,6 +27,9 @@ scenario('the program starts on the sign-in page with the version footer', async
   const footer = await app.driver.findElement(By.css("footer[aria-label='Versão do aplicativo']"));
   assert.match(await footer.getText(), new RegExp(`v${VERSION.replace(/\./g, '\\.')}`));
   assert.equal(await app.driver.getTitle(), 'Hoje: Quillmark');
+  // The webview speaks the interface's language whatever the desktop's locale, so its own date
+  // fields and validation texts follow the interface.
+  assert.deepEqual(await app.driver.executeScript('return [navigator.language, new Intl.DateTimeFormat().resolvedOptions().locale]'), ['pt-BR', 'pt-BR']);
   // Nothing stored yet, and the page found nothing to complain about.
   assert.equal(await storedSession(app), null);
   assert.doesNotMatch(s.output, /Refused to|Content Security Policy/i);

@@ -11,7 +11,8 @@ import {
   SquareSplitHorizontalIcon,
   type Icon,
 } from '@phosphor-icons/react';
-import { useEffect, useRef } from 'react';
+import { useRef } from 'react';
+import { useModalLayer } from '../core/useModalLayer';
 import { PaperFundamentals } from './PaperFundamentals';
 import { PaperSynthesis, PaperVerification } from './PaperQuiz';
 import type { PaperReview } from './paperRecords';
@@ -38,9 +39,9 @@ export function playButtonLabel(playing: boolean, voiceLoading: boolean): string
 }
 
 export function PaperStudio({ studio, paper }: PaperStudioProps) {
-  // Keyboard users land inside the studio when it opens.
-  const back = useRef<HTMLButtonElement>(null);
-  useEffect(() => back.current?.focus(), []);
+  // Keyboard users land on "Voltar" when the studio opens.
+  const layerRef = useRef<HTMLDivElement>(null);
+  useModalLayer(layerRef, { onEscape: studio.close });
   const { lecture, player, steps, position, currentSection, tab, layout } = studio;
   const sections = Array.isArray(paper.sections) ? paper.sections : [];
   const hasSections = sections.length > 0;
@@ -49,6 +50,7 @@ export function PaperStudio({ studio, paper }: PaperStudioProps) {
 
   return (
     <div
+      ref={layerRef}
       data-testid="paper-session-overlay"
       role="dialog"
       aria-modal="true"
@@ -56,7 +58,7 @@ export function PaperStudio({ studio, paper }: PaperStudioProps) {
       className="fixed inset-0 z-50 flex flex-col bg-[var(--color-bg)] text-[var(--color-text)]"
     >
       <header className="flex flex-wrap items-center gap-3 border-b border-[var(--color-divider)] bg-[color-mix(in_srgb,var(--color-surface)_82%,transparent)] px-3 py-2 backdrop-blur md:px-5">
-        <button ref={back} type="button" className="n-btn n-btn-ghost" onClick={studio.close}>
+        <button type="button" className="n-btn n-btn-ghost" onClick={studio.close}>
           <ArrowLeftIcon aria-hidden="true" /> Voltar
         </button>
         <div className="min-w-0 flex-1">

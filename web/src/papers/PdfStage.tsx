@@ -2,9 +2,10 @@
 // notes and the user's annotation tools. The page is the service's image of it when the service holds
 // the PDF, else its text blocks laid out at their places.
 import { FilePdfIcon } from '@phosphor-icons/react';
-import { memo, useCallback, useEffect, useMemo, useRef, useState, type CSSProperties, type KeyboardEvent, type MouseEvent, type PointerEvent as ReactPointerEvent } from 'react';
+import { memo, useCallback, useEffect, useLayoutEffect, useMemo, useRef, useState, type CSSProperties, type KeyboardEvent, type MouseEvent, type PointerEvent as ReactPointerEvent } from 'react';
 import { api } from '../core/api';
 import { isNative } from '../core/config';
+import { useIsMobile } from '../core/useIsMobile';
 import { LectureStrip } from './LectureStrip';
 import { MarginNotes } from './MarginNotes';
 import { NoteComposer } from './NoteComposer';
@@ -41,6 +42,7 @@ import {
   lecturerMarksOn,
   limitPage,
   marginEntries,
+  narrowFit,
   PAGE_WIDTH_PX,
   pageCountOf,
   pageRecordOf,
@@ -121,8 +123,22 @@ export function PdfStage({
   // Set when a released box counted: the click that ends the same drag inside a block adds nothing.
   const boxCounted = useRef(false);
   const pendingCamera = useRef<PageRect | null>(null);
-  const live = useRef({ page, zoom, following, pageCount, step });
-  live.current = { page, zoom, following, pageCount, step };
+  // A narrow window draws the page to the stage's width; the camera follows the drawn size.
+  const mobile = useIsMobile();
+  const [stageWidth, setStageWidth] = useState(0);
+  // Measured before the first paint, so the camera's first move already sees the drawn size.
+  useLayoutEffect(() => {
+    const scroller = scrollerRef.current;
+    if (!mobile || !scroller) return;
+    setStageWidth(scroller.clientWidth);
+    if (typeof ResizeObserver === 'undefined') return;
+    const observer = new ResizeObserver(() => setStageWidth(scroller.clientWidth));
+    observer.observe(scroller);
+    return () => observer.disconnect();
+  }, [mobile]);
+  const drawnZoom = zoom * (mobile ? narrowFit(stageWidth) : 1);
+  const live = useRef({ page, zoom: drawnZoom, following, pageCount, step });
+  live.current = { page, zoom: drawnZoom, following, pageCount, step };
 
   const record = pageRecordOf(paper.pages_meta, page);
   const blocks = record.blocks as readonly PageBlock[];
@@ -373,7 +389,7 @@ export function PdfStage({
   const hint = toolOf(tool).hint;
   const erasing = tool === 'eraser';
   const pageStyle: CSSProperties = {
-    width: Math.round(PAGE_WIDTH_PX * zoom),
+    width: Math.round(PAGE_WIDTH_PX * drawnZoom),
     aspectRatio: `${record.width} / ${record.height}`,
     background: '#fcfcfa',
     color: '#18181b',

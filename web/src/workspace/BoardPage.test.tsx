@@ -378,3 +378,89 @@ describe('bulk mode', () => {
     expect(screen.getByRole('status')).toHaveTextContent('1 tarefa(s) arquivados.');
   });
 });
+
+describe('the focus follows a card drawn afresh', () => {
+  const tileIn = (column: string, title: string) => within(screen.getByRole('region', { name: `Coluna ${column}` })).getByRole('article', { name: title });
+
+  test('→ → on the handle takes a card from To Do to Done, the focus on its handle all the way', async () => {
+    await renderBoard();
+    screen.getByRole('button', { name: 'Mover Ler o artigo' }).focus();
+    for (const column of ['Doing', 'Done']) {
+      fakeApi.answer('getBoard', makeBoard({ todo: [{ id: 'c-2' }], ...(column === 'Doing' ? { doing: [{ id: 'c-1', title: 'Ler o artigo' }] } : { done: [{ id: 'c-1', title: 'Ler o artigo' }] }) }));
+      await userEvent.keyboard('{ArrowRight}');
+      await settle();
+      expect(within(tileIn(column, 'Ler o artigo')).getByRole('button', { name: 'Mover Ler o artigo' })).toHaveFocus();
+    }
+    expect(fakeApi.callsOf('moveBoardCard').map((call) => call[1])).toEqual(['Doing', 'Done']);
+  });
+
+  test('while the move is in flight the tile in its new column holds the focus', async () => {
+    await renderBoard();
+    const held = fakeApi.hold('moveBoardCard');
+    screen.getByRole('button', { name: 'Mover Ler o artigo' }).focus();
+    await userEvent.keyboard('{ArrowRight}');
+    expect(tileIn('Doing', 'Ler o artigo')).toHaveFocus();
+    held.resolve({});
+    await settle();
+  });
+
+  test.each([
+    [
+      'a move from the menu',
+      async () => {
+        await userEvent.click(screen.getByRole('button', { name: 'Mover Ler o artigo' }));
+        screen.getByRole('button', { name: 'Mover para Doing' }).focus();
+        await userEvent.keyboard('{Enter}');
+      },
+      'Doing',
+      'Ler o artigo',
+    ],
+    [
+      'a card created with Enter',
+      async () => {
+        fakeApi.answer('createBoardCard', { card: makeCard({ id: 'c-new', title: 'Revisar', list: 'To Do' }), stamina_current: 5 });
+        await userEvent.click(within(screen.getByRole('region', { name: 'Coluna To Do' })).getByRole('button', { name: /^Card/ }));
+        await userEvent.keyboard('Revisar{Enter}');
+      },
+      'To Do',
+      'Revisar',
+    ],
+    [
+      'a move from the bulk bar',
+      async () => {
+        await userEvent.click(screen.getByRole('button', { name: 'Ações em massa' }));
+        await userEvent.click(screen.getByText('Ler o artigo'));
+        fakeApi.answer('bulkBoardCards', { done: ['c-1'], failed: [] });
+        await userEvent.click(within(screen.getByRole('toolbar', { name: 'Ações em massa' })).getByRole('button', { name: 'Done' }));
+      },
+      'Done',
+      'Ler o artigo',
+    ],
+  ])('after %s the tile has the focus', async (_, act, column, title) => {
+    await renderBoard();
+    fakeApi.answer('getBoard', makeBoard({ todo: [{ id: 'c-2' }], [column === 'Doing' ? 'doing' : 'done']: [{ id: 'c-1', title: 'Ler o artigo' }] }));
+    await act();
+    await settle();
+    expect(tileIn(column, title)).toHaveFocus();
+  });
+});
+
+test('an alert over the editor takes Escape first; the next Escape closes the editor, the focus back on the card', async () => {
+  await renderBoard();
+  fakeApi.failOnce('updateBoardCard', 502, 'Trello indisponível');
+  const tile = screen.getByRole('article', { name: 'Ler o artigo' });
+  tile.focus();
+  await userEvent.keyboard('{Enter}');
+  const editor = await screen.findByRole('dialog', { name: 'Ler o artigo' });
+  await userEvent.type(within(editor).getByRole('textbox', { name: 'Título' }), ' todo');
+  await userEvent.click(within(editor).getByRole('button', { name: 'Salvar' }));
+  await settle();
+  expect(screen.getByRole('alertdialog')).toHaveTextContent('Falha ao salvar: Trello indisponível');
+  await userEvent.keyboard('{Escape}');
+  expect(screen.queryByRole('alertdialog')).toBeNull();
+  expect(editor).toBeInTheDocument();
+  expect(editor.contains(document.activeElement)).toBe(true);
+  await userEvent.keyboard('{Escape}');
+  expect(editor).not.toBeInTheDocument();
+  expect(screen.getByRole('article', { name: 'Ler o artigo' })).toHaveFocus();
+});

@@ -24,6 +24,7 @@ import type { BoardStats } from './boardRecords';
 import { BulkBar, type BulkMember } from './BulkBar';
 import { archiveAllResultText, bulkResultText, bulkTexts, toggleColumnSelected, toggleSelected } from './bulkSelection';
 import { NewCardForm } from './NewCardForm';
+import { useCardFocus } from './useCardFocus';
 
 export { CardModal } from './CardModal';
 
@@ -172,7 +173,15 @@ export default function BoardPage({ onFinalizeSprint }: { onFinalizeSprint?: () 
   );
   const { view, model } = useBoard(collaborators);
 
-  const onMove = useCallback((card: BoardCard, target: string, source: CardMoveSource) => void model.moveCard(card, target, source), [model]);
+  // A card moved from the keyboard or its menu keeps the focus in its new column.
+  const followCard = useCardFocus(view);
+  const onMove = useCallback(
+    (card: BoardCard, target: string, source: CardMoveSource) => {
+      if (source !== 'drag_drop') followCard(card.id, source === 'keyboard' ? 'handle' : 'tile');
+      void model.moveCard(card, target, source);
+    },
+    [model, followCard],
+  );
   const pointerDrag = useCardDrag(onMove);
   const onHunt = useCallback((card: BoardCard) => openPicker(card), [openPicker]);
 
@@ -251,6 +260,9 @@ export default function BoardPage({ onFinalizeSprint }: { onFinalizeSprint?: () 
       setSelection(NO_SELECTION);
       setBulkDue('');
       await model.load();
+      // The bar goes with the selection: the focus goes to the first card it acted on.
+      const [first] = selection;
+      if (first !== undefined && !('archive' in member)) followCard(first, 'tile');
     } catch (failure) {
       await dialog.showAlert(bulkTexts.failed(failureMessage(failure)));
     } finally {
@@ -271,10 +283,13 @@ export default function BoardPage({ onFinalizeSprint }: { onFinalizeSprint?: () 
       }
       const current = numberOrNull(answer?.stamina_current);
       if (current !== null) setStamina(current);
-      if (answer?.card) model.addCard(list, answer.card);
+      if (answer?.card) {
+        model.addCard(list, answer.card);
+        followCard(answer.card.id, 'tile');
+      }
       return true;
     },
-    [showAlert, model],
+    [showAlert, model, followCard],
   );
 
   const onOpen = useCallback(

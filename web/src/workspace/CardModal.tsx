@@ -1,6 +1,7 @@
 import { ArchiveIcon, CheckCircleIcon, CircleNotchIcon, CrosshairIcon, PencilIcon, XIcon } from '@phosphor-icons/react';
 import { useRef, useState, type CSSProperties, type ReactNode } from 'react';
 import { api } from '../core/api';
+import { useModalLayer } from '../core/useModalLayer';
 import { MessageRenderer } from '../assistant/MessageRenderer';
 import { fmtMinutes } from './boardHelpers';
 import { BOARD_CHIP_STYLE, DIFFICULTY_SCALE, DONE_LIST, type BoardCard, type BoardLabel } from './boardRecords';
@@ -56,6 +57,9 @@ export function CardModal({ card, boardLabels, onClose, onSaved, onLabelsChanged
   const [editingDesc, setEditingDesc] = useState(!hadDescription);
   // Read at once by a second request started before the re-render.
   const labelRunning = useRef(false);
+  // Escape belongs to the board page, which closes the editor without reloading.
+  const layerRef = useRef<HTMLDivElement>(null);
+  useModalLayer(layerRef);
   const savingNow = useRef(false);
   const pressedBackdrop = useRef(false);
   const change = (patch: Partial<CardDraft>) => setDraft((d) => ({ ...d, ...patch }));
@@ -115,6 +119,7 @@ export function CardModal({ card, boardLabels, onClose, onSaved, onLabelsChanged
 
   return (
     <div
+      ref={layerRef}
       className="fixed inset-0 flex items-center justify-center p-4"
       style={{ zIndex: 100, background: 'color-mix(in srgb, var(--color-neutral-900) 72%, transparent)', backdropFilter: 'blur(4px)' }}
       // Only a press and a release both on the backdrop close the editor: a text selection that

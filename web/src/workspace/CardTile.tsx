@@ -104,7 +104,7 @@ function CardTileView({ card, onOpen, pointerDrag, onMove, columnNames, moving, 
       tabIndex={0}
       draggable={false}
       onDragStart={(e) => e.preventDefault()}
-      className="group flex flex-col gap-2 outline-none focus-visible:outline-2"
+      className="group flex flex-col gap-2"
       style={style}
       onPointerDown={onTilePointerDown}
       onPointerEnter={() => setHovered(true)}
@@ -122,6 +122,7 @@ function CardTileView({ card, onOpen, pointerDrag, onMove, columnNames, moving, 
         ) : (
           <button
             type="button"
+            data-card-handle=""
             aria-label={boardTexts.handleName(card.title)}
             title={boardTexts.handleTitle}
             aria-expanded={menuOpen}
