@@ -8,7 +8,8 @@ import http from 'node:http';
 import { readdirSync, readFileSync } from 'node:fs';
 import { dirname, join } from 'node:path';
 import { fileURLToPath, pathToFileURL } from 'node:url';
-import { Router, parseMultipart } from './router.mjs';
+import { parseMultipart } from './multipart.mjs';
+import { Router } from './router.mjs';
 import { isResponse, issueLogin, readBody } from './helpers.mjs';
 
 const HERE = dirname(fileURLToPath(import.meta.url));
