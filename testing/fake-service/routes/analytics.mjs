@@ -10,8 +10,8 @@
 // The download rows are made up per day of the period, the same for the same day: every platform
 // and channel, the updater's own rows, known automated clients, and counts that come as numeric
 // texts on some rows, as the service's database driver sometimes answers them.
+import { localDate, resolveTimes } from '../times.mjs';
 import { boardOf, overdueCards, sprintsOf } from './board.mjs';
-import { localDate, resolveTimes } from './game.mjs';
 
 const PLATFORMS = ['windows-x86_64', 'darwin-aarch64', 'linux-x86_64'];
 const CHANNELS = ['site', 'direct', 'updater'];

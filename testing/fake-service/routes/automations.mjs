@@ -9,7 +9,7 @@
 //
 // Every change announces SHADOW or MISSION stream events, as the service does. An automation with
 // a running mission (returned or not) cannot be sent again until it is collected.
-import { resolveTime } from './game.mjs';
+import { resolveTime } from '../times.mjs';
 
 export const MISSION_TYPES = {
   RESOURCE_GATHER: { label: 'Coleta', rewards: (d) => ({ gold: 3 + 2 * d, shadow_xp: 5, item_chance: 0.25 }) },

@@ -25,7 +25,8 @@
 // board keeps its overdue, urgent and coming cards whenever it runs. Tests make one operation fail
 // with `board_failures` {board, labels, stats, move, update, add_label, remove_label, archive,
 // create, bulk}: POST /__control/seed {"board_failures": {"move": 503}}.
-import { freshProfile, resolveTime } from './game.mjs';
+import { resolveTime } from '../times.mjs';
+import { freshProfile } from './game.mjs';
 
 export const MOVE_SOURCES = ['drag_drop', 'keyboard', 'manual'];
 const DIFFICULTY_SCALE = [1, 2, 3, 5, 8, 13, 21];

@@ -12,7 +12,7 @@
 // Only a prefix of each key is kept. Tests make a family fail with `mcp_failures`
 // {config|list|create|update|revoke|request|decide: status}.
 import { randomBytes } from 'node:crypto';
-import { resolveTimes } from './game.mjs';
+import { resolveTimes } from '../times.mjs';
 
 export const SCOPES = ['cards:delete', 'cards:read', 'cards:write', 'study:delete', 'study:read', 'study:write'];
 const VALIDITIES = [30, 90, 365];

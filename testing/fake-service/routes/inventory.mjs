@@ -11,7 +11,7 @@
 // Tests make the sales fail with `inventory_failures`: {"sell": 500} or {"sell_after": 1} (the
 // batches after the first that many answer 400).
 
-import { resolveTimes } from './game.mjs';
+import { resolveTimes } from '../times.mjs';
 
 const GOLD_BY_RARITY = { COMMON: 2, UNCOMMON: 5, RARE: 12, EPIC: 30, LEGENDARY: 80 };
 const CODES = ['FOR', 'AGI', 'VIT', 'INT', 'PER'];

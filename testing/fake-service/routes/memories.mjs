@@ -12,15 +12,13 @@
 //
 // Each memory counts as a WRITTEN event at its creation; the other events are state.memory_events.
 // Tests make a family fail with `memory_failures` {list|search|delete|audit|why: status}.
-import { resolveTimes } from './game.mjs';
+import { localDate, resolveTimes } from '../times.mjs';
 
 const forbidden = { detail: 'Acesso negado a registros de outra conta.' };
 const DAY_MS = 86_400_000;
 const TRIVIAL = new Set(['ok', 'okay', 'sim', 'não', 'nao', 'valeu', 'obrigado', 'obrigada', 'blz', 'beleza', 'certo', 'entendi', 'show', 'top']);
 // Things that look like secrets: provider keys, bearer tokens, long random-looking runs.
 const SECRET = /\b(?:sk-[A-Za-z0-9_-]{8,}|AKIA[0-9A-Z]{16}|gh[pousr]_[A-Za-z0-9]{20,}|xox[abpr]-[A-Za-z0-9-]{10,}|(?=[A-Za-z0-9_-]*\d)(?=[A-Za-z0-9_-]*[A-Za-z])[A-Za-z0-9_-]{32,})/;
-
-const saoPauloDate = new Intl.DateTimeFormat('en-CA', { timeZone: 'America/Sao_Paulo', year: 'numeric', month: '2-digit', day: '2-digit' });
 
 export function memoriesOf(state, userId) {
   state.memories ??= {};
@@ -82,8 +80,8 @@ export default function registerMemories(router) {
     // The period is the last `days` São Paulo dates, today included: a span of days × 24 hours
     // would touch one date more whenever it does not start at midnight there.
     const byDay = {};
-    for (let t = now - (days - 1) * DAY_MS; t <= now; t += DAY_MS) byDay[saoPauloDate.format(t)] = { written: 0, blocked_trivial: 0, blocked_sensitive: 0 };
-    const inPeriod = (e) => Date.parse(e.created_at) <= now && saoPauloDate.format(Date.parse(e.created_at)) in byDay;
+    for (let t = now - (days - 1) * DAY_MS; t <= now; t += DAY_MS) byDay[localDate(t)] = { written: 0, blocked_trivial: 0, blocked_sensitive: 0 };
+    const inPeriod = (e) => Date.parse(e.created_at) <= now && localDate(Date.parse(e.created_at)) in byDay;
     const written = resolveTimes(memoriesOf(ctx.state, ctx.user.user_id), now).map((m) => ({
       id: `ev-${m.id}`,
       event: 'WRITTEN',
@@ -97,7 +95,7 @@ export default function registerMemories(router) {
     const byType = {};
     for (const e of events) {
       if (e.event in totals) totals[e.event] += 1;
-      const day = byDay[saoPauloDate.format(Date.parse(e.created_at))];
+      const day = byDay[localDate(Date.parse(e.created_at))];
       if (e.event === 'WRITTEN') {
         day.written += 1;
         const type = e.metadata?.memory_type ?? 'unknown';

@@ -9,7 +9,7 @@
 // Each change announces a NOTE event on the stream. Times may be relative ("@-3h", see game.mjs).
 // Tests make the reads fail with `notes_failures`: {"list": 503}.
 
-import { resolveTimes } from './game.mjs';
+import { resolveTimes } from '../times.mjs';
 
 const FIELDS = ['title', 'content', 'tags', 'category', 'pinned'];
 let created = 0;

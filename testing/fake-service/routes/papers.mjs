@@ -25,7 +25,7 @@ import { createHash } from 'node:crypto';
 import { existsSync, readFileSync } from 'node:fs';
 import { dirname, join } from 'node:path';
 import { fileURLToPath } from 'node:url';
-import { resolveTimes } from './game.mjs';
+import { resolveTimes } from '../times.mjs';
 import { looksLikePdf, readPdfLayout, textPdf } from '../paper-pdf.mjs';
 
 const FIXTURE_DIR = join(dirname(fileURLToPath(import.meta.url)), '..', 'fixtures', 'papers');

@@ -24,9 +24,9 @@
 // `profile_job_failure` (a message) ends the next consolidation in ERROR; a failing memory list
 // (`memory_failures.list`) makes the map answer memory_available false, without memories.
 import { randomUUID } from 'node:crypto';
+import { resolveTimes } from '../times.mjs';
 import { memoriesOf } from './memories.mjs';
-import { resolveTimes } from './game.mjs';
-import { resolveStudy, studyOf } from './study.mjs';
+import { studyOf } from './study.mjs';
 import { stepJobsOfKind, teachingOf } from './teaching.mjs';
 
 const UNAVAILABLE = { detail: 'O mapa do seu perfil está indisponível no momento.' };
@@ -90,7 +90,7 @@ function trackEvidence(study, now) {
   for (const track of study.tracks) {
     const dates = study.lessons
       .filter((l) => l.track_id === track.id && l.lesson_date)
-      .map((l) => resolveStudy(String(l.lesson_date), now))
+      .map((l) => resolveTimes(String(l.lesson_date), now))
       .sort();
     const started = track.created_at ?? dates[0] ?? null;
     out.push({ id: `ev-track-${track.id}`, group: 'learning', kind: 'study_track', text: `Trilha "${track.title}": ${track.topic}.`, created_at: started, updated_at: started, confirmed: false, track_id: track.id });
@@ -118,7 +118,7 @@ function trackEvidence(study, now) {
 function evidenceFor(state, userId, now) {
   const memoryAvailable = !Number.isInteger(state.memory_failures?.list);
   const memories = memoryAvailable ? resolveTimes(memoriesOf(state, userId), now).map(memoryEvidence) : [];
-  const tracks = resolveStudy(trackEvidence(studyOf(state, userId), now), now);
+  const tracks = resolveTimes(trackEvidence(studyOf(state, userId), now), now);
   const own = resolveTimes(profileOf(state, userId).evidence, now);
   return { memoryAvailable, evidence: [...memories, ...tracks, ...own] };
 }

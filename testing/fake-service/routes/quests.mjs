@@ -9,7 +9,7 @@
 //   DELETE /recurring/:uid/:id                                                    → {ok: true}
 //
 // Each change announces a QUEST stream event, which is what refreshes the Today page.
-import { localDate } from './game.mjs';
+import { localDate } from '../times.mjs';
 
 export const RECURRING_STATUSES = ['ACTIVE', 'PAUSED', 'COMPLETED', 'EXPIRED', 'CANCELLED', 'ABANDONED'];
 const RECURRENCES = ['DAILY', 'WEEKDAY', 'WEEKLY', 'BIWEEKLY', 'CUSTOM'];

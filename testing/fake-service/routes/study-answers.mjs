@@ -13,7 +13,8 @@
 // answered on a day completes that day's card. A dispute annuls the question and recomputes the
 // score; the level moves again only while no later lesson of the track exists. Tests make these
 // fail with `study_failures` {"answers": 503}.
-import { LEVEL_LABELS, resolveDate, resolveStudy, studyOf } from './study.mjs';
+import { resolveDate, resolveTimes } from '../times.mjs';
+import { LEVEL_LABELS, studyOf } from './study.mjs';
 import { freshProfile } from './game.mjs';
 
 export const POINTS_PER_RIGHT = 10;
@@ -117,7 +118,7 @@ export default function registerStudyAnswers(router, app) {
       if (!lesson) return ctx.json(404, LESSON_NOT_FOUND);
       const track = mine.tracks.find((t) => sameId(t.id, lesson.track_id));
       const answer = handler(ctx, mine, lesson, track);
-      return ctx.res.headersSent ? answer : resolveStudy(answer);
+      return ctx.res.headersSent ? answer : resolveTimes(answer);
     });
   }
 

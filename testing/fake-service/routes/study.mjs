@@ -27,7 +27,9 @@
 import { randomUUID } from 'node:crypto';
 import { rawResponse } from '../helpers.mjs';
 import { speak } from '../speech.mjs';
-import { resolveTimes } from './game.mjs';
+import { resolveDate, resolveTimes } from '../times.mjs';
+
+export { resolveDate } from '../times.mjs';
 
 export const LEVEL_LABELS = {
   1: 'Primeiros passos',
@@ -41,31 +43,6 @@ export const LEVEL_LABELS = {
   9: 'Especialista',
   10: 'Domínio',
 };
-
-const RELATIVE_DATE = /^@date(?:([+-])(\d+)d)?$/;
-
-function localDate(date) {
-  const pad = (n) => String(n).padStart(2, '0');
-  return `${date.getFullYear()}-${pad(date.getMonth() + 1)}-${pad(date.getDate())}`;
-}
-
-export function resolveDate(text, now = Date.now()) {
-  const m = RELATIVE_DATE.exec(text);
-  if (!m) return text;
-  const at = new Date(now);
-  if (m[1]) at.setDate(at.getDate() + (m[1] === '-' ? -1 : 1) * Number(m[2]));
-  return localDate(at);
-}
-
-// Relative dates and times resolved at the moment of the answer; the stored record is unchanged.
-export function resolveStudy(value, now = Date.now()) {
-  if (typeof value === 'string' && RELATIVE_DATE.test(value)) return resolveDate(value, now);
-  if (Array.isArray(value)) return value.map((item) => resolveStudy(item, now));
-  if (value && typeof value === 'object') {
-    return Object.fromEntries(Object.entries(value).map(([key, item]) => [key, resolveStudy(item, now)]));
-  }
-  return resolveTimes(value, now);
-}
 
 /** The user's study records, created empty on first use. */
 export function studyOf(state, userId) {
@@ -115,7 +92,7 @@ export default function registerStudy(router, app) {
       const failure = ctx.state.study_failures?.[family];
       if (Number.isInteger(failure)) return ctx.json(failure, UNAVAILABLE);
       const answer = handler(ctx, studyOf(ctx.state, ctx.user.user_id));
-      return answer === undefined || answer === null || ctx.res.headersSent ? answer : resolveStudy(answer);
+      return answer === undefined || answer === null || ctx.res.headersSent ? answer : resolveTimes(answer);
     });
   }
 

@@ -33,7 +33,8 @@ import { mkdtemp, readFile, rm } from 'node:fs/promises';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { rawResponse } from '../helpers.mjs';
-import { resolveStudy, studyOf } from './study.mjs';
+import { resolveTimes } from '../times.mjs';
+import { studyOf } from './study.mjs';
 
 export const MATERIALS_PAGE_SIZE = 5;
 export const TEACHING_FORMATS = ['text', 'mindmap', 'interactive', 'audio', 'gif', 'video'];
@@ -133,7 +134,7 @@ const CORRECTED_MARK = ' (enunciado corrigido após revisão)';
 // The job as the page sees it, without the stand-in's own bookkeeping.
 function publicJob(job) {
   const { id, kind, status, conversation_id, created_at, payload, result, error } = job;
-  return resolveStudy({ id, ...(kind ? { kind } : {}), status, conversation_id, created_at, payload, ...(result ? { result } : {}), ...(error ? { error } : {}) });
+  return resolveTimes({ id, ...(kind ? { kind } : {}), status, conversation_id, created_at, payload, ...(result ? { result } : {}), ...(error ? { error } : {}) });
 }
 
 /** Starts a QUEUED job of `kind` for the user; the kind's step (stepJobsOfKind) moves it on. */

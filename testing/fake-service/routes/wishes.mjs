@@ -10,7 +10,7 @@
 //
 // Changes announce WISH (and QUEST for the goals) stream events. Tests make a family fail with
 // `wish_failures` {list|quests|plan|update|delete: status}.
-import { localDate, resolveTimes } from './game.mjs';
+import { localDate, resolveTimes } from '../times.mjs';
 
 export const WISH_STATUSES = ['ACTIVE', 'PAUSED', 'COMPLETED', 'ABANDONED'];
 const DAY = 86_400_000;
