@@ -4,8 +4,9 @@
 //   router.get('/game/profile/:uid', (ctx) => ({ ... }))            // bearer token required
 //   router.get('/auth/config', handler, { public: true })            // no token needed
 //   router.get('/events/stream', handler, { tokenInQuery: true })    // token from ?token=
+//   router.get('/game/exp/:uid', handler, { owner: 'uid' })          // :uid must be the caller (else 403)
 //
-// A handler answers a JSON value (200), null/undefined (204), rawResponse(...) from server.mjs,
+// A handler answers a JSON value (200), null/undefined (204), rawResponse(...) from helpers.mjs,
 // or writes to ctx.res itself (server-sent events).
 export class Router {
   constructor() {

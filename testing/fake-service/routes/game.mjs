@@ -17,12 +17,14 @@
 // with the top-level state key `game_failures`, keyed by family (profiles, penalties, daily, skills, shadows, missions, quests, recurring, exp_log, sync):
 // POST /__control/seed {"game_failures": {"profiles": 503}}.
 
+import { injectedFailure, validationError } from '../helpers.mjs';
 import { settleTimes } from '../times.mjs';
 
 // Older callers read the grammar from here.
 export { resolveTime } from '../times.mjs';
 
 const DATE = /^\d{4}-\d{2}-\d{2}$/;
+const UNAVAILABLE = 'Serviço de jogo indisponível no momento.';
 
 export function freshProfile() {
   return {
@@ -56,8 +58,6 @@ function recordsOf(state, family, userId) {
   return game(state)[family]?.[userId];
 }
 
-const forbidden = { detail: 'Acesso negado a registros de outra conta.' };
-
 export default function registerGame(router, app) {
   const seeded = (state) => settleTimes(state.game);
   seeded(app.state);
@@ -66,11 +66,9 @@ export default function registerGame(router, app) {
   // Every game read names the account in its path; another account's records are refused.
   function read(path, family, answer) {
     router.get(path, (ctx) => {
-      if (ctx.params.uid !== ctx.user.user_id) return ctx.json(403, forbidden);
-      const failure = ctx.state.game_failures?.[family];
-      if (Number.isInteger(failure)) return ctx.json(failure, { detail: 'Serviço de jogo indisponível no momento.' });
+      if (injectedFailure(ctx, 'game_failures', family, UNAVAILABLE)) return undefined;
       return answer(ctx, settleTimes(recordsOf(ctx.state, family, ctx.user.user_id)));
-    });
+    }, { owner: 'uid' });
   }
 
   const list = (records) => (Array.isArray(records) ? records : []);
@@ -92,21 +90,17 @@ export default function registerGame(router, app) {
   });
 
   router.get('/game/daily/:uid/:date', (ctx) => {
-    if (ctx.params.uid !== ctx.user.user_id) return ctx.json(403, forbidden);
     const { date } = ctx.params;
-    if (!DATE.test(date)) return ctx.json(422, { detail: [{ loc: ['path', 'date'], msg: 'data inválida', type: 'value_error' }] });
-    if (Number.isInteger(ctx.state.game_failures?.daily)) {
-      return ctx.json(ctx.state.game_failures.daily, { detail: 'Serviço de jogo indisponível no momento.' });
-    }
+    if (!DATE.test(date)) return ctx.json(422, validationError(['path', 'date'], 'data inválida'));
+    if (injectedFailure(ctx, 'game_failures', 'daily', UNAVAILABLE)) return undefined;
     // A date with its own record answers it; any other day is the account's ordinary day.
     const days = recordsOf(ctx.state, 'daily', ctx.user.user_id) ?? {};
     const record = days[date] ?? days.default ?? { target_met: false, cards_completed: 0 };
     return { date, ...record };
-  });
+  }, { owner: 'uid' });
 
   router.post('/sync', (ctx) => {
-    const failure = ctx.state.game_failures?.sync;
-    if (Number.isInteger(failure)) return ctx.json(failure, { detail: 'Sincronização indisponível no momento.' });
+    if (injectedFailure(ctx, 'game_failures', 'sync', 'Sincronização indisponível no momento.')) return undefined;
     return { status: 'ok', forced: ctx.query.get('force') === 'true', synced_at: new Date().toISOString(), cards_updated: 0 };
   });
 }

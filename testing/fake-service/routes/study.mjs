@@ -25,7 +25,7 @@
 // `study_failures`: POST /__control/seed {"study_failures": {"tracks": 503}} (families: levels,
 // tracks, lessons, pending, knowledge, doubts).
 import { randomUUID } from 'node:crypto';
-import { rawResponse } from '../helpers.mjs';
+import { injectedFailure, rawResponse, validationError } from '../helpers.mjs';
 import { speak } from '../speech.mjs';
 import { resolveDate, resolveTimes } from '../times.mjs';
 
@@ -63,8 +63,7 @@ const withLabel = (track) => ({ ...track, level_label: track.level_label ?? LEVE
 
 const sameId = (a, b) => a !== undefined && a !== null && String(a) === String(b);
 const NOT_FOUND = { detail: 'Trilha não encontrada.' };
-const FORBIDDEN = { detail: 'Acesso negado a registros de outra conta.' };
-const UNAVAILABLE = { detail: 'Serviço de estudo indisponível no momento.' };
+const UNAVAILABLE = 'Serviço de estudo indisponível no momento.';
 
 // Newest lesson first: by date, then by id (ids of one track grow with the date).
 function newestFirst(a, b) {
@@ -77,23 +76,18 @@ function limitOf(query, fallback, max) {
   return Number.isInteger(value) && value > 0 ? Math.min(value, max) : fallback;
 }
 
-function validationError(ctx, field, msg) {
-  return ctx.json(422, { detail: [{ loc: ['body', field], msg, type: 'value_error' }] });
-}
-
 function text(value) {
   return typeof value === 'string' ? value.trim() : '';
 }
 
 export default function registerStudy(router, app) {
   // A failure seeded for the family answers first; otherwise the handler does.
-  function route(method, path, family, handler) {
+  function route(method, path, family, handler, options) {
     router[method](path, (ctx) => {
-      const failure = ctx.state.study_failures?.[family];
-      if (Number.isInteger(failure)) return ctx.json(failure, UNAVAILABLE);
+      if (injectedFailure(ctx, 'study_failures', family, UNAVAILABLE)) return undefined;
       const answer = handler(ctx, studyOf(ctx.state, ctx.user.user_id));
       return answer === undefined || answer === null || ctx.res.headersSent ? answer : resolveTimes(answer);
-    });
+    }, options);
   }
 
   // A track of the signed-in user, or a 404 answer already sent (another account's track included).
@@ -106,21 +100,19 @@ export default function registerStudy(router, app) {
   route('get', '/study/levels', 'levels', () => ({ labels: { ...LEVEL_LABELS } }));
 
   route('get', '/study/tracks/:uid', 'tracks', (ctx, mine) => {
-    if (ctx.params.uid !== ctx.user.user_id) return ctx.json(403, FORBIDDEN);
     const status = ctx.query.get('status');
     return mine.tracks.filter((t) => !status || t.status === status).map(withLabel);
-  });
+  }, { owner: 'uid' });
 
   route('post', '/study/tracks/:uid', 'tracks', (ctx, mine) => {
-    if (ctx.params.uid !== ctx.user.user_id) return ctx.json(403, FORBIDDEN);
     const body = ctx.body ?? {};
     const title = text(body.title);
-    if (!title) return validationError(ctx, 'title', 'O título da trilha é obrigatório.');
+    if (!title) return ctx.json(422, validationError('title', 'O título da trilha é obrigatório.'));
     const level = body.level === undefined ? 1 : Number(body.level);
-    if (!Number.isInteger(level) || level < 1 || level > 10) return validationError(ctx, 'level', 'O nível vai de 1 a 10.');
+    if (!Number.isInteger(level) || level < 1 || level > 10) return ctx.json(422, validationError('level', 'O nível vai de 1 a 10.'));
     const perLesson = body.questions_per_lesson === undefined ? 4 : Number(body.questions_per_lesson);
     if (!Number.isInteger(perLesson) || perLesson < 1 || perLesson > 10) {
-      return validationError(ctx, 'questions_per_lesson', 'De 1 a 10 questões por lição.');
+      return ctx.json(422, validationError('questions_per_lesson', 'De 1 a 10 questões por lição.'));
     }
     const track = {
       id: `trk-${randomUUID().slice(0, 8)}`,
@@ -146,7 +138,7 @@ export default function registerStudy(router, app) {
     app.pushEvent(ctx.user.user_id, { event_type: 'STUDY', event: 'TRACK_CREATED', metadata: { track_id: track.id } });
     if (first) writeFirstLesson(app, ctx.user.user_id, mine, track);
     return track;
-  });
+  }, { owner: 'uid' });
 
   route('delete', '/study/tracks/by-id/:track', 'tracks', (ctx, mine) => {
     const track = trackOf(ctx, mine);
@@ -191,9 +183,8 @@ export default function registerStudy(router, app) {
   });
 
   route('get', '/study/knowledge/:uid', 'knowledge', (ctx, mine) => {
-    if (ctx.params.uid !== ctx.user.user_id) return ctx.json(403, FORBIDDEN);
     return { concepts: mine.concepts };
-  });
+  }, { owner: 'uid' });
 
   route('get', '/study/doubts', 'doubts', (ctx, mine) => {
     const trackId = ctx.query.get('track_id');
@@ -385,7 +376,7 @@ function registerStudyJobs({ route, router, app, trackOf, lessonsOf }) {
     const track = trackOf(ctx, mine);
     if (!track) return undefined;
     const key = text(ctx.body?.idempotency_key);
-    if (!key) return validationError(ctx, 'idempotency_key', 'A chave de idempotência é obrigatória.');
+    if (!key) return ctx.json(422, validationError('idempotency_key', 'A chave de idempotência é obrigatória.'));
     const ops = mine.operations.filter((o) => sameId(o.track_id, track.id));
     const repeat = ops.find((o) => o.idempotency_key === key);
     if (repeat) return operationView(repeat);
@@ -465,8 +456,7 @@ function registerStudyJobs({ route, router, app, trackOf, lessonsOf }) {
 
   // Each synthesised part is a short WAV spoken from its chapter's text.
   router.get('/study/lessons/:lesson/narration/:operation/audio/:part', async (ctx) => {
-    const failure = ctx.state.study_failures?.audio;
-    if (Number.isInteger(failure)) return ctx.json(failure, UNAVAILABLE);
+    if (injectedFailure(ctx, 'study_failures', 'audio', UNAVAILABLE)) return undefined;
     const mine = studyOf(ctx.state, ctx.user.user_id);
     const narration = mine.narrations[String(ctx.params.lesson)];
     const part = Number(ctx.params.part);
@@ -505,12 +495,12 @@ function registerStudyJobs({ route, router, app, trackOf, lessonsOf }) {
     if (item.kind === 'quiz') {
       const choice = Number(body.choice);
       const options = item.payload?.options?.length ?? 0;
-      if (!Number.isInteger(choice) || choice < 0 || choice >= options) return validationError(ctx, 'choice', 'Escolha uma das alternativas.');
+      if (!Number.isInteger(choice) || choice < 0 || choice >= options) return ctx.json(422, validationError('choice', 'Escolha uma das alternativas.'));
       correct = choice === item.payload.answer_index;
       nota = correct ? 3 : 1;
     } else {
       nota = Number(body.nota);
-      if (!Number.isInteger(nota) || nota < 1 || nota > 4) return validationError(ctx, 'nota', 'A nota vai de 1 a 4.');
+      if (!Number.isInteger(nota) || nota < 1 || nota > 4) return ctx.json(422, validationError('nota', 'A nota vai de 1 a 4.'));
     }
     const today = resolveDate('@date');
     const days = reviewDaysFor(item, { correct, nota });
