@@ -19,6 +19,11 @@ export function localDate(at) {
   return calendar.format(new Date(at));
 }
 
+/** The São Paulo calendar date of a time as DD/MM/YYYY, as the service writes it in names. */
+export function dayMonthYear(at) {
+  return localDate(at).split('-').reverse().join('/');
+}
+
 /** A YYYY-MM-DD date moved by whole calendar days. */
 function shiftDate(date, days) {
   const [year, month, day] = date.split('-').map(Number);

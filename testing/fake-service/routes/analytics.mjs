@@ -11,7 +11,7 @@
 // and channel, the updater's own rows, known automated clients, and counts that come as numeric
 // texts on some rows, as the service's database driver sometimes answers them.
 import { injectedFailure, validationError } from '../helpers.mjs';
-import { localDate, resolveTimes } from '../times.mjs';
+import { dayMonthYear, localDate, resolveTimes } from '../times.mjs';
 import { boardOf, overdueCards, sprintsOf } from './board.mjs';
 
 const PLATFORMS = ['windows-x86_64', 'darwin-aarch64', 'linux-x86_64'];
@@ -100,12 +100,6 @@ function notesSummary(state, userId, now) {
 }
 
 const pointsOf = (cards) => cards.reduce((sum, card) => sum + (Number(card.difficulty) || 0), 0);
-
-function dayMonthYear(at) {
-  const d = new Date(at);
-  const pad = (n) => String(n).padStart(2, '0');
-  return `${pad(d.getDate())}/${pad(d.getMonth() + 1)}/${d.getFullYear()}`;
-}
 
 function boardSummary(state, userId, now) {
   const board = boardOf(state, userId);

@@ -26,7 +26,7 @@
 // with `board_failures` {board, labels, stats, move, update, add_label, remove_label, archive,
 // create, bulk}: POST /__control/seed {"board_failures": {"move": 503}}.
 import { injectedFailure, validationError } from '../helpers.mjs';
-import { resolveTime } from '../times.mjs';
+import { dayMonthYear, resolveTime } from '../times.mjs';
 import { freshProfile } from './game.mjs';
 
 export const MOVE_SOURCES = ['drag_drop', 'keyboard', 'manual'];
@@ -214,11 +214,7 @@ export function sprintsOf(state, userId) {
   return state.board_sprints?.[userId] ?? [];
 }
 
-const sprintName = (at) => {
-  const d = new Date(at);
-  const pad = (n) => String(n).padStart(2, '0');
-  return `Sprint ${pad(d.getDate())}/${pad(d.getMonth() + 1)}/${d.getFullYear()}`;
-};
+const sprintName = (at) => `Sprint ${dayMonthYear(at)}`;
 
 /**
  * Ends the sprint: every card of "Done" leaves the board for the sprint's record, the count of

@@ -52,8 +52,9 @@ test('validation answers name the place of the bad value', async () => {
     ['POST', '/recurring/suggest', { goal: ' ' }, { loc: ['body', 'goal'], msg: 'Informe um objetivo.', type: 'value_error' }],
     ['POST', '/board/cards', { title: '' }, { loc: ['body', 'title'], msg: 'O título não pode ficar vazio.', type: 'missing' }],
     ['POST', '/wishes/plan', {}, { loc: ['body', 'title'], msg: 'Descreva o desejo.', type: 'value_error' }],
+    ['POST', '/auth/signup', { email: 'nova@x.test', password: '123', name: 'Nova' }, { loc: ['body', 'password'], msg: 'A senha precisa ter ao menos 6 caracteres.', type: 'too_short' }],
   ];
-  await s.seed({ analytics: { download_readers: ['u-demo'] }, merge: true });
+  await s.seed({ analytics: { download_readers: ['u-demo'] }, config: { signup_enabled: true }, merge: true });
   for (const [method, path, body, problem] of cases) {
     assert.deepEqual(await s.call(method, path, body), { status: 422, body: { detail: [problem] } }, `${method} ${path}`);
   }

@@ -1,7 +1,7 @@
 // The fixture time grammar: run with `node --test testing/fake-service/tests/`.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { localDate, resolveTime, resolveTimes, settleTimes } from '../times.mjs';
+import { dayMonthYear, localDate, resolveTime, resolveTimes, settleTimes } from '../times.mjs';
 
 // 01:30 UTC is still the evening before in São Paulo (UTC−3), whatever the machine's zone.
 const EVENING = Date.parse('2026-03-10T01:30:00Z');
@@ -19,6 +19,7 @@ test('dates are São Paulo calendar days, moved by whole days', () => {
   for (const [now, text, expected] of cases) assert.equal(resolveTime(text, now), expected, `${text} at ${new Date(now).toISOString()}`);
   assert.equal(localDate(EVENING), '2026-03-09');
   assert.equal(localDate(new Date(EVENING)), '2026-03-09');
+  assert.equal(dayMonthYear(EVENING), '09/03/2026');
 });
 
 test('instants move by minutes, hours and days; other texts stay as written', () => {
