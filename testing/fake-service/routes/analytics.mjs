@@ -10,8 +10,9 @@
 // The download rows are made up per day of the period, the same for the same day: every platform
 // and channel, the updater's own rows, known automated clients, and counts that come as numeric
 // texts on some rows, as the service's database driver sometimes answers them.
+import { injectedFailure, validationError } from '../helpers.mjs';
+import { dayMonthYear, localDate, resolveTimes } from '../times.mjs';
 import { boardOf, overdueCards, sprintsOf } from './board.mjs';
-import { localDate, resolveTimes } from './game.mjs';
 
 const PLATFORMS = ['windows-x86_64', 'darwin-aarch64', 'linux-x86_64'];
 const CHANNELS = ['site', 'direct', 'updater'];
@@ -100,12 +101,6 @@ function notesSummary(state, userId, now) {
 
 const pointsOf = (cards) => cards.reduce((sum, card) => sum + (Number(card.difficulty) || 0), 0);
 
-function dayMonthYear(at) {
-  const d = new Date(at);
-  const pad = (n) => String(n).padStart(2, '0');
-  return `${pad(d.getDate())}/${pad(d.getMonth() + 1)}/${d.getFullYear()}`;
-}
-
 function boardSummary(state, userId, now) {
   const board = boardOf(state, userId);
   if (!board) return undefined;
@@ -170,8 +165,7 @@ export function progressSummary(state, userId, now = Date.now()) {
 
 export default function registerAnalytics(router) {
   router.get('/analytics/summary', (ctx) => {
-    const failure = ctx.state.analytics?.failure;
-    if (Number.isInteger(failure)) return ctx.json(failure, { detail: 'Resumo de progresso indisponível no momento.' });
+    if (injectedFailure(ctx, 'analytics_failures', 'summary', 'Resumo de progresso indisponível no momento.')) return undefined;
     return progressSummary(ctx.state, ctx.user.user_id);
   });
 
@@ -179,7 +173,7 @@ export default function registerAnalytics(router) {
     const state = analytics(ctx.state);
     if (!(state.download_readers ?? []).includes(ctx.user.user_id)) return ctx.json(403, { detail: 'Sem permissão para ver downloads.' });
     const days = Number(ctx.query.get('days') ?? 30);
-    if (!PERIODS.has(days)) return ctx.json(422, { detail: [{ loc: ['query', 'days'], msg: 'Período inválido: use 7, 30, 90 ou 365.', type: 'value_error' }] });
+    if (!PERIODS.has(days)) return ctx.json(422, validationError(['query', 'days'], 'Período inválido: use 7, 30, 90 ou 365.'));
     const now = Date.now();
     return {
       rows: downloadRows(days, now),

@@ -25,7 +25,9 @@
 // board keeps its overdue, urgent and coming cards whenever it runs. Tests make one operation fail
 // with `board_failures` {board, labels, stats, move, update, add_label, remove_label, archive,
 // create, bulk}: POST /__control/seed {"board_failures": {"move": 503}}.
-import { freshProfile, resolveTime } from './game.mjs';
+import { injectedFailure, validationError } from '../helpers.mjs';
+import { dayMonthYear, resolveTime } from '../times.mjs';
+import { freshProfile } from './game.mjs';
 
 export const MOVE_SOURCES = ['drag_drop', 'keyboard', 'manual'];
 const DIFFICULTY_SCALE = [1, 2, 3, 5, 8, 13, 21];
@@ -120,10 +122,6 @@ export function moveFoundCard(board, found, list, top = false) {
   return card;
 }
 
-function invalid(field, msg, type = 'value_error') {
-  return { detail: [{ loc: ['body', field], msg, type }] };
-}
-
 // Every label of the board: the stored list, then any label a card carries that it lacks.
 function labelsOf(state, userId) {
   const labels = [...(state.board_labels?.[userId] ?? [])];
@@ -216,11 +214,7 @@ export function sprintsOf(state, userId) {
   return state.board_sprints?.[userId] ?? [];
 }
 
-const sprintName = (at) => {
-  const d = new Date(at);
-  const pad = (n) => String(n).padStart(2, '0');
-  return `Sprint ${pad(d.getDate())}/${pad(d.getMonth() + 1)}/${d.getFullYear()}`;
-};
+const sprintName = (at) => `Sprint ${dayMonthYear(at)}`;
 
 /**
  * Ends the sprint: every card of "Done" leaves the board for the sprint's record, the count of
@@ -259,12 +253,7 @@ export default function registerBoard(router, app) {
   app.onReset(resolveAll);
 
   // A seeded failure answers before the operation runs.
-  function failing(ctx, operation) {
-    const status = ctx.state.board_failures?.[operation];
-    if (!Number.isInteger(status)) return false;
-    ctx.json(status, { detail: 'Serviço do board indisponível no momento.' });
-    return true;
-  }
+  const failing = (ctx, operation) => injectedFailure(ctx, 'board_failures', operation, 'Serviço do board indisponível no momento.');
 
   router.get('/board', (ctx) => {
     if (failing(ctx, 'board')) return undefined;
@@ -284,12 +273,12 @@ export default function registerBoard(router, app) {
   router.post('/board/cards/:cardId/move', (ctx) => {
     if (failing(ctx, 'move')) return undefined;
     const list = ctx.body?.list;
-    if (typeof list !== 'string' || list === '') return ctx.json(422, invalid('list', 'Campo obrigatório: list', 'missing'));
+    if (typeof list !== 'string' || list === '') return ctx.json(422, validationError('list', 'Campo obrigatório: list', 'missing'));
     const source = ctx.body.source;
     if (source !== undefined && !MOVE_SOURCES.includes(source)) {
-      return ctx.json(422, invalid('source', 'A origem deve ser drag_drop, keyboard ou manual.'));
+      return ctx.json(422, validationError('source', 'A origem deve ser drag_drop, keyboard ou manual.'));
     }
-    if (ctx.body.pos !== undefined && ctx.body.pos !== 'top') return ctx.json(422, invalid('pos', 'A posição deve ser top.'));
+    if (ctx.body.pos !== undefined && ctx.body.pos !== 'top') return ctx.json(422, validationError('pos', 'A posição deve ser top.'));
     const board = boardOf(ctx.state, ctx.user.user_id);
     const found = findCard(board, ctx.params.cardId);
     if (!found) return ctx.json(404, { detail: 'Tarefa não encontrada.' });
@@ -303,8 +292,8 @@ export default function registerBoard(router, app) {
   router.post('/board/cards', (ctx) => {
     if (failing(ctx, 'create')) return undefined;
     const { title, difficulty, list } = ctx.body ?? {};
-    if (typeof title !== 'string' || title.trim() === '') return ctx.json(422, invalid('title', 'O título não pode ficar vazio.', 'missing'));
-    if (!DIFFICULTY_SCALE.includes(difficulty)) return ctx.json(422, invalid('difficulty', 'A dificuldade deve ser 1, 2, 3, 5, 8, 13 ou 21.'));
+    if (typeof title !== 'string' || title.trim() === '') return ctx.json(422, validationError('title', 'O título não pode ficar vazio.', 'missing'));
+    if (!DIFFICULTY_SCALE.includes(difficulty)) return ctx.json(422, validationError('difficulty', 'A dificuldade deve ser 1, 2, 3, 5, 8, 13 ou 21.'));
     const userId = ctx.user.user_id;
     const board = boardOf(ctx.state, userId);
     const column = board?.columns?.find((c) => c.name === list);
@@ -329,7 +318,7 @@ export default function registerBoard(router, app) {
     const body = ctx.body ?? {};
     const ids = body.card_ids;
     if (!Array.isArray(ids) || ids.length === 0 || !ids.every((id) => typeof id === 'string')) {
-      return ctx.json(422, invalid('card_ids', 'Envie ao menos uma tarefa em card_ids.'));
+      return ctx.json(422, validationError('card_ids', 'Envie ao menos uma tarefa em card_ids.'));
     }
     const unknown = Object.keys(body).filter((key) => key !== 'card_ids' && !BULK_ACTIONS.includes(key));
     const actions = Object.keys(body).filter((key) => BULK_ACTIONS.includes(key));
@@ -339,10 +328,10 @@ export default function registerBoard(router, app) {
     const userId = ctx.user.user_id;
     const board = boardOf(ctx.state, userId);
     const textual = ['move_to', 'add_label', 'remove_label'].includes(action);
-    if (textual && (typeof value !== 'string' || value.trim() === '')) return ctx.json(422, invalid(action, 'O valor não pode ficar vazio.'));
+    if (textual && (typeof value !== 'string' || value.trim() === '')) return ctx.json(422, validationError(action, 'O valor não pode ficar vazio.'));
     if (action === 'move_to' && !board?.columns?.some((c) => c.name === value)) return ctx.json(404, { detail: 'Lista não encontrada.' });
-    if (action === 'due' && (typeof value !== 'string' || !isCalendarDate(value))) return ctx.json(422, invalid('due', 'Data inválida: use AAAA-MM-DD.'));
-    if ((action === 'clear_due' || action === 'archive') && value !== true) return ctx.json(422, invalid(action, `${action} deve ser true.`));
+    if (action === 'due' && (typeof value !== 'string' || !isCalendarDate(value))) return ctx.json(422, validationError('due', 'Data inválida: use AAAA-MM-DD.'));
+    if ((action === 'clear_due' || action === 'archive') && value !== true) return ctx.json(422, validationError(action, `${action} deve ser true.`));
     const done = [];
     const failed = [];
     for (const id of ids) {
@@ -384,7 +373,7 @@ export default function registerBoard(router, app) {
   router.post('/board/cards/:cardId/labels', (ctx) => {
     if (failing(ctx, 'add_label')) return undefined;
     const name = ctx.body?.name;
-    if (typeof name !== 'string' || name.trim() === '') return ctx.json(422, invalid('name', 'O nome da etiqueta não pode ficar vazio.', 'missing'));
+    if (typeof name !== 'string' || name.trim() === '') return ctx.json(422, validationError('name', 'O nome da etiqueta não pode ficar vazio.', 'missing'));
     const found = pathCard(ctx);
     if (!found) return undefined;
     return { label_id: attachLabel(app, ctx.state, ctx.user.user_id, found.card, name).id };

@@ -11,6 +11,7 @@
 //   POST /game/pomodoro/abort             {card_id, card_name, planned_minutes, elapsed_minutes}
 
 import { randomUUID } from 'node:crypto';
+import { validationError } from '../helpers.mjs';
 import { boardOf, countCompletion, countFocusMinutes, findCard, moveFoundCard } from './board.mjs';
 import { freshProfile } from './game.mjs';
 
@@ -43,10 +44,6 @@ function huntCard(card, column) {
     list_name: column.name,
     labels: (card.labels ?? []).map((label) => label.name),
   };
-}
-
-function invalid(field, msg, type = 'value_error') {
-  return { detail: [{ loc: ['body', field], msg, type }] };
 }
 
 function cardIdOf(body) {
@@ -90,10 +87,10 @@ export default function registerHunts(router, app) {
 
   router.post('/game/pomodoro/start', (ctx) => {
     const cardId = cardIdOf(ctx.body);
-    if (cardId === null) return ctx.json(422, invalid('card_id', 'Campo obrigatório: card_id', 'missing'));
+    if (cardId === null) return ctx.json(422, validationError('card_id', 'Campo obrigatório: card_id', 'missing'));
     const minutes = ctx.body.planned_minutes;
     if (!DURATIONS.includes(minutes)) {
-      return ctx.json(422, invalid('planned_minutes', 'A duração deve ser 5, 10, 15 ou 20 minutos.'));
+      return ctx.json(422, validationError('planned_minutes', 'A duração deve ser 5, 10, 15 ou 20 minutos.'));
     }
     const found = findCard(boardOf(ctx.state, ctx.user.user_id), cardId);
     if (!found || !OFFERED_LISTS[found.column.name]) return ctx.json(404, { detail: 'Tarefa não encontrada.' });
@@ -106,10 +103,10 @@ export default function registerHunts(router, app) {
 
   router.post('/game/pomodoro/complete', (ctx) => {
     const cardId = cardIdOf(ctx.body);
-    if (cardId === null) return ctx.json(422, invalid('card_id', 'Campo obrigatório: card_id', 'missing'));
+    if (cardId === null) return ctx.json(422, validationError('card_id', 'Campo obrigatório: card_id', 'missing'));
     const logged = ctx.body.logged_minutes;
     if (!Number.isInteger(logged) || logged < 0 || logged > MAX_LOGGED_MINUTES) {
-      return ctx.json(422, invalid('logged_minutes', 'Os minutos registrados devem ser um inteiro de 0 a 240.'));
+      return ctx.json(422, validationError('logged_minutes', 'Os minutos registrados devem ser um inteiro de 0 a 240.'));
     }
     const board = boardOf(ctx.state, ctx.user.user_id);
     const found = findCard(board, cardId);
@@ -127,7 +124,7 @@ export default function registerHunts(router, app) {
 
   router.post('/game/pomodoro/abort', (ctx) => {
     const cardId = cardIdOf(ctx.body);
-    if (cardId === null) return ctx.json(422, invalid('card_id', 'Campo obrigatório: card_id', 'missing'));
+    if (cardId === null) return ctx.json(422, validationError('card_id', 'Campo obrigatório: card_id', 'missing'));
     const hunts = huntState(ctx.state);
     if (hunts.active[ctx.user.user_id]?.card_id === cardId) delete hunts.active[ctx.user.user_id];
     const elapsed = Number.isFinite(ctx.body.elapsed_minutes) ? ctx.body.elapsed_minutes : 0;
