@@ -2,7 +2,7 @@
 // Run through bench/run.sh, which builds the bare program and the asset-serving program and gives
 // this script its own X display and D-Bus session.
 //
-//   node bench/bench.mjs --build DIR --bare PATH --assets PATH
+//   node bench/bench.mjs --build DIR --bare PATH --document PATH --assets PATH
 //
 // Environment: BENCH_RUNS (start-up launches per program, default 30: enough to see a stall of one
 // launch in four), BENCH_CALLS (bridge round trips, default 10000).
@@ -15,7 +15,7 @@ import { Program, sleep, treeResident } from './lib/processes.mjs';
 import { chunkName, measureSizes } from './lib/sizes.mjs';
 import { intervals, mean, median, quantile } from './lib/stats.mjs';
 import { fmt, KB, MB, Table } from './lib/table.mjs';
-import { parseTimeline, slowLaunches, stepOffsets } from './lib/timeline.mjs';
+import { parseTimeline, slowLaunches, stepGapMedians, stepOffsets } from './lib/timeline.mjs';
 import { Driver } from './lib/webdriver.mjs';
 
 const REPO = fileURLToPath(new URL('../', import.meta.url));
@@ -25,6 +25,7 @@ const args = Object.fromEntries(
 const BUILD = resolve(REPO, args.build ?? 'build');
 const EXECUTABLE = join(BUILD, 'quillmark');
 const BARE = resolve(args.bare);
+const DOCUMENT = resolve(args.document);
 const ASSET_TOOL = resolve(args.assets);
 // Every measurement, for a closer look after the run.
 const RESULTS = args.results ? resolve(args.results) : null;
@@ -90,42 +91,46 @@ async function startKeyring() {
 
 // ---- start-up and memory after start
 
-/** One launch: spawn → the page's first contentful paint; then the tree's resident memory. */
-async function launch(kind) {
-  const env = kind === 'host' ? { ...baseEnv, ...homeFor('host'), QUILLMARK_BENCH: '1' } : { ...baseEnv, ...homeFor('bare') };
-  const program = kind === 'host' ? new Program(EXECUTABLE, [], env) : new Program(BARE, [], env);
+// The three programs of the start-up run: the host, the bare window with the program's own start
+// document (the anchor of the start-up budgets), and the bare window with one paragraph.
+const KINDS = ['host', 'document', 'bare'];
+
+/** One launch: spawn → the page's first contentful paint; then, if asked, the tree's memory. */
+async function launch(kind, { memory = false } = {}) {
+  const env = kind === 'host' ? { ...baseEnv, ...homeFor('host'), QUILLMARK_BENCH: '1' } : { ...baseEnv, ...homeFor(kind) };
+  const program = new Program({ host: EXECUTABLE, document: DOCUMENT, bare: BARE }[kind], [], env);
   const prefix = kind === 'host' ? 'quillmark-bench timeline ' : 'timeline ';
   try {
     const steps = parseTimeline(await program.waitLine(prefix, LAUNCH_TIMEOUT_MS), program.startedAt);
     const at = Object.fromEntries(steps);
-    await sleep(SETTLE_MS);
-    const memory = treeResident(program.pid);
-    return {
-      startup: at.paint,
-      toOrigin: at.origin,
-      originToPaint: at.paint - at.origin,
-      steps,
-      resident: memory.bytes,
-      proportional: memory.proportional,
-    };
+    const out = { startup: at.paint, toOrigin: at.origin, originToPaint: at.paint - at.origin, steps };
+    if (memory) {
+      await sleep(SETTLE_MS);
+      const tree = treeResident(program.pid);
+      out.resident = tree.bytes;
+      out.proportional = tree.proportional;
+    }
+    return out;
   } finally {
     await program.stop();
   }
 }
 
 async function startupRuns() {
-  const results = { host: [], bare: [] };
-  // One launch each to warm the disk cache, not counted; then alternating, so drift hits both.
-  for (const kind of ['bare', 'host']) await launch(kind).catch((e) => log(`warm-up ${kind}: ${e.message}`));
+  const results = Object.fromEntries(KINDS.map((k) => [k, []]));
+  // One launch each to warm the disk cache, not counted; then in turns, each program first in one
+  // run of three, so drift hits all alike. Memory after start on every third run (it waits).
+  for (const kind of KINDS) await launch(kind).catch((e) => log(`warm-up ${kind}: ${e.message}`));
   for (let i = 0; i < RUNS; i += 1) {
-    for (const kind of i % 2 ? ['host', 'bare'] : ['bare', 'host']) {
+    const order = KINDS.map((_, k) => KINDS[(i + k) % KINDS.length]);
+    for (const kind of order) {
       try {
-        results[kind].push(await launch(kind));
+        results[kind].push(await launch(kind, { memory: i % 3 === 0 }));
       } catch (e) {
         log(`start-up ${kind} run ${i + 1}: ${e.message}`);
       }
     }
-    log(`start-up run ${i + 1}/${RUNS}: host ${results.host.at(-1)?.startup.toFixed(0)} ms, bare ${results.bare.at(-1)?.startup.toFixed(0)} ms`);
+    log(`start-up run ${i + 1}/${RUNS}: ${KINDS.map((k) => `${k} ${results[k].at(-1)?.startup.toFixed(0)} ms`).join(', ')}`);
   }
   return results;
 }
@@ -283,12 +288,16 @@ const SLOW_MARGIN_MS = 150;
 
 function printTimeline(startup) {
   const out = (line) => process.stdout.write(`${line}\n`);
-  const offsets = { host: stepOffsets(startup.host), bare: stepOffsets(startup.bare) };
   out('start-up timeline, ms from the spawn (median / 90th percentile):');
-  for (const kind of ['host', 'bare']) {
-    out(`  ${kind.padEnd(4)} ${offsets[kind].map((s) => `${s.name} ${s.p50.toFixed(0)}/${s.p90.toFixed(0)}`).join(', ')}`);
+  for (const kind of KINDS) {
+    out(`  ${kind.padEnd(8)} ${stepOffsets(startup[kind]).map((s) => `${s.name} ${s.p50.toFixed(0)}/${s.p90.toFixed(0)}`).join(', ')}`);
   }
-  for (const kind of ['host', 'bare']) {
+  // By difference: where the host spends more than the same document in the bare window.
+  const gaps = (kind) => new Map(stepGapMedians(startup[kind]).map((s) => [s.name, s.gap]));
+  const [host, doc] = [gaps('host'), gaps('document')];
+  const shared = [...host.keys()].filter((name) => doc.has(name));
+  out(`  host − document, median gap before each step: ${shared.map((name) => `${name} ${(host.get(name) - doc.get(name)).toFixed(0)}`).join(', ')}`);
+  for (const kind of KINDS) {
     const report = slowLaunches(startup[kind], SLOW_MARGIN_MS);
     if (!report.worst) {
       out(`  ${kind}: no launch more than ${SLOW_MARGIN_MS} ms slower than the median of ${report.of}`);
@@ -324,41 +333,41 @@ async function main() {
   const driven = await drivenHost(serviceState);
   await serviceState.service?.stop();
 
-  // Start-up
-  const hostStart = median(startup.host.map((r) => r.startup));
-  const bareStart = median(startup.bare.map((r) => r.startup));
+  // Start-up: against the bare window with the same start document; the one-paragraph window's
+  // ratio is reported beside it.
+  const times = (kind, q) => quantile(startup[kind].map((r) => r.startup), q);
+  const [hostStart, docStart, bareStart] = KINDS.map((k) => times(k, 0.5));
+  const [hostP90, docP90, bareP90] = KINDS.map((k) => times(k, 0.9));
   table.add({
     name: `start-up to first paint (median of ${startup.host.length})`,
     value: fmt.ms(hostStart),
-    anchor: `bare ${fmt.ms(bareStart)} (of ${startup.bare.length})`,
-    ratio: hostStart / bareStart,
-    budget: '≤ 1.30×',
-    holds: hostStart / bareStart <= 1.3,
+    anchor: `document ${fmt.ms(docStart)} (of ${startup.document.length})`,
+    ratio: hostStart / docStart,
+    budget: '≤ 1.05×',
+    holds: hostStart / docStart <= 1.05,
   });
-  const hostP90 = quantile(startup.host.map((r) => r.startup), 0.9);
-  const bareP90 = quantile(startup.bare.map((r) => r.startup), 0.9);
   table.add({
     name: 'start-up to first paint (90th percentile)',
     value: fmt.ms(hostP90),
-    anchor: `bare ${fmt.ms(bareP90)}`,
-    ratio: hostP90 / bareP90,
-    budget: '≤ 1.50×',
-    holds: hostP90 / bareP90 <= 1.5,
+    anchor: `document ${fmt.ms(docP90)}`,
+    ratio: hostP90 / docP90,
+    budget: '≤ 1.10×',
+    holds: hostP90 / docP90 <= 1.1,
   });
-  const hostSlowest = Math.max(...startup.host.map((r) => r.startup));
-  const bareSlowest = Math.max(...startup.bare.map((r) => r.startup));
+  const [hostSlowest, docSlowest] = ['host', 'document'].map((k) => Math.max(...startup[k].map((r) => r.startup)));
   table.add({
     name: 'start-up, slowest launch',
     value: fmt.ms(hostSlowest),
-    anchor: `bare ${fmt.ms(bareSlowest)}`,
-    ratio: hostSlowest / bareSlowest,
-    budget: '≤ bare + 300 ms',
-    holds: hostSlowest - bareSlowest <= 300,
+    anchor: `document ${fmt.ms(docSlowest)}`,
+    ratio: hostSlowest / docSlowest,
+    budget: '≤ anchor + 300 ms',
+    holds: hostSlowest - docSlowest <= 300,
   });
+  table.add({ name: 'start-up against the one-paragraph window (median)', value: fmt.ms(hostStart), anchor: `bare ${fmt.ms(bareStart)} (of ${startup.bare.length})`, ratio: hostStart / bareStart });
+  table.add({ name: 'start-up against the one-paragraph window (90th percentile)', value: fmt.ms(hostP90), anchor: `bare ${fmt.ms(bareP90)}`, ratio: hostP90 / bareP90 });
   for (const [label, key] of [['launch to page time origin', 'toOrigin'], ['page time origin to first paint', 'originToPaint']]) {
-    const host = median(startup.host.map((r) => r[key]));
-    const bareValue = median(startup.bare.map((r) => r[key]));
-    table.add({ name: `  of which ${label} (median)`, value: fmt.ms(host), anchor: `bare ${fmt.ms(bareValue)}`, ratio: host / bareValue });
+    const [host, doc] = ['host', 'document'].map((k) => median(startup[k].map((r) => r[key])));
+    table.add({ name: `  of which ${label} (median)`, value: fmt.ms(host), anchor: `document ${fmt.ms(doc)}`, ratio: host / doc });
   }
 
   // Bridge
@@ -413,10 +422,8 @@ async function main() {
   for (const c of sizes.chunks) table.add({ name: `chunk ${chunkName(c.path)} (gzip)`, value: `${fmt.kb(c.gzip)} (raw ${fmt.kb(c.raw)})` });
 
   // Memory
-  const hostRss = median(startup.host.map((r) => r.resident));
-  const bareRss = median(startup.bare.map((r) => r.resident));
-  const hostPss = median(startup.host.map((r) => r.proportional));
-  const barePss = median(startup.bare.map((r) => r.proportional));
+  const measured = (kind, key) => median(startup[kind].map((r) => r[key]).filter(Number.isFinite));
+  const [hostRss, bareRss, hostPss, barePss] = [['host', 'resident'], ['bare', 'resident'], ['host', 'proportional'], ['bare', 'proportional']].map(([k, key]) => measured(k, key));
   table.add({
     name: 'memory after start (RSS, with WebKit processes)',
     value: fmt.mb(hostRss),
@@ -460,7 +467,7 @@ async function main() {
     notes.push(`bridge mean: host ${fmt.fineMs(driven.bridge.mean)} from its stamps, ${fmt.fineMs(driven.bridge.pageMean)} by the page's clock; bare ${fmt.fineMs(bare.mean)}, ${fmt.fineMs(bare.pageMean)}`);
   }
   const spread = (runs) => `${fmt.ms(quantile(runs.map((r) => r.startup), 0.25))}–${fmt.ms(quantile(runs.map((r) => r.startup), 0.75))}`;
-  notes.push(`start-up middle half: host ${spread(startup.host)}, bare ${spread(startup.bare)}`);
+  notes.push(`start-up middle half: ${KINDS.map((k) => `${k} ${spread(startup[k])}`).join(', ')}`);
   if (bare.error) notes.push(`bare bridge: ${bare.error}`);
   if (driven.error) notes.push(`driven host: ${driven.error}`);
   notes.push(`whole table served in ${fmt.fineMs(serving.serve_ms)} (Brotli alone ${fmt.fineMs(serving.decompress_ms)}); ran in ${((Date.now() - began) / 1000).toFixed(0)} s`);
