@@ -141,54 +141,49 @@ function parseArrivals(line) {
   return line.trim().split(' ').map(Number);
 }
 
-// Runs in the host's page (main world), exactly as the page's shell module calls: a request event,
-// the relay's reply event. Warm-up, then calls + 1 timed requests (calls intervals between their
-// arrivals at the host), then the end marker. The page's own clock is coarse (1 ms in WebKit), so
-// it gives only the total; the per-call figures come from the host's arrival stamps.
-const HOST_BRIDGE_LOOP = `
-  const [calls, done] = arguments;
-  const pending = new Map();
-  const onReply = (event) => {
-    let reply;
-    try { reply = JSON.parse(event.detail); } catch { return; }
-    const resolve = pending.get(reply.id);
-    if (resolve) { pending.delete(reply.id); resolve(reply); }
-  };
-  window.addEventListener('quillmark:reply', onReply);
-  const call = (id) => new Promise((resolve) => {
-    pending.set(id, resolve);
-    window.dispatchEvent(new CustomEvent('quillmark:invoke', {
-      detail: JSON.stringify({ id, cmd: 'notification.is_permission_granted', args: {} }),
-    }));
-  });
-  (async () => {
-    for (let i = 0; i < 500; i += 1) {
-      const r = await call('bench-warm-' + i);
-      if (!r.ok) throw new Error(r.error);
-    }
-    const start = performance.now();
-    for (let i = 0; i <= calls; i += 1) await call('bench-rt-' + i);
-    const total = performance.now() - start;
-    await call('bench-rt-end');
-    window.removeEventListener('quillmark:reply', onReply);
-    done(JSON.stringify({ calls: calls + 1, total }));
-  })().catch((e) => done(JSON.stringify({ error: String(e) })));
-`;
-
-function bridgeFigures(arrivalsUs, pageTotalMs, calls) {
-  const periods = intervals(arrivalsUs).map((us) => us / 1000);
-  return { p50: quantile(periods, 0.5), p99: quantile(periods, 0.99), mean: mean(periods), pageMean: pageTotalMs / calls, n: periods.length };
+// Each program runs the same loop from its page's main world once it has painted (the host's probe
+// with <prefix>_BENCH_BRIDGE, the bare program with --bridge): a warm-up, then calls + 1 timed
+// requests, whose arrivals each stamps on the loop thread, then the end marker. The page's clock is
+// coarse (1 ms in WebKit), so it gives only the total; the per-call figures come from the stamps.
+function bridgeFigures(sessions) {
+  const periods = sessions.flatMap((s) => intervals(s.arrivals).map((us) => us / 1000));
+  const calls = sessions.reduce((n, s) => n + s.page.calls, 0);
+  const total = sessions.reduce((t, s) => t + s.page.total, 0);
+  return { p50: quantile(periods, 0.5), p99: quantile(periods, 0.99), mean: mean(periods), pageMean: total / calls, n: periods.length };
 }
 
-async function bareBridge() {
-  const program = new Program(BARE, ['--bridge', String(CALLS)], { ...baseEnv, ...homeFor('bare') });
+async function bridgeSession(kind, calls) {
+  const host = kind === 'host';
+  const program = host
+    ? new Program(EXECUTABLE, [], { ...baseEnv, ...homeFor('host'), QUILLMARK_BENCH: '1', QUILLMARK_BENCH_BRIDGE: String(calls) })
+    : new Program(BARE, ['--bridge', String(calls)], { ...baseEnv, ...homeFor('bare') });
+  const prefix = host ? 'quillmark-bench ' : '';
   try {
-    const arrivals = parseArrivals(await program.waitLine('bridge-arrivals ', 120_000));
-    const page = JSON.parse(await program.waitLine('bridge ', 10_000));
-    return bridgeFigures(arrivals, page.total, page.calls);
+    const arrivals = parseArrivals(await program.waitLine(`${prefix}bridge-arrivals `, 120_000));
+    const page = JSON.parse(await program.waitLine(`${prefix}bridge `, 10_000));
+    if (page.error) throw new Error(`bridge loop: ${page.error}`);
+    return { arrivals, page };
   } finally {
     await program.stop();
   }
+}
+
+// The calls in two sessions of each program, in turns, so drift hits both.
+async function bridgeRuns() {
+  const sessions = { host: [], bare: [] };
+  const errors = {};
+  for (const [i, order] of [['bare', 'host'], ['host', 'bare']].entries()) {
+    for (const kind of order) {
+      try {
+        sessions[kind].push(await bridgeSession(kind, Math.ceil(CALLS / 2)));
+      } catch (e) {
+        errors[kind] = brief(e.message);
+        log(`bridge ${kind} session ${i + 1}: ${e.message}`);
+      }
+    }
+  }
+  const figures = (kind) => (sessions[kind].length ? bridgeFigures(sessions[kind]) : { error: errors[kind] ?? 'not measured' });
+  return { host: figures('host'), bare: figures('bare') };
 }
 
 // ---- the host driven over WebDriver: the bridge, then every page
@@ -232,13 +227,6 @@ async function drivenHost(serviceState) {
   try {
     await driver.open(EXECUTABLE, ['--automation']);
     await driver.waitFor('the first page', "return (document.getElementById('root')?.childElementCount ?? 0) > 0");
-    await sleep(SETTLE_MS);
-    const page = JSON.parse(await driver.executeAsync(HOST_BRIDGE_LOOP, [CALLS]));
-    if (page.error) throw new Error(`bridge loop: ${page.error}`);
-    const arrivals = parseArrivals(await driver.program.waitLine('quillmark-bench bridge-arrivals ', 10_000));
-    out.bridge = bridgeFigures(arrivals, page.total, page.calls);
-    log(`bridge (host): p50 ${out.bridge.p50.toFixed(3)} ms, p99 ${out.bridge.p99.toFixed(3)} ms over ${out.bridge.n}`);
-
     if (!serviceState.service) {
       out.pagesError = `no stand-in service: ${serviceState.error}`;
       return out;
@@ -326,9 +314,10 @@ async function main() {
   await startKeyring();
   log(`start-up: ${RUNS} launches of each program`);
   const startup = await startupRuns();
-  log(`bridge (bare): ${CALLS} round trips`);
-  const bare = await bareBridge().catch((e) => ({ error: brief(e.message) }));
-  log('host over WebDriver: bridge, then every page');
+  log(`bridge: ${CALLS} round trips of each program`);
+  const bridge = await bridgeRuns();
+  log(`bridge: host p50 ${fmt.fineMs(bridge.host.p50)}, p99 ${fmt.fineMs(bridge.host.p99)}; bare p50 ${fmt.fineMs(bridge.bare.p50)}, p99 ${fmt.fineMs(bridge.bare.p99)}`);
+  log('host over WebDriver: every page');
   const serviceState = await startService();
   const driven = await drivenHost(serviceState);
   await serviceState.service?.stop();
@@ -370,17 +359,20 @@ async function main() {
     table.add({ name: `  of which ${label} (median)`, value: fmt.ms(host), anchor: `document ${fmt.ms(doc)}`, ratio: host / doc });
   }
 
-  // Bridge
-  for (const [label, key, limit] of [['p50', 'p50', 1], ['p99', 'p99', 5]]) {
-    const value = driven.bridge?.[key];
+  // Bridge: against the bare window's round trip, and the absolute limits beside.
+  const { host: hostBridge, bare } = bridge;
+  for (const [label, key, limit, most] of [['p50', 'p50', 1.2, 1], ['p99', 'p99', 1.5, 5]]) {
+    const value = hostBridge[key];
+    const ratio = value / bare[key];
     table.add({
-      name: `bridge round trip ${label} (${driven.bridge?.n ?? 0} calls)`,
+      name: `bridge round trip ${label} (${hostBridge.n ?? 0} calls)`,
       value: fmt.fineMs(value),
-      anchor: `bare ${fmt.fineMs(bare[key])}`,
-      ratio: value / bare[key],
-      budget: `< ${limit} ms`,
-      holds: Number.isFinite(value) && value < limit,
+      anchor: `bare ${fmt.fineMs(bare[key])} (${bare.n ?? 0} calls)`,
+      ratio,
+      budget: `≤ ${limit.toFixed(2)}×`,
+      holds: Number.isFinite(ratio) && ratio <= limit,
     });
+    table.add({ name: `bridge round trip ${label}, absolute`, value: fmt.fineMs(value), budget: `< ${most} ms`, holds: Number.isFinite(value) && value < most });
   }
 
   // Sizes
@@ -463,20 +455,20 @@ async function main() {
   printTimeline(startup);
   table.print();
   const notes = [];
-  if (driven.bridge && bare.p50) {
-    notes.push(`bridge mean: host ${fmt.fineMs(driven.bridge.mean)} from its stamps, ${fmt.fineMs(driven.bridge.pageMean)} by the page's clock; bare ${fmt.fineMs(bare.mean)}, ${fmt.fineMs(bare.pageMean)}`);
+  if (hostBridge.p50 && bare.p50) {
+    notes.push(`bridge mean: host ${fmt.fineMs(hostBridge.mean)} from its stamps, ${fmt.fineMs(hostBridge.pageMean)} by the page's clock; bare ${fmt.fineMs(bare.mean)}, ${fmt.fineMs(bare.pageMean)}`);
   }
   const spread = (runs) => `${fmt.ms(quantile(runs.map((r) => r.startup), 0.25))}–${fmt.ms(quantile(runs.map((r) => r.startup), 0.75))}`;
   notes.push(`start-up middle half: ${KINDS.map((k) => `${k} ${spread(startup[k])}`).join(', ')}`);
   if (bare.error) notes.push(`bare bridge: ${bare.error}`);
+  if (hostBridge.error) notes.push(`host bridge: ${hostBridge.error}`);
   if (driven.error) notes.push(`driven host: ${driven.error}`);
   notes.push(`whole table served in ${fmt.fineMs(serving.serve_ms)} (Brotli alone ${fmt.fineMs(serving.decompress_ms)}); ran in ${((Date.now() - began) / 1000).toFixed(0)} s`);
   // Ratios hold up on a busy machine better than times do; say how busy it was.
   notes.push(`${cpus().length} processors, load average ${loadAtStart.toFixed(1)} at the start and ${loadavg()[0].toFixed(1)} at the end`);
   for (const n of notes) process.stdout.write(`note: ${n}\n`);
   if (RESULTS) {
-    const { bridge: hostBridge, ...drivenRest } = driven;
-    writeFileSync(RESULTS, `${JSON.stringify({ startup, bridge: { host: hostBridge, bare }, driven: drivenRest, sizes, serving, notes }, null, 2)}\n`);
+    writeFileSync(RESULTS, `${JSON.stringify({ startup, bridge, driven, sizes, serving, notes }, null, 2)}\n`);
     process.stdout.write(`note: every measurement is in ${RESULTS}\n`);
   }
 }
