@@ -34,6 +34,8 @@ const CALLS = Number(process.env.BENCH_CALLS ?? 10_000);
 const DRIVER = '/usr/bin/WebKitWebDriver';
 const SETTLE_MS = 2000;
 const LAUNCH_TIMEOUT_MS = 30_000;
+// Time on each page of the driven run before its memory is read.
+const PAGE_DWELL_MS = 600;
 
 const log = (text) => process.stderr.write(`[bench] ${text}\n`);
 // A failure's first sentence, short enough for a table cell.
@@ -220,10 +222,64 @@ function hostPid(driver) {
   return tree.find((p) => p.command === 'quillmark')?.pid;
 }
 
+// Helpers for the scripts the driven run executes in the page (each an async function body).
+const PAGE_HELPERS = `
+  const pause = (ms) => new Promise((r) => setTimeout(r, ms));
+  const until = async (what, test, ms = 15000) => {
+    const end = performance.now() + ms;
+    for (;;) {
+      const found = test();
+      if (found) return found;
+      if (performance.now() > end) throw new Error('timed out waiting for ' + what);
+      await pause(50);
+    }
+  };
+  const label = (el) => ((el.getAttribute('aria-label') || '') + ' ' + el.textContent).trim();
+  const byText = (selector, pattern, within = document) => [...within.querySelectorAll(selector)].find((el) => pattern.test(label(el)));
+  const dialog = () => document.querySelector('[role="dialog"], [role="alertdialog"]');
+  const close = async () => {
+    (document.activeElement || document.body).dispatchEvent(new KeyboardEvent('keydown', { key: 'Escape', bubbles: true }));
+    await pause(300);
+    const open = dialog();
+    if (open) byText('button', /^(Fechar|Sair|Voltar|Cancelar)/, open)?.click();
+    await until('the dialog to close', () => !dialog(), 5000);
+  };
+`;
+
+// What each round touches besides opening the pages: a lesson, a paper, the assistant, the board.
+const TOUCHES = [
+  ['a lesson', 'study', `
+    (await until('the lesson button', () => byText('button', /Começar lição/))).click();
+    await until('the lesson', () => dialog());
+    await pause(1500);
+    await close();`],
+  ['a paper', 'papers', `
+    const papers = await until('the library', () => { const b = document.querySelectorAll('button[aria-pressed]'); return b.length > 1 && b; });
+    [...papers].find((b) => b.getAttribute('aria-pressed') === 'false')?.click();
+    await pause(2500);`],
+  ['the assistant', 'architect', `
+    (await until('a quick prompt', () => byText('button', /Resumo do board/))).click();
+    await until('the run to start', () => byText('button', /^Parar$/), 5000).catch(() => null);
+    await until('the reply', () => !byText('button', /^Parar$/) && byText('button', /^Enviar$/), 30000);`],
+  ['the board', 'board', `
+    (await until('a card', () => document.querySelector('[role="article"], article'))).click();
+    await until('the card editor', () => dialog(), 5000);
+    await pause(500);
+    await close();`],
+];
+
+const ROUNDS = 5;
+
+async function openPage(driver, key) {
+  await driver.execute('location.hash = arguments[0];', [`/${key}`]);
+  // The page's chunk is loaded on first use; give it and its first requests time to land.
+  await driver.waitFor(`the page ${key}`, `return !document.querySelector("[aria-label='Carregando página']")`, 10_000).catch(() => undefined);
+}
+
 async function drivenHost(serviceState) {
   const env = { ...baseEnv, ...homeFor('driven'), QUILLMARK_BENCH: '1' };
   const driver = await Driver.start(DRIVER, env);
-  const out = {};
+  const out = { rounds: [], touchErrors: [] };
   try {
     await driver.open(EXECUTABLE, ['--automation']);
     await driver.waitFor('the first page', "return (document.getElementById('root')?.childElementCount ?? 0) > 0");
@@ -237,21 +293,40 @@ async function drivenHost(serviceState) {
     await driver.type('css selector', "input[autocomplete='current-password']", user.password);
     await driver.click('xpath', "//button[@type='submit' and normalize-space()='Entrar']");
     await driver.waitFor('the signed-in shell', "return !!document.querySelector(\"nav[aria-label='Navegação principal']\")");
-    const keys = pageKeys();
-    for (const key of keys) {
-      await driver.execute('location.hash = arguments[0];', [`/${key}`]);
-      // The page's chunk is loaded on first use; give it and its first requests time to land.
-      await driver.waitFor(`the page ${key}`, `return !document.querySelector("[aria-label='Carregando página']")`, 10_000).catch(() => undefined);
-      await sleep(800);
-    }
-    await sleep(SETTLE_MS);
     const pid = hostPid(driver);
     if (!pid) throw new Error('the host process was not found under the driver');
-    const memory = treeResident(pid);
-    out.pagesResident = memory.bytes;
-    out.pagesProportional = memory.proportional;
+    const pss = () => treeResident(pid).proportional;
+    const keys = pageKeys();
     out.pages = keys.length;
-    log(`memory after ${keys.length} pages: ${fmt.mb(out.pagesResident)}`);
+    // Every page, then the touches, five rounds; the memory after each page and each round.
+    for (let round = 1; round <= ROUNDS; round += 1) {
+      const increments = {};
+      let before = pss();
+      for (const key of keys) {
+        await openPage(driver, key);
+        await sleep(PAGE_DWELL_MS);
+        const after = pss();
+        increments[key] = after - before;
+        before = after;
+      }
+      const afterPages = before;
+      if (round === 1) out.pagesResident = treeResident(pid).bytes;
+      for (const [what, key, script] of TOUCHES) {
+        await openPage(driver, key);
+        try {
+          const result = JSON.parse(await driver.executeAsync(`const done = arguments[arguments.length - 1];
+            (async () => { ${PAGE_HELPERS} ${script} })().then(() => done('{}'), (e) => done(JSON.stringify({ error: String(e && e.message || e) })));`));
+          if (result.error) throw new Error(result.error);
+        } catch (e) {
+          if (round === 1) out.touchErrors.push(`${what}: ${brief(e.message)}`);
+        }
+      }
+      await openPage(driver, keys[0]);
+      await sleep(SETTLE_MS);
+      out.rounds.push({ afterPages, end: pss(), increments });
+      log(`memory, round ${round}: ${fmt.mb(out.rounds.at(-1).end)} PSS (after the pages ${fmt.mb(afterPages)})`);
+    }
+    out.pagesProportional = out.rounds[0].afterPages;
   } catch (e) {
     out.error = brief(e.message);
     log(`driven host: ${e.message}`);
@@ -295,6 +370,17 @@ function printTimeline(startup) {
     out(`  ${kind}: ${report.slow} of ${report.of} launches more than ${SLOW_MARGIN_MS} ms slower than the median; they lose it before "${name}" (${fast.toFixed(0)} ms in the others, ${slow.toFixed(0)} ms in them)`);
     out(`    step gaps, others / slow: ${report.perStep.map((s) => `${s.name} ${s.fast.toFixed(0)}/${s.slow.toFixed(0)}`).join(', ')}`);
   }
+  out('');
+}
+
+function printRounds(driven) {
+  if (!driven.rounds?.length) return;
+  const out = (line) => process.stdout.write(`${line}\n`);
+  out(`memory of the driven run (PSS of the host with its WebKit processes), ${driven.rounds.length} rounds of every page, then a lesson, a paper, the assistant and the board:`);
+  out(`  after each round: ${driven.rounds.map((r, i) => `${i + 1}: ${fmt.mb(r.end)}`).join(', ')}`);
+  const [first, last] = [driven.rounds[0], driven.rounds.at(-1)];
+  out(`  each page's increment, round 1 / round ${driven.rounds.length}: ${Object.keys(first.increments).map((k) => `${k} ${(first.increments[k] / MB).toFixed(1)}/${(last.increments[k] / MB).toFixed(1)}`).join(', ')} MB`);
+  if (driven.touchErrors.length) out(`  not touched: ${driven.touchErrors.join('; ')}`);
   out('');
 }
 
@@ -434,14 +520,23 @@ async function main() {
     anchor: `bare ${fmt.mb(bareRss)}`,
     ratio: driven.pagesResident / bareRss,
   });
-  if (driven.pagesProportional) {
-    table.add({
-      name: `memory after every page (PSS, ${driven.pages} pages, signed in)`,
-      value: fmt.mb(driven.pagesProportional),
-      anchor: `bare ${fmt.mb(barePss)}`,
-      ratio: driven.pagesProportional / barePss,
-    });
-  }
+  table.add({
+    name: `memory after every page (PSS, ${driven.pages ?? 0} pages, signed in)`,
+    value: driven.pagesProportional ? fmt.mb(driven.pagesProportional) : 'n/a',
+    anchor: `bare ${fmt.mb(barePss)}`,
+    ratio: driven.pagesProportional / barePss,
+    budget: '≤ 2.00×',
+    holds: driven.pagesProportional / barePss <= 2,
+  });
+  const [round1, roundN] = [driven.rounds?.[0], driven.rounds?.at(-1)];
+  table.add({
+    name: `memory after round ${driven.rounds?.length ?? 0} of every page and the touches (PSS)`,
+    value: roundN ? fmt.mb(roundN.end) : 'n/a',
+    anchor: `round 1 ${round1 ? fmt.mb(round1.end) : 'n/a'}`,
+    ratio: roundN?.end / round1?.end,
+    budget: '≤ 1.05×',
+    holds: driven.rounds?.length === ROUNDS && roundN.end / round1.end <= 1.05,
+  });
 
   // Asset serving
   table.add({
@@ -453,6 +548,7 @@ async function main() {
 
   process.stdout.write('\n');
   printTimeline(startup);
+  printRounds(driven);
   table.print();
   const notes = [];
   if (hostBridge.p50 && bare.p50) {
