@@ -15,6 +15,7 @@ import { Program, sleep, treeResident } from './lib/processes.mjs';
 import { chunkName, measureSizes } from './lib/sizes.mjs';
 import { intervals, mean, median, quantile } from './lib/stats.mjs';
 import { fmt, KB, MB, Table } from './lib/table.mjs';
+import { SCALE_CASES, timeDrag, timeFilters, timeOpen } from './lib/scale.mjs';
 import { parseTimeline, slowLaunches, stepGapMedians, stepOffsets } from './lib/timeline.mjs';
 import { Driver } from './lib/webdriver.mjs';
 
@@ -270,6 +271,38 @@ const TOUCHES = [
 
 const ROUNDS = 5;
 
+/** Runs an async function body in the page, with the helpers; resolves with what it returns. */
+async function inPage(driver, body) {
+  const result = JSON.parse(await driver.executeAsync(`const done = arguments[arguments.length - 1];
+    (async () => { ${PAGE_HELPERS} ${body} })().then((value) => done(JSON.stringify({ value: value ?? null })), (e) => done(JSON.stringify({ error: String(e && e.message || e) })));`));
+  if (result.error) throw new Error(result.error);
+  return result.value;
+}
+
+/** Each scale case at N/4 and N, seeded through the control API, timed in the page. */
+async function scaleRuns(driver, service) {
+  const state = await service.control('GET', 'state');
+  const out = {};
+  for (const c of SCALE_CASES) {
+    out[c.name] = {};
+    for (const n of [c.n / 4, c.n]) {
+      try {
+        await service.seed(c.seed(state, n));
+        const figures = await inPage(driver, timeOpen(c.page, c.last(n), c.open));
+        if (c.filters) Object.assign(figures, await inPage(driver, timeFilters(c.last(n))));
+        if (c.drag) Object.assign(figures, await inPage(driver, timeDrag()));
+        out[c.name][n] = figures;
+        log(`scale ${c.name} ${n}: ${Object.entries(figures).map(([k, v]) => `${k} ${v.toFixed(0)} ms`).join(', ')}`);
+      } catch (e) {
+        out[c.name][n] = { error: brief(e.message) };
+        log(`scale ${c.name} ${n}: ${e.message}`);
+      }
+    }
+  }
+  await service.reset({ demo: true });
+  return out;
+}
+
 async function openPage(driver, key) {
   await driver.execute('location.hash = arguments[0];', [`/${key}`]);
   // The page's chunk is loaded on first use; give it and its first requests time to land.
@@ -314,9 +347,7 @@ async function drivenHost(serviceState) {
       for (const [what, key, script] of TOUCHES) {
         await openPage(driver, key);
         try {
-          const result = JSON.parse(await driver.executeAsync(`const done = arguments[arguments.length - 1];
-            (async () => { ${PAGE_HELPERS} ${script} })().then(() => done('{}'), (e) => done(JSON.stringify({ error: String(e && e.message || e) })));`));
-          if (result.error) throw new Error(result.error);
+          await inPage(driver, script);
         } catch (e) {
           if (round === 1) out.touchErrors.push(`${what}: ${brief(e.message)}`);
         }
@@ -327,6 +358,8 @@ async function drivenHost(serviceState) {
       log(`memory, round ${round}: ${fmt.mb(out.rounds.at(-1).end)} PSS (after the pages ${fmt.mb(afterPages)})`);
     }
     out.pagesProportional = out.rounds[0].afterPages;
+    log('scale cases in the webview');
+    out.scale = await scaleRuns(driver, serviceState.service);
   } catch (e) {
     out.error = brief(e.message);
     log(`driven host: ${e.message}`);
@@ -537,6 +570,27 @@ async function main() {
     budget: '≤ 1.05×',
     holds: driven.rounds?.length === ROUNDS && roundN.end / round1.end <= 1.05,
   });
+
+  // Scale in the webview: N against N/4 (linear: at most 4.5 times), the drag's frames absolute.
+  const SCALE_FIGURES = { open: 'first render', set: 'a filter set', cleared: 'the filter cleared', frameP95: 'drag: work per frame while moving, p95', drop: 'drag: the drop' };
+  for (const c of SCALE_CASES) {
+    const [quarter, whole] = [driven.scale?.[c.name]?.[c.n / 4], driven.scale?.[c.name]?.[c.n]];
+    const failed = quarter?.error ?? whole?.error ?? (driven.scale ? null : driven.error ?? 'not measured');
+    const keys = ['open', ...(c.filters ? ['set', 'cleared'] : []), ...(c.drag ? ['frameP95', 'drop'] : [])];
+    for (const key of keys) {
+      const [a, b] = [quarter?.[key], whole?.[key]];
+      const frames = key === 'frameP95';
+      table.add({
+        name: `scale: ${c.name} ${c.n}, ${SCALE_FIGURES[key]}`,
+        value: failed ? `n/a: ${failed}` : fmt.ms(b),
+        anchor: `${c.n / 4}: ${fmt.ms(a)}`,
+        ratio: b / a,
+        budget: frames ? '≤ 16 ms' : '≤ 4.50×',
+        holds: frames ? b <= 16 : b / a <= 4.5,
+      });
+    }
+  }
+  // The study renderers on hostile text (1 MB of unclosed openers) join here, from their own case.
 
   // Asset serving
   table.add({
