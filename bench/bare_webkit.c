@@ -1,8 +1,10 @@
-// The benchmarks' anchor: the bare platform. One GTK window, one WebKitGTK webview, one static page
-// served from a custom scheme registered as the host registers its own (secure, CORS-enabled,
-// local), and one message handler with reply that answers at once. Nothing else.
+// The benchmarks' anchor: the bare platform. One GTK window, one WebKitGTK webview, the pages of a
+// page source (bare_page.h) served from a custom scheme registered as the host registers its own
+// (secure, CORS-enabled, local), and one message handler with reply that answers at once. Nothing
+// else. Linked with bare_page.c it is bare_webkit (one static paragraph); with bare_document.cpp it
+// is bare_document (the program's own start document from its asset table).
 //
-// Usage: bare_webkit [--bridge CALLS]
+// Usage: bare_webkit [--bridge CALLS]     (bare_document alike)
 //   Always prints "first-paint <epoch ms> <origin epoch ms>" once the page has painted its first
 //   contents, read from the page's paint timing the same way the host's start-up probe reads it,
 //   and before it "timeline process=<ms> main=<ms> ... origin=<ms> paint=<ms>": the same start-up
@@ -20,9 +22,7 @@
 #include <time.h>
 #include <unistd.h>
 
-static const char kPage[] =
-    "<!doctype html>\n<html lang=\"en\">\n<head>\n<meta charset=\"UTF-8\">\n<title>Bare</title>\n"
-    "</head>\n<body>\n<h1>Bare WebKitGTK</h1>\n<p>One static page from a custom scheme.</p>\n</body>\n</html>\n";
+#include "bare_page.h"
 
 // Resolves with "<paint> <origin>": the epoch times of the page's first contentful paint (buffered
 // entries included) and of its time origin.
@@ -118,12 +118,18 @@ static gboolean probed = FALSE;
 
 static void on_scheme(WebKitURISchemeRequest* request, gpointer data) {
   (void)data;
-  GInputStream* stream = g_memory_input_stream_new_from_data(kPage, sizeof kPage - 1, NULL);
-  WebKitURISchemeResponse* response = webkit_uri_scheme_response_new(stream, sizeof kPage - 1);
-  webkit_uri_scheme_response_set_content_type(response, "text/html");
+  const char* type = "text/html";
+  SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
+  GBytes* body = bare_page_serve(webkit_uri_scheme_request_get_path(request), &type, headers);
+  GInputStream* stream = g_memory_input_stream_new_from_bytes(body);
+  WebKitURISchemeResponse* response = webkit_uri_scheme_response_new(stream, (gint64)g_bytes_get_size(body));
+  webkit_uri_scheme_response_set_content_type(response, type);
+  // The response takes the headers over.
+  webkit_uri_scheme_response_set_http_headers(response, headers);
   webkit_uri_scheme_request_finish_with_response(request, response);
   g_object_unref(response);
   g_object_unref(stream);
+  g_bytes_unref(body);
 }
 
 static gboolean on_message(WebKitUserContentManager* content, JSCValue* value, WebKitScriptMessageReply* reply,
@@ -204,16 +210,19 @@ int main(int argc, char** argv) {
   for (int i = 1; i < argc; ++i)
     if (strcmp(argv[i], "--bridge") == 0 && i + 1 < argc) bridge_calls = strtol(argv[++i], NULL, 10);
   if (bridge_calls > 0) arrivals = calloc((size_t)bridge_calls + 1, sizeof *arrivals);
+  bare_page_prepare();
+  mark_step("context");
 
   gtk_init(&argc, &argv);
   mark_step("gtk");
 
   WebKitWebContext* context = webkit_web_context_new();
-  webkit_web_context_register_uri_scheme(context, "bare", on_scheme, NULL, NULL);
+  const char* scheme = bare_page_scheme();
+  webkit_web_context_register_uri_scheme(context, scheme, on_scheme, NULL, NULL);
   WebKitSecurityManager* security = webkit_web_context_get_security_manager(context);
-  webkit_security_manager_register_uri_scheme_as_secure(security, "bare");
-  webkit_security_manager_register_uri_scheme_as_cors_enabled(security, "bare");
-  webkit_security_manager_register_uri_scheme_as_local(security, "bare");
+  webkit_security_manager_register_uri_scheme_as_secure(security, scheme);
+  webkit_security_manager_register_uri_scheme_as_cors_enabled(security, scheme);
+  webkit_security_manager_register_uri_scheme_as_local(security, scheme);
 
   WebKitUserContentManager* content = webkit_user_content_manager_new();
   webkit_user_content_manager_register_script_message_handler_with_reply(content, "bare", NULL);
@@ -230,7 +239,7 @@ int main(int argc, char** argv) {
   gtk_container_add(GTK_CONTAINER(window), webview);
   g_signal_connect(window, "destroy", G_CALLBACK(gtk_main_quit), NULL);
 
-  webkit_web_view_load_uri(WEBKIT_WEB_VIEW(webview), "bare://localhost/index.html");
+  webkit_web_view_load_uri(WEBKIT_WEB_VIEW(webview), bare_page_address());
   mark_step("load");
   gtk_widget_show_all(window);
   mark_step("shown");

@@ -2,7 +2,7 @@
 // Run through bench/run.sh, which builds the bare program and the asset-serving program and gives
 // this script its own X display and D-Bus session.
 //
-//   node bench/bench.mjs --build DIR --bare PATH --assets PATH
+//   node bench/bench.mjs --build DIR --bare PATH --document PATH --assets PATH
 //
 // Environment: BENCH_RUNS (start-up launches per program, default 30: enough to see a stall of one
 // launch in four), BENCH_CALLS (bridge round trips, default 10000).
@@ -15,7 +15,8 @@ import { Program, sleep, treeResident } from './lib/processes.mjs';
 import { chunkName, measureSizes } from './lib/sizes.mjs';
 import { intervals, mean, median, quantile } from './lib/stats.mjs';
 import { fmt, KB, MB, Table } from './lib/table.mjs';
-import { parseTimeline, slowLaunches, stepOffsets } from './lib/timeline.mjs';
+import { SCALE_CASES, timeDrag, timeFilters, timeOpen } from './lib/scale.mjs';
+import { parseTimeline, slowLaunches, stepGapMedians, stepOffsets } from './lib/timeline.mjs';
 import { Driver } from './lib/webdriver.mjs';
 
 const REPO = fileURLToPath(new URL('../', import.meta.url));
@@ -25,6 +26,7 @@ const args = Object.fromEntries(
 const BUILD = resolve(REPO, args.build ?? 'build');
 const EXECUTABLE = join(BUILD, 'quillmark');
 const BARE = resolve(args.bare);
+const DOCUMENT = resolve(args.document);
 const ASSET_TOOL = resolve(args.assets);
 // Every measurement, for a closer look after the run.
 const RESULTS = args.results ? resolve(args.results) : null;
@@ -33,6 +35,8 @@ const CALLS = Number(process.env.BENCH_CALLS ?? 10_000);
 const DRIVER = '/usr/bin/WebKitWebDriver';
 const SETTLE_MS = 2000;
 const LAUNCH_TIMEOUT_MS = 30_000;
+// Time on each page of the driven run before its memory is read.
+const PAGE_DWELL_MS = 600;
 
 const log = (text) => process.stderr.write(`[bench] ${text}\n`);
 // A failure's first sentence, short enough for a table cell.
@@ -90,42 +94,46 @@ async function startKeyring() {
 
 // ---- start-up and memory after start
 
-/** One launch: spawn → the page's first contentful paint; then the tree's resident memory. */
-async function launch(kind) {
-  const env = kind === 'host' ? { ...baseEnv, ...homeFor('host'), QUILLMARK_BENCH: '1' } : { ...baseEnv, ...homeFor('bare') };
-  const program = kind === 'host' ? new Program(EXECUTABLE, [], env) : new Program(BARE, [], env);
+// The three programs of the start-up run: the host, the bare window with the program's own start
+// document (the anchor of the start-up budgets), and the bare window with one paragraph.
+const KINDS = ['host', 'document', 'bare'];
+
+/** One launch: spawn → the page's first contentful paint; then, if asked, the tree's memory. */
+async function launch(kind, { memory = false } = {}) {
+  const env = kind === 'host' ? { ...baseEnv, ...homeFor('host'), QUILLMARK_BENCH: '1' } : { ...baseEnv, ...homeFor(kind) };
+  const program = new Program({ host: EXECUTABLE, document: DOCUMENT, bare: BARE }[kind], [], env);
   const prefix = kind === 'host' ? 'quillmark-bench timeline ' : 'timeline ';
   try {
     const steps = parseTimeline(await program.waitLine(prefix, LAUNCH_TIMEOUT_MS), program.startedAt);
     const at = Object.fromEntries(steps);
-    await sleep(SETTLE_MS);
-    const memory = treeResident(program.pid);
-    return {
-      startup: at.paint,
-      toOrigin: at.origin,
-      originToPaint: at.paint - at.origin,
-      steps,
-      resident: memory.bytes,
-      proportional: memory.proportional,
-    };
+    const out = { startup: at.paint, toOrigin: at.origin, originToPaint: at.paint - at.origin, steps };
+    if (memory) {
+      await sleep(SETTLE_MS);
+      const tree = treeResident(program.pid);
+      out.resident = tree.bytes;
+      out.proportional = tree.proportional;
+    }
+    return out;
   } finally {
     await program.stop();
   }
 }
 
 async function startupRuns() {
-  const results = { host: [], bare: [] };
-  // One launch each to warm the disk cache, not counted; then alternating, so drift hits both.
-  for (const kind of ['bare', 'host']) await launch(kind).catch((e) => log(`warm-up ${kind}: ${e.message}`));
+  const results = Object.fromEntries(KINDS.map((k) => [k, []]));
+  // One launch each to warm the disk cache, not counted; then in turns, each program first in one
+  // run of three, so drift hits all alike. Memory after start on every third run (it waits).
+  for (const kind of KINDS) await launch(kind).catch((e) => log(`warm-up ${kind}: ${e.message}`));
   for (let i = 0; i < RUNS; i += 1) {
-    for (const kind of i % 2 ? ['host', 'bare'] : ['bare', 'host']) {
+    const order = KINDS.map((_, k) => KINDS[(i + k) % KINDS.length]);
+    for (const kind of order) {
       try {
-        results[kind].push(await launch(kind));
+        results[kind].push(await launch(kind, { memory: i % 3 === 0 }));
       } catch (e) {
         log(`start-up ${kind} run ${i + 1}: ${e.message}`);
       }
     }
-    log(`start-up run ${i + 1}/${RUNS}: host ${results.host.at(-1)?.startup.toFixed(0)} ms, bare ${results.bare.at(-1)?.startup.toFixed(0)} ms`);
+    log(`start-up run ${i + 1}/${RUNS}: ${KINDS.map((k) => `${k} ${results[k].at(-1)?.startup.toFixed(0)} ms`).join(', ')}`);
   }
   return results;
 }
@@ -136,54 +144,49 @@ function parseArrivals(line) {
   return line.trim().split(' ').map(Number);
 }
 
-// Runs in the host's page (main world), exactly as the page's shell module calls: a request event,
-// the relay's reply event. Warm-up, then calls + 1 timed requests (calls intervals between their
-// arrivals at the host), then the end marker. The page's own clock is coarse (1 ms in WebKit), so
-// it gives only the total; the per-call figures come from the host's arrival stamps.
-const HOST_BRIDGE_LOOP = `
-  const [calls, done] = arguments;
-  const pending = new Map();
-  const onReply = (event) => {
-    let reply;
-    try { reply = JSON.parse(event.detail); } catch { return; }
-    const resolve = pending.get(reply.id);
-    if (resolve) { pending.delete(reply.id); resolve(reply); }
-  };
-  window.addEventListener('quillmark:reply', onReply);
-  const call = (id) => new Promise((resolve) => {
-    pending.set(id, resolve);
-    window.dispatchEvent(new CustomEvent('quillmark:invoke', {
-      detail: JSON.stringify({ id, cmd: 'notification.is_permission_granted', args: {} }),
-    }));
-  });
-  (async () => {
-    for (let i = 0; i < 500; i += 1) {
-      const r = await call('bench-warm-' + i);
-      if (!r.ok) throw new Error(r.error);
-    }
-    const start = performance.now();
-    for (let i = 0; i <= calls; i += 1) await call('bench-rt-' + i);
-    const total = performance.now() - start;
-    await call('bench-rt-end');
-    window.removeEventListener('quillmark:reply', onReply);
-    done(JSON.stringify({ calls: calls + 1, total }));
-  })().catch((e) => done(JSON.stringify({ error: String(e) })));
-`;
-
-function bridgeFigures(arrivalsUs, pageTotalMs, calls) {
-  const periods = intervals(arrivalsUs).map((us) => us / 1000);
-  return { p50: quantile(periods, 0.5), p99: quantile(periods, 0.99), mean: mean(periods), pageMean: pageTotalMs / calls, n: periods.length };
+// Each program runs the same loop from its page's main world once it has painted (the host's probe
+// with <prefix>_BENCH_BRIDGE, the bare program with --bridge): a warm-up, then calls + 1 timed
+// requests, whose arrivals each stamps on the loop thread, then the end marker. The page's clock is
+// coarse (1 ms in WebKit), so it gives only the total; the per-call figures come from the stamps.
+function bridgeFigures(sessions) {
+  const periods = sessions.flatMap((s) => intervals(s.arrivals).map((us) => us / 1000));
+  const calls = sessions.reduce((n, s) => n + s.page.calls, 0);
+  const total = sessions.reduce((t, s) => t + s.page.total, 0);
+  return { p50: quantile(periods, 0.5), p99: quantile(periods, 0.99), mean: mean(periods), pageMean: total / calls, n: periods.length };
 }
 
-async function bareBridge() {
-  const program = new Program(BARE, ['--bridge', String(CALLS)], { ...baseEnv, ...homeFor('bare') });
+async function bridgeSession(kind, calls) {
+  const host = kind === 'host';
+  const program = host
+    ? new Program(EXECUTABLE, [], { ...baseEnv, ...homeFor('host'), QUILLMARK_BENCH: '1', QUILLMARK_BENCH_BRIDGE: String(calls) })
+    : new Program(BARE, ['--bridge', String(calls)], { ...baseEnv, ...homeFor('bare') });
+  const prefix = host ? 'quillmark-bench ' : '';
   try {
-    const arrivals = parseArrivals(await program.waitLine('bridge-arrivals ', 120_000));
-    const page = JSON.parse(await program.waitLine('bridge ', 10_000));
-    return bridgeFigures(arrivals, page.total, page.calls);
+    const arrivals = parseArrivals(await program.waitLine(`${prefix}bridge-arrivals `, 120_000));
+    const page = JSON.parse(await program.waitLine(`${prefix}bridge `, 10_000));
+    if (page.error) throw new Error(`bridge loop: ${page.error}`);
+    return { arrivals, page };
   } finally {
     await program.stop();
   }
+}
+
+// The calls in two sessions of each program, in turns, so drift hits both.
+async function bridgeRuns() {
+  const sessions = { host: [], bare: [] };
+  const errors = {};
+  for (const [i, order] of [['bare', 'host'], ['host', 'bare']].entries()) {
+    for (const kind of order) {
+      try {
+        sessions[kind].push(await bridgeSession(kind, Math.ceil(CALLS / 2)));
+      } catch (e) {
+        errors[kind] = brief(e.message);
+        log(`bridge ${kind} session ${i + 1}: ${e.message}`);
+      }
+    }
+  }
+  const figures = (kind) => (sessions[kind].length ? bridgeFigures(sessions[kind]) : { error: errors[kind] ?? 'not measured' });
+  return { host: figures('host'), bare: figures('bare') };
 }
 
 // ---- the host driven over WebDriver: the bridge, then every page
@@ -220,20 +223,99 @@ function hostPid(driver) {
   return tree.find((p) => p.command === 'quillmark')?.pid;
 }
 
+// Helpers for the scripts the driven run executes in the page (each an async function body).
+const PAGE_HELPERS = `
+  const pause = (ms) => new Promise((r) => setTimeout(r, ms));
+  const until = async (what, test, ms = 15000) => {
+    const end = performance.now() + ms;
+    for (;;) {
+      const found = test();
+      if (found) return found;
+      if (performance.now() > end) throw new Error('timed out waiting for ' + what);
+      await pause(50);
+    }
+  };
+  const label = (el) => ((el.getAttribute('aria-label') || '') + ' ' + el.textContent).trim();
+  const byText = (selector, pattern, within = document) => [...within.querySelectorAll(selector)].find((el) => pattern.test(label(el)));
+  const dialog = () => document.querySelector('[role="dialog"], [role="alertdialog"]');
+  const close = async () => {
+    (document.activeElement || document.body).dispatchEvent(new KeyboardEvent('keydown', { key: 'Escape', bubbles: true }));
+    await pause(300);
+    const open = dialog();
+    if (open) byText('button', /^(Fechar|Sair|Voltar|Cancelar)/, open)?.click();
+    await until('the dialog to close', () => !dialog(), 5000);
+  };
+`;
+
+// What each round touches besides opening the pages: a lesson, a paper, the assistant, the board.
+const TOUCHES = [
+  ['a lesson', 'study', `
+    (await until('the lesson button', () => byText('button', /Começar lição/))).click();
+    await until('the lesson', () => dialog());
+    await pause(1500);
+    await close();`],
+  ['a paper', 'papers', `
+    const papers = await until('the library', () => { const b = document.querySelectorAll('button[aria-pressed]'); return b.length > 1 && b; });
+    [...papers].find((b) => b.getAttribute('aria-pressed') === 'false')?.click();
+    await pause(2500);`],
+  ['the assistant', 'architect', `
+    (await until('a quick prompt', () => byText('button', /Resumo do board/))).click();
+    await until('the run to start', () => byText('button', /^Parar$/), 5000).catch(() => null);
+    await until('the reply', () => !byText('button', /^Parar$/) && byText('button', /^Enviar$/), 30000);`],
+  ['the board', 'board', `
+    (await until('a card', () => document.querySelector('[role="article"], article'))).click();
+    await until('the card editor', () => dialog(), 5000);
+    await pause(500);
+    await close();`],
+];
+
+const ROUNDS = 5;
+
+/** Runs an async function body in the page, with the helpers; resolves with what it returns. */
+async function inPage(driver, body) {
+  const result = JSON.parse(await driver.executeAsync(`const done = arguments[arguments.length - 1];
+    (async () => { ${PAGE_HELPERS} ${body} })().then((value) => done(JSON.stringify({ value: value ?? null })), (e) => done(JSON.stringify({ error: String(e && e.message || e) })));`));
+  if (result.error) throw new Error(result.error);
+  return result.value;
+}
+
+/** Each scale case at N/4 and N, seeded through the control API, timed in the page. */
+async function scaleRuns(driver, service) {
+  const state = await service.control('GET', 'state');
+  const out = {};
+  for (const c of SCALE_CASES) {
+    out[c.name] = {};
+    for (const n of [c.n / 4, c.n]) {
+      try {
+        await service.seed(c.seed(state, n));
+        const figures = await inPage(driver, timeOpen(c.page, c.last(n), c.open));
+        if (c.filters) Object.assign(figures, await inPage(driver, timeFilters(c.last(n))));
+        if (c.drag) Object.assign(figures, await inPage(driver, timeDrag()));
+        out[c.name][n] = figures;
+        log(`scale ${c.name} ${n}: ${Object.entries(figures).map(([k, v]) => `${k} ${v.toFixed(0)} ms`).join(', ')}`);
+      } catch (e) {
+        out[c.name][n] = { error: brief(e.message) };
+        log(`scale ${c.name} ${n}: ${e.message}`);
+      }
+    }
+  }
+  await service.reset({ demo: true });
+  return out;
+}
+
+async function openPage(driver, key) {
+  await driver.execute('location.hash = arguments[0];', [`/${key}`]);
+  // The page's chunk is loaded on first use; give it and its first requests time to land.
+  await driver.waitFor(`the page ${key}`, `return !document.querySelector("[aria-label='Carregando página']")`, 10_000).catch(() => undefined);
+}
+
 async function drivenHost(serviceState) {
   const env = { ...baseEnv, ...homeFor('driven'), QUILLMARK_BENCH: '1' };
   const driver = await Driver.start(DRIVER, env);
-  const out = {};
+  const out = { rounds: [], touchErrors: [] };
   try {
     await driver.open(EXECUTABLE, ['--automation']);
     await driver.waitFor('the first page', "return (document.getElementById('root')?.childElementCount ?? 0) > 0");
-    await sleep(SETTLE_MS);
-    const page = JSON.parse(await driver.executeAsync(HOST_BRIDGE_LOOP, [CALLS]));
-    if (page.error) throw new Error(`bridge loop: ${page.error}`);
-    const arrivals = parseArrivals(await driver.program.waitLine('quillmark-bench bridge-arrivals ', 10_000));
-    out.bridge = bridgeFigures(arrivals, page.total, page.calls);
-    log(`bridge (host): p50 ${out.bridge.p50.toFixed(3)} ms, p99 ${out.bridge.p99.toFixed(3)} ms over ${out.bridge.n}`);
-
     if (!serviceState.service) {
       out.pagesError = `no stand-in service: ${serviceState.error}`;
       return out;
@@ -244,21 +326,40 @@ async function drivenHost(serviceState) {
     await driver.type('css selector', "input[autocomplete='current-password']", user.password);
     await driver.click('xpath', "//button[@type='submit' and normalize-space()='Entrar']");
     await driver.waitFor('the signed-in shell', "return !!document.querySelector(\"nav[aria-label='Navegação principal']\")");
-    const keys = pageKeys();
-    for (const key of keys) {
-      await driver.execute('location.hash = arguments[0];', [`/${key}`]);
-      // The page's chunk is loaded on first use; give it and its first requests time to land.
-      await driver.waitFor(`the page ${key}`, `return !document.querySelector("[aria-label='Carregando página']")`, 10_000).catch(() => undefined);
-      await sleep(800);
-    }
-    await sleep(SETTLE_MS);
     const pid = hostPid(driver);
     if (!pid) throw new Error('the host process was not found under the driver');
-    const memory = treeResident(pid);
-    out.pagesResident = memory.bytes;
-    out.pagesProportional = memory.proportional;
+    const pss = () => treeResident(pid).proportional;
+    const keys = pageKeys();
     out.pages = keys.length;
-    log(`memory after ${keys.length} pages: ${fmt.mb(out.pagesResident)}`);
+    // Every page, then the touches, five rounds; the memory after each page and each round.
+    for (let round = 1; round <= ROUNDS; round += 1) {
+      const increments = {};
+      let before = pss();
+      for (const key of keys) {
+        await openPage(driver, key);
+        await sleep(PAGE_DWELL_MS);
+        const after = pss();
+        increments[key] = after - before;
+        before = after;
+      }
+      const afterPages = before;
+      if (round === 1) out.pagesResident = treeResident(pid).bytes;
+      for (const [what, key, script] of TOUCHES) {
+        await openPage(driver, key);
+        try {
+          await inPage(driver, script);
+        } catch (e) {
+          if (round === 1) out.touchErrors.push(`${what}: ${brief(e.message)}`);
+        }
+      }
+      await openPage(driver, keys[0]);
+      await sleep(SETTLE_MS);
+      out.rounds.push({ afterPages, end: pss(), increments });
+      log(`memory, round ${round}: ${fmt.mb(out.rounds.at(-1).end)} PSS (after the pages ${fmt.mb(afterPages)})`);
+    }
+    out.pagesProportional = out.rounds[0].afterPages;
+    log('scale cases in the webview');
+    out.scale = await scaleRuns(driver, serviceState.service);
   } catch (e) {
     out.error = brief(e.message);
     log(`driven host: ${e.message}`);
@@ -283,12 +384,16 @@ const SLOW_MARGIN_MS = 150;
 
 function printTimeline(startup) {
   const out = (line) => process.stdout.write(`${line}\n`);
-  const offsets = { host: stepOffsets(startup.host), bare: stepOffsets(startup.bare) };
   out('start-up timeline, ms from the spawn (median / 90th percentile):');
-  for (const kind of ['host', 'bare']) {
-    out(`  ${kind.padEnd(4)} ${offsets[kind].map((s) => `${s.name} ${s.p50.toFixed(0)}/${s.p90.toFixed(0)}`).join(', ')}`);
+  for (const kind of KINDS) {
+    out(`  ${kind.padEnd(8)} ${stepOffsets(startup[kind]).map((s) => `${s.name} ${s.p50.toFixed(0)}/${s.p90.toFixed(0)}`).join(', ')}`);
   }
-  for (const kind of ['host', 'bare']) {
+  // By difference: where the host spends more than the same document in the bare window.
+  const gaps = (kind) => new Map(stepGapMedians(startup[kind]).map((s) => [s.name, s.gap]));
+  const [host, doc] = [gaps('host'), gaps('document')];
+  const shared = [...host.keys()].filter((name) => doc.has(name));
+  out(`  host − document, median gap before each step: ${shared.map((name) => `${name} ${(host.get(name) - doc.get(name)).toFixed(0)}`).join(', ')}`);
+  for (const kind of KINDS) {
     const report = slowLaunches(startup[kind], SLOW_MARGIN_MS);
     if (!report.worst) {
       out(`  ${kind}: no launch more than ${SLOW_MARGIN_MS} ms slower than the median of ${report.of}`);
@@ -298,6 +403,17 @@ function printTimeline(startup) {
     out(`  ${kind}: ${report.slow} of ${report.of} launches more than ${SLOW_MARGIN_MS} ms slower than the median; they lose it before "${name}" (${fast.toFixed(0)} ms in the others, ${slow.toFixed(0)} ms in them)`);
     out(`    step gaps, others / slow: ${report.perStep.map((s) => `${s.name} ${s.fast.toFixed(0)}/${s.slow.toFixed(0)}`).join(', ')}`);
   }
+  out('');
+}
+
+function printRounds(driven) {
+  if (!driven.rounds?.length) return;
+  const out = (line) => process.stdout.write(`${line}\n`);
+  out(`memory of the driven run (PSS of the host with its WebKit processes), ${driven.rounds.length} rounds of every page, then a lesson, a paper, the assistant and the board:`);
+  out(`  after each round: ${driven.rounds.map((r, i) => `${i + 1}: ${fmt.mb(r.end)}`).join(', ')}`);
+  const [first, last] = [driven.rounds[0], driven.rounds.at(-1)];
+  out(`  each page's increment, round 1 / round ${driven.rounds.length}: ${Object.keys(first.increments).map((k) => `${k} ${(first.increments[k] / MB).toFixed(1)}/${(last.increments[k] / MB).toFixed(1)}`).join(', ')} MB`);
+  if (driven.touchErrors.length) out(`  not touched: ${driven.touchErrors.join('; ')}`);
   out('');
 }
 
@@ -317,61 +433,65 @@ async function main() {
   await startKeyring();
   log(`start-up: ${RUNS} launches of each program`);
   const startup = await startupRuns();
-  log(`bridge (bare): ${CALLS} round trips`);
-  const bare = await bareBridge().catch((e) => ({ error: brief(e.message) }));
-  log('host over WebDriver: bridge, then every page');
+  log(`bridge: ${CALLS} round trips of each program`);
+  const bridge = await bridgeRuns();
+  log(`bridge: host p50 ${fmt.fineMs(bridge.host.p50)}, p99 ${fmt.fineMs(bridge.host.p99)}; bare p50 ${fmt.fineMs(bridge.bare.p50)}, p99 ${fmt.fineMs(bridge.bare.p99)}`);
+  log('host over WebDriver: every page');
   const serviceState = await startService();
   const driven = await drivenHost(serviceState);
   await serviceState.service?.stop();
 
-  // Start-up
-  const hostStart = median(startup.host.map((r) => r.startup));
-  const bareStart = median(startup.bare.map((r) => r.startup));
+  // Start-up: against the bare window with the same start document; the one-paragraph window's
+  // ratio is reported beside it.
+  const times = (kind, q) => quantile(startup[kind].map((r) => r.startup), q);
+  const [hostStart, docStart, bareStart] = KINDS.map((k) => times(k, 0.5));
+  const [hostP90, docP90, bareP90] = KINDS.map((k) => times(k, 0.9));
   table.add({
     name: `start-up to first paint (median of ${startup.host.length})`,
     value: fmt.ms(hostStart),
-    anchor: `bare ${fmt.ms(bareStart)} (of ${startup.bare.length})`,
-    ratio: hostStart / bareStart,
-    budget: '≤ 1.30×',
-    holds: hostStart / bareStart <= 1.3,
+    anchor: `document ${fmt.ms(docStart)} (of ${startup.document.length})`,
+    ratio: hostStart / docStart,
+    budget: '≤ 1.05×',
+    holds: hostStart / docStart <= 1.05,
   });
-  const hostP90 = quantile(startup.host.map((r) => r.startup), 0.9);
-  const bareP90 = quantile(startup.bare.map((r) => r.startup), 0.9);
   table.add({
     name: 'start-up to first paint (90th percentile)',
     value: fmt.ms(hostP90),
-    anchor: `bare ${fmt.ms(bareP90)}`,
-    ratio: hostP90 / bareP90,
-    budget: '≤ 1.50×',
-    holds: hostP90 / bareP90 <= 1.5,
+    anchor: `document ${fmt.ms(docP90)}`,
+    ratio: hostP90 / docP90,
+    budget: '≤ 1.10×',
+    holds: hostP90 / docP90 <= 1.1,
   });
-  const hostSlowest = Math.max(...startup.host.map((r) => r.startup));
-  const bareSlowest = Math.max(...startup.bare.map((r) => r.startup));
+  const [hostSlowest, docSlowest] = ['host', 'document'].map((k) => Math.max(...startup[k].map((r) => r.startup)));
   table.add({
     name: 'start-up, slowest launch',
     value: fmt.ms(hostSlowest),
-    anchor: `bare ${fmt.ms(bareSlowest)}`,
-    ratio: hostSlowest / bareSlowest,
-    budget: '≤ bare + 300 ms',
-    holds: hostSlowest - bareSlowest <= 300,
+    anchor: `document ${fmt.ms(docSlowest)}`,
+    ratio: hostSlowest / docSlowest,
+    budget: '≤ anchor + 300 ms',
+    holds: hostSlowest - docSlowest <= 300,
   });
+  table.add({ name: 'start-up against the one-paragraph window (median)', value: fmt.ms(hostStart), anchor: `bare ${fmt.ms(bareStart)} (of ${startup.bare.length})`, ratio: hostStart / bareStart });
+  table.add({ name: 'start-up against the one-paragraph window (90th percentile)', value: fmt.ms(hostP90), anchor: `bare ${fmt.ms(bareP90)}`, ratio: hostP90 / bareP90 });
   for (const [label, key] of [['launch to page time origin', 'toOrigin'], ['page time origin to first paint', 'originToPaint']]) {
-    const host = median(startup.host.map((r) => r[key]));
-    const bareValue = median(startup.bare.map((r) => r[key]));
-    table.add({ name: `  of which ${label} (median)`, value: fmt.ms(host), anchor: `bare ${fmt.ms(bareValue)}`, ratio: host / bareValue });
+    const [host, doc] = ['host', 'document'].map((k) => median(startup[k].map((r) => r[key])));
+    table.add({ name: `  of which ${label} (median)`, value: fmt.ms(host), anchor: `document ${fmt.ms(doc)}`, ratio: host / doc });
   }
 
-  // Bridge
-  for (const [label, key, limit] of [['p50', 'p50', 1], ['p99', 'p99', 5]]) {
-    const value = driven.bridge?.[key];
+  // Bridge: against the bare window's round trip, and the absolute limits beside.
+  const { host: hostBridge, bare } = bridge;
+  for (const [label, key, limit, most] of [['p50', 'p50', 1.2, 1], ['p99', 'p99', 1.5, 5]]) {
+    const value = hostBridge[key];
+    const ratio = value / bare[key];
     table.add({
-      name: `bridge round trip ${label} (${driven.bridge?.n ?? 0} calls)`,
+      name: `bridge round trip ${label} (${hostBridge.n ?? 0} calls)`,
       value: fmt.fineMs(value),
-      anchor: `bare ${fmt.fineMs(bare[key])}`,
-      ratio: value / bare[key],
-      budget: `< ${limit} ms`,
-      holds: Number.isFinite(value) && value < limit,
+      anchor: `bare ${fmt.fineMs(bare[key])} (${bare.n ?? 0} calls)`,
+      ratio,
+      budget: `≤ ${limit.toFixed(2)}×`,
+      holds: Number.isFinite(ratio) && ratio <= limit,
     });
+    table.add({ name: `bridge round trip ${label}, absolute`, value: fmt.fineMs(value), budget: `< ${most} ms`, holds: Number.isFinite(value) && value < most });
   }
 
   // Sizes
@@ -413,10 +533,8 @@ async function main() {
   for (const c of sizes.chunks) table.add({ name: `chunk ${chunkName(c.path)} (gzip)`, value: `${fmt.kb(c.gzip)} (raw ${fmt.kb(c.raw)})` });
 
   // Memory
-  const hostRss = median(startup.host.map((r) => r.resident));
-  const bareRss = median(startup.bare.map((r) => r.resident));
-  const hostPss = median(startup.host.map((r) => r.proportional));
-  const barePss = median(startup.bare.map((r) => r.proportional));
+  const measured = (kind, key) => median(startup[kind].map((r) => r[key]).filter(Number.isFinite));
+  const [hostRss, bareRss, hostPss, barePss] = [['host', 'resident'], ['bare', 'resident'], ['host', 'proportional'], ['bare', 'proportional']].map(([k, key]) => measured(k, key));
   table.add({
     name: 'memory after start (RSS, with WebKit processes)',
     value: fmt.mb(hostRss),
@@ -435,14 +553,44 @@ async function main() {
     anchor: `bare ${fmt.mb(bareRss)}`,
     ratio: driven.pagesResident / bareRss,
   });
-  if (driven.pagesProportional) {
-    table.add({
-      name: `memory after every page (PSS, ${driven.pages} pages, signed in)`,
-      value: fmt.mb(driven.pagesProportional),
-      anchor: `bare ${fmt.mb(barePss)}`,
-      ratio: driven.pagesProportional / barePss,
-    });
+  table.add({
+    name: `memory after every page (PSS, ${driven.pages ?? 0} pages, signed in)`,
+    value: driven.pagesProportional ? fmt.mb(driven.pagesProportional) : 'n/a',
+    anchor: `bare ${fmt.mb(barePss)}`,
+    ratio: driven.pagesProportional / barePss,
+    budget: '≤ 2.00×',
+    holds: driven.pagesProportional / barePss <= 2,
+  });
+  const [round1, roundN] = [driven.rounds?.[0], driven.rounds?.at(-1)];
+  table.add({
+    name: `memory after round ${driven.rounds?.length ?? 0} of every page and the touches (PSS)`,
+    value: roundN ? fmt.mb(roundN.end) : 'n/a',
+    anchor: `round 1 ${round1 ? fmt.mb(round1.end) : 'n/a'}`,
+    ratio: roundN?.end / round1?.end,
+    budget: '≤ 1.05×',
+    holds: driven.rounds?.length === ROUNDS && roundN.end / round1.end <= 1.05,
+  });
+
+  // Scale in the webview: N against N/4 (linear: at most 4.5 times), the drag's frames absolute.
+  const SCALE_FIGURES = { open: 'first render', set: 'a filter set', cleared: 'the filter cleared', frameP95: 'drag: work per frame while moving, p95', drop: 'drag: the drop' };
+  for (const c of SCALE_CASES) {
+    const [quarter, whole] = [driven.scale?.[c.name]?.[c.n / 4], driven.scale?.[c.name]?.[c.n]];
+    const failed = quarter?.error ?? whole?.error ?? (driven.scale ? null : driven.error ?? 'not measured');
+    const keys = ['open', ...(c.filters ? ['set', 'cleared'] : []), ...(c.drag ? ['frameP95', 'drop'] : [])];
+    for (const key of keys) {
+      const [a, b] = [quarter?.[key], whole?.[key]];
+      const frames = key === 'frameP95';
+      table.add({
+        name: `scale: ${c.name} ${c.n}, ${SCALE_FIGURES[key]}`,
+        value: failed ? `n/a: ${failed}` : fmt.ms(b),
+        anchor: `${c.n / 4}: ${fmt.ms(a)}`,
+        ratio: b / a,
+        budget: frames ? '≤ 16 ms' : '≤ 4.50×',
+        holds: frames ? b <= 16 : b / a <= 4.5,
+      });
+    }
   }
+  // The study renderers on hostile text (1 MB of unclosed openers) join here, from their own case.
 
   // Asset serving
   table.add({
@@ -454,22 +602,23 @@ async function main() {
 
   process.stdout.write('\n');
   printTimeline(startup);
+  printRounds(driven);
   table.print();
   const notes = [];
-  if (driven.bridge && bare.p50) {
-    notes.push(`bridge mean: host ${fmt.fineMs(driven.bridge.mean)} from its stamps, ${fmt.fineMs(driven.bridge.pageMean)} by the page's clock; bare ${fmt.fineMs(bare.mean)}, ${fmt.fineMs(bare.pageMean)}`);
+  if (hostBridge.p50 && bare.p50) {
+    notes.push(`bridge mean: host ${fmt.fineMs(hostBridge.mean)} from its stamps, ${fmt.fineMs(hostBridge.pageMean)} by the page's clock; bare ${fmt.fineMs(bare.mean)}, ${fmt.fineMs(bare.pageMean)}`);
   }
   const spread = (runs) => `${fmt.ms(quantile(runs.map((r) => r.startup), 0.25))}–${fmt.ms(quantile(runs.map((r) => r.startup), 0.75))}`;
-  notes.push(`start-up middle half: host ${spread(startup.host)}, bare ${spread(startup.bare)}`);
+  notes.push(`start-up middle half: ${KINDS.map((k) => `${k} ${spread(startup[k])}`).join(', ')}`);
   if (bare.error) notes.push(`bare bridge: ${bare.error}`);
+  if (hostBridge.error) notes.push(`host bridge: ${hostBridge.error}`);
   if (driven.error) notes.push(`driven host: ${driven.error}`);
   notes.push(`whole table served in ${fmt.fineMs(serving.serve_ms)} (Brotli alone ${fmt.fineMs(serving.decompress_ms)}); ran in ${((Date.now() - began) / 1000).toFixed(0)} s`);
   // Ratios hold up on a busy machine better than times do; say how busy it was.
   notes.push(`${cpus().length} processors, load average ${loadAtStart.toFixed(1)} at the start and ${loadavg()[0].toFixed(1)} at the end`);
   for (const n of notes) process.stdout.write(`note: ${n}\n`);
   if (RESULTS) {
-    const { bridge: hostBridge, ...drivenRest } = driven;
-    writeFileSync(RESULTS, `${JSON.stringify({ startup, bridge: { host: hostBridge, bare }, driven: drivenRest, sizes, serving, notes }, null, 2)}\n`);
+    writeFileSync(RESULTS, `${JSON.stringify({ startup, bridge, driven, sizes, serving, notes }, null, 2)}\n`);
     process.stdout.write(`note: every measurement is in ${RESULTS}\n`);
   }
 }

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# The benchmarks (`make bench`): builds the build's two bench targets (the bare WebKitGTK program
+# The benchmarks (`make bench`): builds the build's bench targets (the bare WebKitGTK programs
 # and the asset-serving program, linked with the build's own libraries and table), then runs
 # bench/bench.mjs on a virtual X display in a private D-Bus session and prints one table. Never
 # part of `make test`.
@@ -14,8 +14,8 @@ if [ ! -x "$BUILD_DIR/quillmark" ]; then
   exit 1
 fi
 OUT="$BUILD_DIR/bench"
-echo "[bench] building the bare WebKitGTK program and the asset-serving program" >&2
-cmake --build "$BUILD_DIR" --target bare_webkit asset_serving
+echo "[bench] building the bare WebKitGTK programs and the asset-serving program" >&2
+cmake --build "$BUILD_DIR" --target bare_webkit bare_document asset_serving
 
 # The study kit at scale, in the web's own test environment.
 echo "[bench] the study kit: 200 formulas, 100 KB of text, a 300-concept graph, a 12-function plot" >&2
@@ -43,5 +43,6 @@ echo "[bench] the study kit against hostile text: one line of unclosed openers, 
 unset DBUS_SESSION_BUS_ADDRESS GNOME_KEYRING_CONTROL SSH_AUTH_SOCK
 if [ -n "${BENCH_DISPLAY:-}" ]; then display=(-n "${BENCH_DISPLAY#:}"); else display=(-a); fi
 exec xvfb-run "${display[@]}" -s "-screen 0 1920x1080x24" dbus-run-session -- \
-  node bench/bench.mjs --build "$BUILD_DIR" --bare "$OUT/bare_webkit" --assets "$OUT/asset_serving" \
+  node bench/bench.mjs --build "$BUILD_DIR" --bare "$OUT/bare_webkit" --document "$OUT/bare_document" \
+  --assets "$OUT/asset_serving" \
   --results "$OUT/results.json"

@@ -57,3 +57,8 @@ export function stepOffsets(launches) {
     return { name, p50: median(at), p90: quantile(at, 0.9) };
   });
 }
+
+/** The median gap before each step (its time since the step before it), in step order. */
+export function stepGapMedians(launches) {
+  return stepOrder(launches).map((name) => ({ name, gap: median(launches.map((l) => stepGaps(l.steps)[name]).filter(Number.isFinite)) }));
+}

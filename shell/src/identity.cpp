@@ -7,8 +7,27 @@
 
 namespace shell {
 
+namespace {
+
+// The origin of a page address, remembered for the last address asked on this thread: every bridge
+// call asks for its page's address several times over (the platform, the pipeline, the gate), and
+// the address changes only when the page navigates.
+const std::optional<std::string>& page_origin(const std::string& page_url) {
+  thread_local std::string last_url;
+  thread_local std::optional<std::string> last_origin;
+  thread_local bool known = false;
+  if (!known || page_url != last_url) {
+    last_origin = origin_of(page_url);
+    last_url = page_url;
+    known = true;
+  }
+  return last_origin;
+}
+
+}  // namespace
+
 bool is_local_page(const LocalOrigins& local, const std::string& page_url) {
-  const auto page = origin_of(page_url);
+  const auto& page = page_origin(page_url);
   if (!page) return false;
   // Every bridge call passes here: an origin already written in normal form (as the identity
   // writes them) matches without being parsed again.

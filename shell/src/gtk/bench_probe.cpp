@@ -36,12 +36,44 @@ constexpr const char* kFirstPaintScript =
     "  }).observe({ type: 'paint', buffered: true });"
     "});";
 
+// The page-to-host round trip, run in the page's own (main) world after the first paint, exactly as
+// the page's shell module calls: a request event, the relay's reply event. A warm-up, then
+// calls + 1 timed requests (so calls intervals between their arrivals, which on_message stamps),
+// then the end marker. Resolves with the page's own total as JSON.
+constexpr const char* kBridgeScript =
+    "const pending = new Map();"
+    "const onReply = (event) => {"
+    "  let reply;"
+    "  try { reply = JSON.parse(event.detail); } catch { return; }"
+    "  const resolve = pending.get(reply.id);"
+    "  if (resolve) { pending.delete(reply.id); resolve(reply); }"
+    "};"
+    "window.addEventListener(invokeEvent.replace(':invoke', ':reply'), onReply);"
+    "const call = (id) => new Promise((resolve) => {"
+    "  pending.set(id, resolve);"
+    "  window.dispatchEvent(new CustomEvent(invokeEvent, {"
+    "    detail: JSON.stringify({ id, cmd: 'notification.is_permission_granted', args: {} }), cancelable: true,"
+    "  }));"
+    "});"
+    "for (let i = 0; i < 500; i += 1) {"
+    "  const r = await call('bench-warm-' + i);"
+    "  if (!r.ok) return JSON.stringify({ error: String(r.error) });"
+    "}"
+    "const start = performance.now();"
+    "for (let i = 0; i <= calls; i += 1) await call('bench-rt-' + i);"
+    "const total = performance.now() - start;"
+    "await call('bench-rt-end');"
+    "window.removeEventListener(invokeEvent.replace(':invoke', ':reply'), onReply);"
+    "return JSON.stringify({ calls: calls + 1, total });";
+
 // Everything below runs on the event-loop thread, where WebKit emits its signals.
 // The start of each printed line, which also names a script world of the probe's own: the page's
 // scripts and the bridge relay never see it.
 std::string line_prefix;
 std::string measured_origin;  // pages of the asset protocol
 bool first_paint_asked = false;
+long bridge_calls = 0;        // round trips to run after the first paint; 0: none
+std::string invoke_event;     // "<bridge>:invoke"
 std::vector<double> arrivals_us;
 
 // The start-up steps as (name, epoch ms), in the order they came; any thread may stamp one.
@@ -113,6 +145,24 @@ void on_first_paint(GObject* webview, GAsyncResult* result, gpointer) {
               paint);
   std::printf("%s first-paint %s\n", line_prefix.c_str(), times.c_str());
   std::fflush(stdout);
+  if (bridge_calls <= 0) return;
+  GVariantBuilder args;
+  g_variant_builder_init(&args, G_VARIANT_TYPE_VARDICT);
+  g_variant_builder_add(&args, "{sv}", "calls", g_variant_new_double(static_cast<double>(bridge_calls)));
+  g_variant_builder_add(&args, "{sv}", "invokeEvent", g_variant_new_string(invoke_event.c_str()));
+  webkit_web_view_call_async_javascript_function(
+      WEBKIT_WEB_VIEW(webview), kBridgeScript, -1, g_variant_builder_end(&args), nullptr, nullptr, nullptr,
+      +[](GObject* view, GAsyncResult* done, gpointer) {
+        GError* failure = nullptr;
+        ObjectPtr<JSCValue> total(
+            webkit_web_view_call_async_javascript_function_finish(WEBKIT_WEB_VIEW(view), done, &failure));
+        ErrorPtr held(failure);
+        const std::string text = total ? take_string(jsc_value_to_string(total.get()))
+                                       : std::string("{\"error\":\"the loop failed\"}");
+        std::printf("%s bridge %s\n", line_prefix.c_str(), text.c_str());
+        std::fflush(stdout);
+      },
+      nullptr);
 }
 
 gboolean on_load_changed(GSignalInvocationHint*, guint count, const GValue* params, gpointer) {
@@ -171,6 +221,8 @@ void install_bench_probe(const ShellIdentity& identity) {
   installed = true;
   line_prefix = bench_line_prefix(identity);
   measured_origin = asset_origin(identity);
+  invoke_event = identity.bridge_name + ":invoke";
+  if (const char* calls = std::getenv((bench_probe_env(identity) + "_BRIDGE").c_str())) bridge_calls = std::atol(calls);
   arrivals_us.reserve(1 << 15);
   // The signals exist once their classes are initialised; the classes stay referenced for good.
   g_type_class_ref(WEBKIT_TYPE_WEB_VIEW);

@@ -13,6 +13,9 @@
 //     they came, and the page's time origin and first paint.
 //   - It stamps each bridge message whose request id starts with "bench-rt-" as it arrives, and on
 //     the id "bench-rt-end" prints "<bench> bridge-arrivals <µs> <µs> ..." (monotonic).
+//   - With "<prefix>_BENCH_BRIDGE=<calls>" as well, it runs that many round trips from the page's
+//     own world after the first paint, as the page's shell module calls, and prints
+//     "<bench> bridge <JSON>" with the page's own total: the same loop the bare program runs.
 
 #include "shell/identity.hpp"
 

@@ -219,8 +219,10 @@ void GtkPlatform::on_script_message(GtkHostWindow& window, JSCValue* value, WebK
   MessageReply answer = [self, pending](bool ok, std::string payload) {
     std::string envelope;
     if (ok) {
-      nlohmann::json parsed = nlohmann::json::parse(payload, nullptr, false);
-      envelope = json_text(nlohmann::json{{"ok", true}, {"value", parsed.is_discarded() ? nlohmann::json() : parsed}});
+      // A value is JSON text already (a command's reply writes it): checked, not rebuilt.
+      const bool valid = nlohmann::json::accept(payload);
+      envelope.reserve(payload.size() + 20);
+      envelope.append("{\"ok\":true,\"value\":").append(valid ? payload : std::string("null")).append("}");
     } else {
       envelope = json_text(nlohmann::json{{"ok", false}, {"error", payload}});
     }

@@ -1,0 +1,137 @@
+// The scale cases of the driven run: the stand-in service seeded through its control API with N/4
+// and N records made from the demo account's own (so every field the page reads is there), each
+// page then timed in the real webview by performance marks of its own clock: from the mark before
+// the page is opened (or the control is pressed) to the second animation frame after the last
+// seeded record's text is in the document, which is the frame that shows it.
+
+const USER = 'u-demo';
+const iso = (at) => new Date(at).toISOString();
+
+/** `count` copies of the demo records, each with its own id and a numbered name in `field`. */
+function copies(demo, count, field, name, extra = () => ({})) {
+  return Array.from({ length: count }, (_, i) => ({ ...demo[i % demo.length], id: `scale-${i}`, [field]: `${name} ${i + 1}`, ...extra(i) }));
+}
+
+const now = Date.now();
+
+/** The cases: what to seed for n records, the page, the text that shows the list drawn. */
+export const SCALE_CASES = [
+  {
+    name: 'notes',
+    n: 1000,
+    page: 'notes',
+    seed: (state, n) => ({ notes: { [USER]: copies(state.notes[USER], n, 'title', 'Nota de escala', (i) => ({ pinned: false, created_at: iso(now - i * 60_000), updated_at: iso(now - i * 60_000) })) } }),
+    last: (n) => `Nota de escala ${n}`,
+  },
+  {
+    name: 'inventory',
+    n: 2000,
+    page: 'game',
+    open: 'Inventário',
+    seed: (state, n) => ({ inventory: { [USER]: copies(state.inventory[USER], n, 'name', 'Item de escala', () => ({ equipped: false })) } }),
+    last: (n) => `Item de escala ${n}`,
+    filters: true,
+  },
+  {
+    name: 'memories',
+    n: 1000,
+    page: 'memories',
+    seed: (state, n) => ({ memories: { [USER]: copies(state.memories[USER], n, 'memory', 'Memória de escala', (i) => ({ created_at: iso(now - i * 60_000), updated_at: iso(now - i * 60_000) })) } }),
+    // The list draws only the rows in view: the newest record stands for the whole list.
+    last: () => 'Memória de escala 1',
+  },
+  {
+    name: 'board',
+    n: 500,
+    page: 'board',
+    seed: (state, n) => {
+      const board = state.boards[USER];
+      const demo = board.columns.flatMap((c) => c.cards);
+      // Half in To Do, a fifth in Doing, the rest in Done, as a board that has been used.
+      const share = [Math.round(n / 2), Math.round(n / 5)];
+      let at = 0;
+      const columns = board.columns.map((column, k) => {
+        const count = k < share.length ? share[k] : n - share[0] - share[1];
+        const cards = copies(demo, count, 'title', 'Cartão de escala', (i) => ({ id: `scale-${at + i}`, title: `Cartão de escala ${at + i + 1}`, list: column.name }));
+        at += count;
+        return { ...column, cards };
+      });
+      return { boards: { [USER]: { ...board, columns } } };
+    },
+    last: (n) => `Cartão de escala ${n}`,
+    drag: true,
+  },
+];
+
+// Page scripts (async function bodies, with the driven run's helpers in scope).
+
+/** Opens `page` and times it until the text `last` shows; then optionally opens a tab. */
+export const timeOpen = (page, last, tab) => `
+  location.hash = '/wishes';
+  await until('a light page', () => !document.querySelector("[aria-label='Carregando página']"));
+  await pause(300);
+  const shown = (text) => document.body.textContent.includes(text);
+  const frames = () => new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r)));
+  performance.mark('scale-open');
+  location.hash = '/${page}';
+  ${tab ? `(await until('the tab', () => byText('[role="tab"], button', /^${tab}/))).click();` : ''}
+  await until('the last record', () => shown(${JSON.stringify(last)}), 30000);
+  await frames();
+  const open = performance.measure('scale-open-done', 'scale-open').duration;
+  return { open };`;
+
+/** Sets the first rarity filter and clears it, each timed to the frame that shows it. */
+export const timeFilters = (last) => `
+  const frames = () => new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r)));
+  const shown = (text) => document.body.textContent.includes(text);
+  const group = await until('the rarity filters', () => document.querySelector('[role="group"][aria-label="Raridade"]'));
+  const chip = group.querySelector('button[aria-pressed="false"]');
+  performance.mark('scale-filter');
+  chip.click();
+  await until('the filter', () => chip.getAttribute('aria-pressed') === 'true');
+  await frames();
+  const set = performance.measure('scale-filter-done', 'scale-filter').duration;
+  performance.mark('scale-clear');
+  chip.click();
+  await until('every record again', () => chip.getAttribute('aria-pressed') === 'false' && shown(${JSON.stringify(last)}), 30000);
+  await frames();
+  const cleared = performance.measure('scale-clear-done', 'scale-clear').duration;
+  return { set, cleared };`;
+
+/**
+ * Drags the first card of To Do across Doing to Done with pointer events, one move per frame. The
+ * work of each frame while the pointer moves (the move's handlers, the render they schedule and
+ * the layout, up to the next frame; its 95th percentile), then the drop until the card shows in Done.
+ */
+export const timeDrag = () => `
+  const column = (name) => document.querySelector('[data-board-column="' + name + '"]');
+  const tile = await until('a card in To Do', () => column('To Do')?.querySelector('[role="article"], article'));
+  const title = tile.getAttribute('aria-label') || tile.textContent.trim().split('\\n')[0];
+  const centre = (el) => { const r = el.getBoundingClientRect(); return [r.left + r.width / 2, r.top + Math.min(r.height / 2, 40)]; };
+  const [x0, y0] = centre(tile);
+  const [x1, y1] = centre(column('Done'));
+  const pointer = (type, x, y, target) => (target || document.elementFromPoint(x, y) || document.body).dispatchEvent(
+    new PointerEvent(type, { clientX: x, clientY: y, pointerId: 1, pointerType: 'mouse', isPrimary: true, button: 0, buttons: type === 'pointerup' ? 0 : 1, bubbles: true, cancelable: true }));
+  const frame = () => new Promise((r) => requestAnimationFrame(r));
+  // A task after the ones already queued: React's scheduled render runs before it.
+  const task = () => new Promise((r) => { const c = new MessageChannel(); c.port1.onmessage = () => r(); c.port2.postMessage(0); });
+  pointer('pointerdown', x0, y0, tile);
+  const STEPS = 60;
+  const work = [];
+  for (let i = 1; i <= STEPS; i += 1) {
+    await frame();
+    const start = performance.now();
+    pointer('pointermove', x0 + ((x1 - x0) * i) / STEPS, y0 + ((y1 - y0) * i) / STEPS);
+    await task();
+    await task();
+    void document.body.offsetHeight;
+    work.push(performance.now() - start);
+  }
+  work.sort((a, b) => a - b);
+  const p95 = work[Math.min(work.length - 1, Math.ceil(work.length * 0.95) - 1)];
+  performance.mark('scale-drop');
+  pointer('pointerup', x1, y1);
+  await until('the card in Done', () => [...column('Done').querySelectorAll('[role="article"], article')].some((el) => (el.getAttribute('aria-label') || el.textContent).includes(title)), 30000);
+  await new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r)));
+  const drop = performance.measure('scale-drop-done', 'scale-drop').duration;
+  return { frameP95: p95, drop };`;
