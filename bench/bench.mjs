@@ -2,7 +2,7 @@
 // Run through bench/run.sh, which builds the bare program and the asset-serving program and gives
 // this script its own X display and D-Bus session.
 //
-//   node bench/bench.mjs --build DIR --bare PATH --document PATH --assets PATH
+//   node bench/bench.mjs --build DIR --bare PATH --document PATH --assets PATH [--hostile FILE]
 //
 // Environment: BENCH_RUNS (start-up launches per program, default 30: enough to see a stall of one
 // launch in four), BENCH_CALLS (bridge round trips, default 10000).
@@ -33,6 +33,16 @@ const RESULTS = args.results ? resolve(args.results) : null;
 const RUNS = Number(process.env.BENCH_RUNS ?? 30);
 const CALLS = Number(process.env.BENCH_CALLS ?? 10_000);
 const DRIVER = '/usr/bin/WebKitWebDriver';
+
+// The hostile-text case's figures, written by bench/hostile_text.tsx before this run.
+function readHostileText(path) {
+  if (!path) return { cases: [], error: 'not measured' };
+  try {
+    return { cases: JSON.parse(readFileSync(resolve(path), 'utf8')) };
+  } catch (failure) {
+    return { cases: [], error: failure.message };
+  }
+}
 const SETTLE_MS = 2000;
 const LAUNCH_TIMEOUT_MS = 30_000;
 // Time on each page of the driven run before its memory is read.
@@ -590,7 +600,21 @@ async function main() {
       });
     }
   }
-  // The study renderers on hostile text (1 MB of unclosed openers) join here, from their own case.
+  // The study renderers on hostile text: 1 MB of unclosed openers against 100 KB, per KB (linear: ×1).
+  const hostile = readHostileText(args.hostile);
+  for (const c of hostile.cases) {
+    const [first, last] = [c.sizes[0], c.sizes[c.sizes.length - 1]];
+    const perKb = last.ms / last.bytes / (first.ms / first.bytes);
+    table.add({
+      name: `hostile text, ${c.name}, ${last.bytes / 1000} KB`,
+      value: fmt.ms(last.ms),
+      anchor: `${first.bytes / 1000} KB: ${fmt.ms(first.ms)}`,
+      ratio: perKb,
+      budget: '≤ 1.50× per KB',
+      holds: perKb <= 1.5,
+    });
+  }
+  if (hostile.error) table.add({ name: 'hostile text', value: `n/a: ${hostile.error}`, budget: '≤ 1.50× per KB', holds: false });
 
   // Asset serving
   table.add({

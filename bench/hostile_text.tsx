@@ -5,7 +5,9 @@
 // the 1 MB figure per KB to the 100 KB figure per KB stays near ×1; a scan that looks for a closer
 // from every opener to the end of the line grows it with the length.
 //
-//   cd web && npx vite-node ../bench/hostile_text.tsx
+//   cd web && npx vite-node ../bench/hostile_text.tsx [RESULTS.json]
+// With a file named, the figures are also written there for the bench table.
+import { writeFileSync } from 'node:fs';
 import { inlineMarkdown } from '../web/src/study/kit/inlineMarkdown';
 import { splitMathSegments } from '../web/src/study/kit/mathSegments';
 import { median, RUNS } from '../web/src/test/pageBench';
@@ -43,6 +45,7 @@ function medianTime(line: string): number {
 // One pass over every case first, so that the first row is not the one that warms the engine up.
 for (const [, unit] of cases) scan(lineOf(unit, SIZES[0]));
 
+const results: Array<{ name: string; sizes: Array<{ bytes: number; ms: number }> }> = [];
 for (const [name, unit] of cases) {
   const perKb = SIZES.map((bytes) => ({ bytes, ms: medianTime(lineOf(unit, bytes)) }));
   const first = perKb[0];
@@ -53,4 +56,7 @@ for (const [name, unit] of cases) {
     perKb.map(({ bytes, ms }) => `${bytes / KB} KB ${ms.toFixed(1)} ms`).join(' · ').padEnd(70),
     `per KB at 1 MB ×${ratio.toFixed(2)} of 100 KB`,
   );
+  results.push({ name, sizes: perKb });
 }
+const out = process.argv[2];
+if (out) writeFileSync(out, JSON.stringify(results));

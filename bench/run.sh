@@ -37,12 +37,12 @@ echo "[bench] the paper stage: 40 pages turned; 400 blocks and 2,000 marks while
 echo "[bench] the paper studio: a lecture of 300 steps, 300 zooms 50 deep, 80 prerequisites" >&2
 (cd web && npx vite-node ../bench/paper_studio.tsx)
 echo "[bench] the study kit against hostile text: one line of unclosed openers, 100 KB to 1 MB" >&2
-(cd web && npx vite-node ../bench/hostile_text.tsx)
+(cd web && npx vite-node ../bench/hostile_text.tsx "$OUT/hostile_text.json")
 
 # Nothing of the caller's desktop session may leak in: own display, own bus, own keyring.
 unset DBUS_SESSION_BUS_ADDRESS GNOME_KEYRING_CONTROL SSH_AUTH_SOCK
 if [ -n "${BENCH_DISPLAY:-}" ]; then display=(-n "${BENCH_DISPLAY#:}"); else display=(-a); fi
 exec xvfb-run "${display[@]}" -s "-screen 0 1920x1080x24" dbus-run-session -- \
   node bench/bench.mjs --build "$BUILD_DIR" --bare "$OUT/bare_webkit" --document "$OUT/bare_document" \
-  --assets "$OUT/asset_serving" \
+  --assets "$OUT/asset_serving" --hostile "$OUT/hostile_text.json" \
   --results "$OUT/results.json"
