@@ -15,7 +15,9 @@ import {
   X,
   type Icon,
 } from '@phosphor-icons/react';
-import { memo, useEffect, useId, useRef, useState, useSyncExternalStore, type KeyboardEvent, type ReactNode } from 'react';
+import { memo, useId, useRef, useState, type KeyboardEvent, type ReactNode } from 'react';
+import { useOwnedStore } from '../core/useOwnedStore';
+import { useStore } from '../core/useStore';
 import { api } from '../core/api';
 import {
   MISSION_CATALOGUE,
@@ -71,9 +73,8 @@ const SMALL_BUTTON = { minHeight: 28, padding: '0 10px', fontSize: 12 } as const
 export const AutomationsPanel = memo(function AutomationsPanel({ shadows, missions = NO_MISSIONS, onRefresh }: AutomationsPanelProps) {
   const latestRefresh = useRef(onRefresh);
   latestRefresh.current = onRefresh;
-  const [controller] = useState(() => new AutomationsController({ api, refresh: () => latestRefresh.current() }));
-  useEffect(() => () => controller.dispose(), [controller]);
-  const state = useSyncExternalStore(controller.subscribe, controller.getState);
+  const controller = useOwnedStore(() => new AutomationsController({ api, refresh: () => latestRefresh.current() }));
+  const state = useStore(controller);
 
   const [expanded, setExpanded] = useState<string | null>(null);
   const [helpOpen, setHelpOpen] = useState(false);

@@ -1,5 +1,7 @@
 import { CaretDown, CaretRight, ChatCircle, Check, Pause, Play, Plus, Repeat, Sparkle, Trash, X, type Icon } from '@phosphor-icons/react';
-import { useEffect, useId, useRef, useState, useSyncExternalStore, type ReactNode } from 'react';
+import { useEffect, useId, useRef, useState, type ReactNode } from 'react';
+import { useOwnedStore } from '../core/useOwnedStore';
+import { useStore } from '../core/useStore';
 import { api } from '../core/api';
 import { ConfirmDialog } from '../core/ConfirmDialog';
 import { useDialog } from '../core/useDialog';
@@ -24,12 +26,11 @@ export function RecurringQuestManager({ quests }: RecurringQuestManagerProps) {
   const { dialog, showConfirm, handleConfirm, handleCancel } = useDialog();
   const confirmRef = useRef(showConfirm);
   confirmRef.current = showConfirm;
-  const [controller] = useState(
+  const controller = useOwnedStore(
     () => new RecurringQuestsController({ api, confirm: (message, options) => confirmRef.current(message, options) }),
   );
-  useEffect(() => () => controller.dispose(), [controller]);
   useEffect(() => controller.setGiven(quests), [controller, quests]);
-  const state = useSyncExternalStore(controller.subscribe, controller.getState);
+  const state = useStore(controller);
 
   const [filter, setFilter] = useState('ACTIVE');
   const [formOpen, setFormOpen] = useState(false);

@@ -4,10 +4,10 @@ import { CheckCircleIcon } from '@phosphor-icons/react';
 import { isAnswered, type PaperReview } from './paperRecords';
 import { PaperText } from './PaperText';
 import { isRightAnswer } from './paperVerification';
-import type { PaperStudioController } from './usePaperStudio';
+import type { PaperStudioView } from './usePaperStudio';
 
 interface Props {
-  studio: PaperStudioController;
+  studio: PaperStudioView;
   paper: PaperReview;
 }
 
