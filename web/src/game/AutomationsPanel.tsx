@@ -35,6 +35,7 @@ import { CornerMark, FocusOverlay } from './FocusOverlay';
 import { num } from './gameLabels';
 import type { Mission, MissionOutcome, ResolveMissionsAnswer, Shadow } from './gameRecords';
 import { RankBadge } from './RankBadge';
+import { Spinner } from '../core/Spinner';
 
 export interface AutomationsPanelProps {
   shadows: readonly Shadow[];
@@ -542,7 +543,7 @@ export function CollectModal({ ready, collecting, result, onClose, onCollect }: 
             </button>
             <button type="button" className="n-btn n-btn-primary" disabled={collecting} onClick={onCollect}>
               {collecting ? (
-                <span aria-hidden="true" className="animate-spin rounded-full" style={{ width: 14, height: 14, border: '2px solid var(--color-accent-700)', borderTopColor: 'var(--color-accent-200)' }} />
+                <Spinner />
               ) : (
                 <Trophy size={15} aria-hidden="true" />
               )}

@@ -11,6 +11,7 @@ import { num } from './gameLabels';
 import type { RecurringQuest, RecurringSuggestion } from './gameRecords';
 import { durationDays, labelsText, recurrenceLabel, recurringStatus, RECURRING_STATUSES, share } from './questLabels';
 import { RecurringQuestsController } from './recurringQuestsController';
+import { Spinner } from '../core/Spinner';
 
 export interface RecurringQuestManagerProps {
   /** The recurring quests to start from. */
@@ -219,16 +220,6 @@ export function RecurringQuestManager({ quests }: RecurringQuestManagerProps) {
       ) : null}
       <ConfirmDialog dialog={dialog} onConfirm={handleConfirm} onCancel={handleCancel} />
     </section>
-  );
-}
-
-function Spinner() {
-  return (
-    <span
-      aria-hidden="true"
-      className="inline-block animate-spin rounded-full"
-      style={{ width: 14, height: 14, border: '2px solid var(--color-accent-700)', borderTopColor: 'var(--color-accent-200)' }}
-    />
   );
 }
 

@@ -4,6 +4,7 @@
 // provider only adapts its state to React.
 import { Store } from '../core/Store';
 import type { DialogOptions } from '../core/useDialog';
+import { PAGE } from '../core/pageKeys';
 import { setPageHash } from '../core/pageLinks';
 import { firstUrl, huntTimes } from './huntHelpers';
 import { failureText, huntTexts, MAX_LOGGED_MINUTES } from './huntTexts';
@@ -21,7 +22,6 @@ import {
 
 export const TICK_MS = 1000;
 export const NOTICE_MS = 6000;
-const ASSISTANT_ROUTE = 'architect';
 
 export interface FocusSessionApi {
   startHunt(cardId: string, minutes: number): Promise<unknown>;
@@ -256,7 +256,7 @@ export class FocusSession extends Store<FocusSnapshot> {
       this.update({ phase: { kind: 'starting', hunt, waiting: true }, now: clock.now(), picker: { open: false } });
       if (guided) {
         writeHuntKickoff({ cardId, cardName, minutes, url });
-        setPageHash(ASSISTANT_ROUTE);
+        setPageHash(PAGE.assistant);
       } else {
         this.notify(huntTexts.started(minutes));
       }
@@ -333,7 +333,7 @@ export class FocusSession extends Store<FocusSnapshot> {
     if (!session) return;
     writeHuntKickoff({ cardId: session.cardId, cardName: session.cardName, minutes: session.plannedMinutes, url: session.url ?? '' });
     this.update({ panelOpen: false });
-    setPageHash(ASSISTANT_ROUTE);
+    setPageHash(PAGE.assistant);
   }
 
   private operating(): boolean {
