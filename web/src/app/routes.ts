@@ -1,5 +1,5 @@
-import type { AssistantRequest } from '../core/pageLinks';
 import { isPageKey, NATIVE_CHECK, type PageKey, type RouteKey } from '../core/pageKeys';
+import type { AssistantRequest } from '../core/pageLinks';
 
 export const PAGE_TITLES: Record<PageKey, string> = {
   game: 'Hoje',

@@ -8,10 +8,10 @@ import {
   type Icon,
 } from '@phosphor-icons/react';
 import { useEffect, useId, useState, type FormEvent, type ReactNode } from 'react';
-import { LOGIN_FALLBACK_TEXT, readSignupEnabled } from './authRequests';
 import { useAuth } from './AuthProvider';
-import { Spinner } from './Spinner';
+import { LOGIN_FALLBACK_TEXT, readSignupEnabled } from './authRequests';
 import { NATIVE_CHECK, pageHref } from './pageKeys';
+import { Spinner } from './Spinner';
 
 type Mode = 'login' | 'signup';
 

@@ -1,10 +1,10 @@
 import { createContext, useContext, useEffect, useMemo, useRef, useState, type ReactNode } from 'react';
-import { useStore } from '../core/useStore';
 import { api } from '../core/api';
 import { ConfirmDialog } from '../core/ConfirmDialog';
 import { listenFocusWidgetAction, reportNativeError, scheduleFocus, setFocusWidget } from '../core/native';
 import { useDialog } from '../core/useDialog';
 import { useOnResume } from '../core/useOnResume';
+import { useStore } from '../core/useStore';
 import { onWindowEvent } from '../core/windowEvents';
 import { FocusSession, systemClock, type FocusSessionHost } from './focusSession';
 import { FocusSessionPanel } from './FocusSessionPanel';

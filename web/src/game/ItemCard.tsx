@@ -1,9 +1,9 @@
 import { CheckSquare, Coins, Square } from '@phosphor-icons/react';
 import { memo, useEffect, useRef, useState } from 'react';
+import { Spinner } from '../core/Spinner';
 import type { InventoryItem } from './gameRecords';
 import { rarityOf, statsText, typeLabel, typeOf } from './inventoryLabels';
 import { sellItem, setEquipped } from './inventoryRequests';
-import { Spinner } from '../core/Spinner';
 
 export interface ItemCardProps {
   item: InventoryItem;

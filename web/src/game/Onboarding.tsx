@@ -1,8 +1,8 @@
 import { useState } from 'react';
 import { api } from '../core/api';
+import { Spinner } from '../core/Spinner';
 import { VoiceInput } from '../core/VoiceInput';
 import { CornerMark } from './FocusOverlay';
-import { Spinner } from '../core/Spinner';
 
 export const ONBOARDING_SUGGESTIONS = ['Matemática do ENEM', 'Inglês técnico', 'React', 'Estatística'] as const;
 

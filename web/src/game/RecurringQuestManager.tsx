@@ -1,17 +1,17 @@
 import { CaretDown, CaretRight, ChatCircle, Check, Pause, Play, Plus, Repeat, Sparkle, Trash, X, type Icon } from '@phosphor-icons/react';
 import { useEffect, useId, useRef, useState, type ReactNode } from 'react';
-import { useOwnedStore } from '../core/useOwnedStore';
-import { useStore } from '../core/useStore';
 import { api } from '../core/api';
 import { ConfirmDialog } from '../core/ConfirmDialog';
+import { Spinner } from '../core/Spinner';
 import { useDialog } from '../core/useDialog';
+import { useOwnedStore } from '../core/useOwnedStore';
+import { useStore } from '../core/useStore';
 import { VoiceInput } from '../core/VoiceInput';
 import { CornerMark, FocusOverlay } from './FocusOverlay';
 import { num } from './gameLabels';
 import type { RecurringQuest, RecurringSuggestion } from './gameRecords';
 import { durationDays, labelsText, recurrenceLabel, recurringStatus, RECURRING_STATUSES, share } from './questLabels';
 import { RecurringQuestsController } from './recurringQuestsController';
-import { Spinner } from '../core/Spinner';
 
 export interface RecurringQuestManagerProps {
   /** The recurring quests to start from. */

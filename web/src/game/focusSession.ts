@@ -2,12 +2,11 @@
 // rule), abort, the hand-off to the assistant, the host reports, the widget's actions, the clock
 // and the notices. Its collaborators are passed in, so a test drives it with plain fakes; the
 // provider only adapts its state to React.
-import { Store } from '../core/Store';
-import type { DialogOptions } from '../core/useDialog';
 import { PAGE } from '../core/pageKeys';
 import { setPageHash } from '../core/pageLinks';
+import { Store } from '../core/Store';
+import type { DialogOptions } from '../core/useDialog';
 import { firstUrl, huntTimes } from './huntHelpers';
-import { failureText, huntTexts, MAX_LOGGED_MINUTES } from './huntTexts';
 import {
   focusCardId,
   focusCardName,
@@ -19,6 +18,7 @@ import {
   type ActiveHunt,
   type FocusCard,
 } from './hunts';
+import { failureText, huntTexts, MAX_LOGGED_MINUTES } from './huntTexts';
 
 export const TICK_MS = 1000;
 export const NOTICE_MS = 6000;

@@ -18,8 +18,8 @@ import { PaperSynthesis, PaperVerification } from './PaperQuiz';
 import type { PaperReview } from './paperRecords';
 import { PaperText } from './PaperText';
 import { PdfStage } from './PdfStage';
-import { StudioTextPanel } from './StudioTextPanel';
 import { LECTURE_SPEEDS, STUDIO_LAYOUTS, STUDIO_TABS, type StudioLayout } from './studioOptions';
+import { StudioTextPanel } from './StudioTextPanel';
 import type { PaperStudioView } from './usePaperStudio';
 
 const STUDIO_TAB_KEYS = STUDIO_TABS.map((t) => t.id);

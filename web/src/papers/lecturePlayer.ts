@@ -6,8 +6,6 @@
 // caches. Every step's and zoom's audio is fetched at most once and kept as an object address
 // until `dispose`. The React hook only renders this state and forwards the audio element's events.
 import { Store } from '../core/Store';
-import { lecturePosition, type LectureStep } from './lectureSteps';
-import type { PresentationAction } from './paperRecords';
 import {
   isAudioData,
   lectureTimerMs,
@@ -16,6 +14,8 @@ import {
   stepAudioKey,
   zoomAudioKey,
 } from './lectureSpeech';
+import { lecturePosition, type LectureStep } from './lectureSteps';
+import type { PresentationAction } from './paperRecords';
 
 export type AudioTarget = { sectionIndex: number; stepIndex: number } | { zoomId: string };
 
