@@ -1,6 +1,6 @@
 import { act, fireEvent, render, screen, within } from '@testing-library/react';
 import userEvent from '@testing-library/user-event';
-import { useEffect, useState } from 'react';
+import { StrictMode, useEffect, useState } from 'react';
 import { beforeEach, describe, expect, it, vi } from 'vitest';
 import { fakeApi } from '../test/fakeApi';
 import { makeConcept, makePaper, makeSection } from '../test/paperRecords';
@@ -78,6 +78,23 @@ describe('the studio tabs', () => {
 });
 
 describe('the verification', () => {
+  it('in a development build (strict mode) sends the answers and shows the synthesis', async () => {
+    const user = userEvent.setup();
+    const paper = makePaper({ questions });
+    render(
+      <StrictMode>
+        <Harness initial={paper} tab="verificacao" />
+      </StrictMode>,
+    );
+    const cards = screen.getAllByRole('group').filter((g) => g.tagName === 'FIELDSET');
+    await user.click(within(cards[0]).getByRole('button', { name: /b/ }));
+    fakeApi.answer('answerPaperReview', { score: { correct: 1, total: 4 }, exp_awarded: 10 });
+    await user.click(screen.getByTestId('submit-paper-quiz-btn'));
+    await settle();
+    expect(fakeApi.callsOf('answerPaperReview')).toHaveLength(1);
+    expect(screen.getByRole('heading', { name: 'Placar: 1 de 4 questões' })).toBeInTheDocument();
+  });
+
   it('sends -1 for blanks once, even on a double click, and shows the synthesis', async () => {
     const user = userEvent.setup();
     const paper = makePaper({ questions });
