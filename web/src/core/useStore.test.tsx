@@ -24,8 +24,7 @@ class Pair extends Store<{ a: number; b: number }> {
 
 const pickA = (state: { a: number }) => state.a;
 
-function Reader({ store, renders }: { store: Pair; renders: { count: number } }) {
-  renders.count += 1;
+function Reader({ store }: { store: Pair }) {
   const a = useStore(store, pickA);
   const whole = useStore(store);
   return <p>{`a=${a} b=${whole.b}`}</p>;
@@ -52,10 +51,9 @@ function Toggle({ children }: { children: React.ReactNode }) {
 describe('useStore', () => {
   it('renders the state and the selected part under strict mode', () => {
     const store = new Pair();
-    const renders = { count: 0 };
     render(
       <StrictMode>
-        <Reader store={store} renders={renders} />
+        <Reader store={store} />
       </StrictMode>,
     );
     act(() => store.bumpA());

@@ -21,6 +21,17 @@ async function renderLog() {
 const subTab = (name: RegExp) => screen.getByRole('tab', { name });
 
 describe('QuestLog', () => {
+  it('moves between its status tabs with the arrow keys, Home and End', async () => {
+    await renderLog();
+    const first = subTab(/Ativas/);
+    expect(first).toHaveAttribute('tabindex', '0');
+    fireEvent.keyDown(first, { key: 'End' });
+    expect(subTab(/Falhadas/)).toHaveAttribute('aria-selected', 'true');
+    expect(subTab(/Falhadas/)).toHaveFocus();
+    fireEvent.keyDown(subTab(/Falhadas/), { key: 'ArrowRight' });
+    expect(subTab(/Ativas/)).toHaveAttribute('aria-selected', 'true');
+  });
+
   it('a failed read stays empty and silent; the footer sums what arrived', async () => {
     fakeApi.answer('getGameQuests', ([status]: unknown[]) =>
       status === 'ACTIVE'
@@ -95,17 +106,6 @@ describe('RecurringQuestManager', () => {
     fireEvent.click(screen.getByRole('button', { name: 'Nova' }));
     fireEvent.click(screen.getByRole('button', { name: 'Gerar' }));
     expect(screen.getByRole('alert')).toHaveTextContent('Digite um objetivo');
-  });
-
-  it('moves between its status tabs with the arrow keys, Home and End', async () => {
-    await renderLog();
-    const first = subTab(/Ativas/);
-    expect(first).toHaveAttribute('tabindex', '0');
-    fireEvent.keyDown(first, { key: 'End' });
-    expect(subTab(/Falhadas/)).toHaveAttribute('aria-selected', 'true');
-    expect(subTab(/Falhadas/)).toHaveFocus();
-    fireEvent.keyDown(subTab(/Falhadas/), { key: 'ArrowRight' });
-    expect(subTab(/Ativas/)).toHaveAttribute('aria-selected', 'true');
   });
 
   it('filters by status; an empty status reads its code in lower case', async () => {
