@@ -15,7 +15,7 @@ APT_PACKAGES := build-essential cmake pkg-config libwebkit2gtk-4.1-dev webkit2gt
   gnome-keyring minisign openssl chromium librsvg2-bin imagemagick clang libclang-rt-14-dev \
   gstreamer1.0-plugins-good fonts-noto-color-emoji espeak-ng poppler-utils
 
-.PHONY: deps apt-deps npm-deps build run run-update test test-native test-web test-e2e bench clean
+.PHONY: deps apt-deps npm-deps configure build build-all run run-update test test-native test-web test-e2e bench clean
 
 deps: apt-deps npm-deps
 
@@ -31,8 +31,14 @@ web/node_modules/.ci-stamp: web/package-lock.json
 	cd web && npm ci --no-audit --no-fund
 	touch $@
 
-build: deps
+configure: deps
 	cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=Release -DQUILLMARK_WERROR=$${CI:+ON} >/dev/null
+
+# The program alone (what `make run` starts); `build-all` adds the test programs and the bundle icons.
+build: configure
+	cmake --build $(BUILD_DIR) -j $(JOBS) --target quillmark
+
+build-all: configure
 	cmake --build $(BUILD_DIR) -j $(JOBS)
 
 run: build
@@ -42,10 +48,10 @@ run: build
 run-update: build
 	bash tools/run-local-update.sh $(BUILD_DIR)
 
-test: build
+test: build-all
 	bash tests/run-all.sh $(BUILD_DIR)
 
-bench: build
+bench: build-all
 	bash bench/run.sh $(BUILD_DIR)
 
 clean:

@@ -36,6 +36,8 @@ echo "[bench] the paper stage: 40 pages turned; 400 blocks and 2,000 marks while
 (cd web && npx vite-node ../bench/paper_stage.tsx)
 echo "[bench] the paper studio: a lecture of 300 steps, 300 zooms 50 deep, 80 prerequisites" >&2
 (cd web && npx vite-node ../bench/paper_studio.tsx)
+echo "[bench] the study kit against hostile text: one line of unclosed openers, 100 KB to 1 MB" >&2
+(cd web && npx vite-node ../bench/hostile_text.tsx)
 
 # Nothing of the caller's desktop session may leak in: own display, own bus, own keyring.
 unset DBUS_SESSION_BUS_ADDRESS GNOME_KEYRING_CONTROL SSH_AUTH_SOCK

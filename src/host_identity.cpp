@@ -14,6 +14,7 @@ shell::ShellIdentity host_identity(const shell::AppConfig& config, bool developm
   // The focus widget has no use for a microphone; the driver works on the web application.
   identity.microphone_window = kMainWindow;
   identity.automation_window = kMainWindow;
+  identity.preferred_languages = {kInterfaceLanguage};
   return identity;
 }
 

@@ -13,6 +13,7 @@
 #include "focus_alert_state.hpp"
 #include "host_identity.hpp"
 #include "main_window.hpp"
+#include "page_watch.hpp"
 #include "shell/acl.hpp"
 #include "shell/builder.hpp"
 #include "shell/gtk.hpp"
@@ -38,6 +39,7 @@ constexpr bool kDevelopment = false;
 }
 
 shell::Result<void> setup(shell::App& app) {
+  quillmark::watch_page_processes(app);
   auto window = quillmark::create_main_window(app);
   if (!window) return window.failure();
   return {};

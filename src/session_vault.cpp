@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "failure_texts.hpp"
+#include "service_cache.hpp"
 #include "shell/context.hpp"
 #include "shell/host.hpp"
 #include "window_labels.hpp"
@@ -193,6 +194,8 @@ shell::Result<shell::Json> write_session(shell::App& app, const shell::CallingWi
 shell::Result<shell::Json> delete_session(shell::App& app, const shell::CallingWindow& window) {
   auto opened = open_session_entry(app, window);
   if (!opened) return opened.failure();
+  // A sign-out: the account's cached answers go as well, whatever the store answers.
+  forget_service_cache(app);
   SharedEntry entry = std::move(opened).value();
   auto done = run_blocking<bool>(app, [entry]() -> shell::Result<bool> {
     auto removed = delete_session_task(*entry);

@@ -2,9 +2,10 @@
 # Runs every test tier and fails if any tier failed. Tiers that share no port, display or build run
 # side by side in three lanes; each lane's output is kept in its own log and printed whole when the
 # lane ends, so the report reads tier by tier.
-#   native lane: unit → integration (Xvfb) → native end-to-end (service on QUILLMARK_API_BASE) → update
+#   native lane: unit → integration (Xvfb) → native end-to-end (service on QUILLMARK_API_BASE) → make run
+#                without a keyring → update
 #   web lane:    web unit → stand-in service → browser end-to-end (a page build of its own, own port)
-#   check lane (CI only): sanitizer build and run → fuzz build and run
+#   check lane:  web lint → (CI only) sanitizer build and run → fuzz build and run
 # Usage: tests/run-all.sh BUILD_DIR
 set -uo pipefail
 cd "$(dirname "$0")/.."
@@ -41,6 +42,8 @@ native_lane() {
   tier "native unit" ctest --test-dir "$build_dir" -L unit --output-on-failure
   tier "native integration" bash tests/native/run-integration.sh "$build_dir"
   tier "native e2e" bash tests/e2e/run-native.sh "$build_dir"
+  # `make run`'s script under plain xvfb-run: no session bus, so a keyring of its own; the demo signs in.
+  tier "make run" bash tests/e2e/run-native.sh "$build_dir" tests/e2e/make-run/
   # The self-updater's road in the real program, on a build of its own with a test key and authority.
   tier "native update" bash tests/e2e/run-update.sh "$build_dir"
 }
@@ -51,9 +54,10 @@ web_lane() {
   tier "browser e2e" browser_tier
 }
 
-# The unit tests under AddressSanitizer and UndefinedBehaviorSanitizer, and the fuzz targets briefly:
-# each a build of its own (CI, or when asked).
+# The page's lint always (seconds); the unit tests under AddressSanitizer and UndefinedBehaviorSanitizer,
+# and the fuzz targets briefly, each a build of its own (CI, or when asked).
 check_lane() {
+  tier "web lint" bash -c 'cd web && npm run --silent lint'
   if [ -n "${CI:-}" ] || [ -n "${QUILLMARK_SANITIZE_TESTS:-}" ]; then
     tier "native unit (sanitizers)" bash tests/native/run-sanitized.sh "$build_dir-asan"
   fi

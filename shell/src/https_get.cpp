@@ -5,21 +5,10 @@
 #include <memory>
 #include <mutex>
 
+#include "curl_holders.hpp"
+
 namespace shell {
 namespace {
-
-struct EasyDeleter {
-  void operator()(CURL* h) const { curl_easy_cleanup(h); }
-};
-struct SlistDeleter {
-  void operator()(curl_slist* l) const { curl_slist_free_all(l); }
-};
-struct UrlDeleter {
-  void operator()(CURLU* u) const { curl_url_cleanup(u); }
-};
-struct CurlStringDeleter {
-  void operator()(char* s) const { curl_free(s); }
-};
 
 bool global_init() {
   static std::once_flag once;
@@ -51,21 +40,21 @@ bool has_line_break(const std::string& s) { return s.find_first_of("\r\n") != st
 
 bool is_https_url(const std::string& url) {
   if (!global_init()) return false;
-  std::unique_ptr<CURLU, UrlDeleter> handle(curl_url());
+  curl::UrlPtr handle(curl_url());
   if (!handle || curl_url_set(handle.get(), CURLUPART_URL, url.c_str(), 0) != CURLUE_OK) return false;
   char* raw = nullptr;
   if (curl_url_get(handle.get(), CURLUPART_SCHEME, &raw, 0) != CURLUE_OK) return false;
-  std::unique_ptr<char, CurlStringDeleter> scheme(raw);
+  curl::TextPtr scheme(raw);
   return std::string(scheme.get()) == "https";
 }
 
 Result<HttpsResponse> https_get(const HttpsRequest& request) {
   if (!is_https_url(request.url)) return fail("Refused a non-HTTPS address");
-  std::unique_ptr<CURL, EasyDeleter> easy(curl_easy_init());
+  curl::EasyPtr easy(curl_easy_init());
   if (!easy) return fail("Could not start the request");
   CURL* h = easy.get();
 
-  std::unique_ptr<curl_slist, SlistDeleter> headers;
+  curl::HeaderListPtr headers;
   for (const auto& [name, value] : request.headers) {
     if (name.empty() || has_line_break(name) || has_line_break(value) || name.find(':') != std::string::npos)
       return fail("Invalid request header");

@@ -69,7 +69,8 @@ bool has_control_character(const std::string& address) {
 bool url_in_scope(const CommandScopes& scopes, const std::string& address) {
   if (has_control_character(address) || has_backslash_in_authority(address)) return false;
   const auto url = parse_url(address);
-  if (!url) return false;
+  // A user name or password in a link is how an address hides its real host from the reader.
+  if (!url || url->has_credentials) return false;
   const auto matches = [&](const Json& value) {
     return value.is_object() && value.contains("url") && value["url"].is_string() &&
            url_matches_pattern(value["url"].get<std::string>(), *url);

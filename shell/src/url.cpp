@@ -6,18 +6,15 @@
 
 #include <curl/curl.h>
 
+#include "curl_holders.hpp"
+
 namespace shell {
 namespace {
-
-struct CurlFree {
-  void operator()(char* p) const { curl_free(p); }
-};
-using CurlText = std::unique_ptr<char, CurlFree>;
 
 std::optional<std::string> part(CURLU* url, CURLUPart which) {
   char* raw = nullptr;
   if (curl_url_get(url, which, &raw, 0) != CURLUE_OK || !raw) return std::nullopt;
-  CurlText text(raw);
+  curl::TextPtr text(raw);
   return std::string(text.get());
 }
 
@@ -35,7 +32,7 @@ std::string Url::origin() const {
 }
 
 Result<Url> parse_url(std::string_view text) {
-  std::unique_ptr<CURLU, decltype(&curl_url_cleanup)> url(curl_url(), &curl_url_cleanup);
+  curl::UrlPtr url(curl_url());
   const std::string input(text);
   const auto invalid = [&] { return fail("Invalid address: " + input); };
   if (!url || curl_url_set(url.get(), CURLUPART_URL, input.c_str(), CURLU_NON_SUPPORT_SCHEME) != CURLUE_OK)
@@ -55,6 +52,9 @@ Result<Url> parse_url(std::string_view text) {
       return invalid();
     }
   }
+  const auto user = part(url.get(), CURLUPART_USER);
+  const auto password = part(url.get(), CURLUPART_PASSWORD);
+  out.has_credentials = (user && !user->empty()) || (password && !password->empty());
   out.path = part(url.get(), CURLUPART_PATH).value_or("/");
   if (out.path.empty()) out.path = "/";
   return out;

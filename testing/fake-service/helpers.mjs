@@ -36,3 +36,34 @@ export function readBody(req, limit) {
     req.on('error', reject);
   });
 }
+
+// One user's records in holder[key] (keyed by user id), a list created empty on first use.
+export function userList(holder, key, userId) {
+  holder[key] ??= {};
+  holder[key][userId] ??= [];
+  return holder[key][userId];
+}
+
+// What a route registered with `{ owner: 'uid' }` answers, with 403, when :uid is another account.
+export const OTHER_ACCOUNT = { detail: 'Acesso negado a registros de outra conta.' };
+
+// The body of a 422 in the service's validation shape. `field` names a member of the request body,
+// or is a whole location such as ['path', 'date'].
+export function validationError(field, msg, type = 'value_error') {
+  return { detail: [{ loc: Array.isArray(field) ? field : ['body', field], msg, type }] };
+}
+
+// Failure switches: tests seed `<area>_failures` {family: status}, and every call of that family
+// answers that status until the switch is cleared. The status seeded for a family, or null.
+export function injectedStatus(state, key, family) {
+  const status = state[key]?.[family];
+  return Number.isInteger(status) ? status : null;
+}
+
+// Answers a seeded failure with `{detail}`; true when it did.
+export function injectedFailure(ctx, key, family, detail) {
+  const status = injectedStatus(ctx.state, key, family);
+  if (status === null) return false;
+  ctx.json(status, { detail });
+  return true;
+}

@@ -8,8 +8,9 @@ import http from 'node:http';
 import { readdirSync, readFileSync } from 'node:fs';
 import { dirname, join } from 'node:path';
 import { fileURLToPath, pathToFileURL } from 'node:url';
-import { Router, parseMultipart } from './router.mjs';
-import { isResponse, issueLogin, readBody } from './helpers.mjs';
+import { parseMultipart } from './multipart.mjs';
+import { Router } from './router.mjs';
+import { OTHER_ACCOUNT, isResponse, issueLogin, readBody } from './helpers.mjs';
 
 const HERE = dirname(fileURLToPath(import.meta.url));
 export const API_PREFIX = '/api/v1';
@@ -176,6 +177,10 @@ export async function createFakeService({ demo = false, allowOrigins = [] } = {}
     const user = app.userFromToken(token);
     if (!route.options.public && !user) {
       sendJson(res, 401, { detail: 'Not authenticated' });
+      return;
+    }
+    if (route.options.owner && params[route.options.owner] !== user?.user_id) {
+      sendJson(res, 403, OTHER_ACCOUNT);
       return;
     }
     const ctx = {

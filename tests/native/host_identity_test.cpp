@@ -51,4 +51,10 @@ TEST(HostIdentity, NamesThatScriptsOutsideTheHostRelyOn) {
   for (const auto& c : cases) EXPECT_EQ(c.actual, c.expected);
 }
 
+// The webviews' own controls follow the interface rather than the desktop's locale.
+TEST(HostIdentity, WebviewsSpeakTheInterfacesLanguage) {
+  for (const bool development : {false, true})
+    EXPECT_EQ(quillmark::host_identity(config(), development).preferred_languages, (std::vector<std::string>{"pt-BR"}));
+}
+
 }  // namespace

@@ -33,7 +33,13 @@ TEST(OpenerScope, ScopeOneAllowsHttpsAndLoopbackHttpWithAPort) {
       {"https://example.com/a/b?q=1#x", true},
       {"HTTPS://Example.COM/Path", true},
       {"https://example.com:8443/", true},
-      {"https://user:pw@example.com/", true},  // the scope says "https://*"; the page refuses these itself
+      // A user name or password before the host is refused in every scheme and host.
+      {"https://user:pw@example.com/", false},
+      {"https://user@example.com/", false},
+      {"https://:pw@example.com/", false},
+      {"http://user:pw@localhost:8080/", false},
+      {"http://user:pw@127.0.0.1:5173/x", false},
+      {"https://example.com/@user", true},  // an @ in the path is no user name
       {"https://[2001:db8::1]/", true},
       {"http://localhost:8080/x", true},
       {"http://localhost:1/", true},

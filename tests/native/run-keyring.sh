@@ -22,12 +22,7 @@ with_keyring() {  # phase, gtest filter
   mkdir -p "$home/data" "$home/config" "$home/runtime"
   chmod 700 "$home/runtime"
   HOME="$home" XDG_DATA_HOME="$home/data" XDG_CONFIG_HOME="$home/config" XDG_RUNTIME_DIR="$home/runtime" \
-    QM_KEYRING="$1" dbus-run-session -- bash -c '
-      set -euo pipefail
-      echo -n "keyring-test-password" | gnome-keyring-daemon --unlock --components=secrets >/dev/null
-      status=0
-      "$0" --gtest_filter="$1" || status=$?
-      exit $status' "$tests" "$2"
+    QM_KEYRING="$1" bash tools/private-keyring.sh "$home" keyring-test-password "$tests" --gtest_filter="$2"
 }
 
 # A bus of its own that knows no services: nothing can be activated for org.freedesktop.secrets.

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <vector>
@@ -192,7 +193,7 @@ TEST_F(Vault, StoreCallsRunOnTheBlockingPool) {
   ASSERT_EQ(answer(delete_session(host.app, main)), "ok null");
   std::vector<std::string> store_calls;
   for (const auto& e : host.platform().entries()) {
-    if (e.line.rfind("credential open", 0) == 0) continue;
+    if (e.line.rfind("credential", 0) != 0 || e.line.rfind("credential open", 0) == 0) continue;
     store_calls.push_back(e.line + " @" + e.context);
   }
   const std::string entry = std::string(test_identifier) + "/session";
@@ -225,6 +226,28 @@ TEST(Utf16, EncodingAndValidation) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(encode_utf16(c.utf8), c.utf16);
     EXPECT_EQ(is_valid_utf8(c.utf8), c.utf16.has_value());
+  }
+}
+
+}  // namespace
+}  // namespace quillmark
+
+namespace quillmark {
+namespace {
+
+// A sign-out also drops the webviews' cached answers of the service, whatever the store says.
+TEST(VaultSignOut, DeletingTheSessionClearsTheServiceCache) {
+  for (const bool store_fails : {false, true}) {
+    SCOPED_TRACE(store_fails ? "the store fails" : "the store answers");
+    test_support::TestHost host;
+    host.open("main");
+    const auto main = host.caller("main");
+    if (store_fails) host.platform().credentials().fail_delete(shell::CredentialError::unavailable);
+    host.platform().clear_log();
+    (void)delete_session(host.app, main);
+    const auto log = host.platform().log();
+    EXPECT_EQ(std::count(log.begin(), log.end(), std::string("clear_site_cache ") + QUILLMARK_SERVICE_ORIGIN), 1);
+    EXPECT_TRUE(host.platform().loop_violations().empty());
   }
 }
 

@@ -35,6 +35,9 @@ struct ShellIdentity {
   std::string microphone_window;
   // The window whose webview an automation session drives; the first window when empty or closed.
   std::string automation_window;
+  // The languages the webviews ask pages for and use in their own controls (date and number
+  // fields, validation messages), most preferred first, such as "pt-BR"; empty: the desktop's.
+  std::vector<std::string> preferred_languages;
 };
 
 // "<scheme>://localhost".

@@ -165,12 +165,18 @@ class Platform {
   // of the desktop; only on a change, never twice in a row with the same value for one window.
   virtual void set_window_focus_handler(std::function<void(WindowId, bool focused)> handler) = 0;
 
+  // Called on the event-loop thread when the page process behind a window's webview stops
+  // answering (false) and when it answers again (true); only on a change.
+  virtual void set_page_responsiveness_handler(std::function<void(WindowId, bool responsive)> handler) = 0;
+
   // Event loop: runs on the calling thread, calls `ready` once on its first iteration, and returns
   // when quit() was called or the last window closed.
   virtual void run(std::function<void()> ready) = 0;
   virtual void quit() = 0;
   virtual void post(std::function<void()> task) = 0;  // any thread
   virtual bool on_loop_thread() const = 0;
+  // Runs `task` on the event-loop thread once `delay_ms` milliseconds have passed (any thread).
+  virtual void post_after(std::uint64_t delay_ms, std::function<void()> task) = 0;
 
   // Windows (event-loop thread).
   virtual Result<WindowId> create_window(const HostWindowOptions& options) = 0;
@@ -185,8 +191,16 @@ class Platform {
   virtual Result<void> window_start_dragging(WindowId window) = 0;
   virtual Result<std::optional<MonitorInfo>> monitor_of_window(WindowId window) = 0;
   virtual Result<std::optional<MonitorInfo>> primary_monitor() = 0;
+  // Ends the page process behind a window's webview, which a page that never returns to its own
+  // loop cannot do itself, and loads `page` (an application asset) in a fresh one.
+  virtual Result<void> restart_page(WindowId window, const std::string& page) = 0;
   // Hands a host event {event, payload} to the page of one window (as "<bridge name>:event").
   virtual Result<void> deliver_event(WindowId window, const std::string& event, const std::string& payload_json) = 0;
+
+  // Drops what the webviews keep of a site in their caches (disk and memory), leaving cookies and
+  // storage alone; `origin` is "scheme://host[:port]". Returns at once; the removal finishes in
+  // the background (event-loop thread).
+  virtual void clear_site_cache(const std::string& origin) = 0;
 
   // Operating-system services (any thread).
   virtual Result<void> notify(const std::string& title, const std::string& body) = 0;

@@ -16,6 +16,8 @@ struct Url {
   std::string host;    // lower case
   std::optional<unsigned> port;  // only when written in the address
   std::string path;    // begins with "/"
+  bool has_credentials = false;  // a user name or a password before the host
+
 
   // scheme://host[:port], as a browser writes a tuple origin.
   std::string origin() const;

@@ -1,11 +1,10 @@
 #include "shell/fake/fake_app.hpp"
 
-#include <pthread.h>
-
 #include <cstdio>
 #include <cstdlib>
 
 #include "shell/restart.hpp"
+#include "shell/thread.hpp"
 
 namespace shell::fake {
 
@@ -28,7 +27,7 @@ void FakeApp::start(const char* context, std::function<void()> task) {
     return;
   }
   std::thread thread([context, task = std::move(task)] {
-    pthread_setname_np(pthread_self(), context[0] == 'a' ? "fake-async" : context[0] == 'n' ? "fake-network" : "fake-blocking");
+    shell::set_thread_name(context[0] == 'a' ? "fake-async" : context[0] == 'n' ? "fake-network" : "fake-blocking");
     ContextScope scope(context);
     task();
   });

@@ -1,5 +1,6 @@
 #include "shell/fake/fake_platform.hpp"
 
+#include <tuple>
 #include <utility>
 
 #include "os/private_files.hpp"
@@ -348,8 +349,56 @@ void FakePlatform::set_now_ms(std::uint64_t now) {
 }
 
 void FakePlatform::advance_ms(std::uint64_t delta) {
+  {
+    std::lock_guard lock(mutex_);
+    now_ += delta;
+  }
+  // A task may post more; those due by now run too.
+  for (;;) {
+    std::function<void()> task;
+    {
+      std::lock_guard lock(mutex_);
+      auto due = timers_.end();
+      for (auto it = timers_.begin(); it != timers_.end(); ++it)
+        if (it->due <= now_ && (due == timers_.end() || std::tie(it->due, it->order) < std::tie(due->due, due->order)))
+          due = it;
+      if (due == timers_.end()) return;
+      task = std::move(due->task);
+      timers_.erase(due);
+    }
+    post(std::move(task));
+  }
+}
+
+void FakePlatform::post_after(std::uint64_t delay_ms, std::function<void()> task) {
   std::lock_guard lock(mutex_);
-  now_ += delta;
+  timers_.push_back({now_ + delay_ms, next_timer_++, std::move(task)});
+}
+
+void FakePlatform::set_page_responsiveness_handler(std::function<void(WindowId, bool)> handler) {
+  std::lock_guard lock(mutex_);
+  responsiveness_handler_ = std::move(handler);
+}
+
+Result<void> FakePlatform::restart_page(WindowId window, const std::string& page) {
+  check_loop("restart_page");
+  std::lock_guard lock(mutex_);
+  auto* w = find_locked(window);
+  record_locked("restart_page " + (w ? w->options.label : std::string("?")) + " " + page);
+  if (auto f = take_failure_locked("restart_page")) return shell::fail(*f);
+  if (!w) return shell::fail("no such window");
+  w->url = origin_ + "/" + page;
+  return {};
+}
+
+void FakePlatform::clear_site_cache(const std::string& origin) {
+  check_loop("clear_site_cache");
+  record("clear_site_cache " + origin);
+}
+
+void FakePlatform::user_responsive(const std::string& label, bool responsive) {
+  report_window(label, (responsive ? "responsive " : "unresponsive ") + label, &FakePlatform::responsiveness_handler_,
+                responsive, nullptr);
 }
 
 void FakePlatform::set_process(std::string executable, std::vector<std::string> args) {
@@ -382,6 +431,13 @@ void FakePlatform::user_close(const std::string& label) {
 }
 
 void FakePlatform::user_focus(const std::string& label, bool focused) {
+  report_window(label, (focused ? "focus-in " : "focus-out ") + label, &FakePlatform::focus_handler_, focused,
+                [focused](FakeWindow& w) { w.focused = focused; });
+}
+
+void FakePlatform::report_window(const std::string& label, const std::string& line,
+                                 std::function<void(WindowId, bool)> FakePlatform::*handler_member, bool value,
+                                 const std::function<void(FakeWindow&)>& change) {
   std::optional<WindowId> id;
   std::function<void(WindowId, bool)> handler;
   {
@@ -389,16 +445,16 @@ void FakePlatform::user_focus(const std::string& label, bool focused) {
     for (auto& [wid, w] : windows_) {
       if (w.options.label != label) continue;
       id = wid;
-      w.focused = focused;
+      if (change) change(w);
     }
     if (!id) return;
-    record_locked((focused ? "focus-in " : "focus-out ") + label);
-    handler = focus_handler_;
+    record_locked(line);
+    handler = this->*handler_member;
   }
   if (!handler) return;
   std::lock_guard loop(loop_mutex_);
   LoopScope scope;
-  handler(*id, focused);
+  handler(*id, value);
 }
 
 void FakePlatform::set_manual_loop(bool manual) {

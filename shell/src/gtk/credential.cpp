@@ -34,11 +34,10 @@ GVariant* refuse_prompt_sync(SecretService*, SecretPrompt*, GCancellable*, const
 
 void refuse_prompt_async(SecretService* self, SecretPrompt*, const GVariantType*, GCancellable*,
                          GAsyncReadyCallback callback, gpointer user_data) {
-  GTask* task = g_task_new(self, nullptr, callback, user_data);
+  shell::gtk::ObjectPtr<GTask> task(g_task_new(self, nullptr, callback, user_data));
   GError* error = nullptr;
   refuse_prompt(&error);
-  g_task_return_error(task, error);
-  g_object_unref(task);
+  g_task_return_error(task.get(), error);
 }
 
 GVariant* refuse_prompt_finish(SecretService*, GAsyncResult* result, GError** error) {

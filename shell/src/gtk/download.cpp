@@ -4,6 +4,7 @@
 #include <system_error>
 
 #include "glib_holders.hpp"
+#include "shell/file_name.hpp"
 
 namespace shell::gtk {
 
@@ -15,7 +16,8 @@ std::string download_file_name(const std::string& suggested) {
     if (c >= 0x20 && c != 0x7f) clean.push_back(static_cast<char>(c));
   while (!clean.empty() && (clean.front() == ' ' || clean.front() == '.')) clean.erase(0, 1);
   while (!clean.empty() && clean.back() == ' ') clean.pop_back();
-  return clean.empty() ? "download" : clean;
+  // A paper's title can make a name longer than the file system takes, and then nothing is saved.
+  return clean.empty() ? "download" : fit_file_name(clean);
 }
 
 std::optional<std::filesystem::path> reserve_download_path(const std::filesystem::path& folder,
@@ -26,7 +28,8 @@ std::optional<std::filesystem::path> reserve_download_path(const std::filesystem
   const std::string stem = base.stem().string();
   const std::string extension = base.extension().string();
   for (int n = 0; n < 10000; ++n) {
-    const auto candidate = folder / (n == 0 ? name : stem + " (" + std::to_string(n) + ")" + extension);
+    const auto candidate =
+        folder / (n == 0 ? name : fit_file_name(stem, " (" + std::to_string(n) + ")", extension));
     // "x": created only if it does not exist, so two downloads never share a name.
     if (std::FILE* file = std::fopen(candidate.c_str(), "wx")) {
       std::fclose(file);

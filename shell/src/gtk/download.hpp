@@ -13,11 +13,12 @@
 namespace shell::gtk {
 
 // The file name a download is saved under: the last path part of what the page suggested, with
-// control characters dropped; "download" when nothing usable is left.
+// control characters dropped, cut to the file system's 255 bytes keeping the extension;
+// "download" when nothing usable is left.
 std::string download_file_name(const std::string& suggested);
 
 // Creates, exclusively, the first free file among "name", "stem (1).ext", "stem (2).ext", … in
-// folder and returns its path; nothing that exists is ever reused. Empty when none could be made.
+// folder (numbered names cut to fit as well) and returns its path; nothing that exists is ever reused. Empty when none could be made.
 std::optional<std::filesystem::path> reserve_download_path(const std::filesystem::path& folder,
                                                            const std::string& name);
 

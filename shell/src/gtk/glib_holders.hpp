@@ -7,16 +7,9 @@
 
 #include <glib-object.h>
 
-namespace shell::gtk {
+#include "holders.hpp"
 
-// A deleter that calls Free, the library's release function for the type.
-template <auto Free>
-struct FreeWith {
-  template <typename T>
-  void operator()(T* p) const noexcept {
-    if (p) Free(p);
-  }
-};
+namespace shell::gtk {
 
 // One reference to a GObject (or a GObject-derived WebKit, GIO or libsecret object).
 template <typename T>
@@ -31,6 +24,13 @@ using StringPtr = std::unique_ptr<gchar, FreeWith<g_free>>;
 // Any other type released by its own function: Held<GBytes, g_bytes_unref>.
 template <typename T, auto Free>
 using Held = std::unique_ptr<T, FreeWith<Free>>;
+
+// A reference of the holder's own to an object that someone else owns (a signal's argument, a
+// borrowed pointer), taken with the type's ref function: hold_ref<webkit_..._ref, webkit_..._unref>(p).
+template <auto Ref, auto Free, typename T>
+Held<T, Free> hold_ref(T* p) {
+  return Held<T, Free>(p ? static_cast<T*>(Ref(p)) : nullptr);
+}
 
 // A GLib-allocated string copied out and freed; an empty string for null.
 inline std::string take_string(gchar* text) {

@@ -14,6 +14,7 @@
 #include <thread>
 #include <vector>
 
+#include "glib_holders.hpp"
 #include "shell/gtk.hpp"
 #include "shell/platform.hpp"
 
@@ -36,6 +37,8 @@ struct GtkHostWindow {
   std::optional<ButtonPress> last_press;
   bool has_focus = false;  // as last reported to the focus handler
   bool restoring = false;  // asked to restore; the window manager may not have said so yet
+  bool probe_pending = false;  // the page process has not answered the last probe yet
+  bool page_silent = false;  // as last reported to the responsiveness handler
 };
 
 class GtkPlatform final : public Platform {
@@ -51,11 +54,15 @@ class GtkPlatform final : public Platform {
   void set_window_focus_handler(std::function<void(WindowId, bool)> handler) override {
     focus_handler_ = std::move(handler);
   }
+  void set_page_responsiveness_handler(std::function<void(WindowId, bool)> handler) override {
+    responsiveness_handler_ = std::move(handler);
+  }
 
   void run(std::function<void()> ready) override;
   void quit() override;
   void post(std::function<void()> task) override;
   bool on_loop_thread() const override { return std::this_thread::get_id() == loop_thread_; }
+  void post_after(std::uint64_t delay_ms, std::function<void()> task) override;
 
   Result<WindowId> create_window(const HostWindowOptions& options) override;
   std::optional<WindowId> find_window(const std::string& label) override;
@@ -70,6 +77,8 @@ class GtkPlatform final : public Platform {
   Result<std::optional<MonitorInfo>> monitor_of_window(WindowId window) override;
   Result<std::optional<MonitorInfo>> primary_monitor() override;
   Result<void> deliver_event(WindowId window, const std::string& event, const std::string& payload_json) override;
+  Result<void> restart_page(WindowId window, const std::string& page) override;
+  void clear_site_cache(const std::string& origin) override;
 
   Result<void> notify(const std::string& title, const std::string& body) override;
   Result<void> open_url(const std::string& url) override;
@@ -106,6 +115,11 @@ class GtkPlatform final : public Platform {
   WebKitWebView* automation_web_view();
   void close_on_automation_request(WebKitWebView* webview, WindowId id);
 
+  // page_process.cpp
+  void watch_page_process(WebKitWebView* webview, WindowId id);
+  void on_page_responsiveness(WindowId id, bool responsive);
+  bool probe_page(WindowId id);  // false once the window is gone
+
   // webview.cpp
   WebKitWebView* create_webview(GtkHostWindow& window);
   void on_script_message(GtkHostWindow& window, JSCValue* value, WebKitScriptMessageReply* reply);
@@ -119,7 +133,8 @@ class GtkPlatform final : public Platform {
   MessageHandler message_handler_;
   std::vector<std::string> page_scripts_;
   std::function<void(WindowId, bool)> focus_handler_;
-  WebKitWebContext* context_ = nullptr;
+  std::function<void(WindowId, bool)> responsiveness_handler_;
+  ObjectPtr<WebKitWebContext> context_;
   std::map<WindowId, std::unique_ptr<GtkHostWindow>> windows_;
   WindowId next_id_ = 1;
   bool running_ = false;

@@ -4,6 +4,7 @@
 #include "gtk_platform.hpp"
 
 #include <chrono>
+#include <vector>
 
 #include "bench_probe.hpp"
 #include "credential.hpp"
@@ -37,7 +38,7 @@ GtkPlatform::~GtkPlatform() {
       gtk_widget_destroy(GTK_WIDGET(window->window));
     }
   }
-  if (context_) g_object_unref(context_);
+  context_.reset();  // after the windows whose webviews use it
 }
 
 void GtkPlatform::set_app_identity(const std::string& identifier, const std::string& product_name) {
@@ -71,31 +72,38 @@ std::string GtkPlatform::page_address(const std::string& page) const {
 }
 
 WebKitWebContext* GtkPlatform::web_context() {
-  if (context_) return context_;
+  if (context_) return context_.get();
   // The application's data and cache folders are named after its identifier.
   std::string data = std::string(g_get_user_data_dir()) + "/" + identifier_;
   std::string cache = std::string(g_get_user_cache_dir()) + "/" + identifier_;
   ObjectPtr<WebKitWebsiteDataManager> data_manager(WEBKIT_WEBSITE_DATA_MANAGER(webkit_website_data_manager_new(
       "base-data-directory", data.c_str(), "base-cache-directory", cache.c_str(), nullptr)));
-  context_ = webkit_web_context_new_with_website_data_manager(data_manager.get());
-  if (options_.automation) connect_automation(context_);
+  context_.reset(webkit_web_context_new_with_website_data_manager(data_manager.get()));
+  WebKitWebContext* context = context_.get();
+  if (options_.automation) connect_automation(context);
 
   const char* scheme = identity_.scheme.c_str();
   webkit_web_context_register_uri_scheme(
-      context_, scheme,
+      context, scheme,
       [](WebKitURISchemeRequest* request, gpointer self) { static_cast<GtkPlatform*>(self)->on_scheme_request(request); },
       this, nullptr);
   // Secure and CORS-enabled, or module scripts, crypto.randomUUID and notifications fail; local, so
   // no remote page can load it.
-  WebKitSecurityManager* security = webkit_web_context_get_security_manager(context_);
+  WebKitSecurityManager* security = webkit_web_context_get_security_manager(context);
   webkit_security_manager_register_uri_scheme_as_secure(security, scheme);
   webkit_security_manager_register_uri_scheme_as_cors_enabled(security, scheme);
   webkit_security_manager_register_uri_scheme_as_local(security, scheme);
-  init_notification_permission(context_, asset_origin(identity_));
+  init_notification_permission(context, asset_origin(identity_));
+  if (!identity_.preferred_languages.empty()) {
+    std::vector<const char*> languages;
+    for (const auto& language : identity_.preferred_languages) languages.push_back(language.c_str());
+    languages.push_back(nullptr);
+    webkit_web_context_set_preferred_languages(context, languages.data());
+  }
   // Only blob addresses the program's own pages made are saved. A sandboxed frame's blobs carry an
   // opaque origin and a data address none, so service-written widgets cannot drop files.
-  connect_downloads(context_, [this](const std::string& uri) { return is_own_blob(uri); });
-  return context_;
+  connect_downloads(context, [this](const std::string& uri) { return is_own_blob(uri); });
+  return context;
 }
 
 GtkHostWindow* GtkPlatform::window_of(WebKitWebView* webview) {

@@ -32,24 +32,28 @@ void add_script(WebKitUserContentManager* content, const std::string& source, co
 // The reply to one page message; used and released on the loop thread only. The envelope travels
 // as the reply's message text: a value created for the reply would belong to a JavaScript context
 // that WebKit may already have dropped when a worker answers later.
+using ReplyPtr = Held<WebKitScriptMessageReply, webkit_script_message_reply_unref>;
+
 struct PendingReply {
-  explicit PendingReply(WebKitScriptMessageReply* r) : reply(webkit_script_message_reply_ref(r)) {}
+  explicit PendingReply(WebKitScriptMessageReply* r)
+      : reply(hold_ref<webkit_script_message_reply_ref, webkit_script_message_reply_unref>(r)) {}
   PendingReply(const PendingReply&) = delete;
   PendingReply& operator=(const PendingReply&) = delete;
-  WebKitScriptMessageReply* reply;
+  ReplyPtr reply;
   ~PendingReply() {
-    auto release = [](gpointer data) -> gboolean {
-      webkit_script_message_reply_unref(static_cast<WebKitScriptMessageReply*>(data));
-      return G_SOURCE_REMOVE;
-    };
     // The last holder may be a worker thread.
-    if (g_main_context_is_owner(g_main_context_default())) release(reply);
-    else g_idle_add(release, reply);
+    if (g_main_context_is_owner(g_main_context_default())) return;
+    g_idle_add(
+        [](gpointer data) -> gboolean {
+          ReplyPtr released(static_cast<WebKitScriptMessageReply*>(data));
+          return G_SOURCE_REMOVE;
+        },
+        reply.release());
   }
 };
 
 void send_reply(const std::shared_ptr<PendingReply>& pending, const std::string& envelope) {
-  webkit_script_message_reply_return_error_message(pending->reply, envelope.c_str());
+  webkit_script_message_reply_return_error_message(pending->reply.get(), envelope.c_str());
 }
 
 gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type, gpointer d) {
@@ -123,12 +127,12 @@ gboolean on_button_press(GtkWidget*, GdkEventButton* e, gpointer d) {
 }  // namespace
 
 WebKitWebView* GtkPlatform::create_webview(GtkHostWindow& window) {
-  WebKitUserContentManager* content = webkit_user_content_manager_new();
+  ObjectPtr<WebKitUserContentManager> created(webkit_user_content_manager_new());
+  WebKitUserContentManager* content = created.get();  // the webview holds it from here on
   window.content = content;
   auto* webview = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", web_context(),
                                                "user-content-manager", content, "is-controlled-by-automation",
                                                options_.automation ? TRUE : FALSE, nullptr));
-  g_object_unref(content);  // the webview holds it
 
   WebKitSettings* settings = webkit_web_view_get_settings(webview);
   webkit_settings_set_enable_developer_extras(settings, options_.developer_tools);
@@ -175,6 +179,7 @@ WebKitWebView* GtkPlatform::create_webview(GtkHostWindow& window) {
   g_signal_connect(webview, "web-process-terminated", G_CALLBACK(on_web_process_terminated), data);
   g_signal_connect(webview, "load-changed", G_CALLBACK(on_load_changed), data);
   g_signal_connect(webview, "button-press-event", G_CALLBACK(on_button_press), data);
+  watch_page_process(webview, window.id);
   connect_media_permission(*this, webview, window.id);
   if (options_.automation) close_on_automation_request(webview, window.id);
   g_signal_connect(webview, "create", G_CALLBACK(+[](WebKitWebView*, WebKitNavigationAction*, gpointer) -> GtkWidget* {

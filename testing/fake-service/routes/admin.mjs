@@ -23,7 +23,7 @@
 //
 // Seed `admin_failures` {customers|traces|audit|configs: status} to make a family fail.
 import { randomUUID } from 'node:crypto';
-import { rawResponse } from '../helpers.mjs';
+import { injectedFailure, rawResponse, validationError } from '../helpers.mjs';
 import { startKindJob, stepJobsOfKind } from './teaching.mjs';
 
 const TRACE_PAGE_SIZE = 20;
@@ -241,11 +241,9 @@ export function zipOf(files) {
   return Buffer.concat([...locals, ...centrals, end]);
 }
 
-const invalid = (field, msg) => ({ detail: [{ loc: ['body', field], msg, type: 'value_error' }] });
-
 function reasonProblem(body) {
   const reason = typeof body?.reason === 'string' ? body.reason.trim() : '';
-  if (reason.length < 3 || reason.length > 1000) return invalid('reason', 'Informe um motivo de 3 a 1000 caracteres.');
+  if (reason.length < 3 || reason.length > 1000) return validationError('reason', 'Informe um motivo de 3 a 1000 caracteres.');
   return null;
 }
 
@@ -288,8 +286,7 @@ export default function registerAdmin(router) {
   function route(method, path, capability, family, handler) {
     router[method](path, (ctx) => {
       if (!(ctx.user.capabilities ?? []).includes(capability)) return ctx.json(403, FORBIDDEN);
-      const failure = ctx.state.admin_failures?.[family];
-      if (Number.isInteger(failure)) return ctx.json(failure, { detail: 'O console está indisponível no momento.' });
+      if (injectedFailure(ctx, 'admin_failures', family, 'O console está indisponível no momento.')) return undefined;
       return handler(ctx, adminOf(ctx.state));
     });
   }
@@ -353,7 +350,7 @@ export default function registerAdmin(router) {
     const problem = reasonProblem(ctx.body);
     if (problem) return ctx.json(422, problem);
     const status = ctx.body?.status;
-    if (status !== 'active' && status !== 'suspended') return ctx.json(422, invalid('status', 'Status inválido.'));
+    if (status !== 'active' && status !== 'suspended') return ctx.json(422, validationError('status', 'Status inválido.'));
     customer.status = status;
     audit(ctx, admin, status === 'suspended' ? 'Conta suspensa' : 'Conta reativada', customer.user_id);
     return { ok: true, status };
@@ -381,7 +378,7 @@ export default function registerAdmin(router) {
     const problem = reasonProblem(ctx.body);
     if (problem) return ctx.json(422, problem);
     const typed = typeof ctx.body?.confirmation_email === 'string' ? ctx.body.confirmation_email.trim().toLowerCase() : '';
-    if (typed !== customer.email.toLowerCase()) return ctx.json(422, invalid('confirmation_email', 'O e-mail não confere com o da conta.'));
+    if (typed !== customer.email.toLowerCase()) return ctx.json(422, validationError('confirmation_email', 'O e-mail não confere com o da conta.'));
     customer.status = 'suspended';
     audit(ctx, admin, 'Remoção de conta solicitada', customer.user_id);
     return startKindJob(ctx.state, ctx.user.user_id, 'ACCOUNT_DELETE', { subject_id: customer.user_id });
@@ -458,7 +455,7 @@ export default function registerAdmin(router) {
     const problem = reasonProblem(ctx.body);
     if (problem) return ctx.json(422, problem);
     const model = typeof ctx.body?.model === 'string' ? ctx.body.model.trim() : '';
-    if (!model) return ctx.json(422, invalid('model', 'Informe o modelo.'));
+    if (!model) return ctx.json(422, validationError('model', 'Informe o modelo.'));
     const list = (admin.versions[config.name] ??= []);
     const version = list.reduce((max, v) => Math.max(max, v.version), 0) + 1;
     const draft = { model, instructions: String(ctx.body?.instructions ?? '') };

@@ -2,7 +2,8 @@
 // reasoning, tool calls with streamed arguments and results, text deltas, run end), written in
 // paced chunks cut at arbitrary bytes, so a client meets events split inside "data:" and inside
 // multi-byte characters. Replies are scripted from the user's text and the account's board and
-// profile; "?mestre=1" gives the guided focus-session reply. Threads are kept by `threadId`.
+// profile; the board's "Finalizar sprint" request ends the sprint for real; "?mestre=1" gives the
+// guided focus-session reply. Threads are kept by `threadId`.
 //
 // Seeds under `chat` (POST /__control/seed {"chat": {...}}):
 //   http: {status, body}        the run is refused with that status and JSON body
@@ -22,7 +23,8 @@
 // d2lSessionVal is taken as valid; the value itself is never kept.
 import { spawn } from 'node:child_process';
 import { rawResponse } from '../helpers.mjs';
-import { resolveTime } from './game.mjs';
+import { withRealSizes } from '../speech.mjs';
+import { boardOf, finalizeSprint, overdueCards } from './board.mjs';
 
 export const QUICK_PROMPT_TITLES = {
   status: 'Status do dia',
@@ -128,7 +130,7 @@ function bar(label, value, max) {
 }
 
 function columnsOf(state, userId) {
-  return state.boards?.[userId]?.columns ?? [];
+  return boardOf(state, userId)?.columns ?? [];
 }
 
 function cardsIn(state, userId, listName) {
@@ -150,9 +152,47 @@ function firstName(user) {
   return String(user?.name ?? '').split(' ')[0] || 'você';
 }
 
+// The board's "Finalizar sprint" request: the sprint really ends (board.mjs), and the reply tells
+// what moved.
+function finalizeSprintReply(app, user, state) {
+  const finished = finalizeSprint(app, state, user.user_id);
+  if (!finished) {
+    return {
+      reasoning: 'Pedido de finalizar a sprint: vou conferir a lista Done antes de mexer no board.',
+      tools: [{ name: 'finalize_sprint', args: { move_done_to_history: true }, result: { finalized: false, cards: 0, reason: 'Done está vazia.' } }],
+      text: 'Não há tarefas em **Done**, então a sprint continua aberta. Conclua uma tarefa e peça de novo.',
+    };
+  }
+  const plural = finished.cards === 1 ? 'tarefa' : 'tarefas';
+  return {
+    reasoning: 'Pedido de finalizar a sprint: vou mover as tarefas de Done para o histórico e fechar a sprint.',
+    tools: [
+      {
+        name: 'finalize_sprint',
+        args: { move_done_to_history: true },
+        result: {
+          finalized: true,
+          sprint: finished.sprint,
+          cards: finished.cards,
+          points: finished.points,
+          moved: finished.titles,
+          sprints_finalized: finished.sprints_finalized,
+        },
+      },
+    ],
+    text: [
+      `🏁 **${finished.sprint} finalizada.** ${finished.cards} ${plural} (${finished.points} pts) saíram de Done para o histórico da sprint:`,
+      ...finished.titles.map((title) => `- ${title}`),
+      '',
+      `Esta foi a sua sprint finalizada número ${finished.sprints_finalized}. A lista Done está livre para a próxima.`,
+    ].join('\n'),
+  };
+}
+
 // What the agent would do for each quick prompt, from the account's own records.
-function scriptedReply(text, user, state) {
+function scriptedReply(text, user, state, app) {
   const key = text.trim().toLowerCase();
+  if (key.startsWith('finalizar sprint')) return finalizeSprintReply(app, user, state);
   const uid = user.user_id;
   const profile = state.game?.profiles?.[uid];
   const doing = cardsIn(state, uid, 'Doing');
@@ -200,11 +240,7 @@ function scriptedReply(text, user, state) {
 
   if (key === 'cards atrasados') {
     const now = Date.now();
-    // Fixtures write due dates relative to now ("@-30m").
-    const dueOf = (c) => (typeof c.due === 'string' && c.due.startsWith('@') ? resolveTime(c.due) : c.due);
-    const overdue = [...doing, ...todo]
-      .map((c) => ({ ...c, due: dueOf(c) }))
-      .filter((c) => c.due && !c.due_complete && Date.parse(c.due) < now);
+    const overdue = overdueCards(state, uid, now);
     const lines =
       overdue.length > 0
         ? [
@@ -348,24 +384,13 @@ function suggestTitle(userText) {
   return title ? title[0].toUpperCase() + title.slice(1) : 'Conversa';
 }
 
-// espeak-ng writes a WAV whose size fields say "unknown" when it writes to a pipe; browsers play
-// it more reliably with the real sizes.
-function fixWavSizes(wav) {
-  if (wav.length < 44 || wav.toString('ascii', 0, 4) !== 'RIFF') return wav;
-  const fixed = Buffer.from(wav);
-  fixed.writeUInt32LE(fixed.length - 8, 4);
-  const data = fixed.indexOf('data', 12, 'ascii');
-  if (data > 0) fixed.writeUInt32LE(fixed.length - data - 8, data + 4);
-  return fixed;
-}
-
 export function speak(text) {
   return new Promise((resolve, reject) => {
     const child = spawn('espeak-ng', ['-v', 'pt-br', '-s', '170', '--stdout'], { stdio: ['pipe', 'pipe', 'ignore'] });
     const chunks = [];
     child.stdout.on('data', (c) => chunks.push(c));
     child.on('error', reject);
-    child.on('close', (code) => (code === 0 ? resolve(fixWavSizes(Buffer.concat(chunks))) : reject(new Error(`espeak-ng saiu com ${code}`))));
+    child.on('close', (code) => (code === 0 ? resolve(withRealSizes(Buffer.concat(chunks))) : reject(new Error(`espeak-ng saiu com ${code}`))));
     child.stdin.end(text);
   });
 }
@@ -422,7 +447,7 @@ export default function registerAssistant(router, app) {
       ];
     } else {
       const guided = ctx.query.get('mestre') === '1';
-      const reply = (guided ? guidedReply(userText) : scriptedReply(userText, ctx.user, ctx.state)) ?? freeReply(userText, history.length);
+      const reply = (guided ? guidedReply(userText) : scriptedReply(userText, ctx.user, ctx.state, app)) ?? freeReply(userText, history.length);
       replyText = reply.text;
       events = runEvents(reply, { threadId, runId }, seed);
       if (seeds.unterminated) events.push({ type: 'TEXT_MESSAGE_CONTENT', messageId: `msg-${runId}`, delta: ' [trecho sem fim]' });

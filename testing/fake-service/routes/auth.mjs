@@ -1,6 +1,7 @@
 // Sign-in, sign-up, the public configuration and the signed-in user. Errors have the real
 // service's shape: {detail: text} or, for a malformed body, {detail: [{loc, msg, type}]}.
-import { issueLogin } from '../helpers.mjs';
+import { issueLogin, validationError } from '../helpers.mjs';
+import { newAccountBoard } from './board.mjs';
 
 const MIN_PASSWORD = 6;
 
@@ -47,9 +48,7 @@ export default function registerAuth(router, app) {
       if (problems.length) return ctx.json(422, { detail: problems });
       const email = ctx.body.email.trim().toLowerCase();
       if (ctx.body.password.length < MIN_PASSWORD) {
-        return ctx.json(422, {
-          detail: [{ loc: ['body', 'password'], msg: `A senha precisa ter ao menos ${MIN_PASSWORD} caracteres.`, type: 'too_short' }],
-        });
+        return ctx.json(422, validationError('password', `A senha precisa ter ao menos ${MIN_PASSWORD} caracteres.`, 'too_short'));
       }
       if (ctx.state.users.some((u) => u.email.toLowerCase() === email)) {
         return ctx.json(409, { detail: 'Este e-mail já está cadastrado.' });
@@ -62,6 +61,9 @@ export default function registerAuth(router, app) {
         capabilities: [],
       };
       ctx.state.users.push(user);
+      // A new account starts with the board's three lists, so its first card has somewhere to go.
+      ctx.state.boards ??= {};
+      ctx.state.boards[user.user_id] = newAccountBoard();
       return issueLogin(app, user);
     },
     { public: true },

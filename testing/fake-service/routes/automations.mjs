@@ -9,7 +9,8 @@
 //
 // Every change announces SHADOW or MISSION stream events, as the service does. An automation with
 // a running mission (returned or not) cannot be sent again until it is collected.
-import { resolveTime } from './game.mjs';
+import { userList, validationError } from '../helpers.mjs';
+import { resolveTime } from '../times.mjs';
 
 export const MISSION_TYPES = {
   RESOURCE_GATHER: { label: 'Coleta', rewards: (d) => ({ gold: 3 + 2 * d, shadow_xp: 5, item_chance: 0.25 }) },
@@ -24,15 +25,9 @@ const RANKS = ['E', 'D', 'C', 'B', 'A', 'S'];
 const MAX_LOYALTY = 10;
 const MAX_HOURS = 72;
 
-const forbidden = { detail: 'Acesso negado a registros de outra conta.' };
 const notFound = { detail: 'Automação não encontrada.' };
 
-function family(state, name, userId) {
-  state.game ??= {};
-  state.game[name] ??= {};
-  state.game[name][userId] ??= [];
-  return state.game[name][userId];
-}
+const family = (state, name, userId) => userList((state.game ??= {}), name, userId);
 
 const shadowsOf = (state, userId) => family(state, 'shadows', userId);
 const missionsOf = (state, userId) => family(state, 'missions', userId);
@@ -87,18 +82,14 @@ function succeeds(mission) {
 
 let missionCounter = 0;
 
-function invalid(field, msg) {
-  return { detail: [{ loc: ['body', field], msg, type: 'value_error' }] };
-}
-
 // Checks one deploy request; answers {mission} or {status, error}.
 function deployOne(state, userId, entry, now) {
   const shadow = shadowsOf(state, userId).find((s) => String(s.id) === String(entry?.shadow_id));
   if (!shadow) return { status: 404, error: notFound };
   const type = entry.mission_type ?? 'RESOURCE_GATHER';
-  if (!MISSION_TYPES[type]) return { status: 422, error: invalid('mission_type', 'Tipo de missão desconhecido.') };
+  if (!MISSION_TYPES[type]) return { status: 422, error: validationError('mission_type', 'Tipo de missão desconhecido.') };
   const hours = Number(entry.duration_hours ?? 4);
-  if (!Number.isFinite(hours) || hours <= 0 || hours > MAX_HOURS) return { status: 422, error: invalid('duration_hours', 'A duração deve ser de 1 a 72 horas.') };
+  if (!Number.isFinite(hours) || hours <= 0 || hours > MAX_HOURS) return { status: 422, error: validationError('duration_hours', 'A duração deve ser de 1 a 72 horas.') };
   const missions = missionsOf(state, userId);
   if (stateOf(shadow, missions, now) !== 'IDLE') return { status: 409, error: { detail: `${shadow.name} já está em missão.` } };
   missionCounter += 1;
@@ -131,7 +122,6 @@ export default function registerAutomations(router, app) {
 
   router.post('/game/shadows/:uid/invoke-all', (ctx) => {
     const userId = ctx.user.user_id;
-    if (ctx.params.uid !== userId) return ctx.json(403, forbidden);
     const filter = ctx.query.get('status_filter') ?? 'IDLE';
     const now = Date.now();
     const missions = missionsOf(ctx.state, userId);
@@ -145,12 +135,11 @@ export default function registerAutomations(router, app) {
     });
     if (chosen.length > 0) event(userId, 'SHADOW', 'BULK_INVOKED', { invoked: chosen.length });
     return { invoked: chosen.length, loyalty_gained: loyalty, shadows };
-  });
+  }, { owner: 'uid' });
 
   router.post('/game/missions/deploy-bulk/:uid', (ctx) => {
     const userId = ctx.user.user_id;
-    if (ctx.params.uid !== userId) return ctx.json(403, forbidden);
-    if (!Array.isArray(ctx.body)) return ctx.json(422, invalid('body', 'Envie uma lista de missões.'));
+    if (!Array.isArray(ctx.body)) return ctx.json(422, validationError('body', 'Envie uma lista de missões.'));
     const now = Date.now();
     const deployed = [];
     const failed = [];
@@ -164,7 +153,7 @@ export default function registerAutomations(router, app) {
       }
     }
     return { deployed, failed };
-  });
+  }, { owner: 'uid' });
 
   router.post('/game/missions/resolve', (ctx) => {
     const userId = ctx.user.user_id;

@@ -15,12 +15,19 @@
 //   POST /board/cards/bulk               {card_ids, and one of move_to | add_label | remove_label |
 //                                        due | clear_due | archive} → {done, failed}
 //
+// A new account gets the three lists, empty (newAccountBoard, at sign-up). The assistant's run ends a
+// sprint through finalizeSprint: the "Done" cards go to state.board_sprints[userId] (the progress
+// summary's sprint velocity) and board_archive, and the stats count one more finished sprint. The
+// stats also count each card's first arrival in "Done" and the minutes of sealed focus sessions.
+//
 // Due dates may be written relative to now ("@-30m", "@+20h", "@+2d", as in routes/game.mjs); they
 // become fixed instants when the state is loaded, reset or first read after a seed, so the demo
 // board keeps its overdue, urgent and coming cards whenever it runs. Tests make one operation fail
 // with `board_failures` {board, labels, stats, move, update, add_label, remove_label, archive,
 // create, bulk}: POST /__control/seed {"board_failures": {"move": 503}}.
-import { freshProfile, resolveTime } from './game.mjs';
+import { injectedFailure, validationError } from '../helpers.mjs';
+import { dayMonthYear, resolveTime } from '../times.mjs';
+import { freshProfile } from './game.mjs';
 
 export const MOVE_SOURCES = ['drag_drop', 'keyboard', 'manual'];
 const DIFFICULTY_SCALE = [1, 2, 3, 5, 8, 13, 21];
@@ -115,10 +122,6 @@ export function moveFoundCard(board, found, list, top = false) {
   return card;
 }
 
-function invalid(field, msg, type = 'value_error') {
-  return { detail: [{ loc: ['body', field], msg, type }] };
-}
-
 // Every label of the board: the stored list, then any label a card carries that it lacks.
 function labelsOf(state, userId) {
   const labels = [...(state.board_labels?.[userId] ?? [])];
@@ -158,6 +161,91 @@ function archiveFound(state, userId, found) {
   (state.board_archive[userId] ??= []).push({ ...found.card, archived_at: new Date().toISOString() });
 }
 
+/**
+ * Counts a card's first arrival in "Done" in the board's totals (a card taken out and back again
+ * counts once). The ids counted are kept in state.board_completed[userId].
+ */
+export function countCompletion(state, userId, card) {
+  if (card?.list !== 'Done') return;
+  state.board_completed ??= {};
+  const counted = (state.board_completed[userId] ??= []);
+  if (counted.includes(String(card.id))) return;
+  counted.push(String(card.id));
+  state.board_stats ??= {};
+  const stats = (state.board_stats[userId] ??= { ...EMPTY_STATS });
+  stats.cards_completed_total = (Number(stats.cards_completed_total) || 0) + 1;
+  stats.cards_completed_week = (Number(stats.cards_completed_week) || 0) + 1;
+}
+
+/** Adds a sealed focus session's minutes to the board's totals. */
+export function countFocusMinutes(state, userId, minutes) {
+  state.board_stats ??= {};
+  const stats = (state.board_stats[userId] ??= { ...EMPTY_STATS });
+  stats.hunt_minutes_total = (Number(stats.hunt_minutes_total) || 0) + minutes;
+}
+
+/** The board the service gives a new account: its three lists, empty. */
+export function newAccountBoard() {
+  return {
+    columns: [
+      { id: 'todo', name: 'To Do', cards: [] },
+      { id: 'doing', name: 'Doing', cards: [] },
+      { id: 'done', name: 'Done', cards: [] },
+    ],
+    can_finalize_sprint: true,
+  };
+}
+
+/** The open cards whose due instant has passed (what the board page counts as overdue). */
+export function overdueCards(state, userId, now = Date.now()) {
+  const cards = [];
+  for (const column of boardOf(state, userId)?.columns ?? []) {
+    if (column.name === 'Done') continue;
+    for (const card of column.cards ?? []) {
+      const at = typeof card.due === 'string' ? Date.parse(card.due) : NaN;
+      if (!card.due_complete && Number.isFinite(at) && at < now) cards.push({ ...card, list: column.name });
+    }
+  }
+  return cards;
+}
+
+/** The finished sprints, oldest first: {sprint, points, cards, finished_at, card_ids}. */
+export function sprintsOf(state, userId) {
+  return state.board_sprints?.[userId] ?? [];
+}
+
+const sprintName = (at) => `Sprint ${dayMonthYear(at)}`;
+
+/**
+ * Ends the sprint: every card of "Done" leaves the board for the sprint's record, the count of
+ * finished sprints rises, and SPRINT and CARD events go out. Null when "Done" is empty.
+ */
+export function finalizeSprint(app, state, userId, now = Date.now()) {
+  const done = boardOf(state, userId)?.columns?.find((column) => column.name === 'Done');
+  const cards = done?.cards ?? [];
+  if (cards.length === 0) return null;
+  done.cards = [];
+  const sprint = {
+    sprint: sprintName(now),
+    points: cards.reduce((sum, card) => sum + (Number(card.difficulty) || 0), 0),
+    cards: cards.length,
+    finished_at: new Date(now).toISOString(),
+    card_ids: cards.map((card) => String(card.id)),
+  };
+  state.board_sprints ??= {};
+  (state.board_sprints[userId] ??= []).push(sprint);
+  state.board_archive ??= {};
+  (state.board_archive[userId] ??= []).push(...cards.map((card) => ({ ...card, archived_at: sprint.finished_at, sprint: sprint.sprint })));
+  state.board_stats ??= {};
+  const stats = (state.board_stats[userId] ??= { ...EMPTY_STATS });
+  stats.sprints_finalized = (Number(stats.sprints_finalized) || 0) + 1;
+  app.pushEvent(userId, { event_type: 'SPRINT', event: 'FINALIZED', metadata: { sprint: sprint.sprint, cards: sprint.cards, points: sprint.points } });
+  for (const card of cards) {
+    app.pushEvent(userId, { event_type: 'CARD', event: 'ARCHIVED', metadata: { card_id: String(card.id), sprint: sprint.sprint } });
+  }
+  return { ...sprint, titles: cards.map((card) => card.title), sprints_finalized: stats.sprints_finalized };
+}
+
 const EMPTY_STATS = { sprints_finalized: 0, cards_completed_total: 0, cards_completed_week: 0, hunt_minutes_total: 0, streak_days: 0 };
 
 export default function registerBoard(router, app) {
@@ -165,12 +253,7 @@ export default function registerBoard(router, app) {
   app.onReset(resolveAll);
 
   // A seeded failure answers before the operation runs.
-  function failing(ctx, operation) {
-    const status = ctx.state.board_failures?.[operation];
-    if (!Number.isInteger(status)) return false;
-    ctx.json(status, { detail: 'Serviço do board indisponível no momento.' });
-    return true;
-  }
+  const failing = (ctx, operation) => injectedFailure(ctx, 'board_failures', operation, 'Serviço do board indisponível no momento.');
 
   router.get('/board', (ctx) => {
     if (failing(ctx, 'board')) return undefined;
@@ -190,17 +273,18 @@ export default function registerBoard(router, app) {
   router.post('/board/cards/:cardId/move', (ctx) => {
     if (failing(ctx, 'move')) return undefined;
     const list = ctx.body?.list;
-    if (typeof list !== 'string' || list === '') return ctx.json(422, invalid('list', 'Campo obrigatório: list', 'missing'));
+    if (typeof list !== 'string' || list === '') return ctx.json(422, validationError('list', 'Campo obrigatório: list', 'missing'));
     const source = ctx.body.source;
     if (source !== undefined && !MOVE_SOURCES.includes(source)) {
-      return ctx.json(422, invalid('source', 'A origem deve ser drag_drop, keyboard ou manual.'));
+      return ctx.json(422, validationError('source', 'A origem deve ser drag_drop, keyboard ou manual.'));
     }
-    if (ctx.body.pos !== undefined && ctx.body.pos !== 'top') return ctx.json(422, invalid('pos', 'A posição deve ser top.'));
+    if (ctx.body.pos !== undefined && ctx.body.pos !== 'top') return ctx.json(422, validationError('pos', 'A posição deve ser top.'));
     const board = boardOf(ctx.state, ctx.user.user_id);
     const found = findCard(board, ctx.params.cardId);
     if (!found) return ctx.json(404, { detail: 'Tarefa não encontrada.' });
     if (!board.columns.some((column) => column.name === list)) return ctx.json(404, { detail: 'Lista não encontrada.' });
     const card = moveFoundCard(board, found, list, ctx.body.pos === 'top');
+    countCompletion(ctx.state, ctx.user.user_id, card);
     app.pushEvent(ctx.user.user_id, { event_type: 'CARD', event: 'MOVED', metadata: { card_id: String(card.id), list } });
     return card;
   });
@@ -208,8 +292,8 @@ export default function registerBoard(router, app) {
   router.post('/board/cards', (ctx) => {
     if (failing(ctx, 'create')) return undefined;
     const { title, difficulty, list } = ctx.body ?? {};
-    if (typeof title !== 'string' || title.trim() === '') return ctx.json(422, invalid('title', 'O título não pode ficar vazio.', 'missing'));
-    if (!DIFFICULTY_SCALE.includes(difficulty)) return ctx.json(422, invalid('difficulty', 'A dificuldade deve ser 1, 2, 3, 5, 8, 13 ou 21.'));
+    if (typeof title !== 'string' || title.trim() === '') return ctx.json(422, validationError('title', 'O título não pode ficar vazio.', 'missing'));
+    if (!DIFFICULTY_SCALE.includes(difficulty)) return ctx.json(422, validationError('difficulty', 'A dificuldade deve ser 1, 2, 3, 5, 8, 13 ou 21.'));
     const userId = ctx.user.user_id;
     const board = boardOf(ctx.state, userId);
     const column = board?.columns?.find((c) => c.name === list);
@@ -234,7 +318,7 @@ export default function registerBoard(router, app) {
     const body = ctx.body ?? {};
     const ids = body.card_ids;
     if (!Array.isArray(ids) || ids.length === 0 || !ids.every((id) => typeof id === 'string')) {
-      return ctx.json(422, invalid('card_ids', 'Envie ao menos uma tarefa em card_ids.'));
+      return ctx.json(422, validationError('card_ids', 'Envie ao menos uma tarefa em card_ids.'));
     }
     const unknown = Object.keys(body).filter((key) => key !== 'card_ids' && !BULK_ACTIONS.includes(key));
     const actions = Object.keys(body).filter((key) => BULK_ACTIONS.includes(key));
@@ -244,10 +328,10 @@ export default function registerBoard(router, app) {
     const userId = ctx.user.user_id;
     const board = boardOf(ctx.state, userId);
     const textual = ['move_to', 'add_label', 'remove_label'].includes(action);
-    if (textual && (typeof value !== 'string' || value.trim() === '')) return ctx.json(422, invalid(action, 'O valor não pode ficar vazio.'));
+    if (textual && (typeof value !== 'string' || value.trim() === '')) return ctx.json(422, validationError(action, 'O valor não pode ficar vazio.'));
     if (action === 'move_to' && !board?.columns?.some((c) => c.name === value)) return ctx.json(404, { detail: 'Lista não encontrada.' });
-    if (action === 'due' && (typeof value !== 'string' || !isCalendarDate(value))) return ctx.json(422, invalid('due', 'Data inválida: use AAAA-MM-DD.'));
-    if ((action === 'clear_due' || action === 'archive') && value !== true) return ctx.json(422, invalid(action, `${action} deve ser true.`));
+    if (action === 'due' && (typeof value !== 'string' || !isCalendarDate(value))) return ctx.json(422, validationError('due', 'Data inválida: use AAAA-MM-DD.'));
+    if ((action === 'clear_due' || action === 'archive') && value !== true) return ctx.json(422, validationError(action, `${action} deve ser true.`));
     const done = [];
     const failed = [];
     for (const id of ids) {
@@ -256,7 +340,7 @@ export default function registerBoard(router, app) {
         failed.push(id);
         continue;
       }
-      if (action === 'move_to') moveFoundCard(board, found, value);
+      if (action === 'move_to') countCompletion(ctx.state, userId, moveFoundCard(board, found, value));
       else if (action === 'add_label') attachLabel(app, ctx.state, userId, found.card, value);
       else if (action === 'remove_label') found.card.labels = (found.card.labels ?? []).filter((l) => !sameName(l.name, value));
       else if (action === 'due') found.card.due = `${value}T23:59:00-03:00`;
@@ -289,7 +373,7 @@ export default function registerBoard(router, app) {
   router.post('/board/cards/:cardId/labels', (ctx) => {
     if (failing(ctx, 'add_label')) return undefined;
     const name = ctx.body?.name;
-    if (typeof name !== 'string' || name.trim() === '') return ctx.json(422, invalid('name', 'O nome da etiqueta não pode ficar vazio.', 'missing'));
+    if (typeof name !== 'string' || name.trim() === '') return ctx.json(422, validationError('name', 'O nome da etiqueta não pode ficar vazio.', 'missing'));
     const found = pathCard(ctx);
     if (!found) return undefined;
     return { label_id: attachLabel(app, ctx.state, ctx.user.user_id, found.card, name).id };

@@ -9,66 +9,22 @@
 //   GET  /game/exp/:uid[?limit=15]     the points history, newest first
 //   POST /sync[?force=true]            answers what a board synchronisation would
 //
-// Times in the records may be written relative to the moment they are stored, so the demo day stays
-// believable whenever it is run: "@+90m", "@-3h", "@+2d" (from now), "@today 09:12" (local
-// time today) and "@date-18d" (a local calendar date, YYYY-MM-DD). They become dates once, when
-// the state is seeded (records seeded later through the control API: at their first read), and
-// stay as stored from then on, as a real service's times do: a mission comes due while the page
-// watches, instead of moving on with every read. Tests make one family fail
+// Times in the records may be written relative to the moment they are stored ("@+90m", "@today
+// 09:12", "@date-18d": times.mjs). They become dates once, when the state is seeded (records seeded
+// later through the control API: at their first read), and stay as stored from then on, as a real
+// service's times do: a mission comes due while the page watches, instead of moving on with every
+// read. Tests make one family fail
 // with the top-level state key `game_failures`, keyed by family (profiles, penalties, daily, skills, shadows, missions, quests, recurring, exp_log, sync):
 // POST /__control/seed {"game_failures": {"profiles": 503}}.
 
-const RELATIVE = /^@([+-])(\d+)([mhd])$/;
-const TODAY_AT = /^@today (\d{1,2}):(\d{2})$/;
-const DATE_FROM_TODAY = /^@date([+-])(\d+)d$/;
-const UNIT_MS = { m: 60_000, h: 3_600_000, d: 86_400_000 };
+import { injectedFailure, validationError } from '../helpers.mjs';
+import { settleTimes } from '../times.mjs';
+
+// Older callers read the grammar from here.
+export { resolveTime } from '../times.mjs';
+
 const DATE = /^\d{4}-\d{2}-\d{2}$/;
-
-export function resolveTime(text, now = Date.now()) {
-  const relative = RELATIVE.exec(text);
-  if (relative) {
-    const [, sign, amount, unit] = relative;
-    return new Date(now + (sign === '-' ? -1 : 1) * Number(amount) * UNIT_MS[unit]).toISOString();
-  }
-  const date = DATE_FROM_TODAY.exec(text);
-  if (date) return localDate(now + (date[1] === '-' ? -1 : 1) * Number(date[2]) * UNIT_MS.d);
-  const today = TODAY_AT.exec(text);
-  if (today) {
-    const at = new Date(now);
-    at.setHours(Number(today[1]), Number(today[2]), 0, 0);
-    return at.toISOString();
-  }
-  return text;
-}
-
-/** The local calendar date of a time as YYYY-MM-DD. */
-export function localDate(at) {
-  const d = new Date(at);
-  const pad = (n) => String(n).padStart(2, '0');
-  return `${d.getFullYear()}-${pad(d.getMonth() + 1)}-${pad(d.getDate())}`;
-}
-
-// Resolves every relative time text inside a record, leaving the stored record unchanged.
-export function resolveTimes(value, now = Date.now()) {
-  if (typeof value === 'string') return value.startsWith('@') ? resolveTime(value, now) : value;
-  if (Array.isArray(value)) return value.map((item) => resolveTimes(item, now));
-  if (value && typeof value === 'object') {
-    return Object.fromEntries(Object.entries(value).map(([key, item]) => [key, resolveTimes(item, now)]));
-  }
-  return value;
-}
-
-// Resolves the relative time texts of a record in place, so that later reads answer the same dates.
-export function settleTimes(value, now = Date.now()) {
-  if (!value || typeof value !== 'object') return value;
-  for (const key of Object.keys(value)) {
-    const item = value[key];
-    if (typeof item === 'string') {
-      if (item.startsWith('@')) value[key] = resolveTime(item, now);
-    } else settleTimes(item, now);
-  }
-  return value;
-}
+const UNAVAILABLE = 'Serviço de jogo indisponível no momento.';
 
 export function freshProfile() {
   return {
@@ -102,8 +58,6 @@ function recordsOf(state, family, userId) {
   return game(state)[family]?.[userId];
 }
 
-const forbidden = { detail: 'Acesso negado a registros de outra conta.' };
-
 export default function registerGame(router, app) {
   const seeded = (state) => settleTimes(state.game);
   seeded(app.state);
@@ -112,11 +66,9 @@ export default function registerGame(router, app) {
   // Every game read names the account in its path; another account's records are refused.
   function read(path, family, answer) {
     router.get(path, (ctx) => {
-      if (ctx.params.uid !== ctx.user.user_id) return ctx.json(403, forbidden);
-      const failure = ctx.state.game_failures?.[family];
-      if (Number.isInteger(failure)) return ctx.json(failure, { detail: 'Serviço de jogo indisponível no momento.' });
+      if (injectedFailure(ctx, 'game_failures', family, UNAVAILABLE)) return undefined;
       return answer(ctx, settleTimes(recordsOf(ctx.state, family, ctx.user.user_id)));
-    });
+    }, { owner: 'uid' });
   }
 
   const list = (records) => (Array.isArray(records) ? records : []);
@@ -138,21 +90,17 @@ export default function registerGame(router, app) {
   });
 
   router.get('/game/daily/:uid/:date', (ctx) => {
-    if (ctx.params.uid !== ctx.user.user_id) return ctx.json(403, forbidden);
     const { date } = ctx.params;
-    if (!DATE.test(date)) return ctx.json(422, { detail: [{ loc: ['path', 'date'], msg: 'data inválida', type: 'value_error' }] });
-    if (Number.isInteger(ctx.state.game_failures?.daily)) {
-      return ctx.json(ctx.state.game_failures.daily, { detail: 'Serviço de jogo indisponível no momento.' });
-    }
+    if (!DATE.test(date)) return ctx.json(422, validationError(['path', 'date'], 'data inválida'));
+    if (injectedFailure(ctx, 'game_failures', 'daily', UNAVAILABLE)) return undefined;
     // A date with its own record answers it; any other day is the account's ordinary day.
     const days = recordsOf(ctx.state, 'daily', ctx.user.user_id) ?? {};
     const record = days[date] ?? days.default ?? { target_met: false, cards_completed: 0 };
     return { date, ...record };
-  });
+  }, { owner: 'uid' });
 
   router.post('/sync', (ctx) => {
-    const failure = ctx.state.game_failures?.sync;
-    if (Number.isInteger(failure)) return ctx.json(failure, { detail: 'Sincronização indisponível no momento.' });
+    if (injectedFailure(ctx, 'game_failures', 'sync', 'Sincronização indisponível no momento.')) return undefined;
     return { status: 'ok', forced: ctx.query.get('force') === 'true', synced_at: new Date().toISOString(), cards_updated: 0 };
   });
 }

@@ -1,14 +1,19 @@
 // Focus sessions over the user's board (state.boards[userId], kept by routes/board.mjs, which also
 // answers the card move that follows a sealed session): the cards offered for a session, start,
 // complete and abort. state.hunts keeps what happened, so a test can walk the whole road and then
-// look: `active[userId]` is the running session, `history` every completed or aborted one.
+// look: `active[userId]` is the running session, `history` every completed or aborted one. A sealed
+// session adds its minutes to the board's focus total and earns a point a minute (profile and
+// points log), so the board's and the progress page's figures move with it.
 //
 //   GET  /game/pomodoro/active-cards      → {to_do, doing} of HuntCards
 //   POST /game/pomodoro/start             {card_id, planned_minutes}
 //   POST /game/pomodoro/complete          {card_id, logged_minutes, move_to_done}
 //   POST /game/pomodoro/abort             {card_id, card_name, planned_minutes, elapsed_minutes}
 
-import { boardOf, findCard, moveFoundCard } from './board.mjs';
+import { randomUUID } from 'node:crypto';
+import { validationError } from '../helpers.mjs';
+import { boardOf, countCompletion, countFocusMinutes, findCard, moveFoundCard } from './board.mjs';
+import { freshProfile } from './game.mjs';
 
 const DURATIONS = [5, 10, 15, 20];
 const MAX_LOGGED_MINUTES = 240;
@@ -41,13 +46,28 @@ function huntCard(card, column) {
   };
 }
 
-function invalid(field, msg, type = 'value_error') {
-  return { detail: [{ loc: ['body', field], msg, type }] };
-}
-
 function cardIdOf(body) {
   const id = body?.card_id;
   return typeof id === 'string' && id !== '' ? id : typeof id === 'number' ? String(id) : null;
+}
+
+// A sealed session earns a point a minute: on the profile and in the points log, as the demo's
+// earlier sessions were.
+function awardFocus(state, userId, minutes) {
+  if (minutes <= 0) return;
+  state.game ??= {};
+  state.game.profiles ??= {};
+  const profile = (state.game.profiles[userId] ??= freshProfile());
+  profile.exp = (Number(profile.exp) || 0) + minutes;
+  state.game.exp_log ??= {};
+  (state.game.exp_log[userId] ??= []).unshift({
+    id: `xp-${randomUUID().slice(0, 8)}`,
+    amount: minutes,
+    created_at: new Date().toISOString(),
+    source: 'POMODORO',
+    source_detail: `Sessão de foco de ${minutes}min`,
+    attributes_affected: {},
+  });
 }
 
 function pomodoroEvent(app, userId, event, metadata) {
@@ -67,10 +87,10 @@ export default function registerHunts(router, app) {
 
   router.post('/game/pomodoro/start', (ctx) => {
     const cardId = cardIdOf(ctx.body);
-    if (cardId === null) return ctx.json(422, invalid('card_id', 'Campo obrigatório: card_id', 'missing'));
+    if (cardId === null) return ctx.json(422, validationError('card_id', 'Campo obrigatório: card_id', 'missing'));
     const minutes = ctx.body.planned_minutes;
     if (!DURATIONS.includes(minutes)) {
-      return ctx.json(422, invalid('planned_minutes', 'A duração deve ser 5, 10, 15 ou 20 minutos.'));
+      return ctx.json(422, validationError('planned_minutes', 'A duração deve ser 5, 10, 15 ou 20 minutos.'));
     }
     const found = findCard(boardOf(ctx.state, ctx.user.user_id), cardId);
     if (!found || !OFFERED_LISTS[found.column.name]) return ctx.json(404, { detail: 'Tarefa não encontrada.' });
@@ -83,16 +103,18 @@ export default function registerHunts(router, app) {
 
   router.post('/game/pomodoro/complete', (ctx) => {
     const cardId = cardIdOf(ctx.body);
-    if (cardId === null) return ctx.json(422, invalid('card_id', 'Campo obrigatório: card_id', 'missing'));
+    if (cardId === null) return ctx.json(422, validationError('card_id', 'Campo obrigatório: card_id', 'missing'));
     const logged = ctx.body.logged_minutes;
     if (!Number.isInteger(logged) || logged < 0 || logged > MAX_LOGGED_MINUTES) {
-      return ctx.json(422, invalid('logged_minutes', 'Os minutos registrados devem ser um inteiro de 0 a 240.'));
+      return ctx.json(422, validationError('logged_minutes', 'Os minutos registrados devem ser um inteiro de 0 a 240.'));
     }
     const board = boardOf(ctx.state, ctx.user.user_id);
     const found = findCard(board, cardId);
     if (!found) return ctx.json(404, { detail: 'Tarefa não encontrada.' });
     found.card.minutes = (Number.isFinite(found.card.minutes) ? found.card.minutes : 0) + logged;
-    if (ctx.body.move_to_done === true) moveFoundCard(board, found, 'Done');
+    if (ctx.body.move_to_done === true) countCompletion(ctx.state, ctx.user.user_id, moveFoundCard(board, found, 'Done'));
+    countFocusMinutes(ctx.state, ctx.user.user_id, logged);
+    awardFocus(ctx.state, ctx.user.user_id, logged);
     const hunts = huntState(ctx.state);
     if (hunts.active[ctx.user.user_id]?.card_id === cardId) delete hunts.active[ctx.user.user_id];
     hunts.history.push({ user_id: ctx.user.user_id, card_id: cardId, outcome: 'completed', minutes: logged, at: new Date().toISOString() });
@@ -102,7 +124,7 @@ export default function registerHunts(router, app) {
 
   router.post('/game/pomodoro/abort', (ctx) => {
     const cardId = cardIdOf(ctx.body);
-    if (cardId === null) return ctx.json(422, invalid('card_id', 'Campo obrigatório: card_id', 'missing'));
+    if (cardId === null) return ctx.json(422, validationError('card_id', 'Campo obrigatório: card_id', 'missing'));
     const hunts = huntState(ctx.state);
     if (hunts.active[ctx.user.user_id]?.card_id === cardId) delete hunts.active[ctx.user.user_id];
     const elapsed = Number.isFinite(ctx.body.elapsed_minutes) ? ctx.body.elapsed_minutes : 0;

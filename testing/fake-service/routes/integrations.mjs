@@ -9,10 +9,12 @@
 //   GET    /integrations/mcp/oauth/requests/:id             {client_name, redirect_uri, scopes}
 //   POST   /integrations/mcp/oauth/requests/:id/decision {approve, scopes, expires_in_days} → {redirect_url}
 //
-// Only a prefix of each key is kept. Tests make a family fail with `mcp_failures`
-// {config|list|create|update|revoke|request|decide: status}.
+// Only a prefix of each key is kept. A decided request keeps the decision as it was sent, unknown
+// scopes included (`decision` {approve, scopes}), for tests to read from the state. Tests make a
+// family fail with `mcp_failures` {config|list|create|update|revoke|request|decide: status}.
 import { randomBytes } from 'node:crypto';
-import { resolveTimes } from './game.mjs';
+import { injectedFailure, userList, validationError } from '../helpers.mjs';
+import { resolveTimes } from '../times.mjs';
 
 export const SCOPES = ['cards:delete', 'cards:read', 'cards:write', 'study:delete', 'study:read', 'study:write'];
 const VALIDITIES = [30, 90, 365];
@@ -20,19 +22,12 @@ const DAY = 86_400_000;
 const notFound = { detail: 'Acesso não encontrado.' };
 
 function grantsOf(state, userId) {
-  state.mcp_grants ??= {};
-  state.mcp_grants[userId] ??= [];
-  return state.mcp_grants[userId];
+  return userList(state, 'mcp_grants', userId);
 }
 
-function failed(ctx, family) {
-  const status = ctx.state.mcp_failures?.[family];
-  if (!status) return false;
-  ctx.json(status, { detail: 'Serviço de integrações indisponível.' });
-  return true;
-}
+const failed = (ctx, family) => injectedFailure(ctx, 'mcp_failures', family, 'Serviço de integrações indisponível.');
 
-const invalid = (ctx, field, msg) => ctx.json(422, { detail: [{ loc: ['body', field], msg, type: 'value_error' }] });
+const invalid = (ctx, field, msg) => ctx.json(422, validationError(field, msg));
 const cleanScopes = (value) => (Array.isArray(value) ? [...new Set(value.filter((s) => SCOPES.includes(s)))].sort() : null);
 
 // Active until revoked or past its expiry.
@@ -111,6 +106,7 @@ export default function registerIntegrations(router) {
     const request = ctx.state.mcp_requests?.[ctx.params.id];
     if (!request || request.decided) return ctx.json(404, { detail: 'Pedido de autorização não encontrado ou já decidido.' });
     const approve = ctx.body?.approve === true;
+    request.decision = { approve, scopes: Array.isArray(ctx.body?.scopes) ? ctx.body.scopes.map(String) : [] };
     const redirect = new URL(request.redirect_uri);
     if (approve) {
       // Only what the agent asked for can be granted.

@@ -11,16 +11,15 @@
 // Tests make the sales fail with `inventory_failures`: {"sell": 500} or {"sell_after": 1} (the
 // batches after the first that many answer 400).
 
-import { resolveTimes } from './game.mjs';
+import { injectedFailure, userList } from '../helpers.mjs';
+import { resolveTimes } from '../times.mjs';
 
 const GOLD_BY_RARITY = { COMMON: 2, UNCOMMON: 5, RARE: 12, EPIC: 30, LEGENDARY: 80 };
 const CODES = ['FOR', 'AGI', 'VIT', 'INT', 'PER'];
-const forbidden = { detail: 'Acesso negado a registros de outra conta.' };
+const CLOSED = 'A loja está fechada no momento.';
 
 function itemsOf(state, userId) {
-  state.inventory ??= {};
-  state.inventory[userId] ??= [];
-  return state.inventory[userId];
+  return userList(state, 'inventory', userId);
 }
 
 const sameId = (a, b) => String(a) === String(b);
@@ -35,19 +34,15 @@ export function equipmentBonus(items) {
 }
 
 export default function registerInventory(router, app) {
-  const mine = (ctx) => (ctx.params.uid === ctx.user.user_id ? itemsOf(ctx.state, ctx.user.user_id) : null);
+  const mine = (ctx) => itemsOf(ctx.state, ctx.user.user_id);
   const event = (userId, name, metadata) => app.pushEvent(userId, { event_type: 'INVENTORY', event: name, metadata });
 
-  router.get('/game/inventory/:uid', (ctx) => mine(ctx) ?? ctx.json(403, forbidden));
-  router.get('/game/equipment-bonus/:uid', (ctx) => {
-    const items = mine(ctx);
-    return items ? { bonus: equipmentBonus(items) } : ctx.json(403, forbidden);
-  });
+  router.get('/game/inventory/:uid', mine, { owner: 'uid' });
+  router.get('/game/equipment-bonus/:uid', (ctx) => ({ bonus: equipmentBonus(mine(ctx)) }), { owner: 'uid' });
 
   for (const equip of [true, false]) {
     router.post(`/game/inventory/:uid/${equip ? 'equip' : 'unequip'}/:item`, (ctx) => {
       const items = mine(ctx);
-      if (!items) return ctx.json(403, forbidden);
       const item = items.find((i) => sameId(i.id, ctx.params.item));
       if (!item) return ctx.json(404, { detail: 'Item não encontrado.' });
       if (equip && !item.slot) return ctx.json(400, { detail: 'Este item não pode ser equipado.' });
@@ -55,7 +50,7 @@ export default function registerInventory(router, app) {
       item.equipped = equip;
       event(ctx.user.user_id, equip ? 'EQUIPPED' : 'UNEQUIPPED', { name: item.name });
       return { ok: true, item };
-    });
+    }, { owner: 'uid' });
   }
 
   function sell(ctx, items, ids) {
@@ -73,31 +68,27 @@ export default function registerInventory(router, app) {
 
   router.post('/game/inventory/:uid/sell/:item', (ctx) => {
     const items = mine(ctx);
-    if (!items) return ctx.json(403, forbidden);
-    const failure = ctx.state.inventory_failures?.sell;
-    if (Number.isInteger(failure)) return ctx.json(failure, { detail: 'A loja está fechada no momento.' });
+    if (injectedFailure(ctx, 'inventory_failures', 'sell', CLOSED)) return undefined;
     const item = items.find((i) => sameId(i.id, ctx.params.item));
     if (!item) return ctx.json(404, { detail: 'Item não encontrado.' });
     if (item.equipped) return ctx.json(400, { detail: 'Remova o item antes de vendê-lo.' });
     return sell(ctx, items, [item.id]);
-  });
+  }, { owner: 'uid' });
 
   router.post('/game/inventory/:uid/sell-bulk', (ctx) => {
     const items = mine(ctx);
-    if (!items) return ctx.json(403, forbidden);
     const ids = ctx.body?.item_ids;
     if (!Array.isArray(ids)) return ctx.json(422, { detail: 'item_ids deve ser uma lista.' });
+    if (injectedFailure(ctx, 'inventory_failures', 'sell', CLOSED)) return undefined;
     const failures = (ctx.state.inventory_failures ??= {});
-    if (Number.isInteger(failures.sell)) return ctx.json(failures.sell, { detail: 'A loja está fechada no momento.' });
     if (Number.isInteger(failures.sell_after)) {
       failures.batches = (failures.batches ?? 0) + 1;
       if (failures.batches > failures.sell_after) return ctx.json(400, { detail: 'A loja recusou este lote.' });
     }
     return sell(ctx, items, ids);
-  });
+  }, { owner: 'uid' });
 
   router.post('/game/distribute-points/:uid', (ctx) => {
-    if (ctx.params.uid !== ctx.user.user_id) return ctx.json(403, forbidden);
     const points = ctx.body?.points;
     if (!points || typeof points !== 'object') return ctx.json(422, { detail: 'points deve ser um objeto.' });
     const entries = Object.entries(points);
@@ -114,5 +105,5 @@ export default function registerInventory(router, app) {
     profile.unspent_points -= spent;
     app.pushEvent(ctx.user.user_id, { event_type: 'EXP', event: 'POINTS_DISTRIBUTED', metadata: { points } });
     return resolveTimes(profile);
-  });
+  }, { owner: 'uid' });
 }

@@ -12,20 +12,16 @@
 //
 // Each memory counts as a WRITTEN event at its creation; the other events are state.memory_events.
 // Tests make a family fail with `memory_failures` {list|search|delete|audit|why: status}.
-import { resolveTimes } from './game.mjs';
+import { OTHER_ACCOUNT, injectedFailure, userList } from '../helpers.mjs';
+import { localDate, resolveTimes } from '../times.mjs';
 
-const forbidden = { detail: 'Acesso negado a registros de outra conta.' };
 const DAY_MS = 86_400_000;
 const TRIVIAL = new Set(['ok', 'okay', 'sim', 'não', 'nao', 'valeu', 'obrigado', 'obrigada', 'blz', 'beleza', 'certo', 'entendi', 'show', 'top']);
 // Things that look like secrets: provider keys, bearer tokens, long random-looking runs.
 const SECRET = /\b(?:sk-[A-Za-z0-9_-]{8,}|AKIA[0-9A-Z]{16}|gh[pousr]_[A-Za-z0-9]{20,}|xox[abpr]-[A-Za-z0-9-]{10,}|(?=[A-Za-z0-9_-]*\d)(?=[A-Za-z0-9_-]*[A-Za-z])[A-Za-z0-9_-]{32,})/;
 
-const saoPauloDate = new Intl.DateTimeFormat('en-CA', { timeZone: 'America/Sao_Paulo', year: 'numeric', month: '2-digit', day: '2-digit' });
-
 export function memoriesOf(state, userId) {
-  state.memories ??= {};
-  state.memories[userId] ??= [];
-  return state.memories[userId];
+  return userList(state, 'memories', userId);
 }
 
 const typeOf = (record) => String(record.metadata?.memory_type ?? record.metadata?.type ?? 'unknown').toLowerCase();
@@ -64,17 +60,10 @@ export function decide(text, memoryType = 'conversation') {
   };
 }
 
-// Answers the failure a test asked for, if any; true when it did.
-function failed(ctx, family) {
-  const status = ctx.state.memory_failures?.[family];
-  if (!Number.isInteger(status)) return false;
-  ctx.json(status, { detail: 'Serviço de memória indisponível no momento.' });
-  return true;
-}
+const failed = (ctx, family) => injectedFailure(ctx, 'memory_failures', family, 'Serviço de memória indisponível no momento.');
 
 export default function registerMemories(router) {
   router.get('/memories/audit/:uid', (ctx) => {
-    if (ctx.params.uid !== ctx.user.user_id) return ctx.json(403, forbidden);
     if (failed(ctx, 'audit')) return undefined;
     const days = Math.min(365, Math.max(1, Number.parseInt(ctx.query.get('days') ?? '7', 10) || 7));
     const limit = Math.min(1000, Math.max(1, Number.parseInt(ctx.query.get('limit') ?? '300', 10) || 300));
@@ -82,8 +71,8 @@ export default function registerMemories(router) {
     // The period is the last `days` São Paulo dates, today included: a span of days × 24 hours
     // would touch one date more whenever it does not start at midnight there.
     const byDay = {};
-    for (let t = now - (days - 1) * DAY_MS; t <= now; t += DAY_MS) byDay[saoPauloDate.format(t)] = { written: 0, blocked_trivial: 0, blocked_sensitive: 0 };
-    const inPeriod = (e) => Date.parse(e.created_at) <= now && saoPauloDate.format(Date.parse(e.created_at)) in byDay;
+    for (let t = now - (days - 1) * DAY_MS; t <= now; t += DAY_MS) byDay[localDate(t)] = { written: 0, blocked_trivial: 0, blocked_sensitive: 0 };
+    const inPeriod = (e) => Date.parse(e.created_at) <= now && localDate(Date.parse(e.created_at)) in byDay;
     const written = resolveTimes(memoriesOf(ctx.state, ctx.user.user_id), now).map((m) => ({
       id: `ev-${m.id}`,
       event: 'WRITTEN',
@@ -97,7 +86,7 @@ export default function registerMemories(router) {
     const byType = {};
     for (const e of events) {
       if (e.event in totals) totals[e.event] += 1;
-      const day = byDay[saoPauloDate.format(Date.parse(e.created_at))];
+      const day = byDay[localDate(Date.parse(e.created_at))];
       if (e.event === 'WRITTEN') {
         day.written += 1;
         const type = e.metadata?.memory_type ?? 'unknown';
@@ -106,18 +95,17 @@ export default function registerMemories(router) {
       else if (e.event === 'BLOCKED_SENSITIVE') day.blocked_sensitive += 1;
     }
     return { totals, by_day: byDay, by_type: byType, recent: events.slice(0, limit) };
-  });
+  }, { owner: 'uid' });
 
   router.get('/memories/:uid', (ctx) => {
-    if (ctx.params.uid !== ctx.user.user_id) return ctx.json(403, forbidden);
     if (failed(ctx, 'list')) return undefined;
     return { results: resolveTimes(memoriesOf(ctx.state, ctx.user.user_id)).sort(newestFirst) };
-  });
+  }, { owner: 'uid' });
 
   router.post('/memories/search', (ctx) => {
     if (failed(ctx, 'search')) return undefined;
     const { query, user_id: userId, top_k: topK } = ctx.body ?? {};
-    if (userId !== undefined && userId !== ctx.user.user_id) return ctx.json(403, forbidden);
+    if (userId !== undefined && userId !== ctx.user.user_id) return ctx.json(403, OTHER_ACCOUNT);
     if (typeof query !== 'string' || query.trim() === '') return ctx.json(422, { detail: 'A busca precisa de um texto.' });
     const k = Number.isInteger(topK) && topK > 0 ? Math.min(topK, 100) : 10;
     const results = resolveTimes(memoriesOf(ctx.state, ctx.user.user_id))

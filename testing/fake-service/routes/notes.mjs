@@ -9,15 +9,14 @@
 // Each change announces a NOTE event on the stream. Times may be relative ("@-3h", see game.mjs).
 // Tests make the reads fail with `notes_failures`: {"list": 503}.
 
-import { resolveTimes } from './game.mjs';
+import { injectedFailure, userList } from '../helpers.mjs';
+import { resolveTimes } from '../times.mjs';
 
 const FIELDS = ['title', 'content', 'tags', 'category', 'pinned'];
 let created = 0;
 
 function notesOf(state, userId) {
-  state.notes ??= {};
-  state.notes[userId] ??= [];
-  return state.notes[userId];
+  return userList(state, 'notes', userId);
 }
 
 const fold = (text) => String(text ?? '').normalize('NFD').replace(/[\u0300-\u036f]/g, '').toLowerCase();
@@ -32,10 +31,9 @@ function clean(body) {
 
 export default function registerNotes(router, app) {
   const event = (userId, name, metadata) => app.pushEvent(userId, { event_type: 'NOTE', event: name, metadata });
-  const failing = (ctx) => Number.isInteger(ctx.state.notes_failures?.list) && ctx.json(ctx.state.notes_failures.list, { detail: 'Notas indisponíveis no momento.' });
 
   router.get('/notes', (ctx) => {
-    if (failing(ctx) !== false) return;
+    if (injectedFailure(ctx, 'notes_failures', 'list', 'Notas indisponíveis no momento.')) return undefined;
     const q = fold(ctx.query.get('q'));
     const tag = ctx.query.get('tag');
     const category = ctx.query.get('category');

@@ -8,8 +8,8 @@
 // Tests seed failures per family with `paper_failures` {pages|pdf|annotations: status} and slow
 // answers with `paper_delays` {pages|annotations: ms}, as the other paper routes read them.
 import { execFile } from 'node:child_process';
+import { injectedFailure, rawResponse } from '../helpers.mjs';
 import { findPaper, paperAnswer, paperPdfOf } from './papers.mjs';
-import { rawResponse } from '../helpers.mjs';
 
 const MAX_MARKS = 5000;
 const MAX_MARK_BYTES = 2_000_000;
@@ -41,12 +41,7 @@ function renderPage(pdf, page, scale) {
   return pages.get(key);
 }
 
-function failed(ctx, family) {
-  const status = ctx.state.paper_failures?.[family];
-  if (!Number.isInteger(status)) return false;
-  ctx.json(status, { detail: 'O serviço de artigos está indisponível no momento. Tente de novo em instantes.' });
-  return true;
-}
+const failed = (ctx, family) => injectedFailure(ctx, 'paper_failures', family, 'O serviço de artigos está indisponível no momento. Tente de novo em instantes.');
 
 function pause(ctx, family) {
   const ms = ctx.state.paper_delays?.[family] ?? 0;

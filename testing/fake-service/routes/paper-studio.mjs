@@ -19,14 +19,14 @@
 // `paper_tts: "tiny"` answers 100 bytes of audio (the page then speaks the text itself);
 // `paper_zoom_delay` (ms, default 600) so the drawer's pending text shows.
 import { randomUUID } from 'node:crypto';
-import { rawResponse } from '../helpers.mjs';
+import { injectedFailure, rawResponse, validationError } from '../helpers.mjs';
 import { speak } from '../speech.mjs';
 import { findPaper, paperAnswer, papersOf } from './papers.mjs';
 import { freshProfile } from './game.mjs';
 import { LEVEL_LABELS, studyOf } from './study.mjs';
 
 const NOT_FOUND = { detail: 'Artigo não encontrado.' };
-const UNAVAILABLE = { detail: 'O Professor está indisponível no momento. Tente de novo em instantes.' };
+const UNAVAILABLE = 'O Professor está indisponível no momento. Tente de novo em instantes.';
 const ZOOM_KINDS = new Set(['explain', 'prerequisite', 'intuition', 'math_derivation', 'example', 'custom', 'pdf_region']);
 const MARK_COLOURS = { box: '#9184d9', note: '#4ecdc4' };
 
@@ -34,12 +34,7 @@ const text = (value) => (typeof value === 'string' ? value.trim() : '');
 const round = (n) => Math.round(n * 10000) / 10000;
 const clip = (value, max) => (value.length > max ? `${value.slice(0, max - 1).trimEnd()}…` : value);
 
-function failed(ctx, family) {
-  const status = ctx.state.paper_studio_failures?.[family];
-  if (!Number.isInteger(status)) return false;
-  ctx.json(status, UNAVAILABLE);
-  return true;
-}
+const failed = (ctx, family) => injectedFailure(ctx, 'paper_studio_failures', family, UNAVAILABLE);
 
 function paperOf(app, ctx) {
   const paper = findPaper(app, ctx.user.user_id, ctx.params.id);
@@ -239,7 +234,7 @@ export default function registerPaperStudio(router, app) {
     if (!paper) return undefined;
     const body = ctx.body ?? {};
     const title = text(body.concept_name);
-    if (!title) return ctx.json(422, { detail: [{ loc: ['body', 'concept_name'], msg: 'Informe o conceito da trilha.', type: 'value_error' }] });
+    if (!title) return ctx.json(422, validationError('concept_name', 'Informe o conceito da trilha.'));
     const level = Number.isInteger(body.level) && body.level >= 1 && body.level <= 10 ? body.level : 4;
     const track = {
       id: `trk-${randomUUID().slice(0, 8)}`,
@@ -276,7 +271,7 @@ export default function registerPaperStudio(router, app) {
     if (questions.length === 0) return ctx.json(409, { detail: 'Este artigo não tem questões para responder.' });
     const answers = ctx.body?.answers;
     if (!Array.isArray(answers) || answers.length !== questions.length || !answers.every((a) => Number.isInteger(a) && a >= -1)) {
-      return ctx.json(422, { detail: [{ loc: ['body', 'answers'], msg: 'Uma resposta por questão (-1 para em branco).', type: 'value_error' }] });
+      return ctx.json(422, validationError('answers', 'Uma resposta por questão (-1 para em branco).'));
     }
     let correct = 0;
     const study = studyOf(ctx.state, ctx.user.user_id);

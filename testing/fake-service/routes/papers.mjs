@@ -25,7 +25,8 @@ import { createHash } from 'node:crypto';
 import { existsSync, readFileSync } from 'node:fs';
 import { dirname, join } from 'node:path';
 import { fileURLToPath } from 'node:url';
-import { resolveTimes } from './game.mjs';
+import { injectedFailure } from '../helpers.mjs';
+import { resolveTimes } from '../times.mjs';
 import { looksLikePdf, readPdfLayout, textPdf } from '../paper-pdf.mjs';
 
 const FIXTURE_DIR = join(dirname(fileURLToPath(import.meta.url)), '..', 'fixtures', 'papers');
@@ -112,12 +113,7 @@ function summaryOf(paper) {
 
 const newestFirst = (a, b) => Date.parse(b.created_at) - Date.parse(a.created_at);
 
-function failed(ctx, family) {
-  const status = ctx.state.paper_failures?.[family];
-  if (!Number.isInteger(status)) return false;
-  ctx.json(status, { detail: 'O serviço de artigos está indisponível no momento. Tente de novo em instantes.' });
-  return true;
-}
+const failed = (ctx, family) => injectedFailure(ctx, 'paper_failures', family, 'O serviço de artigos está indisponível no momento. Tente de novo em instantes.');
 
 function pause(ctx, family) {
   const ms = ctx.state.paper_delays?.[family] ?? DEFAULT_DELAYS[family];

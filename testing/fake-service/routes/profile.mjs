@@ -24,12 +24,13 @@
 // `profile_job_failure` (a message) ends the next consolidation in ERROR; a failing memory list
 // (`memory_failures.list`) makes the map answer memory_available false, without memories.
 import { randomUUID } from 'node:crypto';
+import { injectedFailure, injectedStatus, validationError } from '../helpers.mjs';
+import { resolveTimes } from '../times.mjs';
 import { memoriesOf } from './memories.mjs';
-import { resolveTimes } from './game.mjs';
-import { resolveStudy, studyOf } from './study.mjs';
+import { studyOf } from './study.mjs';
 import { stepJobsOfKind, teachingOf } from './teaching.mjs';
 
-const UNAVAILABLE = { detail: 'O mapa do seu perfil está indisponível no momento.' };
+const UNAVAILABLE = 'O mapa do seu perfil está indisponível no momento.';
 const KINDS = new Set(['conversation', 'preference', 'directive', 'study_doubt', 'reflection', 'daily_review', 'card_completion']);
 const GROUP_OF_TYPE = {
   preference: 'preferences',
@@ -90,7 +91,7 @@ function trackEvidence(study, now) {
   for (const track of study.tracks) {
     const dates = study.lessons
       .filter((l) => l.track_id === track.id && l.lesson_date)
-      .map((l) => resolveStudy(String(l.lesson_date), now))
+      .map((l) => resolveTimes(String(l.lesson_date), now))
       .sort();
     const started = track.created_at ?? dates[0] ?? null;
     out.push({ id: `ev-track-${track.id}`, group: 'learning', kind: 'study_track', text: `Trilha "${track.title}": ${track.topic}.`, created_at: started, updated_at: started, confirmed: false, track_id: track.id });
@@ -116,9 +117,9 @@ function trackEvidence(study, now) {
 }
 
 function evidenceFor(state, userId, now) {
-  const memoryAvailable = !Number.isInteger(state.memory_failures?.list);
+  const memoryAvailable = injectedStatus(state, 'memory_failures', 'list') === null;
   const memories = memoryAvailable ? resolveTimes(memoriesOf(state, userId), now).map(memoryEvidence) : [];
-  const tracks = resolveStudy(trackEvidence(studyOf(state, userId), now), now);
+  const tracks = resolveTimes(trackEvidence(studyOf(state, userId), now), now);
   const own = resolveTimes(profileOf(state, userId).evidence, now);
   return { memoryAvailable, evidence: [...memories, ...tracks, ...own] };
 }
@@ -159,8 +160,7 @@ const publicSummary = (summary, now) => (summary ? resolveTimes(summary, now) : 
 export default function registerProfile(router, app) {
   function route(method, path, family, handler) {
     router[method](path, (ctx) => {
-      const failure = ctx.state.profile_failures?.[family];
-      if (Number.isInteger(failure)) return ctx.json(failure, UNAVAILABLE);
+      if (injectedFailure(ctx, 'profile_failures', family, UNAVAILABLE)) return undefined;
       return handler(ctx, profileOf(ctx.state, ctx.user.user_id));
     });
   }
@@ -211,7 +211,7 @@ export default function registerProfile(router, app) {
 
   route('post', '/profile/consolidate', 'consolidate', (ctx, mine) => {
     const key = typeof ctx.body?.idempotency_key === 'string' ? ctx.body.idempotency_key.trim() : '';
-    if (!key) return ctx.json(422, { detail: [{ loc: ['body', 'idempotency_key'], msg: 'Informe a chave da solicitação.', type: 'value_error' }] });
+    if (!key) return ctx.json(422, validationError('idempotency_key', 'Informe a chave da solicitação.'));
     const jobs = teachingOf(ctx.state, ctx.user.user_id).jobs;
     const earlier = mine.keys[key] && jobs.find((j) => j.id === mine.keys[key]);
     if (earlier) return { id: earlier.id };
@@ -233,14 +233,14 @@ export default function registerProfile(router, app) {
 
   route('post', '/profile/settings', 'settings', (ctx, mine) => {
     const automatic = ctx.body?.automatic;
-    if (typeof automatic !== 'boolean') return ctx.json(422, { detail: [{ loc: ['body', 'automatic'], msg: 'Informe se a atualização é automática.', type: 'value_error' }] });
+    if (typeof automatic !== 'boolean') return ctx.json(422, validationError('automatic', 'Informe se a atualização é automática.'));
     mine.automatic = automatic;
     return { automatic };
   });
 
   route('post', '/profile/confirm', 'confirm', (ctx) => {
     const text = typeof ctx.body?.text === 'string' ? ctx.body.text.trim() : '';
-    if (text.length < 3) return ctx.json(422, { detail: [{ loc: ['body', 'text'], msg: 'Escreva ao menos 3 caracteres.', type: 'value_error' }] });
+    if (text.length < 3) return ctx.json(422, validationError('text', 'Escreva ao menos 3 caracteres.'));
     const now = new Date().toISOString();
     const memory = { id: `mem-${randomUUID().slice(0, 8)}`, memory: text, metadata: { memory_type: 'preference', user_confirmed: true }, created_at: now, updated_at: now };
     memoriesOf(ctx.state, ctx.user.user_id).unshift(memory);
@@ -252,7 +252,7 @@ export default function registerProfile(router, app) {
     const memory = memoriesOf(ctx.state, ctx.user.user_id).find((m) => m.id === ctx.params.id);
     if (!memory) return ctx.json(404, { detail: 'Memória não encontrada.' });
     const data = typeof ctx.body?.data === 'string' ? ctx.body.data.trim() : '';
-    if (!data) return ctx.json(422, { detail: [{ loc: ['body', 'data'], msg: 'O texto da memória é obrigatório.', type: 'value_error' }] });
+    if (!data) return ctx.json(422, validationError('data', 'O texto da memória é obrigatório.'));
     const metadata = ctx.body?.metadata && typeof ctx.body.metadata === 'object' ? ctx.body.metadata : {};
     memory.memory = data;
     memory.metadata = { ...memory.metadata, ...(metadata.user_confirmed === true ? { user_confirmed: true } : {}) };

@@ -9,24 +9,17 @@
 //   DELETE /recurring/:uid/:id                                                    → {ok: true}
 //
 // Each change announces a QUEST stream event, which is what refreshes the Today page.
-import { localDate } from './game.mjs';
+import { userList, validationError } from '../helpers.mjs';
+import { localDate } from '../times.mjs';
 
 export const RECURRING_STATUSES = ['ACTIVE', 'PAUSED', 'COMPLETED', 'EXPIRED', 'CANCELLED', 'ABANDONED'];
 const RECURRENCES = ['DAILY', 'WEEKDAY', 'WEEKLY', 'BIWEEKLY', 'CUSTOM'];
 const DAY = 86_400_000;
 
-const forbidden = { detail: 'Acesso negado a registros de outra conta.' };
 const notFound = { detail: 'Meta recorrente não encontrada.' };
 
-function invalid(field, msg) {
-  return { detail: [{ loc: ['body', field], msg, type: 'value_error' }] };
-}
-
 function recurringOf(state, userId) {
-  state.game ??= {};
-  state.game.recurring ??= {};
-  state.game.recurring[userId] ??= [];
-  return state.game.recurring[userId];
+  return userList((state.game ??= {}), 'recurring', userId);
 }
 
 const text = (value) => (typeof value === 'string' ? value.trim() : '');
@@ -101,13 +94,13 @@ export default function registerQuests(router, app) {
 
   router.post('/recurring/suggest', (ctx) => {
     const goal = text(ctx.body?.goal);
-    if (!goal) return ctx.json(422, invalid('goal', 'Informe um objetivo.'));
+    if (!goal) return ctx.json(422, validationError('goal', 'Informe um objetivo.'));
     return { suggestions: suggestionsFor(goal, text(ctx.body?.context), days(ctx.body?.duration_days)) };
   });
 
   router.post('/recurring/refine', (ctx) => {
     const feedback = text(ctx.body?.feedback);
-    if (!feedback) return ctx.json(422, invalid('feedback', 'Informe um feedback.'));
+    if (!feedback) return ctx.json(422, validationError('feedback', 'Informe um feedback.'));
     const previous = Array.isArray(ctx.body?.previous_suggestions) ? ctx.body.previous_suggestions.filter((s) => s && typeof s === 'object') : [];
     const goal = text(ctx.body?.goal);
     const start = previous.length > 0 ? previous : goal ? suggestionsFor(goal, text(ctx.body?.context), days(ctx.body?.duration_days)) : [];
@@ -116,10 +109,9 @@ export default function registerQuests(router, app) {
 
   router.post('/recurring/:uid/create', (ctx) => {
     const userId = ctx.user.user_id;
-    if (ctx.params.uid !== userId) return ctx.json(403, forbidden);
     const s = ctx.body ?? {};
     const title = text(s.title);
-    if (!title) return ctx.json(422, invalid('title', 'Informe um título.'));
+    if (!title) return ctx.json(422, validationError('title', 'Informe um título.'));
     const recurrence = RECURRENCES.includes(s.recurrence) ? s.recurrence : 'DAILY';
     const total = days(s.duration_days);
     const now = Date.now();
@@ -142,28 +134,26 @@ export default function registerQuests(router, app) {
     recurringOf(ctx.state, userId).push(quest);
     event(userId, 'CREATED', { quest_id: quest.id, title });
     return quest;
-  });
+  }, { owner: 'uid' });
 
   router.put('/game/recurring/:uid/:id', (ctx) => {
     const userId = ctx.user.user_id;
-    if (ctx.params.uid !== userId) return ctx.json(403, forbidden);
     const status = ctx.body?.status;
-    if (!RECURRING_STATUSES.includes(status)) return ctx.json(422, invalid('status', `Status inválido: ${String(status)}`));
+    if (!RECURRING_STATUSES.includes(status)) return ctx.json(422, validationError('status', `Status inválido: ${String(status)}`));
     const quest = recurringOf(ctx.state, userId).find((q) => String(q.id) === ctx.params.id);
     if (!quest) return ctx.json(404, notFound);
     quest.status = status;
     event(userId, status === 'COMPLETED' ? 'COMPLETED' : 'UPDATED', { quest_id: quest.id, title: quest.title, status });
     return quest;
-  });
+  }, { owner: 'uid' });
 
   router.delete('/recurring/:uid/:id', (ctx) => {
     const userId = ctx.user.user_id;
-    if (ctx.params.uid !== userId) return ctx.json(403, forbidden);
     const list = recurringOf(ctx.state, userId);
     const index = list.findIndex((q) => String(q.id) === ctx.params.id);
     if (index === -1) return ctx.json(404, notFound);
     const [quest] = list.splice(index, 1);
     event(userId, 'DELETED', { quest_id: quest.id, title: quest.title });
     return { ok: true };
-  });
+  }, { owner: 'uid' });
 }

@@ -13,7 +13,9 @@
 // answered on a day completes that day's card. A dispute annuls the question and recomputes the
 // score; the level moves again only while no later lesson of the track exists. Tests make these
 // fail with `study_failures` {"answers": 503}.
-import { LEVEL_LABELS, resolveDate, resolveStudy, studyOf } from './study.mjs';
+import { injectedFailure, validationError } from '../helpers.mjs';
+import { resolveDate, resolveTimes } from '../times.mjs';
+import { LEVEL_LABELS, studyOf } from './study.mjs';
 import { freshProfile } from './game.mjs';
 
 export const POINTS_PER_RIGHT = 10;
@@ -23,7 +25,7 @@ const LEARN_RATE = 0.25;
 const FORGET_RATE = 0.2;
 
 const sameId = (a, b) => a !== undefined && a !== null && String(a) === String(b);
-const UNAVAILABLE = { detail: 'Serviço de estudo indisponível no momento.' };
+const UNAVAILABLE = 'Serviço de estudo indisponível no momento.';
 const LESSON_NOT_FOUND = { detail: 'Lição não encontrada.' };
 
 export function outcomeFor(correct, total, level) {
@@ -110,14 +112,13 @@ function validAnswers(body, lesson) {
 export default function registerStudyAnswers(router, app) {
   function route(path, handler) {
     router.post(path, (ctx) => {
-      const failure = ctx.state.study_failures?.answers;
-      if (Number.isInteger(failure)) return ctx.json(failure, UNAVAILABLE);
+      if (injectedFailure(ctx, 'study_failures', 'answers', UNAVAILABLE)) return undefined;
       const mine = studyOf(ctx.state, ctx.user.user_id);
       const lesson = mine.lessons.find((l) => sameId(l.id, ctx.params.lesson));
       if (!lesson) return ctx.json(404, LESSON_NOT_FOUND);
       const track = mine.tracks.find((t) => sameId(t.id, lesson.track_id));
       const answer = handler(ctx, mine, lesson, track);
-      return ctx.res.headersSent ? answer : resolveStudy(answer);
+      return ctx.res.headersSent ? answer : resolveTimes(answer);
     });
   }
 
@@ -125,7 +126,7 @@ export default function registerStudyAnswers(router, app) {
     if (lesson.answered_at !== null && lesson.answered_at !== undefined) return ctx.json(409, { detail: 'Esta lição já foi respondida.' });
     const answers = validAnswers(ctx.body, lesson);
     if (!answers) {
-      return ctx.json(422, { detail: [{ loc: ['body', 'answers'], msg: 'Uma resposta por questão: o índice da opção ou -1.', type: 'value_error' }] });
+      return ctx.json(422, validationError('answers', 'Uma resposta por questão: o índice da opção ou -1.'));
     }
     const seconds = Number(ctx.body?.study_seconds);
     const levelBefore = lesson.level ?? track?.level ?? 1;
@@ -176,7 +177,7 @@ export default function registerStudyAnswers(router, app) {
     if (lesson.answered_at === null || lesson.answered_at === undefined) return ctx.json(409, { detail: 'Responda a lição antes de contestar uma questão.' });
     const index = Number(ctx.body?.index);
     const question = Number.isInteger(index) ? lesson.questions?.[index] : undefined;
-    if (!question) return ctx.json(422, { detail: [{ loc: ['body', 'index'], msg: 'Questão inexistente.', type: 'value_error' }] });
+    if (!question) return ctx.json(422, validationError('index', 'Questão inexistente.'));
     if (question.disputed) return ctx.json(409, { detail: 'Esta questão já foi anulada.' });
     question.disputed = true;
     question.dispute_reason = typeof ctx.body?.reason === 'string' ? ctx.body.reason.trim() : '';

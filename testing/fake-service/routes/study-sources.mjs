@@ -15,6 +15,7 @@
 // false says the study engine is not set up (the list reports `configured: false`). Tests make
 // the calls fail with POST /__control/seed {"study_failures": {"sources": 503}}.
 import { randomUUID } from 'node:crypto';
+import { injectedFailure } from '../helpers.mjs';
 import { studyOf } from './study.mjs';
 
 export const MAX_SOURCE_BYTES = 20 * 1024 * 1024;
@@ -69,11 +70,7 @@ export default function registerStudySources(router, app) {
 
   // The failure seeded for sources, the user's records and the track; or null with an answer sent.
   function open(ctx) {
-    const failure = ctx.state.study_failures?.sources;
-    if (Number.isInteger(failure)) {
-      detail(ctx, failure, 'Serviço de estudo indisponível no momento.');
-      return null;
-    }
+    if (injectedFailure(ctx, 'study_failures', 'sources', 'Serviço de estudo indisponível no momento.')) return null;
     const mine = studyOf(ctx.state, ctx.user.user_id);
     mine.sources ??= [];
     const track = mine.tracks.find((t) => sameId(t.id, ctx.params.track));

@@ -20,14 +20,16 @@
 //   GET    /study/knowledge/:uid                           {concepts} of every track
 //   GET    /study/doubts[?limit=50&track_id=&lesson_id=]   newest first
 //
-// Dates in the records may be relative: "@date" (today, YYYY-MM-DD), "@date-3d", "@date+1d", and
+// Dates in the records may be relative: "@date" (today in São Paulo, YYYY-MM-DD), "@date-3d", "@date+1d", and
 // the game's "@-3h" / "@+2d" timestamps. Tests make the area fail with the top-level state key
 // `study_failures`: POST /__control/seed {"study_failures": {"tracks": 503}} (families: levels,
 // tracks, lessons, pending, knowledge, doubts).
 import { randomUUID } from 'node:crypto';
-import { rawResponse } from '../helpers.mjs';
+import { injectedFailure, rawResponse, validationError } from '../helpers.mjs';
 import { speak } from '../speech.mjs';
-import { resolveTimes } from './game.mjs';
+import { resolveDate, resolveTimes } from '../times.mjs';
+
+export { resolveDate } from '../times.mjs';
 
 export const LEVEL_LABELS = {
   1: 'Primeiros passos',
@@ -41,31 +43,6 @@ export const LEVEL_LABELS = {
   9: 'Especialista',
   10: 'Domínio',
 };
-
-const RELATIVE_DATE = /^@date(?:([+-])(\d+)d)?$/;
-
-function localDate(date) {
-  const pad = (n) => String(n).padStart(2, '0');
-  return `${date.getFullYear()}-${pad(date.getMonth() + 1)}-${pad(date.getDate())}`;
-}
-
-export function resolveDate(text, now = Date.now()) {
-  const m = RELATIVE_DATE.exec(text);
-  if (!m) return text;
-  const at = new Date(now);
-  if (m[1]) at.setDate(at.getDate() + (m[1] === '-' ? -1 : 1) * Number(m[2]));
-  return localDate(at);
-}
-
-// Relative dates and times resolved at the moment of the answer; the stored record is unchanged.
-export function resolveStudy(value, now = Date.now()) {
-  if (typeof value === 'string' && RELATIVE_DATE.test(value)) return resolveDate(value, now);
-  if (Array.isArray(value)) return value.map((item) => resolveStudy(item, now));
-  if (value && typeof value === 'object') {
-    return Object.fromEntries(Object.entries(value).map(([key, item]) => [key, resolveStudy(item, now)]));
-  }
-  return resolveTimes(value, now);
-}
 
 /** The user's study records, created empty on first use. */
 export function studyOf(state, userId) {
@@ -86,8 +63,7 @@ const withLabel = (track) => ({ ...track, level_label: track.level_label ?? LEVE
 
 const sameId = (a, b) => a !== undefined && a !== null && String(a) === String(b);
 const NOT_FOUND = { detail: 'Trilha não encontrada.' };
-const FORBIDDEN = { detail: 'Acesso negado a registros de outra conta.' };
-const UNAVAILABLE = { detail: 'Serviço de estudo indisponível no momento.' };
+const UNAVAILABLE = 'Serviço de estudo indisponível no momento.';
 
 // Newest lesson first: by date, then by id (ids of one track grow with the date).
 function newestFirst(a, b) {
@@ -100,23 +76,18 @@ function limitOf(query, fallback, max) {
   return Number.isInteger(value) && value > 0 ? Math.min(value, max) : fallback;
 }
 
-function validationError(ctx, field, msg) {
-  return ctx.json(422, { detail: [{ loc: ['body', field], msg, type: 'value_error' }] });
-}
-
 function text(value) {
   return typeof value === 'string' ? value.trim() : '';
 }
 
 export default function registerStudy(router, app) {
   // A failure seeded for the family answers first; otherwise the handler does.
-  function route(method, path, family, handler) {
+  function route(method, path, family, handler, options) {
     router[method](path, (ctx) => {
-      const failure = ctx.state.study_failures?.[family];
-      if (Number.isInteger(failure)) return ctx.json(failure, UNAVAILABLE);
+      if (injectedFailure(ctx, 'study_failures', family, UNAVAILABLE)) return undefined;
       const answer = handler(ctx, studyOf(ctx.state, ctx.user.user_id));
-      return answer === undefined || answer === null || ctx.res.headersSent ? answer : resolveStudy(answer);
-    });
+      return answer === undefined || answer === null || ctx.res.headersSent ? answer : resolveTimes(answer);
+    }, options);
   }
 
   // A track of the signed-in user, or a 404 answer already sent (another account's track included).
@@ -129,21 +100,19 @@ export default function registerStudy(router, app) {
   route('get', '/study/levels', 'levels', () => ({ labels: { ...LEVEL_LABELS } }));
 
   route('get', '/study/tracks/:uid', 'tracks', (ctx, mine) => {
-    if (ctx.params.uid !== ctx.user.user_id) return ctx.json(403, FORBIDDEN);
     const status = ctx.query.get('status');
     return mine.tracks.filter((t) => !status || t.status === status).map(withLabel);
-  });
+  }, { owner: 'uid' });
 
   route('post', '/study/tracks/:uid', 'tracks', (ctx, mine) => {
-    if (ctx.params.uid !== ctx.user.user_id) return ctx.json(403, FORBIDDEN);
     const body = ctx.body ?? {};
     const title = text(body.title);
-    if (!title) return validationError(ctx, 'title', 'O título da trilha é obrigatório.');
+    if (!title) return ctx.json(422, validationError('title', 'O título da trilha é obrigatório.'));
     const level = body.level === undefined ? 1 : Number(body.level);
-    if (!Number.isInteger(level) || level < 1 || level > 10) return validationError(ctx, 'level', 'O nível vai de 1 a 10.');
+    if (!Number.isInteger(level) || level < 1 || level > 10) return ctx.json(422, validationError('level', 'O nível vai de 1 a 10.'));
     const perLesson = body.questions_per_lesson === undefined ? 4 : Number(body.questions_per_lesson);
     if (!Number.isInteger(perLesson) || perLesson < 1 || perLesson > 10) {
-      return validationError(ctx, 'questions_per_lesson', 'De 1 a 10 questões por lição.');
+      return ctx.json(422, validationError('questions_per_lesson', 'De 1 a 10 questões por lição.'));
     }
     const track = {
       id: `trk-${randomUUID().slice(0, 8)}`,
@@ -162,10 +131,14 @@ export default function registerStudy(router, app) {
       max_level_reached: level,
       extensions: [],
     };
+    // An account's first track gets the day's lesson at once, as the onboarding promises; later
+    // tracks wait for the page to ask (after their sources are read).
+    const first = mine.tracks.length === 0;
     mine.tracks.push(track);
     app.pushEvent(ctx.user.user_id, { event_type: 'STUDY', event: 'TRACK_CREATED', metadata: { track_id: track.id } });
+    if (first) writeFirstLesson(app, ctx.user.user_id, mine, track);
     return track;
-  });
+  }, { owner: 'uid' });
 
   route('delete', '/study/tracks/by-id/:track', 'tracks', (ctx, mine) => {
     const track = trackOf(ctx, mine);
@@ -210,9 +183,8 @@ export default function registerStudy(router, app) {
   });
 
   route('get', '/study/knowledge/:uid', 'knowledge', (ctx, mine) => {
-    if (ctx.params.uid !== ctx.user.user_id) return ctx.json(403, FORBIDDEN);
     return { concepts: mine.concepts };
-  });
+  }, { owner: 'uid' });
 
   route('get', '/study/doubts', 'doubts', (ctx, mine) => {
     const trackId = ctx.query.get('track_id');
@@ -321,6 +293,26 @@ function newLessonFor(track, mine) {
   };
 }
 
+// The day's first lesson of a new track, written as the result of a generation that already
+// succeeded, so the track's latest operation tells the same story as its lessons.
+function writeFirstLesson(app, userId, mine, track) {
+  const lesson = newLessonFor(track, mine);
+  mine.lessons.push(lesson);
+  track.lessons_generated = (track.lessons_generated ?? 0) + 1;
+  mine.operations.push({
+    operation_id: `op-${randomUUID().slice(0, 8)}`,
+    track_id: track.id,
+    kind: 'GENERATE_LESSON',
+    status: 'SUCCEEDED',
+    stage: 'SAVING',
+    step: GENERATION_STEPS.length - 1,
+    idempotency_key: `first-lesson:${track.id}`,
+    error: null,
+    lesson_id: lesson.id,
+  });
+  app.pushEvent(userId, { event_type: 'STUDY', event: 'LESSON_READY', metadata: { track_id: String(track.id), lesson_id: String(lesson.id) } });
+}
+
 function reviewDaysFor(item, { correct, nota }) {
   const interval = Number(item.interval_days) > 0 ? Number(item.interval_days) : 1;
   if (nota === 1 || correct === false) return 1;
@@ -384,7 +376,7 @@ function registerStudyJobs({ route, router, app, trackOf, lessonsOf }) {
     const track = trackOf(ctx, mine);
     if (!track) return undefined;
     const key = text(ctx.body?.idempotency_key);
-    if (!key) return validationError(ctx, 'idempotency_key', 'A chave de idempotência é obrigatória.');
+    if (!key) return ctx.json(422, validationError('idempotency_key', 'A chave de idempotência é obrigatória.'));
     const ops = mine.operations.filter((o) => sameId(o.track_id, track.id));
     const repeat = ops.find((o) => o.idempotency_key === key);
     if (repeat) return operationView(repeat);
@@ -464,8 +456,7 @@ function registerStudyJobs({ route, router, app, trackOf, lessonsOf }) {
 
   // Each synthesised part is a short WAV spoken from its chapter's text.
   router.get('/study/lessons/:lesson/narration/:operation/audio/:part', async (ctx) => {
-    const failure = ctx.state.study_failures?.audio;
-    if (Number.isInteger(failure)) return ctx.json(failure, UNAVAILABLE);
+    if (injectedFailure(ctx, 'study_failures', 'audio', UNAVAILABLE)) return undefined;
     const mine = studyOf(ctx.state, ctx.user.user_id);
     const narration = mine.narrations[String(ctx.params.lesson)];
     const part = Number(ctx.params.part);
@@ -504,12 +495,12 @@ function registerStudyJobs({ route, router, app, trackOf, lessonsOf }) {
     if (item.kind === 'quiz') {
       const choice = Number(body.choice);
       const options = item.payload?.options?.length ?? 0;
-      if (!Number.isInteger(choice) || choice < 0 || choice >= options) return validationError(ctx, 'choice', 'Escolha uma das alternativas.');
+      if (!Number.isInteger(choice) || choice < 0 || choice >= options) return ctx.json(422, validationError('choice', 'Escolha uma das alternativas.'));
       correct = choice === item.payload.answer_index;
       nota = correct ? 3 : 1;
     } else {
       nota = Number(body.nota);
-      if (!Number.isInteger(nota) || nota < 1 || nota > 4) return validationError(ctx, 'nota', 'A nota vai de 1 a 4.');
+      if (!Number.isInteger(nota) || nota < 1 || nota > 4) return ctx.json(422, validationError('nota', 'A nota vai de 1 a 4.'));
     }
     const today = resolveDate('@date');
     const days = reviewDaysFor(item, { correct, nota });

@@ -32,12 +32,13 @@ import { randomUUID } from 'node:crypto';
 import { mkdtemp, readFile, rm } from 'node:fs/promises';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
-import { rawResponse } from '../helpers.mjs';
-import { resolveStudy, studyOf } from './study.mjs';
+import { injectedFailure, rawResponse, validationError } from '../helpers.mjs';
+import { resolveTimes } from '../times.mjs';
+import { studyOf } from './study.mjs';
 
 export const MATERIALS_PAGE_SIZE = 5;
 export const TEACHING_FORMATS = ['text', 'mindmap', 'interactive', 'audio', 'gif', 'video'];
-const UNAVAILABLE = { detail: 'O professor está indisponível no momento.' };
+const UNAVAILABLE = 'O professor está indisponível no momento.';
 const JOB_NOT_FOUND = { detail: 'Explicação não encontrada.' };
 
 const sameId = (a, b) => a !== undefined && a !== null && String(a) === String(b);
@@ -133,7 +134,7 @@ const CORRECTED_MARK = ' (enunciado corrigido após revisão)';
 // The job as the page sees it, without the stand-in's own bookkeeping.
 function publicJob(job) {
   const { id, kind, status, conversation_id, created_at, payload, result, error } = job;
-  return resolveStudy({ id, ...(kind ? { kind } : {}), status, conversation_id, created_at, payload, ...(result ? { result } : {}), ...(error ? { error } : {}) });
+  return resolveTimes({ id, ...(kind ? { kind } : {}), status, conversation_id, created_at, payload, ...(result ? { result } : {}), ...(error ? { error } : {}) });
 }
 
 /** Starts a QUEUED job of `kind` for the user; the kind's step (stepJobsOfKind) moves it on. */
@@ -250,8 +251,7 @@ export default function registerTeaching(router) {
   function route(method, path, family, handler) {
     router[method](path, (ctx) => {
       warmMedia();
-      const failure = ctx.state.teaching_failures?.[family];
-      if (Number.isInteger(failure)) return ctx.json(failure, UNAVAILABLE);
+      if (injectedFailure(ctx, 'teaching_failures', family, UNAVAILABLE)) return undefined;
       return handler(ctx, teachingOf(ctx.state, ctx.user.user_id));
     });
   }
@@ -266,7 +266,7 @@ export default function registerTeaching(router) {
     const body = ctx.body ?? {};
     const trackId = body.track_id;
     if (trackId === undefined || trackId === null || trackId === '') {
-      return ctx.json(422, { detail: [{ loc: ['body', 'track_id'], msg: 'A trilha é obrigatória.', type: 'value_error' }] });
+      return ctx.json(422, validationError('track_id', 'A trilha é obrigatória.'));
     }
     const key = text(body.idempotency_key);
     if (key && mine.keys[key]) {
@@ -309,7 +309,7 @@ export default function registerTeaching(router) {
     if (!job) return undefined;
     const resolved = ctx.body?.resolved;
     if (typeof resolved !== 'boolean') {
-      return ctx.json(422, { detail: [{ loc: ['body', 'resolved'], msg: 'Informe se a dúvida foi resolvida.', type: 'value_error' }] });
+      return ctx.json(422, validationError('resolved', 'Informe se a dúvida foi resolvida.'));
     }
     mine.feedback.push({ job_id: job.id, resolved });
     return { ok: true };

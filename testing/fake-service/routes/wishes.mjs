@@ -10,24 +10,19 @@
 //
 // Changes announce WISH (and QUEST for the goals) stream events. Tests make a family fail with
 // `wish_failures` {list|quests|plan|update|delete: status}.
-import { localDate, resolveTimes } from './game.mjs';
+import { injectedFailure, userList, validationError } from '../helpers.mjs';
+import { localDate, resolveTimes } from '../times.mjs';
 
 export const WISH_STATUSES = ['ACTIVE', 'PAUSED', 'COMPLETED', 'ABANDONED'];
 const DAY = 86_400_000;
-const forbidden = { detail: 'Acesso negado a registros de outra conta.' };
 const notFound = { detail: 'Desejo não encontrado.' };
 
 function wishesOf(state, userId) {
-  state.wishes ??= {};
-  state.wishes[userId] ??= [];
-  return state.wishes[userId];
+  return userList(state, 'wishes', userId);
 }
 
 function recurringOf(state, userId) {
-  state.game ??= {};
-  state.game.recurring ??= {};
-  state.game.recurring[userId] ??= [];
-  const list = state.game.recurring[userId];
+  const list = userList((state.game ??= {}), 'recurring', userId);
   const seeded = state.wish_goals?.[userId];
   if (Array.isArray(seeded)) {
     list.push(...resolveTimes(seeded));
@@ -36,12 +31,7 @@ function recurringOf(state, userId) {
   return list;
 }
 
-function failed(ctx, family) {
-  const status = ctx.state.wish_failures?.[family];
-  if (!status) return false;
-  ctx.json(status, { detail: 'Serviço de desejos indisponível.' });
-  return true;
-}
+const failed = (ctx, family) => injectedFailure(ctx, 'wish_failures', family, 'Serviço de desejos indisponível.');
 
 // The plan: a daily practice, a weekly review and, for longer titles, a custom-days exercise.
 export function planGoals(title, wishId, now = Date.now()) {
@@ -69,30 +59,25 @@ let counter = 0;
 
 export default function registerWishes(router, app) {
   const event = (userId, type, name, metadata) => app.pushEvent(userId, { event_type: type, event: name, metadata });
-  const own = (ctx) => {
-    if (ctx.params.uid === ctx.user.user_id) return true;
-    ctx.json(403, forbidden);
-    return false;
-  };
   const find = (ctx) => wishesOf(ctx.state, ctx.user.user_id).find((w) => String(w.id) === ctx.params.id);
 
   router.get('/game/wishes/:uid', (ctx) => {
-    if (!own(ctx) || failed(ctx, 'list')) return undefined;
+    if (failed(ctx, 'list')) return undefined;
     const status = ctx.query.get('status');
     const list = resolveTimes(wishesOf(ctx.state, ctx.user.user_id));
     return list.filter((w) => !status || w.status === status).sort((a, b) => Date.parse(b.created_at) - Date.parse(a.created_at));
-  });
+  }, { owner: 'uid' });
 
   router.get('/game/wishes/:uid/:id/quests', (ctx) => {
-    if (!own(ctx) || failed(ctx, 'quests')) return undefined;
+    if (failed(ctx, 'quests')) return undefined;
     if (!find(ctx)) return ctx.json(404, notFound);
     return recurringOf(ctx.state, ctx.user.user_id).filter((q) => q.wish_id === ctx.params.id && q.status !== 'CANCELLED');
-  });
+  }, { owner: 'uid' });
 
   router.post('/wishes/plan', (ctx) => {
     if (failed(ctx, 'plan')) return undefined;
     const title = typeof ctx.body?.title === 'string' ? ctx.body.title.trim() : '';
-    if (!title) return ctx.json(422, { detail: [{ loc: ['body', 'title'], msg: 'Descreva o desejo.', type: 'value_error' }] });
+    if (!title) return ctx.json(422, validationError('title', 'Descreva o desejo.'));
     const userId = ctx.user.user_id;
     const now = Date.now();
     counter += 1;
@@ -114,20 +99,20 @@ export default function registerWishes(router, app) {
   });
 
   router.put('/game/wishes/:uid/:id', (ctx) => {
-    if (!own(ctx) || failed(ctx, 'update')) return undefined;
+    if (failed(ctx, 'update')) return undefined;
     const wish = find(ctx);
     if (!wish) return ctx.json(404, notFound);
     const status = ctx.body?.status;
     if (!WISH_STATUSES.includes(status)) {
-      return ctx.json(422, { detail: [{ loc: ['body', 'status'], msg: `Status inválido: ${String(status)}`, type: 'value_error' }] });
+      return ctx.json(422, validationError('status', `Status inválido: ${String(status)}`));
     }
     wish.status = status;
     event(ctx.user.user_id, 'WISH', 'UPDATED', { wish_id: wish.id, status });
     return resolveTimes(wish);
-  });
+  }, { owner: 'uid' });
 
   router.delete('/game/wishes/:uid/:id', (ctx) => {
-    if (!own(ctx) || failed(ctx, 'delete')) return undefined;
+    if (failed(ctx, 'delete')) return undefined;
     const list = wishesOf(ctx.state, ctx.user.user_id);
     const index = list.findIndex((w) => String(w.id) === ctx.params.id);
     if (index === -1) return ctx.json(404, notFound);
@@ -140,5 +125,5 @@ export default function registerWishes(router, app) {
     }
     event(ctx.user.user_id, 'WISH', 'DELETED', { wish_id: ctx.params.id });
     return { ok: true };
-  });
+  }, { owner: 'uid' });
 }

@@ -118,6 +118,63 @@ describe('scripted replies', () => {
     }
   });
 
+  test('"Cards atrasados" lists exactly the board\'s open cards whose due passed', async () => {
+    const card = (id, list, due, extra = {}) => ({ id, title: `Tarefa ${id}`, desc: '', list, difficulty: 3, due, due_complete: false, labels: [], minutes: 0, ...extra });
+    await fetch(`${base}/__control/seed`, {
+      method: 'POST',
+      body: JSON.stringify({
+        boards: {
+          'u-demo': {
+            can_finalize_sprint: true,
+            columns: [
+              { id: 'todo', name: 'To Do', cards: [card('late-todo', 'To Do', '@-2h'), card('soon', 'To Do', '@+2h'), card('no-due', 'To Do', null)] },
+              { id: 'doing', name: 'Doing', cards: [card('late-doing', 'Doing', '@-3d'), card('met', 'Doing', '@-1h', { due_complete: true })] },
+              { id: 'done', name: 'Done', cards: [card('late-done', 'Done', '@-5h')] },
+            ],
+          },
+        },
+      }),
+    });
+    const result = (await events('Cards atrasados')).find((e) => e.type === 'TOOL_CALL_RESULT');
+    assert.deepEqual(result.content.cards.map((c) => c.id).sort(), ['late-doing', 'late-todo']);
+    assert.equal(result.content.total, 2);
+  });
+
+  test('"Finalizar sprint" ends the sprint: Done goes to the history, the count rises, SPRINT and CARD events go out', async () => {
+    const board = async () => (await fetch(`${base}/api/v1/board`, { headers: { Authorization: `Bearer ${token}` } })).json();
+    const stats = async () => (await fetch(`${base}/api/v1/board/stats`, { headers: { Authorization: `Bearer ${token}` } })).json();
+    const pushed = [];
+    const stop = service.app.onEvent((userId, event) => pushed.push([userId, event.event_type, event.event]));
+    try {
+      const done = (await board()).columns.find((c) => c.name === 'Done').cards;
+      assert.ok(done.length > 0, 'the demo board has cards in Done');
+      const sprintsBefore = (await stats()).sprints_finalized;
+      const list = await events('Finalizar sprint: finalize a sprint atual do meu quadro, movendo todas as tarefas de Done para o histórico da sprint.');
+      const start = list.find((e) => e.type === 'TOOL_CALL_START');
+      assert.equal(start.toolCallName, 'finalize_sprint');
+      const result = list.find((e) => e.type === 'TOOL_CALL_RESULT').content;
+      assert.deepEqual([result.finalized, result.cards, result.moved], [true, done.length, done.map((c) => c.title)]);
+      const text = joined(list, 'TEXT_MESSAGE_CONTENT');
+      for (const card of done) assert.ok(text.includes(card.title), `the reply names ${card.title}`);
+
+      assert.deepEqual((await board()).columns.find((c) => c.name === 'Done').cards, []);
+      assert.equal((await stats()).sprints_finalized, sprintsBefore + 1);
+      const sprint = service.app.state.board_sprints['u-demo'].at(-1);
+      assert.deepEqual(sprint.card_ids, done.map((c) => String(c.id)));
+      assert.equal(sprint.points, done.reduce((sum, c) => sum + c.difficulty, 0));
+      assert.deepEqual(pushed.filter(([, type]) => type === 'SPRINT'), [['u-demo', 'SPRINT', 'FINALIZED']]);
+      assert.equal(pushed.filter(([, type, name]) => type === 'CARD' && name === 'ARCHIVED').length, done.length);
+
+      // Again with Done empty: nothing is finalized, and the reply says so.
+      const again = await events('Finalizar sprint: finalize a sprint atual do meu quadro.');
+      assert.equal(again.find((e) => e.type === 'TOOL_CALL_RESULT').content.finalized, false);
+      assert.match(joined(again, 'TEXT_MESSAGE_CONTENT'), /Não há tarefas em \*\*Done\*\*/);
+      assert.equal((await stats()).sprints_finalized, sprintsBefore + 1);
+    } finally {
+      stop();
+    }
+  });
+
   test('meeting extraction is a write tool whose cards land on the board', async () => {
     const list = await events('Extrai tarefas das reuniões');
     const names = list.filter((e) => e.type === 'TOOL_CALL_START').map((e) => e.toolCallName);

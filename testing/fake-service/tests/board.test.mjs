@@ -59,6 +59,21 @@ test('a user without a board reads an empty one, no labels and zero totals', asy
   });
 });
 
+test('a new account reads the three lists, empty, and its first card lands in one', async () => {
+  const signup = await fetch(`${base}/api/v1/auth/signup`, {
+    method: 'POST',
+    headers: { 'Content-Type': 'application/json' },
+    body: JSON.stringify({ email: 'nova@example.com', password: 'segredo-123', name: 'Nova Conta' }),
+  });
+  assert.equal(signup.status, 200);
+  ({ token } = await signup.json());
+  const fresh = (await call('GET', '/board')).body;
+  assert.deepEqual(fresh.columns.map((c) => [c.name, c.cards]), [['To Do', []], ['Doing', []], ['Done', []]]);
+  const created = await call('POST', '/board/cards', { title: 'Primeira tarefa', difficulty: 2, list: 'To Do' });
+  assert.equal(created.status, 200);
+  assert.deepEqual(ids((await call('GET', '/board')).body), [[created.body.card.id], [], []]);
+});
+
 test('the labels are the stored ones and those only cards carry, each once', async () => {
   await control('seed', { board_labels: { 'u-demo': [{ id: 'l-2', name: 'Leitura', color: 'blue' }, { id: 'l-1', name: 'Estudo', color: 'purple' }] } });
   assert.deepEqual((await call('GET', '/board/labels')).body.map((l) => l.id), ['l-2', 'l-1']);

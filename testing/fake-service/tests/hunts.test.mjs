@@ -82,6 +82,25 @@ test('the road: start, complete with minutes, then move the card to Done', async
   assert.deepEqual((await (await call('GET', '/game/pomodoro/active-cards')).json()).doing, []);
 });
 
+test('a sealed session counts its minutes and points; a card counts as completed once, however it reaches Done', async () => {
+  const stats = async () => (await (await call('GET', '/board/stats')).json());
+  const points = async () => (await (await call('GET', '/game/exp/u-demo?limit=60')).json());
+  await call('POST', '/game/pomodoro/complete', { card_id: 'c-1', logged_minutes: 20, move_to_done: true });
+  assert.deepEqual(await stats(), { sprints_finalized: 0, cards_completed_total: 1, cards_completed_week: 1, hunt_minutes_total: 20, streak_days: 0 });
+  const [entry] = await points();
+  assert.deepEqual([entry.amount, entry.source, entry.source_detail], [20, 'POMODORO', 'Sessão de foco de 20min']);
+
+  // Out of Done and back, by hand and in bulk: still one completion. Another card makes two.
+  await call('POST', '/board/cards/c-1/move', { list: 'Doing' });
+  await call('POST', '/board/cards/c-1/move', { list: 'Done' });
+  await call('POST', '/board/cards/bulk', { card_ids: ['c-1', 'c-2'], move_to: 'Done' });
+  const after = await stats();
+  assert.deepEqual([after.cards_completed_total, after.cards_completed_week, after.hunt_minutes_total], [2, 2, 20]);
+  // A session of no minutes earns nothing.
+  await call('POST', '/game/pomodoro/complete', { card_id: 'c-3', logged_minutes: 0, move_to_done: false });
+  assert.equal((await points()).length, 1);
+});
+
 test('completing with move_to_done moves the card itself', async () => {
   await call('POST', '/game/pomodoro/complete', { card_id: 'c-1', logged_minutes: 20, move_to_done: true });
   const board = await (await call('GET', '/board')).json();

@@ -29,16 +29,20 @@ const call = (method, path, body, headers = auth) =>
   fetch(`${base}/api/v1${path}`, { method, headers, body: body === undefined ? undefined : JSON.stringify(body) });
 const get = async (path) => (await call('GET', path)).json();
 
-test('relative dates resolve to local calendar days', () => {
-  const now = new Date(2026, 2, 1, 10, 0).getTime();
+test('relative dates resolve to São Paulo calendar days, whatever the machine’s zone', () => {
+  // 02:30 UTC on 1 March is still 28 February in São Paulo; 03:30 UTC is 1 March there.
   const cases = [
-    ['@date', '2026-03-01'],
-    ['@date-1d', '2026-02-28'],
-    ['@date+31d', '2026-04-01'],
-    ['2026-01-05', '2026-01-05'],
-    ['@date-x', '@date-x'],
+    ['2026-03-01T02:30:00Z', '@date', '2026-02-28'],
+    ['2026-03-01T02:30:00Z', '@date-1d', '2026-02-27'],
+    ['2026-03-01T02:30:00Z', '@date+1d', '2026-03-01'],
+    ['2026-03-01T03:30:00Z', '@date', '2026-03-01'],
+    ['2026-03-01T03:30:00Z', '@date-1d', '2026-02-28'],
+    ['2026-03-01T03:30:00Z', '@date+31d', '2026-04-01'],
+    ['2026-12-31T23:00:00Z', '@date+1d', '2027-01-01'],
+    ['2026-03-01T03:30:00Z', '2026-01-05', '2026-01-05'],
+    ['2026-03-01T03:30:00Z', '@date-x', '@date-x'],
   ];
-  for (const [text, expected] of cases) assert.equal(resolveDate(text, now), expected, text);
+  for (const [at, text, expected] of cases) assert.equal(resolveDate(text, Date.parse(at)), expected, `${text} at ${at}`);
 });
 
 test('the demo account has three tracks, one of them abandoned, with labelled levels', async () => {
@@ -106,6 +110,27 @@ test('create, extend and delete a track', async () => {
   const after = (await get('/study/tracks/u-demo')).find((t) => t.id === created.id);
   assert.notEqual(after.status, 'ACTIVE');
   assert.equal(await get(`/study/tracks/by-id/${created.id}/pending`), null, 'a new track waits for its first lesson');
+});
+
+test('an account\'s first track comes with the day\'s lesson; later ones wait to be asked', async () => {
+  const signup = await (await fetch(`${base}/api/v1/auth/signup`, {
+    method: 'POST',
+    headers: { 'Content-Type': 'application/json' },
+    body: JSON.stringify({ email: 'estudo@example.com', password: 'segredo-123', name: 'Estudo Novo' }),
+  })).json();
+  const mine = { Authorization: `Bearer ${signup.token}`, 'Content-Type': 'application/json' };
+  const create = async (title) => (await call('POST', `/study/tracks/${signup.user_id}`, { title, topic: title }, mine)).json();
+  const first = await create('React');
+  const [listed] = await (await call('GET', `/study/tracks/${signup.user_id}`, undefined, mine)).json();
+  assert.deepEqual([listed.id, listed.lessons_generated, listed.lessons_answered], [first.id, 1, 0]);
+  const pending = await (await call('GET', `/study/tracks/by-id/${first.id}/pending`, undefined, mine)).json();
+  assert.equal(pending.track_id, first.id);
+  assert.equal(pending.answered_at, null);
+  const operation = await (await call('GET', `/study/tracks/by-id/${first.id}/lesson-generation`, undefined, mine)).json();
+  assert.deepEqual([operation.status, operation.lesson_id], ['SUCCEEDED', pending.id]);
+
+  const second = await create('Estatística');
+  assert.equal(await (await call('GET', `/study/tracks/by-id/${second.id}/pending`, undefined, mine)).json(), null);
 });
 
 test('bad input, another account and seeded failures', async () => {
@@ -206,6 +231,12 @@ test('a narration is scripted, synthesised part by part with real speech, then r
   assert.equal(wav.subarray(0, 4).toString('latin1'), 'RIFF');
   assert.equal(wav.subarray(8, 12).toString('latin1'), 'WAVE');
   assert.ok(wav.length > 10_000, `${wav.length} bytes of speech`);
+  // The header tells the part's real length, so a player can show its time.
+  assert.equal(wav.readUInt32LE(4), wav.length - 8);
+  const data = wav.indexOf('data', 12, 'latin1');
+  assert.equal(wav.readUInt32LE(data + 4), wav.length - data - 8);
+  const seconds = wav.readUInt32LE(data + 4) / wav.readUInt32LE(28);
+  assert.ok(seconds > 0.5 && seconds < 60, `${seconds} s of speech`);
   for (const path of [`${queued.operation_id}/audio/${parts}`, `nar-outra/audio/0`, `${queued.operation_id}/audio/x`]) {
     assert.equal((await call('GET', `/study/lessons/${lesson}/narration/${path}`)).status, 404, path);
   }

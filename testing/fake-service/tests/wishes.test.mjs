@@ -64,3 +64,11 @@ test('a consent decision grants only asked scopes and answers the redirect once'
   assert.deepEqual(grant.scopes, ['study:read']);
   assert.equal((await call('GET', '/integrations/mcp/oauth/requests/req-demo')).status, 404);
 });
+
+test('a decision is kept as it was sent, scopes it cannot grant included', async () => {
+  await call('POST', '/integrations/mcp/oauth/requests/req-demo/decision', { approve: true, scopes: ['study:read', 'notes:read'], expires_in_days: 30 });
+  const state = await (await fetch(`${s.base}/__control/state`)).json();
+  assert.deepEqual(state.mcp_requests['req-demo'].decision, { approve: true, scopes: ['study:read', 'notes:read'] });
+  const grant = (await call('GET', '/integrations/mcp')).body.find((g) => g.name === 'Agente de estudos local');
+  assert.deepEqual(grant.scopes, ['study:read']);
+});

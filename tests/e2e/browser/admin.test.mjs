@@ -132,6 +132,22 @@ scenario('staff saves a draft, tests it and publishes it', async (s) => {
   await assertNoAdminData(s);
 });
 
+scenario('a configuration named ".." shows on the error line and the console stays', async (s) => {
+  const page = s.page;
+  await openConsole(s);
+  await page.getByText('65 clientes').waitFor();
+  const strange = { name: '..', title: 'Configuração estranha', model: 'gpt-4.1', version: 1, layer: 'Estudo', editable: true, instructions: '' };
+  const { configs } = (await s.service.control('GET', 'state')).admin;
+  await s.service.control('POST', 'seed', { admin: { configs: [strange, ...configs] }, merge: true });
+  await page.getByRole('button', { name: 'Agentes' }).click();
+  await page.getByRole('button', { name: /Configuração estranha/ }).click();
+  await page.getByRole('alert').getByText('Identificador inválido.').waitFor();
+  await page.getByRole('heading', { name: 'Console' }).waitFor();
+  await page.getByRole('button', { name: /Roteador de estudo/ }).click();
+  await page.getByRole('region', { name: 'Roteador de estudo' }).getByText('Versão 2').waitFor();
+  assert.deepEqual(await requestsTo(s, 'GET', /\/admin\/configs\/\.\./), []);
+});
+
 scenario('the console at 390 pixels wide', async (s) => {
   const page = s.page;
   await openConsole(s);

@@ -36,7 +36,8 @@ for (const width of [1280, 390]) {
     await page.getByRole('region', { name: 'Atributos' }).locator('svg.recharts-surface').waitFor();
     await page.getByRole('region', { name: 'Histórico de pontos' }).locator('svg.recharts-surface').waitFor();
     await page.getByText('WIP capacity').waitFor();
-    await page.getByText('Atenção: 52% da capacidade').waitFor();
+    // The demo board's Doing list: 31 points against a capacity of 25.
+    await page.getByText('Sobrecarregado: 100% da capacidade').waitFor();
     await page.getByText('Média: 17 pts/sprint').waitFor();
     // Bars, pies, areas and lines: the radar, history, velocity, categories, activity, tags, types, timeline, sources.
     assert.ok((await drawnCharts(page)) >= 9, `charts drawn: ${await drawnCharts(page)}`);

@@ -34,7 +34,8 @@ scenario('a quick prompt streams a tool call and its reply; a write tool opens t
   await s.screenshot(`${SHOTS}/assistant-1280.png`);
 
   await s.page.getByRole('button', { name: 'Extrai tarefas das reuniões' }).click();
-  const write = reply(s).locator('[data-tool="scan_meetings_for_cards"]');
+  // The finished card, not the chip shown while the tool runs (which carries no tone).
+  const write = reply(s).locator('[data-tool="scan_meetings_for_cards"][data-tool-group="write"]');
   await write.waitFor();
   assert.equal(await write.getAttribute('data-tone'), 'ok');
   await s.page.getByRole('button', { name: 'Enviar' }).waitFor();

@@ -10,11 +10,11 @@ import { tmpdir } from 'node:os';
 import { extname, join, normalize, resolve } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { createFakeService } from '../../../testing/fake-service/server.mjs';
+import { launchChromium } from '../support/chromium.mjs';
 
 const ROOT = resolve(fileURLToPath(import.meta.url), '../../../..');
 const WEB = join(ROOT, 'web');
 const requireWeb = createRequire(join(WEB, 'package.json'));
-const { chromium } = requireWeb('playwright-core');
 const TRANSCRIBED = 'Minha nota Texto transcrito pelo serviço de teste.';
 const TYPES = { '.html': 'text/html', '.js': 'text/javascript', '.css': 'text/css', '.woff2': 'font/woff2' };
 
@@ -61,13 +61,7 @@ before(async () => {
   site = serve(outDir);
   await new Promise((done) => site.listen(0, '127.0.0.1', done));
   siteUrl = `http://127.0.0.1:${site.address().port}`;
-  browser = await chromium.launch({
-    executablePath: '/usr/bin/chromium',
-    headless: true,
-    args: ['--headless', '--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run',
-      '--disable-background-networking', '--disable-component-update', '--disable-sync',
-      '--use-fake-device-for-media-stream', '--use-fake-ui-for-media-stream'],
-  });
+  browser = await launchChromium(['--use-fake-device-for-media-stream', '--use-fake-ui-for-media-stream']);
 });
 
 after(async () => {

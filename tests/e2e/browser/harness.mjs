@@ -2,29 +2,20 @@
 // with the host's content security policy, Debian's Chromium through playwright-core, and the
 // scripted stand-in for the host's relay. `scenario` runs one independent story: the service
 // reset, a fresh browser context and stand-in, evidence saved when it fails.
-import { createRequire } from 'node:module';
 import { readFileSync } from 'node:fs';
 import { fileURLToPath } from 'node:url';
 import { before, after, test } from 'node:test';
 import { startFakeService, DEMO_USER, waitFor } from '../support/fake-service.mjs';
 import { startStaticServer } from '../support/static-server.mjs';
 import { evidenceDir, writeEvidence, OUTPUT_ROOT } from '../support/evidence.mjs';
+import { launchChromium } from '../support/chromium.mjs';
 import { HostStandIn } from './host-stand-in.mjs';
-
-const require = createRequire(new URL('../../../web/package.json', import.meta.url));
-const { chromium } = require('playwright-core');
 
 // The page under test: the build that the host embeds (QUILLMARK_WEB_DIST names another copy).
 export const WEB_DIST = process.env.QUILLMARK_WEB_DIST
   ? `${process.env.QUILLMARK_WEB_DIST.replace(/\/$/, '')}/`
   : fileURLToPath(new URL('../../../web-dist/', import.meta.url));
 export { DEMO_USER, waitFor, OUTPUT_ROOT };
-
-const CHROMIUM = process.env.CHROMIUM_PATH ?? '/usr/bin/chromium';
-const CHROMIUM_FLAGS = [
-  '--headless', '--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run',
-  '--disable-background-networking', '--disable-component-update', '--disable-sync',
-];
 
 export const WAIT_MS = 15_000;
 
@@ -53,9 +44,7 @@ before(async () => {
   env.service = await startFakeService();
   assertBuiltForService(env.service.base);
   env.site = await startStaticServer({ root: WEB_DIST, serviceOrigin: env.service.base });
-  // Playwright starts every browser with a fresh profile of its own (it refuses --user-data-dir in
-  // the flags), so no state carries over from an earlier run.
-  env.browser = await chromium.launch({ executablePath: CHROMIUM, headless: true, args: CHROMIUM_FLAGS });
+  env.browser = await launchChromium();
 });
 
 after(async () => {

@@ -12,12 +12,12 @@ import { fileURLToPath } from 'node:url';
 import { startStaticServer } from '../support/static-server.mjs';
 import { OUTPUT_ROOT } from '../support/evidence.mjs';
 import { createFakeService } from '../../../testing/fake-service/server.mjs';
+import { launchChromium } from '../support/chromium.mjs';
 
 const ROOT = resolve(fileURLToPath(import.meta.url), '../../../..');
 const WEB = join(ROOT, 'web');
 const FIXTURE = 'src/test/inkFixture';
 const requireWeb = createRequire(join(WEB, 'package.json'));
-const { chromium } = requireWeb('playwright-core');
 const WAIT_MS = 20_000;
 const TRACK = 'trk-calculo';
 
@@ -41,12 +41,7 @@ before(async () => {
   service = await createFakeService({ demo: true });
   serviceOrigin = `http://127.0.0.1:${await service.listen(0)}`;
   site = await startStaticServer({ root: outDir, serviceOrigin });
-  browser = await chromium.launch({
-    executablePath: process.env.CHROMIUM_PATH ?? '/usr/bin/chromium',
-    headless: true,
-    args: ['--headless', '--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run',
-      '--disable-background-networking', '--disable-component-update', '--disable-sync'],
-  });
+  browser = await launchChromium();
 });
 
 after(async () => {

@@ -159,3 +159,52 @@ for (const width of [1280, 390]) {
     { viewport: { width, height: width < 600 ? 844 : 860 } },
   );
 }
+
+// After an answer the page never offers that lesson again, and a dispute that raised the level
+// reads the same in the banner's kicker and its level line.
+scenario(
+  'the answered demo lesson leaves the card, and a dispute that raised the level says so in the banner',
+  async (s) => {
+    const page = s.page;
+    const overlay = await openLesson(s);
+    await overlay.getByRole('button', { name: 'Ir para as 4 questões' }).click();
+    for (let index = 0; index < 4; index += 1) {
+      await choose(overlay, index);
+      if (index < 3) await overlay.getByRole('button', { name: /Próxima/ }).click();
+    }
+    await overlay.getByRole('button', { name: 'Corrigir respostas' }).click();
+    await overlay.getByText('[ NÍVEL MANTIDO ]').waitFor();
+    await overlay.getByText('Nível 7/10: Avançado. 80% sobe o nível.').waitFor();
+
+    // The second key is disputed: 3 of 3 raises the level from 7 to 8.
+    await overlay.getByRole('button', { name: /o gabarito está errado/ }).click();
+    await overlay.getByRole('button', { name: 'Anular questão' }).click();
+    await closeAlert(page, 'Questão anulada. Placar refeito: 3/3: nível 8/10. +5 pontos de acerto.');
+    await overlay.getByText('[ NÍVEL ACIMA ]').waitFor();
+    await overlay.getByText('Nível 7 → 8/10: Proficiente. A próxima lição será mais dura.').waitFor();
+    assert.equal(await overlay.getByText('[ NÍVEL MANTIDO ]').count(), 0);
+    await page.screenshot({ path: join(SHOTS, 'lesson-dispute-raised-1280.png') });
+
+    // Reading the lesson again from the header leads to its correction, not to the questions.
+    const stages = overlay.getByRole('navigation', { name: 'Etapas da lição' });
+    await stages.getByRole('button', { name: /Ler/ }).click();
+    await overlay.getByRole('button', { name: 'Ver a correção' }).waitFor();
+
+    // Back on the page the lesson is no longer offered: no lesson waits on the track.
+    await stages.getByRole('button', { name: /Resultado/ }).click();
+    await overlay.getByRole('button', { name: 'Voltar para Hoje' }).click();
+    await overlay.waitFor({ state: 'detached' });
+    await page.getByText('Nenhuma lição pendente').waitFor();
+    assert.equal(await page.getByRole('button', { name: /Começar lição/ }).count(), 0);
+    const answers = await requestsTo(s, 'POST', /\/study\/lessons\/les-calc-31\/answer$/);
+    assert.equal(answers.length, 1);
+    await page.screenshot({ path: join(SHOTS, 'lesson-answered-card-1280.png') });
+
+    // The history reopens it with the raised level.
+    await page.getByRole('button', { name: /Regra da cadeia e funções compostas/ }).first().click();
+    const again = page.getByRole('dialog', { name: 'Lição: Cálculo I' });
+    await again.getByText('[ NÍVEL ACIMA ]').waitFor();
+    await again.getByLabel('Placar 3 de 3').waitFor();
+  },
+  { viewport: { width: 1280, height: 860 } },
+);

@@ -13,12 +13,12 @@ import { join, resolve } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { startStaticServer } from '../support/static-server.mjs';
 import { OUTPUT_ROOT } from '../support/evidence.mjs';
+import { launchChromium } from '../support/chromium.mjs';
 
 const ROOT = resolve(fileURLToPath(import.meta.url), '../../../..');
 const WEB = join(ROOT, 'web');
 const FIXTURE = 'src/test/studyFixture';
 const requireWeb = createRequire(join(WEB, 'package.json'));
-const { chromium } = requireWeb('playwright-core');
 const WAIT_MS = 20_000;
 
 let outDir;
@@ -68,12 +68,7 @@ before(async () => {
   // The probe is the page's service origin: the page's own policy lets it fetch there, the
   // widget's policies must not.
   site = await startStaticServer({ root: outDir, serviceOrigin: probeOrigin });
-  browser = await chromium.launch({
-    executablePath: process.env.CHROMIUM_PATH ?? '/usr/bin/chromium',
-    headless: true,
-    args: ['--headless', '--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run',
-      '--disable-background-networking', '--disable-component-update', '--disable-sync'],
-  });
+  browser = await launchChromium();
 });
 
 after(async () => {

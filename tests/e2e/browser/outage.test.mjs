@@ -5,34 +5,12 @@ import assert from 'node:assert/strict';
 import { after } from 'node:test';
 import { createFakeService } from '../../../testing/fake-service/server.mjs';
 import { scenario, DEMO_USER, waitFor, WAIT_MS } from './harness.mjs';
+import { makeProfile } from '../support/records.mjs';
 
 const STALE_BANNER = /Conexão instável: exibindo/;
 // The stream retries after 1, 2, 4, 8 and then every 15 s: the retry after the service is back
 // may be one whole step away.
 const RETURN_MS = 30_000;
-
-function profile(level) {
-  return {
-    level,
-    exp: 460,
-    exp_to_next: 800,
-    rank: 'D',
-    player_class: 'HUNTER_D',
-    title: 'Estudante Persistente',
-    streak_days: 12,
-    gold: 3,
-    silver: 41,
-    bronze: 118,
-    ascension_completed: false,
-    debuffs: [],
-    attributes: { FOR: 9, AGI: 12, VIT: 10, INT: 18, PER: 14 },
-    unspent_points: 0,
-    mp: 35,
-    mp_max: 60,
-    stamina_current: 42,
-    stamina_max: 100,
-  };
-}
 
 const levelLine = (level) => `Nível ${level} · 340 pontos para o nível ${level + 1}`;
 
@@ -74,7 +52,7 @@ const unclosedEventSources = (page) => page.evaluate((closed) => window.__eventS
 scenario('an outage shows the stored data under the stale banner, and the page goes live again without a reload', async (s) => {
   const page = s.page;
   await recordEventSources(s.context);
-  await s.service.seed({ game: { profiles: { [DEMO_USER.user_id]: profile(7) } } });
+  await s.service.seed({ game: { profiles: { [DEMO_USER.user_id]: makeProfile({ level: 7 }) } } });
   const login = await s.startSignedInAs();
   const today = page.getByRole('region', { name: 'Hoje' });
   const liveBadge = page.getByRole('banner').getByText('AO VIVO', { exact: true });
@@ -99,7 +77,7 @@ scenario('an outage shows the stored data under the stale banner, and the page g
   const service = await bringServiceBack(s, {
     token: login.token,
     userId: login.user_id,
-    game: { profiles: { [DEMO_USER.user_id]: profile(8) } },
+    game: { profiles: { [DEMO_USER.user_id]: makeProfile({ level: 8 }) } },
   });
   await liveBadge.waitFor({ timeout: RETURN_MS });
   await today.getByText(levelLine(8)).waitFor();

@@ -10,11 +10,11 @@ import { join, resolve } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { startStaticServer } from '../support/static-server.mjs';
 import { OUTPUT_ROOT } from '../support/evidence.mjs';
+import { launchChromium } from '../support/chromium.mjs';
 
 const ROOT = resolve(fileURLToPath(import.meta.url), '../../../..');
 const WEB = join(ROOT, 'web');
 const requireWeb = createRequire(join(WEB, 'package.json'));
-const { chromium } = requireWeb('playwright-core');
 const SHOTS = join(OUTPUT_ROOT, 'browser-replies');
 // Nothing on the page calls a service; the policy still names one, as the host's does.
 const SERVICE = 'http://127.0.0.1:9';
@@ -38,12 +38,7 @@ before(async () => {
   });
   site = await startStaticServer({ root: outDir, serviceOrigin: SERVICE });
   await mkdir(SHOTS, { recursive: true });
-  browser = await chromium.launch({
-    executablePath: process.env.CHROMIUM_PATH ?? '/usr/bin/chromium',
-    headless: true,
-    args: ['--headless', '--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run',
-      '--disable-background-networking', '--disable-component-update', '--disable-sync'],
-  });
+  browser = await launchChromium();
 });
 
 after(async () => {

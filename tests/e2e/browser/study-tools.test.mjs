@@ -13,12 +13,12 @@ import { startFakeService, DEMO_USER } from '../support/fake-service.mjs';
 import { startStaticServer } from '../support/static-server.mjs';
 import { OUTPUT_ROOT } from '../support/evidence.mjs';
 import { HostStandIn } from './host-stand-in.mjs';
+import { launchChromium } from '../support/chromium.mjs';
 
 const ROOT = resolve(fileURLToPath(import.meta.url), '../../../..');
 const WEB = join(ROOT, 'web');
 const FIXTURE = 'src/test/studyFixture/tools';
 const requireWeb = createRequire(join(WEB, 'package.json'));
-const { chromium } = requireWeb('playwright-core');
 // The stand-in's jobs move one step per poll, two seconds apart.
 const WAIT_MS = 30_000;
 
@@ -39,13 +39,7 @@ before(async () => {
   });
   service = await startFakeService({ demo: true });
   site = await startStaticServer({ root: outDir, serviceOrigin: service.base });
-  browser = await chromium.launch({
-    executablePath: process.env.CHROMIUM_PATH ?? '/usr/bin/chromium',
-    headless: true,
-    args: ['--headless', '--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run',
-      '--disable-background-networking', '--disable-component-update', '--disable-sync',
-      '--autoplay-policy=no-user-gesture-required'],
-  });
+  browser = await launchChromium(['--autoplay-policy=no-user-gesture-required']);
 });
 
 after(async () => {

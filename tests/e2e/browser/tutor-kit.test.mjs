@@ -12,12 +12,12 @@ import { fileURLToPath } from 'node:url';
 import { startFakeService, DEMO_USER } from '../support/fake-service.mjs';
 import { startStaticServer } from '../support/static-server.mjs';
 import { OUTPUT_ROOT } from '../support/evidence.mjs';
+import { launchChromium } from '../support/chromium.mjs';
 
 const ROOT = resolve(fileURLToPath(import.meta.url), '../../../..');
 const WEB = join(ROOT, 'web');
 const FIXTURE = 'src/test/tutorFixture';
 const requireWeb = createRequire(join(WEB, 'package.json'));
-const { chromium } = requireWeb('playwright-core');
 const WAIT_MS = 20_000;
 // Media are made by espeak-ng and ImageMagick on first use, which a loaded machine makes slow.
 const MEDIA_WAIT_MS = 90_000;
@@ -39,12 +39,7 @@ before(async () => {
     build: { outDir, emptyOutDir: true, rollupOptions: { input: { tutor: join(WEB, FIXTURE, 'index.html') } } },
   });
   site = await startStaticServer({ root: outDir, serviceOrigin: service.base });
-  browser = await chromium.launch({
-    executablePath: process.env.CHROMIUM_PATH ?? '/usr/bin/chromium',
-    headless: true,
-    args: ['--headless', '--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run',
-      '--disable-background-networking', '--disable-component-update', '--disable-sync', '--autoplay-policy=no-user-gesture-required'],
-  });
+  browser = await launchChromium(['--autoplay-policy=no-user-gesture-required']);
 });
 
 after(async () => {

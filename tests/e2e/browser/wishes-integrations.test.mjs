@@ -76,6 +76,8 @@ scenario('a consent link is authorised and the agent gets the answer while the a
   await signedIn(s, '#/integrations/authorize?request=req-demo');
   await page.getByText('quer acessar seus dados no Quillmark.', { exact: false }).waitFor();
   await page.getByText('http://127.0.0.1:33418', { exact: true }).waitFor();
+  // The demo request also asks for notes, which the page has no checkbox for: listed, never granted.
+  await page.getByText('notes:read', { exact: true }).waitFor();
   await page.screenshot({ path: join(SHOTS, 'consent-1280.png'), fullPage: true });
   await page.getByRole('button', { name: 'Autorizar acesso' }).click();
   await waitFor('the opener to get the redirect', async () => s.host.callsOf('opener.open_url').length === 1);
@@ -84,9 +86,14 @@ scenario('a consent link is authorised and the agent gets the answer while the a
   assert.ok(opened.searchParams.get('code'));
   await page.getByRole('article', { name: 'Agente de estudos local' }).waitFor();
   assert.ok(page.url().endsWith('#/integrations'), page.url());
+  const state = await s.service.control('GET', 'state');
+  assert.deepEqual(state.mcp_requests['req-demo'].decision, { approve: true, scopes: ['study:read'] });
 
+  // A return address the page will not follow cannot be authorised; a refusal is not followed.
   await s.open('#/integrations/authorize?request=req-suspeito');
-  await page.getByRole('button', { name: 'Autorizar acesso' }).click();
+  await page.getByText('javascript:', { exact: true }).waitFor();
+  assert.equal(await page.getByRole('button', { name: 'Autorizar acesso' }).isDisabled(), true);
+  await page.getByRole('button', { name: 'Recusar' }).click();
   await page.getByRole('alert').getByText('O endereço de retorno do agente não é seguro. Nada foi aberto.').waitFor();
   assert.equal(s.host.callsOf('opener.open_url').length, 1);
 });

@@ -3,6 +3,7 @@
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
 import { scenario, DEMO_USER, VERSION, EXECUTABLE, waitFor, By, until, WAIT_MS } from './harness.mjs';
+import { byRole } from './roles.mjs';
 
 function assertNoToken(entries, token) {
   for (const [area, key, value] of entries) {
@@ -26,6 +27,9 @@ scenario('the program starts on the sign-in page with the version footer', async
   const footer = await app.driver.findElement(By.css("footer[aria-label='Versão do aplicativo']"));
   assert.match(await footer.getText(), new RegExp(`v${VERSION.replace(/\./g, '\\.')}`));
   assert.equal(await app.driver.getTitle(), 'Hoje: Quillmark');
+  // The webview speaks the interface's language whatever the desktop's locale, so its own date
+  // fields and validation texts follow the interface.
+  assert.deepEqual(await app.driver.executeScript('return [navigator.language, new Intl.DateTimeFormat().resolvedOptions().locale]'), ['pt-BR', 'pt-BR']);
   // Nothing stored yet, and the page found nothing to complain about.
   assert.equal(await storedSession(app), null);
   assert.doesNotMatch(s.output, /Refused to|Content Security Policy/i);
@@ -220,7 +224,7 @@ scenario("the day's lesson widget runs apart from the host while its page still 
   const app = await s.launch();
   await app.signIn(DEMO_USER);
   await app.driver.executeScript("location.hash = '#/study'");
-  const start = await app.driver.wait(until.elementLocated(By.xpath("//button[contains(., 'Começar lição')]")), WAIT_MS, 'no lesson to start');
+  const start = await app.driver.wait(until.elementLocated(byRole('button', /Começar lição/)), WAIT_MS, 'no lesson to start');
   await start.click();
   // The demo lesson's widget, service-written HTML, checks what it can reach and writes it down.
   const frame = await app.driver.wait(until.elementLocated(By.css("iframe[title='Derivada de sen(kx)']")), WAIT_MS, 'no widget frame');

@@ -4,6 +4,7 @@
 // the tier's (run-native.sh starts Xvfb).
 import { spawn, execFileSync } from 'node:child_process';
 import { mkdtempSync, mkdirSync, chmodSync, readFileSync, writeFileSync, existsSync, rmSync } from 'node:fs';
+import net from 'node:net';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { fileURLToPath } from 'node:url';
@@ -11,6 +12,44 @@ import { waitFor } from '../support/fake-service.mjs';
 
 const LISTENER = fileURLToPath(new URL('./notification-listener.mjs', import.meta.url));
 const KEYRING_PASSWORD = 'quillmark-e2e';
+
+/** A loopback port that was free a moment ago. */
+export function freePort() {
+  return new Promise((resolvePort, reject) => {
+    const server = net.createServer();
+    server.once('error', reject);
+    server.listen(0, '127.0.0.1', () => {
+      const { port } = server.address();
+      server.close(() => resolvePort(port));
+    });
+  });
+}
+
+/** The environment of a program on the tier's display with a home of its own (no session bus). */
+export function privateHomeEnv(root) {
+  const home = join(root, 'home');
+  const runtime = join(root, 'run');
+  for (const dir of [home, runtime]) mkdirSync(dir, { recursive: true });
+  chmodSync(runtime, 0o700);
+  const env = {
+    PATH: process.env.PATH,
+    DISPLAY: process.env.DISPLAY,
+    XAUTHORITY: process.env.XAUTHORITY ?? '',
+    LANG: 'C.UTF-8',
+    HOME: home,
+    XDG_RUNTIME_DIR: runtime,
+    XDG_DATA_HOME: join(home, '.local/share'),
+    XDG_CACHE_HOME: join(home, '.cache'),
+    XDG_CONFIG_HOME: join(home, '.config'),
+    // Software rendering on a virtual display.
+    WEBKIT_DISABLE_COMPOSITING_MODE: '1',
+    LIBGL_ALWAYS_SOFTWARE: '1',
+    NO_AT_BRIDGE: '1',
+    GTK_A11Y: 'none',
+  };
+  if (!env.DISPLAY) throw new Error('No X display: run the native tier through tests/e2e/run-native.sh (it starts Xvfb)');
+  return env;
+}
 
 export class Desktop {
   constructor() {
@@ -27,29 +66,9 @@ export class Desktop {
   }
 
   async start() {
-    const home = join(this.root, 'home');
-    const runtime = join(this.root, 'run');
-    for (const dir of [home, runtime]) mkdirSync(dir, { recursive: true });
-    chmodSync(runtime, 0o700);
     this.notificationLog = join(this.root, 'notifications.jsonl');
     this.openedUrlLog = join(this.root, 'opened-urls.txt');
-    this.env = {
-      PATH: process.env.PATH,
-      DISPLAY: process.env.DISPLAY,
-      XAUTHORITY: process.env.XAUTHORITY ?? '',
-      LANG: 'C.UTF-8',
-      HOME: home,
-      XDG_RUNTIME_DIR: runtime,
-      XDG_DATA_HOME: join(home, '.local/share'),
-      XDG_CACHE_HOME: join(home, '.cache'),
-      XDG_CONFIG_HOME: join(home, '.config'),
-      // Software rendering on a virtual display.
-      WEBKIT_DISABLE_COMPOSITING_MODE: '1',
-      LIBGL_ALWAYS_SOFTWARE: '1',
-      NO_AT_BRIDGE: '1',
-      GTK_A11Y: 'none',
-    };
-    if (!this.env.DISPLAY) throw new Error('No X display: run the native tier through tests/e2e/run-native.sh (it starts Xvfb)');
+    this.env = privateHomeEnv(this.root);
 
     const bus = this.track(spawn('dbus-daemon', ['--session', '--nofork', '--print-address=1'], { env: this.env, stdio: ['ignore', 'pipe', 'pipe'] }), 'dbus');
     this.env.DBUS_SESSION_BUS_ADDRESS = await new Promise((resolve, reject) => {

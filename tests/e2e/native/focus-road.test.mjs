@@ -9,10 +9,11 @@ import { join } from 'node:path';
 import { scenario, DEMO_USER, waitFor, By, until, WAIT_MS } from './harness.mjs';
 import { OUTPUT_ROOT } from '../support/evidence.mjs';
 import { FOCUS_TASK, focusBoard } from '../support/focus-board.mjs';
+import { byRole, byText } from './roles.mjs';
 
 const TASK = FOCUS_TASK;
-const CHIP = "//button[@title='Sessão de foco em curso: abrir o painel']";
-const WIDGET_STATUS = "//*[@role='status' and starts-with(@aria-label, 'Sessão de foco')]";
+const CHIP = byRole('button', { description: 'Sessão de foco em curso: abrir o painel' });
+const WIDGET_STATUS = byRole('status', /^Sessão de foco/);
 const SCREEN = { width: 1920, height: 1080 };
 const MIN = 60_000;
 
@@ -42,13 +43,15 @@ const RECORD_HOST_TRAFFIC = `
 const hostCalls = async (app, cmd) => (await app.driver.executeScript('return window.__e2eHost.calls')).filter((c) => c.cmd === cmd);
 const hostEvents = async (app, event) => (await app.driver.executeScript('return window.__e2eHost.events')).filter((e) => e.event === event);
 
-async function find(app, xpath, what) {
-  const element = await app.driver.wait(until.elementLocated(By.xpath(xpath)), WAIT_MS, `no ${what}`);
+// Waits for the element `locator` finds (inside `within` when given) to show.
+async function find(app, locator, what, within) {
+  const element = await app.driver.wait(
+    within ? async () => (await within.findElements(locator))[0] : until.elementLocated(locator), WAIT_MS, `no ${what}`);
   await app.driver.wait(until.elementIsVisible(element), WAIT_MS, `${what} is not shown`);
   return element;
 }
 
-const click = async (app, xpath, what) => (await find(app, xpath, what)).click();
+const click = async (app, locator, what, within) => (await find(app, locator, what, within)).click();
 
 // Signed in as the demo account, on the Today page, recording the page's host traffic.
 async function signedIn(s) {
@@ -63,11 +66,11 @@ async function signedIn(s) {
 // host traffic recorded so far (the signed-in shell's first calls) is dropped.
 async function startFiveMinutes(app) {
   await app.driver.executeScript('window.__e2eHost.calls.length = 0; window.__e2eHost.events.length = 0;');
-  await click(app, "//button[contains(normalize-space(), 'Iniciar Sessão de foco')]", 'button "Iniciar Sessão de foco"');
-  const dialog = "//*[@role='dialog'][.//h2[normalize-space()='[ INICIAR FOCO ]']]";
-  await find(app, `${dialog}//*[normalize-space()='${TASK}']`, 'task in the start dialog');
-  await click(app, `${dialog}//button[starts-with(normalize-space(), '5′')]`, 'five-minute button');
-  await click(app, `${dialog}//button[contains(normalize-space(), 'Só o cronômetro')]`, 'button "Só o cronômetro"');
+  await click(app, byRole('button', /Iniciar Sessão de foco/), 'button "Iniciar Sessão de foco"');
+  const dialog = await find(app, byRole('dialog', '[ INICIAR FOCO ]'), 'start dialog');
+  await find(app, byText(TASK), 'task in the start dialog', dialog);
+  await click(app, byRole('button', /^5′/), 'five-minute button', dialog);
+  await click(app, byRole('button', /Só o cronômetro/), 'button "Só o cronômetro"', dialog);
   await find(app, CHIP, 'header chip of the running session');
 }
 
@@ -114,10 +117,10 @@ scenario('a started focus session opens the widget window with the task, and mai
   await app.driver.switchTo().window(windows.focus);
   await app.waitRendered();
   assert.match(await widgetLabel(app), new RegExp(`^Sessão de foco: ${TASK}, 0[45]:\\d\\d$`));
-  await find(app, "//*[normalize-space()='FOCO']", 'widget mark "FOCO"');
-  await find(app, `//button[normalize-space()='${TASK}']`, 'widget button with the task');
-  await find(app, "//button[normalize-space()='Registrar']", 'widget button "Registrar"');
-  await find(app, "//button[@aria-label='Cancelar a sessão de foco']", 'widget button that cancels the session');
+  await find(app, byText('FOCO'), 'widget mark "FOCO"');
+  await find(app, byRole('button', TASK), 'widget button with the task');
+  await find(app, byRole('button', 'Registrar'), 'widget button "Registrar"');
+  await find(app, byRole('button', 'Cancelar a sessão de foco'), 'widget button that cancels the session');
 
   // A 460 by 64 window 16 pixels from the right edge and 12 from the top of the screen.
   const rect = await app.driver.manage().window().getRect();
@@ -160,8 +163,8 @@ scenario('"Registrar" in the widget seals the session in main, closes the widget
   assert.deepEqual(await mainShown(app), { visible: false, focused: false });
   await app.driver.switchTo().window(windows.focus);
   await app.waitRendered();
-  await find(app, "//*[normalize-space()='FOCO']", 'widget mark "FOCO"');
-  await click(app, "//button[normalize-space()='Registrar']", 'widget button "Registrar"');
+  await find(app, byText('FOCO'), 'widget mark "FOCO"');
+  await click(app, byRole('button', 'Registrar'), 'widget button "Registrar"');
 
   // "main" comes back, shown and with the input focus, and asks what to do with the task.
   await app.driver.switchTo().window(windows.main);
@@ -169,13 +172,12 @@ scenario('"Registrar" in the widget seals the session in main, closes the widget
     const shown = await mainShown(app);
     return shown.visible && shown.focused;
   }, { timeoutMs: WAIT_MS });
-  const question = "//*[@role='alertdialog'][.//*[normalize-space()='Selado: +0min registrados na tarefa. Concluir a tarefa também (mover para Done)?']]";
-  await find(app, question, 'question after sealing');
+  const question = await find(app, byRole('alertdialog', { description: 'Selado: +0min registrados na tarefa. Concluir a tarefa também (mover para Done)?' }), 'question after sealing');
   const sealedAt = await app.driver.executeScript('return window.__e2eHost.realNow()');
   assert.deepEqual((await hostEvents(app, 'focus-widget:action')).map((e) => e.payload), ['seal']);
 
-  await click(app, `${question}//button[normalize-space()='Concluir tarefa']`, 'button "Concluir tarefa"');
-  await find(app, "//*[normalize-space()='Sessão de foco encerrada.']", 'notice that the session ended');
+  await click(app, byRole('button', 'Concluir tarefa'), 'button "Concluir tarefa"', question);
+  await find(app, byText('Sessão de foco encerrada.'), 'notice that the session ended');
   assert.deepEqual(await completeRequests(s), [
     ['/game/pomodoro/start', { card_id: 'c-3', planned_minutes: 5 }],
     ['/game/pomodoro/complete', { card_id: 'c-3', logged_minutes: 0, move_to_done: false }],
@@ -183,7 +185,7 @@ scenario('"Registrar" in the widget seals the session in main, closes the widget
   ]);
 
   await waitWindows(app, ['main'], 'the widget window to close');
-  assert.equal((await app.driver.findElements(By.xpath(CHIP))).length, 0, 'no header chip after sealing');
+  assert.equal((await app.driver.findElements(CHIP)).length, 0, 'no header chip after sealing');
   const schedules = await hostCalls(app, 'schedule_focus');
   assert.deepEqual(schedules.map((c) => [c.args.deadline, c.reply]), [
     [deadline, { ok: true, value: null }],
@@ -204,22 +206,22 @@ scenario('signing out leaves the widget open, saying no session runs, and "Fecha
   const windows = await waitWindows(app, ['main', 'focus'], 'the window "focus"');
   await app.driver.switchTo().window(windows.focus);
   await app.waitRendered();
-  await find(app, "//*[normalize-space()='FOCO']", 'widget mark "FOCO"');
+  await find(app, byText('FOCO'), 'widget mark "FOCO"');
 
   await app.driver.switchTo().window(windows.main);
-  await click(app, "//button[normalize-space(text())='Sair']", 'button "Sair"');
+  await click(app, byRole('button', 'Sair'), 'button "Sair"');
   await app.waitSignInPage();
   assert.equal(await app.driver.executeScript("return localStorage.getItem('cacada_ativa_v1')"), null, 'the session record is purged');
   await waitFor('the alert to be cancelled', async () => (await hostCalls(app, 'schedule_focus')).at(-1)?.args.deadline === null, { timeoutMs: WAIT_MS });
   assert.deepEqual((await hostCalls(app, 'set_focus_widget')).map((c) => c.args.active), [true], 'sign-out leaves the widget window to the widget');
 
   await app.driver.switchTo().window(windows.focus);
-  await find(app, "//*[normalize-space()='Sem sessão de foco em curso']", 'widget text "Sem sessão de foco em curso"');
-  assert.equal(await app.driver.findElement(By.css("[role='status']")).getAttribute('aria-label'), 'Sem sessão de foco');
+  await find(app, byText('Sem sessão de foco em curso'), 'widget text "Sem sessão de foco em curso"');
+  assert.equal(await app.driver.findElement(byRole('status')).getAttribute('aria-label'), 'Sem sessão de foco');
   assert.deepEqual(Object.keys(await app.windows()).sort(), ['focus', 'main'], 'the widget is still open');
 
   // The window closes under the click, which may then report that it has no window left.
-  await (await find(app, "//button[@aria-label='Fechar']", 'widget button "Fechar"')).click().catch(() => undefined);
+  await (await find(app, byRole('button', 'Fechar'), 'widget button "Fechar"')).click().catch(() => undefined);
   await waitFor('the widget to close', async () => (await app.driver.getAllWindowHandles()).length === 1, { timeoutMs: WAIT_MS });
   await app.driver.switchTo().window(windows.main);
   assert.deepEqual(Object.keys(await app.windows()), ['main']);
@@ -236,9 +238,9 @@ scenario('the widget\'s task opens the session panel in main, and its cancel but
   assert.deepEqual(await mainShown(app), { visible: false, focused: false });
   await app.driver.switchTo().window(windows.focus);
   await app.waitRendered();
-  await click(app, `//button[normalize-space()='${TASK}']`, 'widget button with the task');
+  await click(app, byRole('button', TASK), 'widget button with the task');
   await app.driver.switchTo().window(windows.main);
-  await find(app, "//*[@role='dialog'][.//*[normalize-space()='[ FOCO EM CURSO ]']]", 'session panel');
+  await find(app, byRole('dialog', '[ FOCO EM CURSO ]'), 'session panel');
   await waitFor('"main" to come forward with the focus', async () => {
     const shown = await mainShown(app);
     return shown.visible && shown.focused;
@@ -247,11 +249,11 @@ scenario('the widget\'s task opens the session panel in main, and its cancel but
   // The user puts "main" away, then cancels from the widget; "main" comes back to ask.
   await app.driver.manage().window().minimize();
   await app.driver.switchTo().window(windows.focus);
-  await click(app, "//button[@aria-label='Cancelar a sessão de foco']", 'widget button that cancels the session');
+  await click(app, byRole('button', 'Cancelar a sessão de foco'), 'widget button that cancels the session');
   await app.driver.switchTo().window(windows.main);
-  const question = "//*[@role='alertdialog'][.//*[normalize-space()='Cancelar sessão de foco e descartar 0min decorridos?']]";
-  await click(app, `${question}//button[normalize-space()='Cancelar']`, 'button "Cancelar" of the question');
-  await find(app, "//*[normalize-space()='Sessão de foco abortada: o tempo decorrido foi descartado.']", 'notice that the session was aborted');
+  const question = await find(app, byRole('alertdialog', { description: 'Cancelar sessão de foco e descartar 0min decorridos?' }), 'question before cancelling');
+  await click(app, byRole('button', 'Cancelar'), 'button "Cancelar" of the question', question);
+  await find(app, byText('Sessão de foco abortada: o tempo decorrido foi descartado.'), 'notice that the session was aborted');
   assert.deepEqual(await mainShown(app), { visible: true, focused: true });
   assert.deepEqual((await hostEvents(app, 'focus-widget:action')).map((e) => e.payload), ['open', 'abort']);
 

@@ -6,13 +6,13 @@
 import { createRequire } from 'node:module';
 import { spawn } from 'node:child_process';
 import { existsSync, readFileSync } from 'node:fs';
-import net from 'node:net';
 import { resolve, join } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { before, after, test } from 'node:test';
 import { startFakeService, DEMO_USER, waitFor } from '../support/fake-service.mjs';
 import { evidenceDir, writeEvidence } from '../support/evidence.mjs';
-import { Desktop } from './desktop.mjs';
+import { Desktop, freePort } from './desktop.mjs';
+import { byLabel, byRole } from './roles.mjs';
 
 const require = createRequire(new URL('../../../web/package.json', import.meta.url));
 const { WebDriver, Capabilities, By, until } = require('selenium-webdriver');
@@ -51,16 +51,6 @@ function withTimeout(promise, ms, what) {
   ]).finally(() => clearTimeout(timer));
 }
 
-function freePort() {
-  return new Promise((resolvePort, reject) => {
-    const server = net.createServer();
-    server.once('error', reject);
-    server.listen(0, '127.0.0.1', () => {
-      const { port } = server.address();
-      server.close(() => resolvePort(port));
-    });
-  });
-}
 
 // Sent by the test into a window's page: the same request event the page's shell module sends, and
 // the relay's reply. Resolves with {ok, value} or {ok: false, error}.
@@ -117,18 +107,18 @@ class RunningApp {
   }
 
   async waitSignInPage() {
-    await this.driver.wait(until.elementLocated(By.xpath("//button[@type='submit' and normalize-space()='Entrar']")), WAIT_MS, 'no sign-in page');
+    await this.driver.wait(until.elementLocated(byRole('button', 'Entrar')), WAIT_MS, 'no sign-in page');
   }
 
   async waitSignedIn() {
-    await this.driver.wait(until.elementLocated(By.css("nav[aria-label='Navegação principal']")), WAIT_MS, 'the signed-in shell did not show');
+    await this.driver.wait(until.elementLocated(byRole('navigation', 'Navegação principal')), WAIT_MS, 'the signed-in shell did not show');
   }
 
   async signIn({ email, password } = DEMO_USER) {
     await this.waitSignInPage();
-    await this.driver.findElement(By.css("input[type='email']")).sendKeys(email);
-    await this.driver.findElement(By.css("input[autocomplete='current-password']")).sendKeys(password);
-    await this.driver.findElement(By.xpath("//button[@type='submit' and normalize-space()='Entrar']")).click();
+    await this.driver.findElement(byLabel('Email')).sendKeys(email);
+    await this.driver.findElement(byLabel('Senha')).sendKeys(password);
+    await this.driver.findElement(byRole('button', 'Entrar')).click();
     await this.waitSignedIn();
   }
 

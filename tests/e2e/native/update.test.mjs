@@ -57,6 +57,7 @@ exit "$status"
 
   const { createUpdateFeed, FEED_PATH } = await import('../../../testing/fake-service/update-feed.mjs');
   const { scenario, waitFor, By, until, WAIT_MS, VERSION } = await import('./harness.mjs');
+  const { byRole } = await import('./roles.mjs');
   // The release after the running one (1.0.12 after 1.0.11), and one after that.
   const [major, minor, patch] = VERSION.split(/[.+-]/).map(Number);
   const NEXT = `${major}.${minor}.${patch + 1}`;
@@ -100,7 +101,9 @@ exit "$status"
     rmSync(work, { recursive: true, force: true });
   });
 
-  const FOOTER = "//footer[@aria-label='Versão do aplicativo']";
+  const FOOTER = By.css("footer[aria-label='Versão do aplicativo']");
+  // What `locator` finds inside the version footer.
+  const inFooter = (locator) => async (driver) => (await Promise.all((await driver.findElements(FOOTER)).map((f) => f.findElements(locator)))).flat();
   const homeFile = (s, name) => join(s.desktop.env.HOME, name);
   const linesOf = (path) => readFileSync(path, 'utf8').split('\n').filter(Boolean);
 
@@ -118,22 +121,22 @@ exit "$status"
   // `ends`: the program may end before the driver answers the last click; whether it ended well
   // is read from the recorder, not from the click.
   async function confirmOfferedUpdate(app, { ends = false } = {}) {
-    const offer = await app.driver.wait(until.elementLocated(By.xpath(`${FOOTER}//button[normalize-space()='Atualizar para v${NEXT}']`)), WAIT_MS, 'the footer did not offer the release');
+    const offer = await app.driver.wait(until.elementLocated(inFooter(byRole('button', `Atualizar para v${NEXT}`))), WAIT_MS, 'the footer did not offer the release');
     await offer.click();
-    const confirm = await app.driver.wait(until.elementLocated(By.xpath(`${FOOTER}//*[@role='alert']`)), WAIT_MS, 'no confirmation');
+    const confirm = await app.driver.wait(until.elementLocated(inFooter(byRole('alert'))), WAIT_MS, 'no confirmation');
     assert.match(await confirm.getText(), /^Salve seus rascunhos\. O app será reiniciado\./);
-    const install = await confirm.findElement(By.xpath(`.//button[normalize-space()='Instalar v${NEXT} e reiniciar']`));
+    const install = await confirm.findElement(byRole('button', `Instalar v${NEXT} e reiniciar`));
     const clicked = install.click();
     await (ends ? clicked.catch(() => undefined) : clicked);
   }
 
   async function assertRefused(s, app) {
-    const status = await app.driver.wait(until.elementLocated(By.xpath(`${FOOTER}//*[@role='status']`)), WAIT_MS, 'the footer showed no outcome');
+    const status = await app.driver.wait(until.elementLocated(inFooter(byRole('status'))), WAIT_MS, 'the footer showed no outcome');
     assert.equal(await status.getText(), 'Não foi possível atualizar. Tente novamente ou baixe no site.');
     // It was the package that was refused: the program did fetch it.
     assert.ok(feed.requests.some((r) => r.path === `/downloads/${installerName}`), `the package was not downloaded: ${JSON.stringify(feed.requests)}`);
     // The program keeps running and answers; nothing was started.
-    await app.driver.findElement(By.xpath(`${FOOTER}//button[normalize-space()='Buscar atualização']`));
+    await app.driver.findElement(inFooter(byRole('button', 'Buscar atualização')));
     assert.equal((await app.invoke('read_session')).ok, true);
     assert.equal(existsSync(homeFile(s, 'program-exit-status.txt')), false, 'the program ended');
     assert.equal(existsSync(homeFile(s, 'installer-arguments.txt')), false, 'an installer was started');
@@ -142,10 +145,10 @@ exit "$status"
   scenario('the footer says the program is current when the feed offers nothing', async (s) => {
     const app = await launchWith(s, null);
     await waitFor('the footer to check the feed', () => feed.requests.some((r) => r.path === FEED_PATH), { timeoutMs: WAIT_MS });
-    const check = await app.driver.wait(until.elementLocated(By.xpath(`${FOOTER}//button[normalize-space()='Buscar atualização']`)), WAIT_MS);
+    const check = await app.driver.wait(until.elementLocated(inFooter(byRole('button', 'Buscar atualização'))), WAIT_MS);
     const checked = feed.requests.length;
     await check.click();
-    const status = await app.driver.wait(until.elementLocated(By.xpath(`${FOOTER}//*[@role='status']`)), WAIT_MS, 'the footer showed no outcome');
+    const status = await app.driver.wait(until.elementLocated(inFooter(byRole('status'))), WAIT_MS, 'the footer showed no outcome');
     assert.equal(await status.getText(), 'Você está na versão mais recente.');
     assert.ok(feed.requests.slice(checked).some((r) => r.path === FEED_PATH), 'the button did not ask the feed');
   });
@@ -172,9 +175,9 @@ exit "$status"
     await waitFor('the download to start', () => feed.requests.some((r) => r.path === `/downloads/${installerName}`), { timeoutMs: WAIT_MS });
     // Past the 10 seconds after which a call that no relay took fails.
     await new Promise((r) => setTimeout(r, 12_000));
-    const button = await app.driver.findElement(By.xpath(`${FOOTER}//button[normalize-space()='Instalando atualização...']`));
+    const button = await app.driver.findElement(inFooter(byRole('button', 'Instalando atualização...')));
     assert.equal(await button.isEnabled(), false);
-    assert.equal((await app.driver.findElements(By.xpath(`${FOOTER}//*[@role='status']`))).length, 0, 'the footer reported a failure');
+    assert.equal((await app.driver.findElements(inFooter(byRole('status')))).length, 0, 'the footer reported a failure');
     feed.releaseDownloads();
     const status = await waitFor('the program to end', () => existsSync(homeFile(s, 'program-exit-status.txt')) && linesOf(homeFile(s, 'program-exit-status.txt')), { timeoutMs: WAIT_MS });
     assert.deepEqual(status, ['0']);

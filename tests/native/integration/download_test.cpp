@@ -35,6 +35,7 @@ TEST(DownloadNames, SuggestedNamesBecomeSafeFileNames) {
       {"", "download"},
       {"..", "download"},
       {"dir/", "download"},
+      {std::string(300, 'p') + ".pdf", std::string(251, 'p') + ".pdf"},
   };
   for (const auto& c : cases) EXPECT_EQ(shell::gtk::download_file_name(c.suggested), c.expected) << c.suggested;
 }
@@ -53,6 +54,18 @@ TEST(DownloadNames, ATakenNameGetsTheNextFreeNumber) {
   EXPECT_EQ(plain->filename(), "LEIA-ME");
   std::ifstream kept(dir / "mapa.svg");
   EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), "old");
+  fs::remove_all(dir);
+}
+
+TEST(DownloadNames, ALongNameIsSavedCutAndNumberedWithinTheLimit) {
+  char dir_template[] = "/tmp/qm-download-long-XXXXXX";
+  const fs::path dir = mkdtemp(dir_template);
+  const std::string name = shell::gtk::download_file_name(std::string(400, 'x') + ".pdf");
+  auto first = shell::gtk::reserve_download_path(dir, name);
+  auto second = shell::gtk::reserve_download_path(dir, name);
+  ASSERT_TRUE(first && second);
+  EXPECT_EQ(first->filename().string(), std::string(251, 'x') + ".pdf");
+  EXPECT_EQ(second->filename().string(), std::string(247, 'x') + " (1).pdf");
   fs::remove_all(dir);
 }
 

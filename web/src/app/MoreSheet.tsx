@@ -1,4 +1,5 @@
 import { useEffect, useRef } from 'react';
+import { useModalLayer } from '../core/useModalLayer';
 import { NATIVE_BACK, takeNativeBack } from '../core/windowEvents';
 import { LOGOUT_KEY, moreItems } from './navigation';
 
@@ -11,51 +12,28 @@ interface MoreSheetProps {
 
 // The narrow layout's sheet of the pages that do not fit the bottom bar, and "Sair".
 export function MoreSheet({ adminAccess, onClose, onGo, onLogout }: MoreSheetProps) {
-  const panel = useRef<HTMLDivElement>(null);
   const closeRef = useRef(onClose);
   closeRef.current = onClose;
 
+  const layerRef = useRef<HTMLDivElement>(null);
+  useModalLayer(layerRef, { onEscape: () => closeRef.current() });
+
   useEffect(() => {
-    panel.current?.querySelector<HTMLButtonElement>('button')?.focus();
-    const onKey = (event: KeyboardEvent) => {
-      if (event.key === 'Escape') {
-        closeRef.current();
-        return;
-      }
-      // Tab stays among the tiles while the sheet covers the window.
-      if (event.key !== 'Tab' || !panel.current) return;
-      const tiles = Array.from(panel.current.querySelectorAll<HTMLButtonElement>('button'));
-      const first = tiles[0];
-      const last = tiles[tiles.length - 1];
-      if (!first || !last) return;
-      const inside = panel.current.contains(document.activeElement);
-      if (event.shiftKey && (document.activeElement === first || !inside)) {
-        event.preventDefault();
-        last.focus();
-      } else if (!event.shiftKey && (document.activeElement === last || !inside)) {
-        event.preventDefault();
-        first.focus();
-      }
-    };
     const onBack = (event: Event) => {
       takeNativeBack(event, () => closeRef.current());
     };
-    window.addEventListener('keydown', onKey);
     window.addEventListener(NATIVE_BACK, onBack);
-    return () => {
-      window.removeEventListener('keydown', onKey);
-      window.removeEventListener(NATIVE_BACK, onBack);
-    };
+    return () => window.removeEventListener(NATIVE_BACK, onBack);
   }, []);
 
   return (
     <div
+      ref={layerRef}
       className="fixed inset-0 z-[45] flex flex-col justify-end"
       style={{ background: 'color-mix(in srgb, var(--color-neutral-900) 70%, transparent)' }}
       onClick={onClose}
     >
       <div
-        ref={panel}
         role="dialog"
         aria-modal="true"
         aria-label="Mais"

@@ -1,5 +1,5 @@
-import { render, screen, waitFor } from '@testing-library/react';
-import { StrictMode } from 'react';
+import { screen, waitFor } from '@testing-library/react';
+import { renderStrict } from '../test/renderStrict';
 import { fakeApi } from '../test/fakeApi';
 import { signInAs } from '../test/fakeSession';
 import { ACTIVE_HUNT_KEY, HUNT_KICKOFF_KEY } from '../game/hunts';
@@ -41,11 +41,7 @@ beforeEach(async () => {
 test('a kick-off for the running card opens one guided conversation and posts one guided message, in strict mode', async () => {
   localStorage.setItem(ACTIVE_HUNT_KEY, JSON.stringify({ cardId: 'c-3', cardName: '(8) Física', plannedMinutes: 20, startedAt: Date.now(), url: '' }));
   localStorage.setItem(HUNT_KICKOFF_KEY, JSON.stringify({ cardId: 'c-3', cardName: 'Lista de física', minutes: 20, url: '' }));
-  render(
-    <StrictMode>
-      <ArquitetoPage />
-    </StrictMode>,
-  );
+  renderStrict(<ArquitetoPage />);
   await screen.findByText('Vamos lá.');
   expect(runs).toHaveLength(1);
   expect(runs[0].mestre).toBe(true);
@@ -57,17 +53,9 @@ test('a kick-off for the running card opens one guided conversation and posts on
 test('the initial request is sent once over re-renders, in its own conversation', async () => {
   const consumed = vi.fn();
   const request = { id: 'req-1', title: 'Finalizar sprint', message: 'Finalize a sprint atual.' };
-  const view = render(
-    <StrictMode>
-      <ArquitetoPage initialRequest={request} onRequestConsumed={consumed} />
-    </StrictMode>,
-  );
+  const view = renderStrict(<ArquitetoPage initialRequest={request} onRequestConsumed={consumed} />);
   for (let i = 0; i < 5; i += 1) {
-    view.rerender(
-      <StrictMode>
-        <ArquitetoPage initialRequest={request} onRequestConsumed={consumed} />
-      </StrictMode>,
-    );
+    view.rerender(<ArquitetoPage initialRequest={request} onRequestConsumed={consumed} />);
   }
   await waitFor(() => expect(runs).toHaveLength(1));
   const conversation = sessions().find((s) => s.title === 'Finalizar sprint');
@@ -78,7 +66,7 @@ test('the initial request is sent once over re-renders, in its own conversation'
 
 test('with the profile failing only the board chips show', async () => {
   fakeApi.fail('getGameProfile', 500).answer('getBoardStats', { streak_days: 4, cards_completed_week: 3 });
-  render(<ArquitetoPage />);
+  renderStrict(<ArquitetoPage />);
   await screen.findByText('✅ 3 na semana');
   expect(screen.getByText('🔥 4d')).toBeInTheDocument();
   expect(screen.queryByText(/^Lv /)).toBeNull();

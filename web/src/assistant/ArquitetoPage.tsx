@@ -4,10 +4,12 @@ import { api, fetchChatSpeech } from '../core/api';
 import { appStorage } from '../core/appStorage';
 import { useAuth } from '../core/AuthProvider';
 import { ConfirmDialog } from '../core/ConfirmDialog';
+import { useKeptWork } from '../core/keptWork';
 import { Panel } from '../core/Panel';
 import { setPageHash, type AssistantRequest } from '../core/pageLinks';
 import { useDialog } from '../core/useDialog';
 import { useIsMobile } from '../core/useIsMobile';
+import { useModalLayer } from '../core/useModalLayer';
 import { VoiceInput } from '../core/VoiceInput';
 import { readActiveHunt } from '../game/hunts';
 import type { AguiChatClient } from './aguiChatClient';
@@ -88,7 +90,16 @@ export default function ArquitetoPage({
   const [speechAvailable, setSpeechAvailable] = useState(false);
   const [chips, setChips] = useState<AssistantChips | null>(null);
   const [drawer, setDrawer] = useState(false);
+  const drawerRef = useRef<HTMLDivElement>(null);
+  useModalLayer(drawerRef, { open: isMobile && drawer, onEscape: () => setDrawer(false) });
   const [text, setText] = useState('');
+  useKeptWork(
+    'assistant-composer',
+    () => (text.trim() !== '' ? text : null),
+    (kept) => {
+      if (typeof kept === 'string') setText(kept);
+    },
+  );
   const { player, speech } = useSpeech();
   const voiceOnRef = useRef(false);
   voiceOnRef.current = speech.voiceOn && speechAvailable;
@@ -239,7 +250,8 @@ export default function ArquitetoPage({
 
   return (
     <section className="assistant-page flex min-h-0 flex-col gap-3" aria-label="Assistente">
-      <div className="flex flex-wrap items-center gap-2">
+      {/* On a phone the top bar is one row that scrolls sideways, leaving the height to the chat. */}
+      <div className={isMobile ? 'flex items-center gap-2 overflow-x-auto [&>*]:shrink-0' : 'flex flex-wrap items-center gap-2'}>
         {isMobile && (
           <button type="button" className="n-btn n-btn-outline" onClick={() => setDrawer(true)}>
             <List size={14} aria-hidden="true" /> Conversas
@@ -269,7 +281,7 @@ export default function ArquitetoPage({
             )}
           </span>
         )}
-        <span className="ml-auto flex flex-wrap items-center gap-2">
+        <span className={`ml-auto flex items-center gap-2 ${isMobile ? '' : 'flex-wrap'}`}>
           {chips?.level != null && chip(`Lv ${chips.level}`, 'Nível da sua conta: abrir Hoje', 'game')}
           {chips?.stamina != null &&
             chip(`⚡ ${chips.stamina}${chips.staminaMax != null ? `/${chips.staminaMax}` : ''}`, 'Energia: criar tarefas consome', 'game')}
@@ -345,9 +357,9 @@ export default function ArquitetoPage({
             </div>
           )}
 
-          {/* On a phone the field takes its own row, so its text is never squeezed by the buttons. */}
-          <div className={isMobile ? 'flex flex-wrap items-end justify-end gap-2' : 'flex items-end gap-2'} style={{ padding: isMobile ? 8 : 12 }}>
-            <div className="min-w-0 flex-1" style={isMobile ? { flexBasis: '100%' } : undefined}>
+          {/* One row on a phone too: a second row would take the height the messages need. */}
+          <div className="flex items-end gap-2" style={{ padding: isMobile ? 8 : 12 }}>
+            <div className="min-w-0 flex-1">
               <VoiceInput
                 className="n-input w-full min-w-0 flex-1"
                 aria-label="Mensagem"
@@ -359,7 +371,8 @@ export default function ArquitetoPage({
                 style={{ resize: 'none', minHeight: 44 }}
               />
             </div>
-            {voice && voiceToggle(speech.voiceOn ? 'Voz do Assistente: ligada' : 'Voz do Assistente: desligada')}
+            {/* A phone keeps the voice toggle in the top bar only, leaving the field its width. */}
+            {voice && !isMobile && voiceToggle(speech.voiceOn ? 'Voz do Assistente: ligada' : 'Voz do Assistente: desligada')}
             {running ? (
               <button type="button" className="n-btn n-btn-danger" onClick={() => client.stop()}>
                 Parar
@@ -374,7 +387,7 @@ export default function ArquitetoPage({
       </div>
 
       {isMobile && drawer && (
-        <div className="fixed inset-0" style={{ zIndex: 70 }}>
+        <div ref={drawerRef} role="dialog" aria-modal="true" aria-label="Conversas" className="fixed inset-0" style={{ zIndex: 70 }}>
           <button type="button" aria-label="Fechar conversas" className="absolute inset-0" style={{ background: 'rgb(0 0 0 / 0.5)' }} onClick={() => setDrawer(false)} />
           <div
             className="absolute left-0 bottom-0 overflow-y-auto"

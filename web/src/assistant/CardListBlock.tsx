@@ -1,5 +1,6 @@
 import { ClockIcon } from '@phosphor-icons/react';
 import { setPageHash } from '../core/pageLinks';
+import { useShownSlice } from '../core/useShownSlice';
 import { difficultyColours, type TaskLine } from './replyBlocks';
 
 export interface CardListBlockProps {
@@ -35,7 +36,10 @@ export function TaskRow({ task }: { task: TaskLine }) {
 }
 
 /** Task lines of a reply as a list of cards, with a way to the board. */
+export const TASKS_SHOWN = 50;
+
 export function CardListBlock({ title, items }: CardListBlockProps) {
+  const { shown, more } = useShownSlice(items, TASKS_SHOWN);
   const overdue = items.filter((item) => item.overdue === true).length;
   const heading = title ?? 'Cards';
   return (
@@ -48,10 +52,11 @@ export function CardListBlock({ title, items }: CardListBlockProps) {
         </span>
       </div>
       <ul className="overflow-y-auto divide-y divide-[color:var(--color-divider)]" style={{ maxHeight: '18rem' }}>
-        {items.map((task, i) => (
+        {shown.map((task, i) => (
           <TaskRow key={i} task={task} />
         ))}
       </ul>
+      {more}
       <div>
         <button type="button" className="n-btn n-btn-outline" style={{ minHeight: 30, fontSize: 12 }} onClick={() => setPageHash('board')}>
           Abrir Tarefas

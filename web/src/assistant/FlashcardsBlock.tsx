@@ -1,4 +1,5 @@
 import { useState } from 'react';
+import { useShownSlice } from '../core/useShownSlice';
 import type { Flashcard } from './a2uiContent';
 
 export interface FlashcardsBlockProps {
@@ -22,16 +23,20 @@ function FlashcardButton({ card }: { card: Flashcard }) {
 }
 
 // Cards turned over on the page only; nothing is sent.
+export const FLASHCARDS_SHOWN = 24;
+
 export function FlashcardsBlock({ cards }: FlashcardsBlockProps) {
+  const { shown, more } = useShownSlice(cards, FLASHCARDS_SHOWN);
   if (cards.length === 0) return null;
   return (
     <section aria-label="Flashcards" className="flex flex-col gap-2">
       <h4 style={{ fontSize: 13, fontWeight: 600 }}>🃏 Flashcards ({cards.length}): clique para virar</h4>
       <div className="grid grid-cols-1 gap-2 sm:grid-cols-2">
-        {cards.map((card, i) => (
+        {shown.map((card, i) => (
           <FlashcardButton key={i} card={card} />
         ))}
       </div>
+      {more}
     </section>
   );
 }

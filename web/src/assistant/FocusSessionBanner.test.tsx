@@ -1,4 +1,5 @@
-import { act, render, screen } from '@testing-library/react';
+import { act, screen } from '@testing-library/react';
+import { renderStrict } from '../test/renderStrict';
 import { ACTIVE_HUNT_KEY } from '../game/hunts';
 import { FocusSessionBanner } from './FocusSessionBanner';
 
@@ -19,7 +20,7 @@ afterEach(() => {
 });
 
 test('running: the clean card name, the remaining time and the bar at elapsed / planned', () => {
-  render(<FocusSessionBanner />);
+  renderStrict(<FocusSessionBanner />);
   const banner = screen.getByTitle('Sessão de foco em curso: abrir o painel');
   expect(banner).toHaveTextContent('Sessão de foco');
   expect(banner).toHaveTextContent('Lista de física');
@@ -30,7 +31,7 @@ test('running: the clean card name, the remaining time and the bar at elapsed / 
 test('expired: the time over the plan and a full bar', () => {
   hunts.expired = true;
   hunts.elapsedSeconds = 20 * 60 + 42;
-  render(<FocusSessionBanner />);
+  renderStrict(<FocusSessionBanner />);
   const banner = screen.getByTitle('Sessão de foco expirada: abrir o painel para registrar tempo');
   expect(banner).toHaveTextContent('+00:42');
   expect(banner.querySelector('[style*="width: 100%"]')).not.toBeNull();
@@ -38,7 +39,7 @@ test('expired: the time over the plan and a full bar', () => {
 
 test('a session sealed in another window leaves within a second', () => {
   const onTick = vi.fn();
-  render(<FocusSessionBanner onTick={onTick} />);
+  renderStrict(<FocusSessionBanner onTick={onTick} />);
   expect(screen.getByRole('button')).toBeInTheDocument();
   localStorage.removeItem(ACTIVE_HUNT_KEY);
   act(() => {

@@ -1,4 +1,5 @@
-import { render, screen } from '@testing-library/react';
+import { screen } from '@testing-library/react';
+import { renderStrict } from '../test/renderStrict';
 import userEvent from '@testing-library/user-event';
 import { fakeApi } from '../test/fakeApi';
 import { LmsSessionPanel } from './LmsSessionPanel';
@@ -15,7 +16,7 @@ beforeEach(() => {
 
 async function fill(first: string, second = '') {
   const user = userEvent.setup();
-  render(<LmsSessionPanel />);
+  renderStrict(<LmsSessionPanel />);
   await user.click(await screen.findByRole('button', { name: 'Conectar sessão' }));
   const [a, b] = [screen.getByLabelText('d2lSessionVal'), screen.getByLabelText('d2lSecureSessionVal')];
   expect(a).toHaveAttribute('type', 'password');

@@ -1,6 +1,7 @@
 import { GraduationCap } from '@phosphor-icons/react';
 import { useCallback, useEffect, useRef, useState, type FormEvent } from 'react';
 import { api } from '../core/api';
+import { failureText } from '../core/failureText';
 import { cookieText, SECURE_COOKIE, SESSION_COOKIE } from './lmsCookies';
 
 interface PlatformStatus {
@@ -60,7 +61,7 @@ export function LmsSessionPanel() {
       close();
       refresh();
     } catch (error) {
-      if (mounted.current) setMessage(`❌ ${error instanceof Error ? error.message : String(error)}`);
+      if (mounted.current) setMessage(`❌ ${failureText(error, 'Falha na operação.')}`);
     } finally {
       if (mounted.current) setBusy(false);
     }

@@ -1,8 +1,9 @@
-import { fireEvent, render, screen, within } from '@testing-library/react';
+import { fireEvent, screen, within } from '@testing-library/react';
+import { renderStrict } from '../test/renderStrict';
 import { MessageRenderer } from './MessageRenderer';
 import { DECK, EVERY_SHAPE_REPLY, QUIZ_OF_THREE, fence } from '../test/replyFixtures';
 
-const renderReply = (content: string | null | undefined) => render(<MessageRenderer content={content} />);
+const renderReply = (content: string | null | undefined) => renderStrict(<MessageRenderer content={content} />);
 
 describe('MessageRenderer', () => {
   it('renders every shape of a reply', () => {
@@ -126,6 +127,47 @@ describe('MessageRenderer', () => {
   it('renders a 100 KB line', () => {
     const line = `${'texto [comum] (ID: 1) '.repeat(5000)}**fim**`;
     const { container } = renderReply(line);
+    // Drawn in parts: the end shows once the rest is asked for.
+    for (let more = screen.queryByRole('button', { name: 'Mostrar mais' }); more; more = screen.queryByRole('button', { name: 'Mostrar mais' })) {
+      fireEvent.click(more);
+    }
     expect(container.querySelector('strong')).toHaveTextContent('fim');
+  });
+});
+
+describe('MessageRenderer with a long text', () => {
+  const taskLine = (i: number) => `- (3) Tarefa ${i} [Lista]`;
+
+  it('draws the first tasks of 100k task lines, and "Mostrar mais" the next in order', () => {
+    renderReply(Array.from({ length: 100_000 }, (_, i) => taskLine(i + 1)).join('\n'));
+    const rows = () => screen.getAllByRole('listitem').map((row) => row.textContent);
+    expect(rows()).toHaveLength(50);
+    expect(rows()[0]).toContain('Tarefa 1');
+    fireEvent.click(within(screen.getByRole('region', { name: 'Cards' })).getByRole('button', { name: 'Mostrar mais' }));
+    expect(rows()).toHaveLength(100);
+    expect(rows()[99]).toContain('Tarefa 100');
+  });
+
+  it('draws a 10 MB line in part, and more of it on request', () => {
+    const { container } = renderReply('a'.repeat(10_000_000));
+    const drawn = () => container.textContent!.replace('Mostrar mais', '').length;
+    expect(drawn()).toBe(6000);
+    fireEvent.click(screen.getByRole('button', { name: 'Mostrar mais' }));
+    expect(drawn()).toBe(12_000);
+  });
+
+  it('keeps a deck whole past the first part, and draws its cards in slices', () => {
+    const cards = Array.from({ length: 100_000 }, (_, i) => ({ front: `F${i + 1}`, back: `B${i + 1}` }));
+    renderReply(`Seu baralho:\n${fence('flashcards', { cards })}\nBons estudos!`);
+    const deck = screen.getByRole('region', { name: 'Flashcards' });
+    expect(within(deck).getByRole('heading')).toHaveTextContent('Flashcards (100000)');
+    expect(within(deck).getAllByRole('button', { pressed: false })).toHaveLength(24);
+    fireEvent.click(within(deck).getByRole('button', { name: 'Mostrar mais' }));
+    expect(within(deck).getAllByRole('button', { pressed: false })).toHaveLength(48);
+  });
+
+  it('shows a short reply whole, without the button', () => {
+    renderReply('Tudo certo.');
+    expect(screen.queryByRole('button', { name: 'Mostrar mais' })).not.toBeInTheDocument();
   });
 });

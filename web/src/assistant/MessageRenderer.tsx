@@ -1,4 +1,5 @@
-import { Fragment, memo, useMemo, type ReactNode } from 'react';
+import { Fragment, memo, useMemo, useState, type ReactNode } from 'react';
+import { SHOW_MORE_TEXT } from '../core/useShownSlice';
 import { A2uiBlock } from './A2uiBlock';
 import { CardListBlock } from './CardListBlock';
 import {
@@ -9,6 +10,8 @@ import {
   formatCount,
   inlinePieces,
   parseReplyBlocks,
+  REPLY_PART_CHARS,
+  replyPart,
 } from './replyBlocks';
 
 export interface MessageRendererProps {
@@ -154,9 +157,14 @@ const TextBlock = memo(function TextBlock({ lines }: { lines: string[] }) {
   );
 });
 
-// Renders one text of the reply line format. Never throws; everything unknown shows as text.
+// Renders one text of the reply line format. Never throws; everything unknown shows as text. A long
+// text draws its first part, and "Mostrar mais" doubles what is drawn, so the work follows what
+// shows, not what the service sent.
 export const MessageRenderer = memo(function MessageRenderer({ content }: MessageRendererProps) {
-  const blocks = useMemo(() => parseReplyBlocks(content ?? ''), [content]);
+  const [limit, setLimit] = useState(REPLY_PART_CHARS);
+  const text = content ?? '';
+  const part = replyPart(text, limit);
+  const blocks = useMemo(() => parseReplyBlocks(part), [part]);
   return (
     <div className="flex min-w-0 flex-col gap-2 break-words" style={{ fontSize: 13.5, lineHeight: 1.55 }}>
       {blocks.map((block, i) => {
@@ -164,6 +172,11 @@ export const MessageRenderer = memo(function MessageRenderer({ content }: Messag
         if (block.type === 'a2ui') return <A2uiBlock key={i} kind={block.kind} json={block.json} />;
         return <TextBlock key={i} lines={block.lines} />;
       })}
+      {part.length < text.length ? (
+        <button type="button" className="n-btn n-btn-ghost self-start" onClick={() => setLimit((shown) => shown * 2)}>
+          {SHOW_MORE_TEXT}
+        </button>
+      ) : null}
     </div>
   );
 });

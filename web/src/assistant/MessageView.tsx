@@ -1,4 +1,5 @@
 import { Robot, WarningCircle } from '@phosphor-icons/react';
+import { ShownText } from '../core/useShownSlice';
 import type { ChatMessage } from './conversationStore';
 import { MessageRenderer } from './MessageRenderer';
 import { ToolCallView } from './ToolCallView';
@@ -62,7 +63,7 @@ export function MessageView({ msg, isLast, onRetry, voice, playing, onSpeak }: M
             <summary className="cursor-pointer" style={{ fontSize: 12, color: 'var(--color-neutral-400)' }}>
               🧠 Detalhes da resposta
             </summary>
-            <pre style={{ whiteSpace: 'pre-wrap', fontSize: 12, margin: '6px 0 0', color: 'var(--color-neutral-400)' }}>{reasoning}</pre>
+            <pre style={{ whiteSpace: 'pre-wrap', fontSize: 12, margin: '6px 0 0', color: 'var(--color-neutral-400)' }}><ShownText text={reasoning} /></pre>
           </details>
         )}
         {tools.length > 0 && (

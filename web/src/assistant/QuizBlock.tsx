@@ -1,5 +1,6 @@
 import { CheckIcon, XIcon } from '@phosphor-icons/react';
 import { useState, type CSSProperties } from 'react';
+import { useShownSlice } from '../core/useShownSlice';
 import type { QuizQuestion } from './a2uiContent';
 
 export interface QuizBlockProps {
@@ -21,9 +22,12 @@ const OUTCOME_STYLE: Record<Outcome, CSSProperties> = {
   dimmed: { opacity: 0.45 },
 };
 
+export const QUIZ_SHOWN = 20;
+
 // A quiz answered on the page only: each answer is final and nothing is sent.
 export function QuizBlock({ questions }: QuizBlockProps) {
   const [chosen, setChosen] = useState<(number | null)[]>(() => questions.map(() => null));
+  const { shown, more } = useShownSlice(questions, QUIZ_SHOWN);
   if (questions.length === 0) return null;
   const answered = chosen.filter((c) => c !== null).length;
   const right = questions.filter((q, i) => chosen[i] === q.answer).length;
@@ -40,7 +44,7 @@ export function QuizBlock({ questions }: QuizBlockProps) {
         </span>
       </div>
       <ol className="flex flex-col gap-3">
-        {questions.map((question, qi) => {
+        {shown.map((question, qi) => {
           const pick = chosen[qi] ?? null;
           return (
             <li key={qi} className="flex flex-col gap-1.5">
@@ -76,6 +80,7 @@ export function QuizBlock({ questions }: QuizBlockProps) {
           );
         })}
       </ol>
+      {more}
     </section>
   );
 }

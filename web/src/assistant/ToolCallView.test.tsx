@@ -1,4 +1,5 @@
-import { render, screen } from '@testing-library/react';
+import { fireEvent, render, screen } from '@testing-library/react';
+import { renderStrict } from '../test/renderStrict';
 import { ToolCallView } from './ToolCallView';
 import { READ_TOOLS, TOOL_LABELS, WRITE_TOOLS } from './toolCalls';
 
@@ -22,7 +23,7 @@ test('the tables name thirty tools, each in one group', () => {
 
 test.each([...Object.entries(GROUPS), ['mystery_tool', 'other'] as const])('%s is drawn as a %s tool with its label', (name, group) => {
   const label = TOOL_LABELS[name] ?? 'Consultando dados';
-  const { container, unmount } = render(<ToolCallView tool={{ id: 'c', name, args: '', result: 'linha de resultado' }} />);
+  const { container, unmount } = renderStrict(<ToolCallView tool={{ id: 'c', name, args: '', result: 'linha de resultado' }} />);
   expect(container.querySelector(`[data-tool-group="${group}"]`)).not.toBeNull();
   expect(container.textContent).toContain(group === 'other' ? `${label}: resultado` : label);
   unmount();
@@ -34,14 +35,25 @@ test.each([
   { result: 'Tarefa CRIADA', tone: 'ok' },
   { result: 'Erro: card não encontrado.', tone: 'neutral' },
 ])('a write result "$result" is $tone', ({ result, tone }) => {
-  const { container } = render(<ToolCallView tool={{ id: 'c', name: 'update_card', args: '', result }} />);
+  const { container } = renderStrict(<ToolCallView tool={{ id: 'c', name: 'update_card', args: '', result }} />);
   expect(container.querySelector('[data-tool-group="write"]')?.getAttribute('data-tone')).toBe(tone);
   expect(screen.getByRole('button', { name: 'Abrir Tarefas' })).toBeInTheDocument();
 });
 
 test('without a result a spinning pill stays', () => {
-  const { container } = render(<ToolCallView tool={{ id: 'c', name: 'view_board', args: '{}' }} />);
+  const { container } = renderStrict(<ToolCallView tool={{ id: 'c', name: 'view_board', args: '{}' }} />);
   const pill = container.querySelector('[data-tool-state="running"]');
   expect(pill?.textContent).toBe('Tarefas');
   expect(pill?.getAttribute('title')).toBe('Tarefas');
+});
+
+describe('a long tool result', () => {
+  it('draws its first part, and more on request', () => {
+    const result = 'r'.repeat(3_000_000);
+    const { container } = render(<ToolCallView tool={{ id: 'c1', name: 'create_card', args: '{}', result }} />);
+    const drawn = () => (container.querySelector('pre')?.textContent ?? '').replace(/…\s*Mostrar mais$/, '').length;
+    expect(drawn()).toBe(6000);
+    fireEvent.click(screen.getByRole('button', { name: 'Mostrar mais' }));
+    expect(drawn()).toBe(12_000);
+  });
 });

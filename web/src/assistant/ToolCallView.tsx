@@ -1,5 +1,6 @@
 import { CaretRight, CircleNotch, Wrench } from '@phosphor-icons/react';
 import { setPageHash } from '../core/pageLinks';
+import { ShownText } from '../core/useShownSlice';
 import type { ToolCall } from './conversationStore';
 import { MessageRenderer } from './MessageRenderer';
 import { toolGroup, toolLabel, writeSucceeded } from './toolCalls';
@@ -49,7 +50,7 @@ export function ToolCallView({ tool }: { tool: ToolCall }) {
       >
         <Kicker label={label} />
         <pre className="font-mono" style={pre}>
-          {tool.result}
+          <ShownText text={tool.result} />
         </pre>
         <button type="button" className="n-btn n-btn-ghost" style={{ marginTop: 8 }} onClick={() => setPageHash('board')}>
           Abrir Tarefas
@@ -64,7 +65,7 @@ export function ToolCallView({ tool }: { tool: ToolCall }) {
         {label}: resultado
       </summary>
       <pre className="font-mono" style={{ ...pre, marginTop: 6 }}>
-        {tool.result}
+        <ShownText text={tool.result} />
       </pre>
     </details>
   );

@@ -3,6 +3,7 @@
 // message and folds the streamed events into the reply. Collaborators come in (run request,
 // title request, storage, clock), so tables of cases drive it without rendering.
 import type { AppStorage } from '../core/appStorage';
+import { failureText } from '../core/failureText';
 import type { DialogOptions } from '../core/useDialog';
 import { applyAguiEvent } from './aguiEvents';
 import { readAguiStream } from './aguiStream';
@@ -90,11 +91,7 @@ export interface AguiChatClient {
   dispose(): void;
 }
 
-function errorText(error: unknown): string {
-  if (error instanceof Error && error.message) return error.message;
-  if (typeof error === 'string' && error) return error;
-  return String(error);
-}
+const errorText = (error: unknown): string => failureText(error, String(error));
 
 function titleOf(answer: unknown): string | null {
   if (typeof answer !== 'object' || answer === null) return null;

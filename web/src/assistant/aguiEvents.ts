@@ -13,11 +13,12 @@ export interface AguiStep {
   unauthorized: boolean;
 }
 
-// `delta` when present and not null (an empty one counts), else `content` by the same rule.
+// `delta` when present and not null (an empty one counts), else `content` by the same rule. A
+// fragment that is not text (an object, a number) adds nothing: it has no words to show.
 function chosenText(event: AguiEvent): string {
   for (const value of [event.delta, event.content]) {
     if (value === undefined || value === null) continue;
-    return typeof value === 'string' ? value : String(value);
+    return typeof value === 'string' ? value : '';
   }
   return '';
 }

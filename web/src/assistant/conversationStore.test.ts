@@ -8,6 +8,8 @@ import {
   readMessages,
   saveMessages,
   SESSIONS_KEY,
+  STORED_CUT_MARK,
+  STORED_TEXT_LIMIT,
   type ChatSession,
 } from './conversationStore';
 import { makeMessage, makeSession, makeThread, memoryStorage } from '../test/assistantRecords';
@@ -98,6 +100,25 @@ describe('saved messages', () => {
     expect(stored).toHaveLength(80);
     expect(stored[0].content).toBe('texto 21');
     expect(stored[79]).toEqual({ id: 't-100', role: 'assistant', content: 'resposta pela metade' });
+  });
+
+  test('a longer text is stored cut, with a mark; a short one as it is', () => {
+    const storage = memoryStorage();
+    const huge = 'x'.repeat(10_000_000);
+    const tool = { id: 'c1', name: 'view_board', args: huge, result: huge };
+    saveMessages(storage, 'c', [
+      makeMessage({ id: 'a', role: 'assistant', content: huge, reasoning: huge, tools: [tool] }),
+      makeMessage({ id: 'b', role: 'assistant', content: 'curta' }),
+      // A cut that would fall inside an emoji keeps it out whole.
+      makeMessage({ id: 'e', role: 'assistant', content: `${'y'.repeat(STORED_TEXT_LIMIT - 1)}😀z` }),
+    ]);
+    const [cut, short, emoji] = readMessages(storage, 'c');
+    const kept = 'x'.repeat(STORED_TEXT_LIMIT) + STORED_CUT_MARK;
+    expect(cut.content).toBe(kept);
+    expect(cut.reasoning).toBe(kept);
+    expect(cut.tools).toEqual([{ ...tool, args: kept, result: kept }]);
+    expect(short.content).toBe('curta');
+    expect(emoji.content).toBe('y'.repeat(STORED_TEXT_LIMIT - 1) + STORED_CUT_MARK);
   });
 
   test('a full storage is ignored', () => {

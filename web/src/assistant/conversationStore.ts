@@ -128,9 +128,36 @@ export function readMessages(storage: AppStorage, conversationId: string): ChatM
     .map((m) => ({ ...m, content: typeof m.content === 'string' ? m.content : '' }));
 }
 
-/** The stored form of a message list: the last 80, without the transient flags. */
+// The most characters of one stored text (a message, its reasoning, a tool's arguments or result):
+// 80 messages of this size still fit web storage beside the rest of the page's keys.
+export const STORED_TEXT_LIMIT = 20_000;
+/** Ends a stored text that was cut; the full text stays on the service. */
+export const STORED_CUT_MARK = '\n\n[… mensagem cortada: longa demais para guardar no aparelho]';
+
+// Cuts by UTF-16 units, never inside a surrogate pair; linear in the kept part only.
+function storedText(text: string): string {
+  if (text.length <= STORED_TEXT_LIMIT) return text;
+  let end = STORED_TEXT_LIMIT;
+  const last = text.charCodeAt(end - 1);
+  if (last >= 0xd800 && last <= 0xdbff) end -= 1;
+  return text.slice(0, end) + STORED_CUT_MARK;
+}
+
+function storedTool(tool: ToolCall): ToolCall {
+  const kept: ToolCall = { ...tool, args: typeof tool.args === 'string' ? storedText(tool.args) : '' };
+  if (typeof tool.result === 'string') kept.result = storedText(tool.result);
+  return kept;
+}
+
+/** The stored form of a message list: the last 80, without the transient flags, each text cut to size. */
 export function storedMessages(messages: ChatMessage[]): ChatMessage[] {
-  return messages.slice(-CHAT_HISTORY_LIMIT).map(({ streaming: _s, thinking: _t, ...kept }) => kept);
+  return messages.slice(-CHAT_HISTORY_LIMIT).map(({ streaming: _s, thinking: _t, ...kept }) => {
+    const message: ChatMessage = { ...kept, content: storedText(kept.content) };
+    if (typeof kept.reasoning === 'string') message.reasoning = storedText(kept.reasoning);
+    if (typeof kept.error === 'string') message.error = storedText(kept.error);
+    if (Array.isArray(kept.tools)) message.tools = kept.tools.map(storedTool);
+    return message;
+  });
 }
 
 export function saveMessages(storage: AppStorage, conversationId: string, messages: ChatMessage[]): void {

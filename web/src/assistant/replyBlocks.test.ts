@@ -197,7 +197,13 @@ describe('inline marks', () => {
     // Host and path of 50 characters: the first 40 and an ellipsis.
     [`https://example.com/${'a'.repeat(31)}?q=oculto`, `example.com/${'a'.repeat(28)}…`],
     [`https://example.com/${'a'.repeat(30)}`, `example.com/${'a'.repeat(30)}`],
-    ['https://exemplo.com.br/not%C3%ADcias', 'exemplo.com.br/notícias'],
+    ['https://exemplo.com.br/not%C3%ADcias', 'exemplo.com.br/not%C3%ADcias'],
+    // Bidirectional and invisible controls stay escaped, written escaped or not.
+    ['https://exemplo.com/a%E2%80%AEgpj.exe', 'exemplo.com/a%E2%80%AEgpj.exe'],
+    ['https://exemplo.com/a\u202Egpj', 'exemplo.com/a%E2%80%AEgpj'],
+    ['https://exemplo.com/x%E2%80%8By', 'exemplo.com/x%E2%80%8By'],
+    // The cut counts the path as given: 12 + 36 characters, 6 letters when decoded.
+    [`https://example.com/${'%C3%AD'.repeat(6)}`, `example.com/${'%C3%AD'.repeat(4)}%C3%…`],
     [`https://[nao-um-host]/${'b'.repeat(40)}`, `https://[nao-um-host]/${'b'.repeat(18)}…`],
   ])('shortenUrl(%s) is %s', (address, shown) => {
     expect(shortenUrl(address)).toBe(shown);

@@ -47,6 +47,19 @@ function dueAfter(rest: string): { overdue: boolean | null; when: string } | nul
   return { overdue: m[1] === 'venceu', when: m[2].trim() };
 }
 
+const DUE_START = /—\s*(?:venceu|vence)/y;
+
+// Whether the text from `at` is blank or starts (after blanks) with the due part's opening, that
+// is whether dueAfter of that rest answers a due part. Only the blanks after this "]" and after
+// its dash are scanned, which no other "]" scans again.
+function mayStartDue(text: string, at: number): boolean {
+  let i = at;
+  while (i < text.length && /\s/.test(text[i])) i += 1;
+  if (i === text.length) return true;
+  DUE_START.lastIndex = i;
+  return DUE_START.test(text);
+}
+
 /** A task line ("- (3) Título [Lista] — vence 12/03 18:00 (em 5h)"), or null for any other line. */
 export function parseTaskLine(line: string): TaskLine | null {
   let text = line.trim();
@@ -58,14 +71,15 @@ export function parseTaskLine(line: string): TaskLine | null {
   const body = text.slice(head[0].length);
   // The shortest title: the first "[" whose list name (up to the next "]") is followed by a valid
   // due part. Every "[" before a given "]" shares that "]" and what follows it, so each "]" is
-  // tried once.
+  // tried once; only a rest that is blank or starts with the dash is read whole, and the first
+  // such rest settles the line, so the whole line is read a bounded number of times.
   let from = 0;
   while (from < body.length) {
     const open = body.indexOf('[', from);
     if (open < 0) return null;
     const close = body.indexOf(']', open + 1);
     if (close < 0) return null;
-    const due = dueAfter(body.slice(close + 1));
+    const due = mayStartDue(body, close + 1) ? dueAfter(body.slice(close + 1)) : null;
     if (due) {
       const task: TaskLine = {
         difficulty: Number(head[1]),
@@ -98,6 +112,41 @@ const FENCE_CLOSE = '```';
 const TITLE_LINE = /^(?:(?:🔴|🟡|🟢|⏰|📋|⚠\uFE0F?|❗)\s*)?\*\*(.+?)\*\*\s*\((\d+)\)\s*:?$/u;
 
 const titleText = (title: string, count: string) => `**${title}** (${count})`;
+
+/** How much of a long reply is drawn at first, in characters; each "Mostrar mais" doubles it. */
+export const REPLY_PART_CHARS = 6000;
+
+// The end of the line that holds position `at`: after its line break (a real one or the "\n"
+// escape the reply format also reads as one), or the text's end.
+function lineEndAfter(text: string, at: number): number {
+  const real = text.indexOf('\n', at);
+  const escaped = text.indexOf('\\n', at);
+  const ends = [real < 0 ? -1 : real + 1, escaped < 0 ? -1 : escaped + 2].filter((end) => end > 0);
+  return ends.length > 0 ? Math.min(...ends) : text.length;
+}
+
+// `limit`, moved back off the second half of a surrogate pair.
+function codePointCut(text: string, limit: number): number {
+  const code = text.charCodeAt(limit);
+  return code >= 0xdc00 && code <= 0xdfff ? limit - 1 : limit;
+}
+
+/**
+ * The part of a reply drawn while `limit` characters are asked for: whole lines up to the limit
+ * (a first line longer than that cut at the limit), and an a2ui block that the cut would split
+ * taken to its closing fence, so a deck or quiz is never drawn broken.
+ */
+export function replyPart(text: string, limit: number): string {
+  if (text.length <= limit) return text;
+  const lastBreak = Math.max(text.lastIndexOf('\n', limit - 1), text.lastIndexOf('\\n', limit - 2) + 1);
+  let end = lastBreak > 0 ? lastBreak + 1 : codePointCut(text, limit);
+  const open = text.lastIndexOf('```a2ui:', end - 1);
+  if (open >= 0 && !text.slice(open + 8, end).includes('```')) {
+    const close = text.indexOf('```', end);
+    if (close >= 0) end = lineEndAfter(text, close);
+  }
+  return text.slice(0, end);
+}
 
 /** The blocks of a reply, in order. */
 export function parseReplyBlocks(text: string): ReplyBlock[] {
@@ -272,7 +321,11 @@ function cut(text: string): string {
   return chars.length > URL_SHOWN ? `${chars.slice(0, URL_CUT).join('')}…` : text;
 }
 
-/** An address as a link shows it: host and path, no query or fragment, cut after 40 characters. */
+/**
+ * An address as a link shows it: host and path, no query or fragment, cut after 40 characters.
+ * The path stays as the address gives it (percent escapes kept), so invisible and bidirectional
+ * controls of an untrusted reply never reach the link text.
+ */
 export function shortenUrl(address: string): string {
   let url: URL;
   try {
@@ -280,13 +333,7 @@ export function shortenUrl(address: string): string {
   } catch {
     return cut(address);
   }
-  let path = url.pathname === '/' ? '' : url.pathname;
-  try {
-    path = decodeURIComponent(path);
-  } catch {
-    // A malformed escape: show the path as written.
-  }
-  return cut(url.hostname + path);
+  return cut(url.hostname + (url.pathname === '/' ? '' : url.pathname));
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -2,6 +2,7 @@
 // its rate as the user's preferences. A plain module with its collaborators passed in; the page
 // subscribes to its state.
 import type { AppStorage } from '../core/appStorage';
+import { failureText } from '../core/failureText';
 
 export const VOICE_KEY = 'arquiteto_voice_v1';
 export const VOICE_RATE_KEY = 'arquiteto_voice_rate_v1';
@@ -65,10 +66,7 @@ function statusOf(error: unknown): number | undefined {
   return typeof status === 'number' ? status : undefined;
 }
 
-function messageOf(error: unknown): string {
-  if (error instanceof Error) return error.message;
-  return String(error);
-}
+const messageOf = (error: unknown): string => failureText(error, String(error));
 
 function store(storage: AppStorage, key: string, value: string): void {
   try {

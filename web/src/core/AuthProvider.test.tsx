@@ -4,6 +4,8 @@ import { useState } from 'react';
 import { fakeShell } from '../test/fakeShell';
 import { createFakeAuthFetch, json, type FakeAuthFetch } from '../test/fakeAuthFetch';
 import { AuthProvider, useAuth } from './AuthProvider';
+import { useKeptWork } from './keptWork';
+import { raiseUnauthorized } from './windowEvents';
 import { currentSession, resetSessionVaultForTests, type SessionRecord } from './session';
 
 vi.mock('./shell', () => import('../test/fakeShell').then((m) => m.shellModule));
@@ -193,4 +195,43 @@ test('a restore that settles after unmount changes nothing', async () => {
   read.resolve(JSON.stringify(record('u1')));
   await act(async () => {});
   expect(screen.queryByText('conectado: u1')).not.toBeInTheDocument();
+});
+
+// A composer shown only while signed in, as the pages' composers are.
+function KeptComposer() {
+  const [text, setText] = useState('');
+  useKeptWork('probe-composer', () => (text !== '' ? text : null), (kept) => {
+    if (typeof kept === 'string') setText(kept);
+  });
+  return <textarea aria-label="rascunho" value={text} onChange={(event) => setText(event.target.value)} />;
+}
+
+function SignedInComposer() {
+  return useAuth().isAuthenticated ? <KeptComposer /> : null;
+}
+
+describe('the text being written at a sign-out', () => {
+  test.each([
+    { name: 'a rejected token keeps it for the same user', forced: true, next: 'u1', back: 'meia frase' },
+    { name: "a rejected token keeps it from anyone else", forced: true, next: 'u2', back: '' },
+    { name: 'a sign-out the user chose purges it', forced: false, next: 'u1', back: '' },
+  ])('$name', async ({ forced, next, back }) => {
+    fakeShell.answer('read_session', JSON.stringify(record('u1')));
+    service.route('POST', '/auth/login', json(200, { token: `tok-${next}`, user_id: next, email: 'x@example.com', name: 'X' }));
+    render(
+      <AuthProvider>
+        <Probe />
+        <SignedInComposer />
+      </AuthProvider>,
+    );
+    await userEvent.type(await screen.findByLabelText('rascunho'), 'meia frase');
+    if (forced) act(() => raiseUnauthorized());
+    else await userEvent.click(screen.getByRole('button', { name: 'logout' }));
+    expect(await screen.findByText('desconectado')).toBeInTheDocument();
+    expect(screen.queryByLabelText('rascunho')).not.toBeInTheDocument();
+
+    await userEvent.click(screen.getByRole('button', { name: 'login' }));
+    expect(await screen.findByText(`conectado: ${next}`)).toBeInTheDocument();
+    expect(screen.getByLabelText('rascunho')).toHaveValue(back);
+  });
 });

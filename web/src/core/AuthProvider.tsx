@@ -1,5 +1,6 @@
 import { createContext, useCallback, useContext, useEffect, useMemo, useState, type ReactNode } from 'react';
 import { LOGIN_FALLBACK_TEXT, postCredentials, SIGNUP_FALLBACK_TEXT } from './authRequests';
+import { storeWorkInProgress } from './keptWork';
 import { reportNativeError, scheduleFocus } from './native';
 import {
   currentSession,
@@ -62,8 +63,11 @@ export function AuthProvider({ children }: { children: ReactNode }) {
     };
   }, []);
 
-  const logout = useCallback(() => {
-    signOutSession().then(
+  // forced: the service rejected the session; the user's unsent work is kept for their return.
+  const endSession = useCallback((forced: boolean) => {
+    const userId = currentSession()?.user.user_id ?? null;
+    if (forced && userId !== null) storeWorkInProgress(userId);
+    signOutSession({ forced }).then(
       () => setNotice(''),
       () => setNotice(LOGOUT_FAILED_TEXT),
     );
@@ -72,6 +76,8 @@ export function AuthProvider({ children }: { children: ReactNode }) {
     setUser(null);
     setIsNewSignup(false);
   }, []);
+
+  const logout = useCallback(() => endSession(false), [endSession]);
 
   const adopt = useCallback(async (response: LoginResponse, newSignup: boolean) => {
     const record = await signInSession(response);
@@ -99,9 +105,9 @@ export function AuthProvider({ children }: { children: ReactNode }) {
   useEffect(
     () =>
       onWindowEvent(AUTH_UNAUTHORIZED, (event) => {
-        if (event.detail?.status === 401) logout();
+        if (event.detail?.status === 401) endSession(true);
       }),
-    [logout],
+    [endSession],
   );
 
   const value = useMemo<AuthContextValue>(

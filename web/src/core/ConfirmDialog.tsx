@@ -1,6 +1,7 @@
 import { useEffect, useId, useRef } from 'react';
 import { Warning, X } from '@phosphor-icons/react';
 import type { DialogState } from './useDialog';
+import { useModalLayer } from './useModalLayer';
 
 export interface ConfirmDialogProps {
   dialog: DialogState | null;
@@ -14,7 +15,7 @@ export interface ConfirmDialogProps {
 export function ConfirmDialog({ dialog, onConfirm, onCancel }: ConfirmDialogProps) {
   const titleId = useId();
   const messageId = useId();
-  const cardRef = useRef<HTMLDivElement>(null);
+  const layerRef = useRef<HTMLDivElement>(null);
   const confirmRef = useRef<HTMLButtonElement>(null);
   const cancelRef = useRef<HTMLButtonElement>(null);
   const actions = useRef({ onConfirm, onCancel });
@@ -22,37 +23,19 @@ export function ConfirmDialog({ dialog, onConfirm, onCancel }: ConfirmDialogProp
 
   const isAlert = dialog?.type === 'alert';
 
-  // Initial focus, and focus back where it was once the dialog closes.
-  useEffect(() => {
-    if (!dialog) return;
-    const previous = document.activeElement instanceof HTMLElement ? document.activeElement : null;
-    (dialog.type === 'alert' ? confirmRef.current : cancelRef.current)?.focus();
-    return () => {
-      if (previous && previous.isConnected) previous.focus();
-    };
-  }, [dialog]);
+  useModalLayer(layerRef, {
+    open: dialog !== null,
+    onEscape: () => actions.current.onCancel(),
+    initialFocus: () => (isAlert ? confirmRef.current : cancelRef.current),
+  });
 
   useEffect(() => {
-    if (!dialog) return;
-    const alert = dialog.type === 'alert';
+    if (dialog?.type !== 'alert') return;
     const onKeyDown = (event: KeyboardEvent) => {
-      if (event.key === 'Escape') {
-        event.preventDefault();
-        event.stopPropagation();
-        actions.current.onCancel();
-      } else if (event.key === 'Enter' && alert) {
-        event.preventDefault();
-        event.stopPropagation();
-        actions.current.onConfirm();
-      } else if (event.key === 'Tab') {
-        // Keep keyboard focus inside the dialog.
-        const focusable = Array.from(cardRef.current?.querySelectorAll<HTMLElement>('button:not(:disabled)') ?? []);
-        if (focusable.length === 0) return;
-        const at = focusable.indexOf(document.activeElement as HTMLElement);
-        const next = event.shiftKey ? (at <= 0 ? focusable.length - 1 : at - 1) : at === focusable.length - 1 ? 0 : at + 1;
-        event.preventDefault();
-        focusable[next].focus();
-      }
+      if (event.key !== 'Enter') return;
+      event.preventDefault();
+      event.stopPropagation();
+      actions.current.onConfirm();
     };
     window.addEventListener('keydown', onKeyDown, true);
     return () => window.removeEventListener('keydown', onKeyDown, true);
@@ -67,7 +50,7 @@ export function ConfirmDialog({ dialog, onConfirm, onCancel }: ConfirmDialogProp
   const cancelLabel = dialog.cancelLabel ?? 'Cancelar';
 
   return (
-    <div className="fixed inset-0 flex items-center justify-center p-4" style={{ zIndex: 200 }}>
+    <div ref={layerRef} className="fixed inset-0 flex items-center justify-center p-4" style={{ zIndex: 200 }}>
       <div
         data-dialog-backdrop=""
         aria-hidden="true"
@@ -80,7 +63,6 @@ export function ConfirmDialog({ dialog, onConfirm, onCancel }: ConfirmDialogProp
         onClick={dismiss}
       />
       <div
-        ref={cardRef}
         role="alertdialog"
         aria-modal="true"
         aria-labelledby={titleId}

@@ -97,20 +97,22 @@ describe('apiFetch answers', () => {
     await expect(apiFetch('/x')).resolves.toBeNull();
   });
 
-  test('a malformed body of a 200 still fails', async () => {
-    fetchMock.mockResolvedValue(new Response('{"a":', { status: 200 }));
-    await expect(apiFetch('/x')).rejects.toThrow(SyntaxError);
-  });
-
   test('a blob answer is read as raw data', async () => {
     fetchMock.mockResolvedValue(new Response(new Uint8Array([1, 2, 3]), { status: 200 }));
     const data = (await apiFetch('/x', { responseType: 'blob' })) as Blob;
     expect(new Uint8Array(await data.arrayBuffer())).toEqual(new Uint8Array([1, 2, 3]));
   });
 
-  test('an ok answer that is not JSON fails with the reader\'s error', async () => {
-    fetchMock.mockResolvedValue(textResponse(200, '<html>'));
-    await expect(apiFetch('/x')).rejects.toBeInstanceOf(SyntaxError);
+  test.each([
+    ['a proxy\'s HTML page', 200, () => textResponse(200, '<html><body>502 Bad Gateway</body></html>')],
+    ['a malformed body', 200, () => new Response('{"a":', { status: 200 })],
+    ['bare words', 201, () => new Response('AAAA'.repeat(50), { status: 201 })],
+  ])('an ok answer that is not JSON (%s) fails in the page\'s words with its status', async (_name, status, answer) => {
+    fetchMock.mockResolvedValue(answer());
+    const error = await apiFetch('/x').catch((e: unknown) => e);
+    expect(error).toBeInstanceOf(ApiError);
+    expect((error as ApiError).message).toBe('Resposta inválida do serviço.');
+    expect((error as ApiError).status).toBe(status);
   });
 
   test('the caller\'s abort signal is passed to fetch', async () => {

@@ -6,6 +6,7 @@ import { raiseUnauthorized } from './windowEvents';
 
 export const SESSION_CHANGED_TEXT = 'A sessão mudou durante a solicitação.';
 export const NO_USER_TEXT = 'Sessão sem usuário — entre novamente';
+export const INVALID_ANSWER_TEXT = 'Resposta inválida do serviço.';
 // A status of the client's own: the session changed while the request was under way.
 export const SESSION_CHANGED_STATUS = 499;
 
@@ -65,9 +66,16 @@ export function errorMessageFor(detail: unknown): string {
 }
 
 // A successful answer with no body at all reads as null, like 204: "nothing there", not a failure.
+// A body that is not JSON (a proxy's HTML page) fails in the page's own words with the answer's
+// status, never with the engine's parse message and a piece of the body.
 async function readJson(response: Response): Promise<unknown> {
   const text = await response.text();
-  return text.trim() === '' ? null : (JSON.parse(text) as unknown);
+  if (text.trim() === '') return null;
+  try {
+    return JSON.parse(text) as unknown;
+  } catch {
+    throw new ApiError(INVALID_ANSWER_TEXT, response.status);
+  }
 }
 
 export async function apiFetch<T = unknown>(path: string, options: ApiFetchOptions = {}): Promise<T> {

@@ -32,7 +32,7 @@ function writeFlag(value: string | null): boolean {
   }
 }
 
-// eslint-disable-next-line @typescript-eslint/no-explicit-any
+// eslint-disable-next-line @typescript-eslint/no-explicit-any -- any page's props: ComponentType<unknown> would refuse them
 type AnyComponent = ComponentType<any>;
 type PageModule<C extends AnyComponent> = { default: C };
 

@@ -321,6 +321,8 @@ describe('installNativeHooks', () => {
     { name: 'an anchor without an address', html: '<a>x</a>', opens: null, toast: null },
     { name: 'an https link with a user name', html: '<a href="https://user@example.com/">x</a>', opens: null, toast: 'Link externo inválido.' },
     { name: 'an https link with a password', html: '<a href="https://u:p@example.com/">x</a>', opens: null, toast: 'Link externo inválido.' },
+    { name: 'a loopback http link with credentials', html: '<a href="http://u:p@127.0.0.1:8080/cb">x</a>', opens: null, toast: 'Link externo inválido.' },
+    { name: 'such a link asking for a new window', html: '<a href="http://u:p@localhost:8080/" target="_blank">x</a>', opens: null, toast: 'Link externo inválido.' },
   ];
 
   it.each(linkCases)('$name', async ({ html, opens, toast }) => {

@@ -164,6 +164,13 @@ function onDocumentClick(event: MouseEvent) {
   } catch {
     return;
   }
+  // A user name or password hides the real host from the reader: refused on every link, so no
+  // path (the shell's new-window script included) hands one to the system browser.
+  if ((url.protocol === 'http:' || url.protocol === 'https:') && (url.username !== '' || url.password !== '')) {
+    event.preventDefault();
+    reportNativeError(new Error(INVALID_EXTERNAL_LINK));
+    return;
+  }
   if (url.protocol !== 'https:' || url.origin === window.location.origin) return;
   event.preventDefault();
   openExternalUrl(url.href).catch(reportNativeError);

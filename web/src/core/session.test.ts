@@ -281,6 +281,53 @@ describe('signOutSession', () => {
   });
 });
 
+describe('a sign-out the service forced', () => {
+  // The unsent work: the lesson answer drafts and what composers held.
+  const WORK_KEYS = ['study_quiz_rascunho_v1', 'qm:kept-work:u1:note-composer'];
+  const OTHER_ACCOUNT_KEYS = ACCOUNT_KEYS.filter((key) => !key.startsWith('study_quiz_rascunho'));
+
+  async function forcedSignOutOf(userId: string) {
+    await signInSession(login(userId));
+    seedStorage(userId);
+    for (const key of WORK_KEYS) window.localStorage.setItem(key, 'work');
+    await signOutSession({ forced: true });
+  }
+
+  test('keeps the unsent work and purges the rest of the account', async () => {
+    await forcedSignOutOf('u1');
+    expect(currentSession()).toBeNull();
+    expect(remaining([...OTHER_ACCOUNT_KEYS, 'notes_user', 'notes_token'])).toEqual([]);
+    expect(remaining(WORK_KEYS)).toEqual(WORK_KEYS);
+  });
+
+  test.each([
+    { name: 'the same user finds it again', next: 'u1', kept: true },
+    { name: "anyone else's sign-in purges it", next: 'u2', kept: false },
+  ])('$name', async ({ next, kept }) => {
+    await forcedSignOutOf('u1');
+    await signInSession(login(next));
+    expect(remaining(WORK_KEYS)).toEqual(kept ? WORK_KEYS : []);
+    // Nothing marks the work as waiting once someone signed in.
+    expect(window.localStorage.getItem('qm:kept-work-owner')).toBeNull();
+  });
+
+  test('the work waits across a restart signed out, for its owner only', async () => {
+    await forcedSignOutOf('u1');
+    resetSessionVaultForTests();
+    await restoreSession();
+    expect(remaining(WORK_KEYS)).toEqual(WORK_KEYS);
+    await signInSession(login('u2'));
+    expect(remaining(WORK_KEYS)).toEqual([]);
+  });
+
+  test('a sign-out the user chose after it purges the work as well', async () => {
+    await forcedSignOutOf('u1');
+    await signInSession(login('u1'));
+    await signOutSession();
+    expect(remaining(WORK_KEYS)).toEqual([]);
+  });
+});
+
 describe('authErrorText', () => {
   test.each([
     ['a detail text', { detail: 'E-mail ou senha incorretos.' }, 'E-mail ou senha incorretos.'],

@@ -157,21 +157,39 @@ export const PURGE_PREFIXES: readonly string[] = [
   'study_active_seconds',
   'estudo-',
   'cacada_ativa',
+  'qm:kept-work:',
 ];
+
+// The user's unsent work: answer drafts and the texts a composer held when the service ended the
+// session. A sign-out the service forced keeps these for the same user's next sign-in.
+export const KEPT_WORK_PREFIXES: readonly string[] = ['study_quiz_rascunho', 'qm:kept-work:'];
+// Whose kept work waits in storage, while nobody is signed in.
+export const KEPT_WORK_OWNER_KEY = 'qm:kept-work-owner';
 
 export function isAccountKey(key: string): boolean {
   return PURGE_PREFIXES.some((prefix) => key.startsWith(prefix));
 }
 
+export function isKeptWorkKey(key: string): boolean {
+  return KEPT_WORK_PREFIXES.some((prefix) => key.startsWith(prefix));
+}
+
+export function keptWorkOwner(): string | null {
+  const owner = window.localStorage.getItem(KEPT_WORK_OWNER_KEY);
+  return owner === null || owner === '' ? null : owner;
+}
+
 // Key names are collected first: removing while indexing would skip the key after each removal.
-export function purgeAccountData(): void {
+// With keepWork the kept-work keys stay.
+export function purgeAccountData(options: { keepWork?: boolean } = {}): void {
   const storage = window.localStorage;
   const doomed: string[] = [];
   for (let i = 0; i < storage.length; i += 1) {
     const key = storage.key(i);
-    if (key !== null && isAccountKey(key)) doomed.push(key);
+    if (key !== null && isAccountKey(key) && !(options.keepWork && isKeptWorkKey(key))) doomed.push(key);
   }
   for (const key of doomed) storage.removeItem(key);
+  if (!options.keepWork) storage.removeItem(KEPT_WORK_OWNER_KEY);
 }
 
 export function rememberedUserId(): string | null {
@@ -185,10 +203,12 @@ export function rememberedUserId(): string | null {
   }
 }
 
-// Another user's data goes before the new user is remembered; the same user keeps it.
+// Another user's data goes before the new user is remembered; the same user keeps it, and gets
+// back the work a forced sign-out kept.
 export function rememberUser(record: SessionRecord): void {
-  const previous = rememberedUserId();
+  const previous = rememberedUserId() ?? keptWorkOwner();
   if (previous !== null && previous !== record.user.user_id) purgeAccountData();
+  window.localStorage.removeItem(KEPT_WORK_OWNER_KEY);
   window.localStorage.setItem(USER_KEY, JSON.stringify(record.user));
 }
 
@@ -198,7 +218,8 @@ export async function restoreSession(): Promise<SessionRecord | null> {
   if (record) {
     rememberUser(record);
   } else {
-    purgeAccountData();
+    // Work kept by a forced sign-out waits for its owner's next sign-in, across restarts too.
+    purgeAccountData({ keepWork: keptWorkOwner() !== null });
     window.localStorage.removeItem(USER_KEY);
   }
   return record;
@@ -211,11 +232,16 @@ export async function signInSession(response: LoginResponse): Promise<SessionRec
   return saved;
 }
 
-export function signOutSession(): Promise<void> {
+// forced: the service ended the session (a rejected token), not the user; the user's unsent work
+// stays for the same user's next sign-in, and everything else of the account goes.
+export function signOutSession(options: { forced?: boolean } = {}): Promise<void> {
+  const owner = vault.get()?.user.user_id ?? rememberedUserId();
   const cleared = vault.clear();
   window.localStorage.removeItem(LEGACY_TOKEN_KEY);
   window.localStorage.removeItem(USER_KEY);
-  purgeAccountData();
+  const keepWork = options.forced === true && owner !== null;
+  purgeAccountData({ keepWork });
+  if (keepWork) window.localStorage.setItem(KEPT_WORK_OWNER_KEY, owner);
   return cleared;
 }
 

@@ -94,7 +94,7 @@ export function AttributePointsForm({ unspentPoints, attributes, onDistributed }
                   <span className="tabular-nums">{attributes?.[code] ?? 0}</span>
                   {points > 0 ? <span style={{ color: 'var(--gold-text)' }}> +{points}</span> : null}
                 </p>
-                <p className="truncate" style={{ fontSize: 11, color: 'var(--color-neutral-500)' }}>
+                <p className="break-words" style={{ fontSize: 11, color: 'var(--color-neutral-500)' }}>
                   {name} · {effect}
                 </p>
               </div>

@@ -38,7 +38,7 @@ export const AutomationsSummaryCard = memo(function AutomationsSummaryCard({ sha
                 <RankBadge rank={shadow.rank || 'E'} size={32} fontSize={13} />
                 <div className="min-w-0 flex-1">
                   <p className="truncate text-sm">{shadow.name}</p>
-                  <p className="truncate" style={{ fontSize: 11, color: 'var(--color-neutral-500)' }}>
+                  <p className="break-words" style={{ fontSize: 11, color: 'var(--color-neutral-500)' }}>
                     {shadowStatusLine(shadow, mission, now)}
                   </p>
                 </div>

@@ -100,7 +100,7 @@ function CollectRow({ shadow, mission, line, tint, extra }: { shadow: Shadow; mi
     >
       <RowIcon size={18} aria-hidden="true" style={{ color: tint ? `var(${tint}-text)` : 'var(--color-accent-300)', flexShrink: 0 }} />
       <div className="min-w-0 flex-1">
-        <p className="truncate text-sm">
+        <p className="break-words text-sm">
           {shadow.name}
           {tint ? <span style={{ color: `var(${tint}-text)` }}> {line}</span> : null}
         </p>

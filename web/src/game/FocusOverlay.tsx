@@ -1,4 +1,5 @@
-import { useEffect, useRef, type CSSProperties, type ReactNode } from 'react';
+import { useRef, type CSSProperties, type ReactNode } from 'react';
+import { useModalLayer } from '../core/useModalLayer';
 
 export interface FocusOverlayProps {
   /** Id of the element that names the dialog. */
@@ -11,52 +12,19 @@ export interface FocusOverlayProps {
   children: ReactNode;
 }
 
-const FOCUSABLE = 'button:not(:disabled), select:not(:disabled), input:not(:disabled), [href], [tabindex]:not([tabindex="-1"])';
-
 // The dimmed layer and dialog card of the start dialog and the session panel. Escape and a click
 // on the layer close it unless a request is under way; keyboard focus moves in and stays inside,
 // and goes back where it was on close.
 export function FocusOverlay({ labelledBy, busy, onClose, maxWidth, className = '', style, children }: FocusOverlayProps) {
   const cardRef = useRef<HTMLDivElement>(null);
-  const latest = useRef({ busy, onClose });
-  latest.current = { busy, onClose };
+  const layerRef = useRef<HTMLDivElement>(null);
 
-  useEffect(() => {
-    const previous = document.activeElement instanceof HTMLElement ? document.activeElement : null;
-    cardRef.current?.focus();
-    return () => {
-      if (previous && previous.isConnected) previous.focus();
-    };
-  }, []);
-
-  useEffect(() => {
-    const onKeyDown = (event: KeyboardEvent) => {
-      // A confirmation above this dialog handles its own keys first.
-      if (event.defaultPrevented) return;
-      if (event.key === 'Escape') {
-        if (!latest.current.busy) latest.current.onClose();
-      } else if (event.key === 'Tab') {
-        const card = cardRef.current;
-        if (!card) return;
-        const focusable = Array.from(card.querySelectorAll<HTMLElement>(FOCUSABLE));
-        if (focusable.length === 0) return;
-        const at = focusable.indexOf(document.activeElement as HTMLElement);
-        const inside = card.contains(document.activeElement);
-        if (event.shiftKey && (at <= 0 || !inside)) {
-          event.preventDefault();
-          focusable[focusable.length - 1].focus();
-        } else if (!event.shiftKey && (at === focusable.length - 1 || !inside)) {
-          event.preventDefault();
-          focusable[0].focus();
-        }
-      }
-    };
-    document.addEventListener('keydown', onKeyDown);
-    return () => document.removeEventListener('keydown', onKeyDown);
-  }, []);
+  // A confirmation above this dialog takes the keys first.
+  useModalLayer(layerRef, { onEscape: busy ? null : onClose, initialFocus: () => cardRef.current });
 
   return (
     <div
+      ref={layerRef}
       data-focus-overlay=""
       className="fixed inset-0 flex items-center justify-center p-4"
       style={{

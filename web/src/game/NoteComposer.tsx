@@ -1,7 +1,8 @@
 import { Plus } from '@phosphor-icons/react';
 import { useCallback, useEffect, useRef, useState } from 'react';
+import { useKeptWork } from '../core/keptWork';
 import { NotePinToggle } from './NotePinToggle';
-import { buildFields, EMPTY_DRAFT, type NoteDraft, type NoteFields } from './notes';
+import { buildFields, EMPTY_DRAFT, keptDraft, NOTE_COMPOSER_WORK, type NoteDraft, type NoteFields } from './notes';
 import { NoteTagsAndCategory } from './NoteTagsAndCategory';
 
 export interface NoteComposerProps {
@@ -23,6 +24,16 @@ export function NoteComposer({ onSubmit, initialExpanded = false, onHoldingChang
   const draftRef = useRef(draft);
   draftRef.current = draft;
   const set = (patch: Partial<NoteDraft>) => setDraft((prev) => ({ ...prev, ...patch }));
+  useKeptWork(
+    NOTE_COMPOSER_WORK,
+    () => (draftRef.current.title.trim() || draftRef.current.content.trim() ? draftRef.current : null),
+    (kept) => {
+      const restored = keptDraft(kept);
+      if (restored === null) return;
+      setDraft(restored);
+      setOpen(true);
+    },
+  );
 
   const holding = buildFields(draft) !== null;
   useEffect(() => {

@@ -1,5 +1,6 @@
 import { Trash, X } from '@phosphor-icons/react';
-import { useRef, useState, type KeyboardEvent as ReactKeyboardEvent } from 'react';
+import { useRef, useState } from 'react';
+import { useModalLayer } from '../core/useModalLayer';
 import { NotePinToggle } from './NotePinToggle';
 import { buildFields, draftOf, editorDate, type Note, type NoteDraft, type NoteFields } from './notes';
 import { NoteTagsAndCategory } from './NoteTagsAndCategory';
@@ -33,21 +34,17 @@ export function NoteEditorModal({ note, onSave, onDelete, error }: NoteEditorMod
     }
   };
 
-  const onKeyDown = (event: ReactKeyboardEvent) => {
-    if (event.key === 'Escape') {
-      event.preventDefault();
-      void save();
-    }
-  };
+  const layerRef = useRef<HTMLDivElement>(null);
+  useModalLayer(layerRef, { onEscape: () => void save() });
 
   return (
     <div
+      ref={layerRef}
       className="fixed inset-0 z-[100] flex items-center justify-center p-4"
       style={{ background: 'color-mix(in srgb, var(--color-neutral-900) 70%, transparent)', backdropFilter: 'blur(4px)' }}
       onMouseDown={(event) => {
         if (event.target === event.currentTarget) void save();
       }}
-      onKeyDown={onKeyDown}
     >
       <div role="dialog" aria-modal="true" aria-label="Editar nota" className="n-card n-corners relative flex w-full max-w-[576px] flex-col gap-3 p-5" style={{ boxShadow: '0 0 0 1px var(--color-accent)' }}>
         <div className="flex items-center gap-2">

@@ -1,5 +1,6 @@
 import { act, fireEvent, render, screen, within } from '@testing-library/react';
 import { StrictMode } from 'react';
+import { storeWorkInProgress } from '../core/keptWork';
 import { fakeApi } from '../test/fakeApi';
 import { signInAs } from '../test/fakeSession';
 import { makeNote } from '../test/gameRecords';
@@ -236,5 +237,30 @@ describe('NotesPage', () => {
     fireEvent.click(within(screen.getByRole('dialog', { name: 'Editar nota' })).getByRole('button', { name: 'Salvar' }));
     await settle();
     expect(within(screen.getByRole('dialog', { name: 'Editar nota' })).getByRole('alert')).toHaveTextContent('Falha ao atualizar a nota: Tempo esgotado');
+  });
+});
+
+describe('the composer across a sign-out the service forced', () => {
+  it('hands its draft over at the sign-out and opens with it again', async () => {
+    fakeApi.answer('listNotes', []).answer('listTags', { tags: [] });
+    const first = render(<NotesPage />);
+    await settle();
+    fireEvent.click(screen.getByRole('button', { name: 'Nova nota' }));
+    fireEvent.change(screen.getByRole('textbox', { name: 'Conteúdo' }), { target: { value: 'ideia pela metade' } });
+    storeWorkInProgress('u1');
+    first.unmount();
+
+    render(<NotesPage />);
+    await settle();
+    expect(screen.getByRole('textbox', { name: 'Conteúdo' })).toHaveValue('ideia pela metade');
+  });
+
+  it('takes nothing from a kept draft of the wrong shape', async () => {
+    localStorage.setItem('qm:kept-work:u1:note-composer', JSON.stringify({ title: 1 }));
+    fakeApi.answer('listNotes', []).answer('listTags', { tags: [] });
+    render(<NotesPage />);
+    await settle();
+    expect(screen.getByRole('textbox', { name: 'Conteúdo' })).toHaveValue('');
+    expect(localStorage.getItem('qm:kept-work:u1:note-composer')).toBeNull();
   });
 });

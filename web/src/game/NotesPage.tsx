@@ -4,6 +4,7 @@ import { api } from '../core/api';
 import { cachedRead } from '../core/cachedRead';
 import { EmptyState } from '../core/EmptyState';
 import { ErrorState } from '../core/ErrorState';
+import { hasKeptWork } from '../core/keptWork';
 import { LoadingState } from '../core/LoadingState';
 import { StaleBanner } from '../core/StaleBanner';
 import { useAutoRefresh } from '../core/useAutoRefresh';
@@ -12,7 +13,7 @@ import { useStore } from '../core/useStore';
 import { NoteCard } from './NoteCard';
 import { NoteComposer } from './NoteComposer';
 import { NoteEditorModal } from './NoteEditorModal';
-import { chooseCategory, chooseTag, isTypingTarget, NOTE_CATEGORIES, pinnedFirst, type Note } from './notes';
+import { chooseCategory, chooseTag, isTypingTarget, NOTE_CATEGORIES, NOTE_COMPOSER_WORK, pinnedFirst, type Note } from './notes';
 import { NotesController } from './notesController';
 
 const NOTE_EVENTS = ['NOTE'];
@@ -38,7 +39,7 @@ function chipStyle(chosen: boolean) {
 // The notes wall: search, one filter, a composer, an editor, pins and deletes, and the last list
 // kept by the read cache for an outage.
 export default function NotesPage() {
-  const controller = useOwnedStore(() => new NotesController({ api, read: cachedRead }));
+  const controller = useOwnedStore(() => new NotesController({ api, read: cachedRead, composing: hasKeptWork(NOTE_COMPOSER_WORK) }));
   const { notes, shownKey, tags, loading, error, staleAt, search, filter, editing, editorError, composing } = useStore(controller);
   const searchField = useRef<HTMLInputElement>(null);
 

@@ -1,6 +1,7 @@
-import { useState } from 'react';
+import { useRef, useState } from 'react';
 import { api } from '../core/api';
 import { Spinner } from '../core/Spinner';
+import { useModalLayer } from '../core/useModalLayer';
 import { VoiceInput } from '../core/VoiceInput';
 import { CornerMark } from './FocusOverlay';
 
@@ -18,6 +19,8 @@ export function Onboarding({ onClose }: OnboardingProps) {
   const [busy, setBusy] = useState(false);
   const [error, setError] = useState<string | null>(null);
   const topic = text.trim();
+  const layerRef = useRef<HTMLDivElement>(null);
+  useModalLayer(layerRef);
 
   const create = async () => {
     if (topic === '' || busy) return;
@@ -35,6 +38,7 @@ export function Onboarding({ onClose }: OnboardingProps) {
 
   return (
     <div
+      ref={layerRef}
       className="fixed inset-0 z-[200] flex items-center justify-center p-4"
       style={{ background: 'color-mix(in srgb, var(--color-neutral-900) 78%, transparent)', backdropFilter: 'blur(6px)' }}
     >

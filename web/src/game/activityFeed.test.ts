@@ -42,6 +42,23 @@ describe('feed entries', () => {
     expect(feed.map((e) => e.id)).toEqual(['e-1', 'e-2']);
   });
 
+  it.each([
+    ['a 2 MB event type', { event_type: 'X'.repeat(2_000_000), event: 'HAPPENED', metadata: {} }],
+    ['a 2 MB card name', { event_type: 'CARD', event: 'CREATED', metadata: { name: 'n'.repeat(2_000_000) } }],
+    ['a long name of emoji', { event_type: 'CARD', event: 'CREATED', metadata: { name: '😀'.repeat(200) } }],
+  ])('cut the text of %s to 160 characters', (_name, event) => {
+    const { text } = feedEntryFor(event as LiveEvent);
+    expect(text.length).toBeLessThanOrEqual(160);
+    expect(text.endsWith('…')).toBe(true);
+    expect(text).not.toMatch(/[\uD800-\uDBFF]…$/);
+  });
+
+  it('cut a notice and a points line the same way', () => {
+    expect(eventNotice(ev('INVENTORY.ITEM_OBTAINED', { name: 'i'.repeat(1_000_000) }))!.length).toBe(160);
+    const row = expLogRow({ id: 1, amount: 5, source_detail: 's'.repeat(1_000_000), created_at: null } as unknown as ExpLogEntry);
+    expect(row.text.length).toBe(160);
+  });
+
   it('leave out SYNC, which only refreshes', () => {
     expect(isFeedEvent(ev('SYNC.REQUIRED', { reason: 'connected' }))).toBe(false);
     expect(isFeedEvent(ev('CARD.MOVED'))).toBe(true);

@@ -7,6 +7,17 @@ import type { ExpLogEntry } from './gameRecords';
 
 export const FEED_LIMIT = 6;
 export const RECENT_LIMIT = 8;
+// The longest text a row or notice shows; the service's names and types can be any length.
+export const ROW_TEXT_LIMIT = 160;
+
+// The text cut to the limit with "…", never inside a surrogate pair; reads only what it keeps.
+export function rowText(text: string): string {
+  if (text.length <= ROW_TEXT_LIMIT) return text;
+  let end = ROW_TEXT_LIMIT - 1;
+  const code = text.charCodeAt(end - 1);
+  if (code >= 0xd800 && code <= 0xdbff) end -= 1;
+  return `${text.slice(0, end)}…`;
+}
 
 export interface FeedEntry {
   id: string;
@@ -32,7 +43,7 @@ export function feedEntryFor(event: LiveEvent, now: number = Date.now()): FeedEn
   return {
     id,
     t: hourMinuteOf(event.created_at) ?? hourMinute(now),
-    text: eventFeedText(event),
+    text: rowText(eventFeedText(event)),
     color: eventFeedColour(event),
   };
 }
@@ -54,6 +65,11 @@ function metaText(metadata: Record<string, unknown>, key: string): string | null
 
 /** The short notice of the three game events that announce themselves, else null. */
 export function eventNotice(event: LiveEvent): string | null {
+  const notice = fullNotice(event);
+  return notice === null ? null : rowText(notice);
+}
+
+function fullNotice(event: LiveEvent): string | null {
   const metadata = event.metadata ?? {};
   switch (fullEventName(event)) {
     case 'SHADOW.PROMOTED':
@@ -90,8 +106,8 @@ export function expLogRow(entry: ExpLogEntry): RecentRow {
     key: `exp:${entry.id}`,
     id: String(entry.id),
     t: hourMinuteOf(entry.created_at) ?? '·',
-    text: entry.source_detail || entry.source || 'Movimentação de pontos',
-    detail: `${gain ? '+' : ''}${amount} pontos${pairs ? ` · ${pairs}` : ''}`,
+    text: rowText(entry.source_detail || entry.source || 'Movimentação de pontos'),
+    detail: rowText(`${gain ? '+' : ''}${amount} pontos${pairs ? ` · ${pairs}` : ''}`),
     color: gain ? 'var(--color-accent-400)' : 'var(--bad)',
   };
 }

@@ -12,6 +12,8 @@ export interface NotesDeps {
   api: NotesApi;
   read: typeof coreCachedRead;
   log?: (message: string, failure: unknown) => void;
+  /** Starts with the composer shown: a draft kept from a sign-out the service forced waits for it. */
+  composing?: boolean;
 }
 
 export interface NotesState {
@@ -56,7 +58,7 @@ export class NotesController extends Store<NotesState> {
   private readonly log: (message: string, failure: unknown) => void;
 
   constructor(private readonly deps: NotesDeps) {
-    super(INITIAL);
+    super({ ...INITIAL, composing: deps.composing === true });
     this.log = deps.log ?? ((message, failure) => console.error(message, failure));
   }
 

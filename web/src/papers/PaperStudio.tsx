@@ -11,8 +11,9 @@ import {
   SquareSplitHorizontalIcon,
   type Icon,
 } from '@phosphor-icons/react';
-import { useEffect, useId, useRef } from 'react';
+import { useId, useRef } from 'react';
 import { Tabs } from '../core/Tabs';
+import { useModalLayer } from '../core/useModalLayer';
 import { PaperFundamentals } from './PaperFundamentals';
 import { PaperSynthesis, PaperVerification } from './PaperQuiz';
 import type { PaperReview } from './paperRecords';
@@ -41,9 +42,9 @@ export function playButtonLabel(playing: boolean, voiceLoading: boolean): string
 }
 
 export function PaperStudio({ studio, paper }: PaperStudioProps) {
-  // Keyboard users land inside the studio when it opens.
-  const back = useRef<HTMLButtonElement>(null);
-  useEffect(() => back.current?.focus(), []);
+  // Keyboard users land on "Voltar" when the studio opens.
+  const layerRef = useRef<HTMLDivElement>(null);
+  useModalLayer(layerRef, { onEscape: studio.close });
   const { lecture, player, steps, position, currentSection, tab, layout } = studio;
   const ids = useId();
   const sections = Array.isArray(paper.sections) ? paper.sections : [];
@@ -53,6 +54,7 @@ export function PaperStudio({ studio, paper }: PaperStudioProps) {
 
   return (
     <div
+      ref={layerRef}
       data-testid="paper-session-overlay"
       role="dialog"
       aria-modal="true"
@@ -60,7 +62,7 @@ export function PaperStudio({ studio, paper }: PaperStudioProps) {
       className="fixed inset-0 z-50 flex flex-col bg-[var(--color-bg)] text-[var(--color-text)]"
     >
       <header className="flex flex-wrap items-center gap-3 border-b border-[var(--color-divider)] bg-[color-mix(in_srgb,var(--color-surface)_82%,transparent)] px-3 py-2 backdrop-blur md:px-5">
-        <button ref={back} type="button" className="n-btn n-btn-ghost" onClick={studio.close}>
+        <button type="button" className="n-btn n-btn-ghost" onClick={studio.close}>
           <ArrowLeftIcon aria-hidden="true" /> Voltar
         </button>
         <div className="min-w-0 flex-1">

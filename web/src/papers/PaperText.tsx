@@ -2,22 +2,10 @@
 // A paper's text may link only to the web: a link to any other address keeps just its label.
 import { LessonMarkdown } from '../study/kit/LessonMarkdown';
 import { MathText } from '../study/kit/MathText';
-import { inlineMarkdown } from '../study/kit/inlineMarkdown';
+import { webOnlyInlineMarkdown } from '../study/kit/inlineMarkdown';
 
-const NON_WEB_LINK = /\[([^\]\n]+)\]\((?!https?:\/\/)((?:[^\s()]|\([^\s()]*\))*)\)/gi;
-
-/** The prose with every link that is not to the web reduced to its label, until none is left. */
-export function webLinksOnly(text: string): string {
-  for (let rest = text; ; ) {
-    const next = rest.replace(NON_WEB_LINK, '$1');
-    if (next === rest) return rest;
-    rest = next;
-  }
-}
-
-export function paperInline(text: string) {
-  return inlineMarkdown(webLinksOnly(text));
-}
+/** Inline paper prose: the kit's scanner, with only web addresses drawn as links. */
+export const paperInline = webOnlyInlineMarkdown;
 
 export function PaperText({ children }: { children: unknown }) {
   return <MathText inlineRenderer={paperInline}>{children}</MathText>;

@@ -77,7 +77,7 @@ export function PdfStage({
   const [marksShown, setMarksShown] = useState(true);
   const [tool, setTool] = useState<PaperToolKey>('pan');
   const [colour, setColour] = useState<PaperColour>(PAPER_COLOURS[0]);
-  const { page, zoom, setZoom, following, turnPage, focusLecturer, scrollerRef, pageRef } = useStageCamera({
+  const { page, zoom, drawnZoom, setZoom, following, turnPage, focusLecturer, scrollerRef, pageRef } = useStageCamera({
     pagesMeta: paper.pages_meta,
     pageCount,
     step,
@@ -135,7 +135,7 @@ export function PdfStage({
   const hint = toolOf(tool).hint;
   const erasing = tool === 'eraser';
   const pageStyle: CSSProperties = {
-    width: Math.round(PAGE_WIDTH_PX * zoom),
+    width: Math.round(PAGE_WIDTH_PX * drawnZoom),
     aspectRatio: `${record.width} / ${record.height}`,
     background: '#fcfcfa',
     color: '#18181b',

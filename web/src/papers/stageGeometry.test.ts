@@ -1,5 +1,6 @@
 import { describe, expect, it } from 'vitest';
 import {
+  narrowFit,
   cameraRect,
   clampUnit,
   focusCameraRect,
@@ -207,5 +208,17 @@ describe('lecturer marks and the margin column', () => {
     ]);
     expect(entries.map((e) => e.number)).toEqual(['P1', 'N1']);
     expect(entries[0].rect).toEqual([0.08, 0.2, 0.9, 0.3]);
+  });
+});
+
+describe('narrowFit', () => {
+  it.each([
+    ['a 390-pixel window\'s stage', 390, 0.5284],
+    ['a stage just wide enough for the page', 706, 1],
+    ['a wide stage', 900, 1],
+    ['a stage not measured yet', 0, 1],
+    ['a stage with no width at all', Number.NaN, 1],
+  ])('%s (%s px) draws the page at %s', (_, width, factor) => {
+    expect(narrowFit(width)).toBe(factor);
   });
 });

@@ -43,6 +43,17 @@ export const ZOOM_WHEEL_STEP = 0.12;
 /** The page's drawn width at zoom 1; the camera arithmetic uses CAMERA_PAGE_WIDTH_PX. */
 export const PAGE_WIDTH_PX = 670;
 export const CAMERA_PAGE_WIDTH_PX = 660;
+/** The stage's scroll area keeps 18 pixels on each side of the page. */
+const STAGE_SIDE_PADDING_PX = 18;
+
+/**
+ * The factor that draws the page within a narrow window's stage at zoom 1, so the page is not cut
+ * at both sides; 1 when the stage is wide enough or not measured yet. Zooming in still goes past it.
+ */
+export function narrowFit(stageWidth: number): number {
+  if (!finite(stageWidth) || stageWidth <= 0) return 1;
+  return round4(Math.min(1, Math.max(0.2, (stageWidth - 2 * STAGE_SIDE_PADDING_PX) / PAGE_WIDTH_PX)));
+}
 const CAMERA_AT_X = 0.42;
 const CAMERA_AT_Y = 0.38;
 

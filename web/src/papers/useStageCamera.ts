@@ -1,9 +1,10 @@
 // The stage's camera: the page shown, the zoom, whether it follows the lecture, and the scroll that
 // frames a rect of the page. The lecture's steps and a zoom's actions move it; so do the page
 // buttons, the lecturer's focus and Ctrl/Meta + wheel.
-import { useCallback, useEffect, useRef, useState } from 'react';
+import { useCallback, useEffect, useLayoutEffect, useRef, useState } from 'react';
+import { useIsMobile } from '../core/useIsMobile';
 import type { PaperReview, PresentationAction, PresentationStep } from './paperRecords';
-import { cameraRect, focusCameraRect, limitPage, pageRecordOf, scrollTarget, wheelZoom, type PageRect } from './stageGeometry';
+import { cameraRect, focusCameraRect, limitPage, narrowFit, pageRecordOf, scrollTarget, wheelZoom, type PageRect } from './stageGeometry';
 
 const finite = (v: unknown): v is number => typeof v === 'number' && Number.isFinite(v);
 
@@ -25,8 +26,22 @@ export function useStageCamera({ pagesMeta, pageCount, step, stepKey, activeZoom
   const scrollerRef = useRef<HTMLDivElement>(null);
   const pageRef = useRef<HTMLDivElement>(null);
   const pendingCamera = useRef<PageRect | null>(null);
-  const latest = useRef({ page, zoom, following, pageCount, step });
-  latest.current = { page, zoom, following, pageCount, step };
+  // A narrow window draws the page to the stage's width; the camera follows the drawn size.
+  const mobile = useIsMobile();
+  const [stageWidth, setStageWidth] = useState(0);
+  // Measured before the first paint, so the camera's first move already sees the drawn size.
+  useLayoutEffect(() => {
+    const scroller = scrollerRef.current;
+    if (!mobile || !scroller) return;
+    setStageWidth(scroller.clientWidth);
+    if (typeof ResizeObserver === 'undefined') return;
+    const observer = new ResizeObserver(() => setStageWidth(scroller.clientWidth));
+    observer.observe(scroller);
+    return () => observer.disconnect();
+  }, [mobile]);
+  const drawnZoom = zoom * (mobile ? narrowFit(stageWidth) : 1);
+  const latest = useRef({ page, zoom: drawnZoom, following, pageCount, step });
+  latest.current = { page, zoom: drawnZoom, following, pageCount, step };
 
   // Every camera move goes through here: the scroll happens after the render that shows the page.
   const requestCamera = useCallback((rect: PageRect | null) => {
@@ -63,7 +78,6 @@ export function useStageCamera({ pagesMeta, pageCount, step, stepKey, activeZoom
     if (target !== null && target !== shown) setPage(target);
     requestCamera(cameraRect(current.camera));
     // Only a change of step moves the camera, not a new copy of the same record.
-    // eslint-disable-next-line react-hooks/exhaustive-deps
   }, [stepKey, requestCamera]);
 
   // Rule 2: a zoom's action applies whatever the follow flag, anew for every new action object.
@@ -100,5 +114,5 @@ export function useStageCamera({ pagesMeta, pageCount, step, stepKey, activeZoom
     return () => scroller.removeEventListener('wheel', onWheel);
   }, []);
 
-  return { page, zoom, setZoom, following, turnPage, focusLecturer, scrollerRef, pageRef };
+  return { page, zoom, drawnZoom, setZoom, following, turnPage, focusLecturer, scrollerRef, pageRef };
 }

@@ -61,7 +61,7 @@ export function LessonAudioPlayer({ lesson }: LessonAudioPlayerProps) {
     controller.open(lesson);
     return () => controller.leave();
     // The narration is of this text: a change of any of these starts the player from scratch.
-    // eslint-disable-next-line react-hooks/exhaustive-deps
+    // eslint-disable-next-line react-hooks/exhaustive-deps -- a new copy of the same lesson keeps the player going
   }, [controller, lesson.id, lesson.title, lesson.level, lesson.content_md, figures]);
 
   const { narration, checking, preparing, error, part, speed, source, partLoading, notice } = state;

@@ -219,6 +219,28 @@ describe('answering and submitting', () => {
     expect(screen.getByText('Já há 1 lição(ões) desta trilha gerada(s) esperando.')).toBeInTheDocument();
   });
 
+  it('hands the page the answered lesson in place of the pending one, and its record after a dispute', async () => {
+    const answered = { ...pending, answers: [1, 1], answered_at: '2026-12-16T12:00:00Z', outcome: 'HOLD', level_after: 4 };
+    const disputed = { ...answered, outcome: 'LEVEL_UP', level_after: 5, questions: [questions[0], { ...questions[1], disputed: true }] };
+    fakeApi.answer('answerStudyLesson', { lesson: answered, score: { correct: 1, total: 2 }, outcome: 'HOLD', level_before: 4, level_after: 4, level_label: 'Rank 4' });
+    fakeApi.answer('disputeQuestion', { score: { correct: 1, total: 1 }, level_moved: true, level_after: 5, exp_extra: 5, lesson: disputed });
+    const setPendingLesson = vi.fn();
+    renderOverlay({ initial: { stage: 'responder', revisando: null }, over: { setPendingLesson } });
+    answerBoth();
+    fireEvent.click(screen.getByRole('button', { name: 'Corrigir respostas' }));
+    await settle();
+    expect(setPendingLesson.mock.calls).toEqual([[answered]]);
+    expect(screen.getByText('[ NÍVEL MANTIDO ]')).toBeInTheDocument();
+
+    fireEvent.click(screen.getByRole('button', { name: /o gabarito está errado/ }));
+    fireEvent.click(screen.getByRole('button', { name: 'Anular questão' }));
+    await settle();
+    expect(setPendingLesson.mock.calls).toEqual([[answered], [disputed]]);
+    // The banner follows the lesson the dispute answered with.
+    expect(screen.getByText('[ NÍVEL ACIMA ]')).toBeInTheDocument();
+    expect(screen.getByText('Nível 4 → 5/10: Rank 5. A próxima lição será mais dura.')).toBeInTheDocument();
+  });
+
   it('a failure keeps drafts and seconds and shows the message in the stage', async () => {
     const time = manualTime();
     fakeApi.fail('answerStudyLesson', apiError(503, 'Serviço de estudo indisponível no momento.'));

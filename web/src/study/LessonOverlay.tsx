@@ -1,6 +1,7 @@
 // The full-screen lesson overlay above the study page: the header with the stage navigation, then
 // the open stage (reading, answering, result with the correction, knowledge tree).
 import { useEffect, useRef, useState, type RefObject } from 'react';
+import { useModalLayer } from '../core/useModalLayer';
 import { KnowledgeGraph, type GraphConcept } from './kit/KnowledgeGraph';
 import { LessonHeader } from './LessonHeader';
 import {
@@ -52,6 +53,8 @@ export function LessonOverlay(props: LessonOverlayProps) {
   const [prefs, setPrefsState] = useState<ReadingPrefs>(readReadingPrefs);
   const scroller = useRef<HTMLDivElement>(null);
   const stage = overlay.stage;
+  // Escape belongs to the page: it leaves immersive mode before closing.
+  useModalLayer(scroller);
 
   useEffect(() => {
     scroller.current?.scrollTo?.({ top: 0 });

@@ -45,15 +45,14 @@ export function NewTrackForm({
   };
 
   const working = busy || progress !== '';
+  // Only the button creates: Enter belongs to the address field alone, so the form has no submit
+  // button and never submits itself.
   return (
     <form
       aria-label="Nova trilha"
       className="n-card flex flex-col gap-3"
       style={{ padding: 14, boxShadow: '0 0 0 1px var(--color-accent)' }}
-      onSubmit={(event) => {
-        event.preventDefault();
-        if (fields.title.trim() && !working) onCreate();
-      }}
+      onSubmit={(event) => event.preventDefault()}
     >
       <VoiceInput
         as="input"
@@ -155,7 +154,7 @@ export function NewTrackForm({
       </div>
 
       <div className="flex flex-wrap gap-2">
-        <button type="submit" className="n-btn n-btn-primary" disabled={!fields.title.trim() || working}>
+        <button type="button" className="n-btn n-btn-primary" disabled={!fields.title.trim() || working} onClick={onCreate}>
           {createButtonText(progress, busy, pendingSources.length)}
         </button>
         <button type="button" className="n-btn n-btn-ghost" disabled={working} onClick={onCancel}>

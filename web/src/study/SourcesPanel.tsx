@@ -5,8 +5,9 @@ import { memo, useCallback, useEffect, useRef, useState } from 'react';
 import { api } from '../core/api';
 import { SourceIcon } from './SourceIcon';
 import type { SourcesState } from './studyPageState';
-import { sourceStatus, type SourceAddResult, type StudyTrack, type TrackSource } from './studyRecords';
+import { sourceStatus, type RecordId, type SourceAddResult, type StudyTrack, type TrackSource } from './studyRecords';
 import { failureMessage, sourceAddedMessage, sourceRemovedMessage, sourceRetriedMessage } from './trackRules';
+import { useTrackScope } from './kit/useTrackScope';
 
 export const SOURCES_POLL_MS = 5000;
 
@@ -81,6 +82,14 @@ export function SourcesPanel({ track, fontes, onRefresh, onAnotar }: SourcesPane
   const refresh = useRef(onRefresh);
   refresh.current = onRefresh;
 
+  // The typed address, the message and a running action belong to one track: another track starts
+  // clean, and an action of the track before ends without a word here.
+  const isShown = useTrackScope(track.id, () => {
+    setBusy(false);
+    setMessage('');
+    setUrl('');
+  });
+
   const indexing = fontes.indexing > 0;
   useEffect(() => {
     if (!indexing) return;
@@ -88,36 +97,38 @@ export function SourcesPanel({ track, fontes, onRefresh, onAnotar }: SourcesPane
     return () => window.clearInterval(timer);
   }, [indexing, track.id]);
 
-  const act = useCallback(async (work: () => Promise<string>) => {
+  const act = useCallback(async (trackId: RecordId, work: () => Promise<string>) => {
+    const stillShown = () => isShown(trackId);
     setBusy(true);
     setMessage('');
     try {
-      setMessage(await work());
+      const done = await work();
+      if (!stillShown()) return;
+      setMessage(done);
       await refresh.current(false);
     } catch (failure) {
-      setMessage(`❌ ${failureMessage(failure)}`);
+      if (stillShown()) setMessage(`❌ ${failureMessage(failure)}`);
     } finally {
-      setBusy(false);
+      if (stillShown()) setBusy(false);
     }
-  }, []);
+  }, [isShown]);
 
-  const addFile = (file: File) =>
-    act(async () => sourceAddedMessage(await api.addTrackSourceFile<SourceAddResult>(track.id, file)));
+  const trackId = track.id;
+  const addFile = (file: File) => act(trackId, async () => sourceAddedMessage(await api.addTrackSourceFile<SourceAddResult>(trackId, file)));
 
   const addUrl = () => {
     const typed = url.trim();
     if (!typed || busy) return;
-    void act(async () => {
-      const added = await api.addTrackSourceUrl<SourceAddResult>(track.id, typed);
-      setUrl('');
+    void act(trackId, async () => {
+      const added = await api.addTrackSourceUrl<SourceAddResult>(trackId, typed);
+      if (isShown(trackId)) setUrl('');
       return sourceAddedMessage(added);
     });
   };
 
-  const trackId = track.id;
   const retry = useCallback(
     (source: TrackSource) =>
-      void act(async () => {
+      void act(trackId, async () => {
         await api.retryTrackSource(trackId, source.id);
         return sourceRetriedMessage(source.title);
       }),
@@ -126,7 +137,7 @@ export function SourcesPanel({ track, fontes, onRefresh, onAnotar }: SourcesPane
 
   const remove = useCallback(
     (source: TrackSource) =>
-      void act(async () => {
+      void act(trackId, async () => {
         await api.removeTrackSource(trackId, source.id);
         return sourceRemovedMessage(source.title);
       }),

@@ -17,12 +17,19 @@ vi.mock('../core/apiClient', async (importOriginal) => ({
 }));
 // The overlay's own stages are tested beside them; here it shows its stage and closes.
 vi.mock('./LessonOverlay', () => ({
-  LessonOverlay: ({ overlay, track, immersive, setImmersive }: LessonOverlayProps) => (
+  LessonOverlay: ({ overlay, setOverlay, track, pendingLesson, setPendingLesson, immersive, setImmersive }: LessonOverlayProps) => (
     <div role="dialog" aria-label={`Lição de ${track.title}`}>
       <span>etapa {overlay.stage}</span>
       <span>imersiva {String(immersive)}</span>
       <button type="button" onClick={() => setImmersive(true)}>
         imersiva
+      </button>
+      {/* What a successful answer does: the answered lesson takes the pending one's place. */}
+      <button type="button" onClick={() => pendingLesson && setPendingLesson({ ...pendingLesson, answered_at: '2026-12-16T12:00:00Z' })}>
+        responder
+      </button>
+      <button type="button" onClick={() => setOverlay(null)}>
+        voltar
       </button>
     </div>
   ),
@@ -155,6 +162,46 @@ it('a STUDY run with the lesson open refreshes the tracks but leaves the lesson 
   expect(screen.getByRole('dialog', { name: 'Lição de Cálculo I (revisto)' })).toBeInTheDocument();
 });
 
+describe('closing the lesson', () => {
+  it('reads the pending lesson again, so the lesson just answered is not offered again', async () => {
+    service();
+    await open();
+    fireEvent.click(screen.getByRole('button', { name: /Começar lição/ }));
+    fireEvent.click(screen.getByRole('button', { name: 'responder' }));
+    const held = fakeApi.hold('getPendingLesson');
+    fireEvent.click(screen.getByRole('button', { name: 'voltar' }));
+    await held.called;
+    // While the next lesson is read, the answered one is not offered.
+    expect(screen.queryByRole('button', { name: /Começar lição/ })).toBeNull();
+    held.resolve(null);
+    await settle();
+    expect(screen.getByText(/Nenhuma lição pendente/)).toBeInTheDocument();
+    expect(screen.queryByRole('button', { name: /Começar lição/ })).toBeNull();
+  });
+
+  it('applies a generation that finished while the lesson was open', async () => {
+    service();
+    const latest = fakeApi.hold('getLatestLessonGeneration');
+    await open();
+    fireEvent.click(screen.getByRole('button', { name: /Começar lição/ }));
+    fakeApi.answer('getPendingLesson', lessonOf(calculo, { id: 'les-nova', title: 'A lição gerada' }));
+    fakeApi.answer('listStudyLessons', [lessonOf(calculo, { id: 'les-velha', title: 'Lição de ontem', answered_at: '2026-12-15T12:00:00Z' })]);
+    latest.resolve({ operation_id: 'op-1', track_id: 'trk-calc', kind: 'lesson_generation', status: 'SUCCEEDED' });
+    await settle();
+    expect(within(lessonCard()!).getByText('Lição de trk-calc')).toBeInTheDocument();
+    for (const close of [() => fireEvent.click(screen.getByRole('button', { name: 'voltar' })), () => fireEvent.keyDown(window, { key: 'Escape' })]) {
+      fakeApi.answer('getPendingLesson', lessonOf(calculo, { id: 'les-nova', title: 'A lição gerada' }));
+      close();
+      await settle();
+      expect(screen.queryByRole('dialog')).toBeNull();
+      expect(within(lessonCard()!).getByText('A lição gerada')).toBeInTheDocument();
+      expect(screen.getByRole('button', { name: /Lição de ontem/ })).toBeInTheDocument();
+      fakeApi.answer('getPendingLesson', lessonOf(calculo));
+      fireEvent.click(screen.getByRole('button', { name: /Começar lição/ }));
+    }
+  });
+});
+
 describe('back and Escape', () => {
   it('Escape leaves immersive mode before closing; a handled one does nothing', async () => {
     service();
@@ -170,6 +217,7 @@ describe('back and Escape', () => {
     expect(screen.getByRole('dialog')).toBeInTheDocument();
     escape();
     expect(screen.queryByRole('dialog')).toBeNull();
+    await settle();
   });
 
   it('"native:back" closes the lesson once, and not when taken already', async () => {
@@ -185,6 +233,7 @@ describe('back and Escape', () => {
     act(() => void (took = raiseNativeBack()));
     expect(took).toBe(true);
     expect(screen.queryByRole('dialog')).toBeNull();
+    await settle();
   });
 });
 

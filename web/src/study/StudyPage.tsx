@@ -38,6 +38,7 @@ import {
 } from './studyPageState';
 import {
   isActiveTrack,
+  isPendingLesson,
   sameId,
   type ConceptMastery,
   type RecordId,
@@ -250,6 +251,41 @@ export default function StudyPage() {
   );
 
   const generation = LessonGenerationClient(selected?.id ?? null, onGenerated);
+  const startGeneration = generation.start;
+
+  // Closing the overlay reads the pending lesson and the history again: the lesson just answered is
+  // no longer pending, and a generation that finished while the overlay was open is applied now.
+  const pendingRef = useRef(pending);
+  pendingRef.current = pending;
+  const closeOverlay = useCallback(async () => {
+    setOverlay(null);
+    const id = snapshot.current.selectedId;
+    if (id === null) return;
+    const seq = selectionSeq.current;
+    const current = (view: typeof snapshot.current) => seq === selectionSeq.current && view.selectedId === id && !view.overlay && mounted.current;
+    // An answered lesson is not offered while its successor is read.
+    const answered = pendingRef.current !== null && !isPendingLesson(pendingRef.current);
+    if (answered) setLessonLoading(true);
+    try {
+      const [lesson, lessons] = await Promise.all([
+        api.getPendingLesson<unknown>(id),
+        api.listStudyLessons<unknown>(id, HISTORY_LIMIT).catch(() => null),
+      ]);
+      if (!current(snapshot.current)) return;
+      setPending(isLesson(lesson) ? lesson : null);
+      if (Array.isArray(lessons)) setHistory(lessons as StudyLesson[]);
+    } catch (failure) {
+      if (current(snapshot.current)) setPageError(failureMessage(failure, LESSON_FAILED_TEXT));
+    } finally {
+      if (answered && seq === selectionSeq.current && mounted.current) setLessonLoading(false);
+    }
+  }, [setOverlay]);
+
+  // The overlay's own close (its back button, "Voltar para Hoje") reads again like Escape does.
+  const setOverlayFromLesson = useCallback(
+    (next: OverlayState | null) => (next === null ? void closeOverlay() : setOverlay(next)),
+    [closeOverlay, setOverlay],
+  );
 
   snapshot.current.overlay = overlay;
   snapshot.current.selectedId = selected ? String(selected.id) : null;
@@ -380,7 +416,7 @@ export default function StudyPage() {
   const requestLesson = useCallback(
     async (trackId: RecordId): Promise<boolean> => {
       try {
-        await generation.start(trackId);
+        await startGeneration(trackId);
         if (snapshot.current.selectedId !== String(trackId)) {
           const listed = tracksRef.current.find((t) => sameId(t.id, trackId));
           if (listed) await selectTrack(listed);
@@ -391,7 +427,7 @@ export default function StudyPage() {
         return false;
       }
     },
-    [generation.start, selectTrack, showAlert],
+    [startGeneration, selectTrack, showAlert],
   );
 
   const closeForm = () => {
@@ -507,9 +543,9 @@ export default function StudyPage() {
     () =>
       onWindowEvent('native:back', (event) => {
         if (keys.current.tutorOpen) takeNativeBack(event, () => setTutor(null));
-        else if (snapshot.current.overlay) takeNativeBack(event, () => setOverlay(null));
+        else if (snapshot.current.overlay) takeNativeBack(event, () => void closeOverlay());
       }),
-    [setOverlay],
+    [closeOverlay],
   );
   useEffect(() => {
     const onKey = (event: KeyboardEvent) => {
@@ -518,11 +554,11 @@ export default function StudyPage() {
       if (!snapshot.current.overlay || tutorOpen) return;
       if (canvas) setCanvasOpen(false);
       else if (immersed) setImmersive(false);
-      else setOverlay(null);
+      else void closeOverlay();
     };
     window.addEventListener('keydown', onKey);
     return () => window.removeEventListener('keydown', onKey);
-  }, [setOverlay]);
+  }, [closeOverlay]);
 
   const onTrackClick = useCallback((track: StudyTrack) => void selectTrack(track), [selectTrack]);
   const activeTracks = tracks.filter(isActiveTrack);
@@ -671,7 +707,7 @@ export default function StudyPage() {
       {overlay && selected ? (
         <LessonOverlay
           overlay={overlay}
-          setOverlay={setOverlay}
+          setOverlay={setOverlayFromLesson}
           track={selected}
           tracks={tracks}
           pendingLesson={pending}

@@ -7,6 +7,7 @@ import { LevelBar } from './LevelBar';
 import type { LevelLabelFn } from './studyPageState';
 import type { StudyTrack } from './studyRecords';
 import { accuracyText, extendedAlert, failureMessage } from './trackRules';
+import { useTrackScope } from './kit/useTrackScope';
 
 export interface TrackPanelProps {
   track: StudyTrack;
@@ -32,20 +33,32 @@ export function TrackPanel({ track, levelLabel, onAbandon, onExtend, showAlert }
   const [sending, setSending] = useState(false);
   const blank = !feedback.trim() && !instructions.trim();
 
+  // The extension being written belongs to one track: another track starts with an empty form.
+  const isShown = useTrackScope(track.id, () => {
+    setExtending(false);
+    setFeedback('');
+    setInstructions('');
+    setSending(false);
+  });
+
   const extend = async () => {
     if (blank || sending) return;
+    const trackId = track.id;
+    const stillShown = () => isShown(trackId);
     setSending(true);
     try {
-      const extended = await api.extendStudyTrack<StudyTrack>(track.id, feedback, instructions);
-      setExtending(false);
-      setFeedback('');
-      setInstructions('');
+      const extended = await api.extendStudyTrack<StudyTrack>(trackId, feedback, instructions);
+      if (stillShown()) {
+        setExtending(false);
+        setFeedback('');
+        setInstructions('');
+      }
       void onExtend(extended);
       await showAlert(extendedAlert(extended, levelLabel));
     } catch (failure) {
       await showAlert(`Falha ao estender: ${failureMessage(failure)}`);
     } finally {
-      setSending(false);
+      if (stillShown()) setSending(false);
     }
   };
 

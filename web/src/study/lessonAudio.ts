@@ -3,7 +3,7 @@
 // the view), playing the parts in order at a chosen speed and remembering where the learner
 // stopped. The React player only renders this state and forwards the audio element's events.
 import { isApiError } from '../core/apiClient';
-import type { AudioResumePoint } from './studyStorage';
+import type { AudioResumePoint, StoredAudioResume } from './studyStorage';
 import type { LessonNarration, RecordId, StudyLesson } from './studyRecords';
 import { realClock, type Clock } from './lessonGeneration';
 
@@ -37,7 +37,7 @@ export function seekTarget(seconds: number, duration: number): number | null {
 
 /** A stored resume point as the player uses it, or null when its part is not one of the parts. */
 export function validResumePoint(
-  point: Partial<Record<keyof AudioResumePoint, unknown>> | null | undefined,
+  point: StoredAudioResume | null | undefined,
   parts: number,
 ): { part: number; seconds: number; rate: number | null } | null {
   if (!point) return null;
@@ -57,7 +57,7 @@ export interface NarrationApi {
 }
 
 export interface ResumeStore {
-  read(lessonId: RecordId, operationId: RecordId | null | undefined): Partial<AudioResumePoint> | null;
+  read(lessonId: RecordId, operationId: RecordId | null | undefined): StoredAudioResume | null;
   write(lessonId: RecordId, operationId: RecordId | null | undefined, point: AudioResumePoint): void;
 }
 

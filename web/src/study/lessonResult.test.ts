@@ -1,6 +1,18 @@
 import { describe, expect, it } from 'vitest';
 import { makeLesson, makeQuestion } from '../test/studyRecords';
-import { computeConceptDeltas, disputeAlert, formatStudyTime, levelLine, outcomeStyle, OUTCOME_STYLES, resultChips, resultFromLesson, shownScore } from './lessonResult';
+import {
+  answeredLesson,
+  computeConceptDeltas,
+  disputeAlert,
+  formatStudyTime,
+  levelLine,
+  outcomeStyle,
+  OUTCOME_STYLES,
+  resultAfterDispute,
+  resultChips,
+  resultFromLesson,
+  shownScore,
+} from './lessonResult';
 import type { LessonAnswerResult } from './studyRecords';
 
 const label = (level: number | null | undefined) => `Rank ${level}`;
@@ -102,5 +114,49 @@ describe('results', () => {
     ],
   ])('the dispute alert %#', (answer, text) => {
     expect(disputeAlert(answer)).toBe(text);
+  });
+
+  describe('after a dispute', () => {
+    const questions = [makeQuestion(), makeQuestion()];
+    // The result of a fresh answer that held level 7 at 1 of 2.
+    const shown = result({
+      lesson: makeLesson({ id: 'les-1', level: 7, level_after: 7, outcome: 'HOLD', questions, answers: [1, 0] }),
+      score: { correct: 1, total: 2 },
+      outcome: 'HOLD',
+      level_before: 7,
+      level_after: 7,
+      level_label: 'Rank 7',
+      exp_awarded: 10,
+    });
+    const moved = { score: { correct: 1, total: 1 }, level_moved: true, level_after: 8, exp_extra: 5 };
+
+    it('takes the outcome and the level label from the answer’s lesson', () => {
+      const lesson = makeLesson({ id: 'les-1', level: 7, level_after: 8, outcome: 'LEVEL_UP', questions });
+      const after = resultAfterDispute(shown, { ...moved, lesson }, 1, label);
+      expect(after).toMatchObject({ lesson, outcome: 'LEVEL_UP', level_before: 7, level_after: 8, level_label: 'Rank 8', score: { correct: 1, total: 1 }, exp_awarded: 10 });
+      expect(outcomeStyle(after.outcome).kicker).toBe('[ NÍVEL ACIMA ]');
+      expect(levelLine(after, label)).toBe('Nível 7 → 8/10: Rank 8. A próxima lição será mais dura.');
+    });
+
+    it('keeps the shown outcome and label when the lesson carries neither', () => {
+      const lesson = makeLesson({ id: 'les-1', level: 7, level_after: null, outcome: null, questions });
+      expect(resultAfterDispute(shown, { ...moved, lesson }, 1, label)).toMatchObject({ outcome: 'HOLD', level_label: 'Rank 7', level_after: 8 });
+    });
+
+    it('without a lesson marks the question annulled in the shown one', () => {
+      const after = resultAfterDispute(shown, moved, 1, label);
+      expect(after.lesson.questions?.map((q) => q.disputed === true)).toEqual([false, true]);
+      expect(after).toMatchObject({ outcome: 'HOLD', level_after: 8, score: { correct: 1, total: 1 } });
+    });
+  });
+
+  it.each<[string, unknown, string | null]>([
+    ['the lesson of the answer', { lesson: makeLesson({ id: 'les-1', title: 'respondida' }) }, 'respondida'],
+    ['another lesson', { lesson: makeLesson({ id: 'les-2' }) }, null],
+    ['a lesson without an id', { lesson: { title: 'x' } }, null],
+    ['no lesson', { score: { correct: 1, total: 1 } }, null],
+    ['no answer', null, null],
+  ])('the answered lesson of an answer: %s', (_name, answer, title) => {
+    expect(answeredLesson(answer, 'les-1')?.title ?? null).toBe(title);
   });
 });

@@ -1,8 +1,8 @@
 // The result stage's rules without React: how each outcome looks, the study time, the banner's
 // level line and chips, the concepts that moved, and the result rebuilt from a stored lesson.
 import { ArrowDown, ArrowUp, Crown, Minus, type Icon } from '@phosphor-icons/react';
-import type { ConceptMastery, LessonAnswerResult, LessonOutcome, StudyLesson } from './studyRecords';
-import { lessonOutcome } from './studyRecords';
+import type { ConceptMastery, DisputeResult, LessonAnswerResult, LessonOutcome, RecordId, StudyLesson } from './studyRecords';
+import { lessonOutcome, sameId } from './studyRecords';
 import { pKnow } from './kit/conceptLayout';
 
 export type OutcomeColour = 'ok' | 'warn' | 'gold' | 'bad';
@@ -71,6 +71,42 @@ export function resultFromLesson(lesson: StudyLesson, levelLabel: (level: number
     level_after: levelAfter,
     level_label: levelLabel(levelAfter),
   };
+}
+
+function isLesson(value: unknown): value is StudyLesson {
+  if (typeof value !== 'object' || value === null) return false;
+  const id = (value as { id?: unknown }).id;
+  return (typeof id === 'string' && id !== '') || typeof id === 'number';
+}
+
+/** The lesson of `lessonId` that an answer or a dispute answer carries, if it carries one. */
+export function answeredLesson(answer: unknown, lessonId: RecordId): StudyLesson | null {
+  const lesson = typeof answer === 'object' && answer !== null ? (answer as { lesson?: unknown }).lesson : undefined;
+  return isLesson(lesson) && sameId(lesson.id, lessonId) ? lesson : null;
+}
+
+/**
+ * The shown result after a dispute: the answer laid over it. The outcome and the level's label
+ * come from the answer's lesson when it carries them, so that a dispute that moved the level reads
+ * the same in the kicker and in the level line; without a lesson the question is marked annulled.
+ */
+export function resultAfterDispute(
+  result: LessonAnswerResult,
+  answer: DisputeResult & { lesson?: unknown },
+  index: number,
+  levelLabel: (level: number | null | undefined) => string,
+): LessonAnswerResult {
+  const merged = { ...result, ...answer } as LessonAnswerResult;
+  const lesson = answer.lesson;
+  if (isLesson(lesson)) {
+    return {
+      ...merged,
+      outcome: typeof lesson.outcome === 'string' && lesson.outcome !== '' ? lesson.outcome : merged.outcome,
+      level_label: typeof lesson.level_after === 'number' ? levelLabel(lesson.level_after) : merged.level_label,
+    };
+  }
+  const questions = (result.lesson?.questions ?? []).map((question, at) => (at === index ? { ...question, disputed: true } : question));
+  return { ...merged, lesson: { ...result.lesson, questions } };
 }
 
 /** The score shown: the result's, else 0 of the lesson's questions. */

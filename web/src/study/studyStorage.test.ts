@@ -20,6 +20,7 @@ import {
   writeGenerationKey,
   writeReadingPrefs,
 } from './studyStorage';
+import { validResumePoint } from './lessonAudio';
 
 beforeEach(() => localStorage.clear());
 afterEach(() => vi.restoreAllMocks());
@@ -78,10 +79,23 @@ describe('tolerant reads', () => {
     expect(readActiveSeconds('les-1')).toBe(expected);
   });
 
-  it('an audio point needs all three numbers', () => {
-    const key = audioResumeKey('u-1', 'les-1', 'op-1')!;
-    localStorage.setItem(key, '{"part":2,"seconds":"10","rate":1}');
-    expect(readAudioResume('u-1', 'les-1', 'op-1')).toBeNull();
+  // As the player reads a stored point (three parts): the part decides; seconds that are not a
+  // number start at 0, and a speed that is not one of the player's is ignored.
+  it.each<[string, string, ReturnType<typeof validResumePoint>]>([
+    ['a whole point', '{"part":2,"seconds":10.5,"rate":1.25}', { part: 2, seconds: 10.5, rate: 1.25 }],
+    ['seconds as text', '{"part":2,"seconds":"10","rate":1}', { part: 2, seconds: 0, rate: 1 }],
+    ['no seconds', '{"part":1,"rate":2}', { part: 1, seconds: 0, rate: 2 }],
+    ['a speed as text', '{"part":1,"seconds":30,"rate":"rápido"}', { part: 1, seconds: 30, rate: null }],
+    ['a speed of 3', '{"part":1,"seconds":30,"rate":3}', { part: 1, seconds: 30, rate: null }],
+    ['a part as text', '{"part":"1","seconds":30,"rate":1}', null],
+    ['not an object', '[1,30,1]', null],
+    ['unreadable', '{part', null],
+  ])('an audio point read back: %s', (_name, stored, expected) => {
+    localStorage.setItem(audioResumeKey('u-1', 'les-1', 'op-1')!, stored);
+    expect(validResumePoint(readAudioResume('u-1', 'les-1', 'op-1'), 3)).toEqual(expected);
+  });
+
+  it('an audio point written is read back whole', () => {
     writeAudioResume('u-1', 'les-1', 'op-1', { part: 2, seconds: 10.5, rate: 1.25 });
     expect(readAudioResume('u-1', 'les-1', 'op-1')).toEqual({ part: 2, seconds: 10.5, rate: 1.25 });
   });

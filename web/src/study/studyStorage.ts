@@ -79,13 +79,15 @@ export function audioResumeKey(userId: Id, lessonId: RecordId, operationId: Id):
   return `qm:lesson-audio:${userId}:${lessonId}:${operationId}`;
 }
 
-export function readAudioResume(userId: Id, lessonId: RecordId, operationId: Id): AudioResumePoint | null {
+/** A stored point as stored, each member unchecked: the player keeps what of it it can use. */
+export type StoredAudioResume = Partial<Record<keyof AudioResumePoint, unknown>>;
+
+export function readAudioResume(userId: Id, lessonId: RecordId, operationId: Id): StoredAudioResume | null {
   const key = audioResumeKey(userId, lessonId, operationId);
   const value = key === null ? undefined : readJson(key);
   if (!isObject(value)) return null;
   const { part, seconds, rate } = value;
-  if (![part, seconds, rate].every((n) => typeof n === 'number' && Number.isFinite(n))) return null;
-  return { part: part as number, seconds: seconds as number, rate: rate as number };
+  return { part, seconds, rate };
 }
 
 export function writeAudioResume(userId: Id, lessonId: RecordId, operationId: Id, point: AudioResumePoint): void {

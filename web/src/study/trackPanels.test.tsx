@@ -1,4 +1,5 @@
 import { act, fireEvent, render, screen, within } from '@testing-library/react';
+import userEvent from '@testing-library/user-event';
 import { useState } from 'react';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { fakeApi } from '../test/fakeApi';
@@ -153,13 +154,68 @@ it('TrackPanel sends an extension with only instructions and empty feedback', as
   expect(screen.queryByRole('form', { name: 'Estender a trilha' })).toBeNull();
 });
 
-it('NewTrackForm appends chosen files (the same one again too) and trimmed URLs', () => {
-  let shown: PendingSource[] = [];
+describe('the panels of one track', () => {
+  const calculo = makeTrack({ id: 'trk-calc', title: 'Cálculo I' });
+  const fisica = makeTrack({ id: 'trk-fis', title: 'Física' });
+
+  it('TrackPanel: another track starts with an empty extension; the one sent goes to its own track', async () => {
+    const held = fakeApi.hold('extendStudyTrack');
+    const onExtend = vi.fn();
+    const panel = (track: typeof calculo) => (
+      <TrackPanel track={track} levelLabel={label} onAbandon={() => {}} onExtend={onExtend} showAlert={async () => true} />
+    );
+    const { rerender } = render(panel(calculo));
+    fireEvent.click(screen.getByRole('button', { name: 'estender' }));
+    fireEvent.change(screen.getByPlaceholderText('O que você aprendeu neste ciclo'), { target: { value: 'limites' } });
+    fireEvent.click(screen.getByRole('button', { name: 'Estender' }));
+    await held.called;
+    rerender(panel(fisica));
+    expect(screen.queryByRole('form', { name: 'Estender a trilha' })).toBeNull();
+    fireEvent.click(screen.getByRole('button', { name: 'estender' }));
+    expect(screen.getByPlaceholderText('O que você aprendeu neste ciclo')).toHaveValue('');
+    fireEvent.change(screen.getByPlaceholderText(/Para onde seguir agora/), { target: { value: 'ondas' } });
+    held.resolve(calculo);
+    await settle();
+    // The answer for Cálculo leaves what is typed for Física alone.
+    expect(screen.getByPlaceholderText(/Para onde seguir agora/)).toHaveValue('ondas');
+    expect(screen.getByRole('button', { name: 'Estender' })).toBeEnabled();
+    expect(fakeApi.callsOf('extendStudyTrack')).toEqual([['trk-calc', 'limites', '']]);
+    expect(onExtend).toHaveBeenCalledWith(calculo);
+  });
+
+  it('SourcesPanel: another track starts with no address and no message; an action of the one before ends silently', async () => {
+    const refresh = vi.fn();
+    const panel = (track: typeof calculo) => <SourcesPanel track={track} fontes={EMPTY_SOURCES} onRefresh={refresh} onAnotar={() => {}} />;
+    fakeApi.failOnce('addTrackSourceUrl', 422, 'Endereço inacessível.');
+    const { rerender } = render(panel(calculo));
+    const field = () => screen.getByPlaceholderText('ou cole uma URL (página, PDF, arXiv)');
+    fireEvent.change(field(), { target: { value: 'https://exemplo.org/a' } });
+    fireEvent.keyDown(field(), { key: 'Enter' });
+    await settle();
+    expect(screen.getByRole('status')).toHaveTextContent('❌ Endereço inacessível.');
+    const held = fakeApi.hold('addTrackSourceUrl');
+    fireEvent.keyDown(field(), { key: 'Enter' });
+    await held.called;
+    rerender(panel(fisica));
+    expect(field()).toHaveValue('');
+    expect(field()).toBeEnabled();
+    expect(screen.queryByRole('status')).toBeNull();
+    held.resolve({ source_id: 'src-1', status: 'PROCESSING', title: 'https://exemplo.org/a' });
+    await settle();
+    expect(screen.queryByRole('status')).toBeNull();
+    expect(refresh).not.toHaveBeenCalled();
+    expect(fakeApi.callsOf('addTrackSourceUrl').map(([trackId]) => trackId)).toEqual(['trk-calc', 'trk-calc']);
+  });
+});
+
+// The form with the page's state around it; `shown` is the pending sources as last rendered.
+function renderNewTrackForm({ title = '', onCreate = () => {} }: { title?: string; onCreate?: () => void } = {}) {
+  const out = { shown: [] as PendingSource[] };
   function Harness() {
-    const [fields, setFields] = useState({ ...DEFAULT_TRACK_FIELDS, title: 'Logaritmos' });
+    const [fields, setFields] = useState({ ...DEFAULT_TRACK_FIELDS, title });
     const [pending, setPending] = useState<PendingSource[]>([]);
     const [url, setUrl] = useState('');
-    shown = pending;
+    out.shown = pending;
     return (
       <NewTrackForm
         fields={fields}
@@ -171,12 +227,17 @@ it('NewTrackForm appends chosen files (the same one again too) and trimmed URLs'
         setUrlDraft={setUrl}
         busy={false}
         progress=""
-        onCreate={() => {}}
+        onCreate={onCreate}
         onCancel={() => {}}
       />
     );
   }
   render(<Harness />);
+  return out;
+}
+
+it('NewTrackForm appends chosen files (the same one again too) and trimmed URLs', () => {
+  const form = renderNewTrackForm({ title: 'Logaritmos' });
   const chooser = screen.getByLabelText('Arquivos da nova trilha') as HTMLInputElement;
   const pdf = new File(['%PDF'], 'cap3.pdf', { type: 'application/pdf' });
   fireEvent.change(chooser, { target: { files: [pdf] } });
@@ -189,10 +250,23 @@ it('NewTrackForm appends chosen files (the same one again too) and trimmed URLs'
   fireEvent.change(url, { target: { value: ' https://exemplo.org/log ' } });
   fireEvent.keyDown(url, { key: 'Enter' });
   expect(url).toHaveValue('');
-  expect(shown.map((s) => (s.kind === 'file' ? s.file.name : s.url))).toEqual(['cap3.pdf', 'cap3.pdf', 'https://exemplo.org/log']);
+  expect(form.shown.map((s) => (s.kind === 'file' ? s.file.name : s.url))).toEqual(['cap3.pdf', 'cap3.pdf', 'https://exemplo.org/log']);
   expect(screen.getByRole('button', { name: 'Criar e enviar 3' })).toBeEnabled();
   fireEvent.click(screen.getAllByRole('button', { name: 'Tirar cap3.pdf' })[0]);
-  expect(shown.map((s) => (s.kind === 'file' ? s.file.name : s.url))).toEqual(['cap3.pdf', 'https://exemplo.org/log']);
+  expect(form.shown.map((s) => (s.kind === 'file' ? s.file.name : s.url))).toEqual(['cap3.pdf', 'https://exemplo.org/log']);
+});
+
+it('NewTrackForm creates only from its button: Enter in the title or in "Questões" does not', async () => {
+  const user = userEvent.setup();
+  const onCreate = vi.fn();
+  renderNewTrackForm({ onCreate });
+  await user.type(screen.getByPlaceholderText('Título (ex: Logaritmos)'), 'Logaritmos{Enter}');
+  await user.type(screen.getByRole('spinbutton', { name: 'Questões' }), '{Enter}');
+  await user.type(screen.getByPlaceholderText('ou uma URL'), 'https://exemplo.org/log{Enter}');
+  expect(onCreate).not.toHaveBeenCalled();
+  expect(screen.getByText('https://exemplo.org/log')).toBeInTheDocument();
+  await user.click(screen.getByRole('button', { name: 'Criar e enviar 1' }));
+  expect(onCreate).toHaveBeenCalledTimes(1);
 });
 
 it('LessonHistory lists answered lessons with day, outcome and the disputed mark', () => {

@@ -17,7 +17,7 @@ import {
   type TimeSpan,
   type TimeSpanDeps,
 } from './lessonOverlay';
-import { computeConceptDeltas, disputeAlert, resultFromLesson, type ConceptDelta } from './lessonResult';
+import { answeredLesson, computeConceptDeltas, disputeAlert, resultAfterDispute, resultFromLesson, type ConceptDelta } from './lessonResult';
 import {
   sameId,
   type ConceptMastery,
@@ -102,20 +102,6 @@ const browserTime: TimeSpanDeps = {
   write: writeActiveSeconds,
 };
 
-function isLesson(value: unknown): value is StudyLesson {
-  if (typeof value !== 'object' || value === null) return false;
-  const id = (value as { id?: unknown }).id;
-  return (typeof id === 'string' && id !== '') || typeof id === 'number';
-}
-
-/** The shown result after a dispute: the answer laid over it; without a lesson the question is marked annulled. */
-export function resultAfterDispute(result: LessonAnswerResult, answer: DisputeResult & { lesson?: unknown }, index: number): LessonAnswerResult {
-  const merged = { ...result, ...answer } as LessonAnswerResult;
-  if (isLesson(answer.lesson)) return merged;
-  const questions = (result.lesson?.questions ?? []).map((question, at) => (at === index ? { ...question, disputed: true } : question));
-  return { ...merged, lesson: { ...result.lesson, questions } };
-}
-
 export function useLessonFlow(link: LessonFlowLink): LessonFlow {
   const linkRef = useRef(link);
   linkRef.current = link;
@@ -142,9 +128,10 @@ export function useLessonFlow(link: LessonFlowLink): LessonFlow {
   displayedRef.current = displayed;
 
   useEffect(() => {
-    state.current.mounted = true;
+    const live = state.current;
+    live.mounted = true;
     return () => {
-      state.current.mounted = false;
+      live.mounted = false;
     };
   }, []);
 
@@ -182,7 +169,8 @@ export function useLessonFlow(link: LessonFlowLink): LessonFlow {
     delete next[String(invalid.index)];
     state.current.answers = next;
     setAnswers(next);
-  }, [invalid?.seq]); // one drop per report of the tutor
+    // eslint-disable-next-line react-hooks/exhaustive-deps -- one drop per report of the tutor, not per copy of it
+  }, [invalid?.seq]);
 
   const setStage = useCallback((stage: LessonStage) => {
     linkRef.current.setOverlay({ ...linkRef.current.overlay, stage });
@@ -228,9 +216,12 @@ export function useLessonFlow(link: LessonFlowLink): LessonFlow {
       setSubmitting(false);
       return;
     }
-    // The answer is in: whatever the reloads do now, the submission is done.
+    // The answer is in: whatever the reloads do now, the submission is done, and the answered
+    // lesson takes the pending one's place, so the page never offers it again.
     writeDrafts(lesson.id, {});
     clearActiveSeconds(lesson.id);
+    const fresh = answeredLesson(answer, lesson.id);
+    if (fresh) linkRef.current.setPendingLesson(fresh);
     if (state.current.mounted) setAnswered(answer && typeof answer === 'object' ? answer : ({ lesson } as LessonAnswerResult));
     let moved: ConceptDelta[] | null = null;
     try {
@@ -274,14 +265,17 @@ export function useLessonFlow(link: LessonFlowLink): LessonFlow {
       return;
     }
     if (state.current.mounted) {
+      const { levelLabel } = page;
       if (page.overlay.revisando) {
-        const shown = resultFromLesson(page.overlay.revisando, page.levelLabel);
+        const shown = resultFromLesson(page.overlay.revisando, levelLabel);
         setDisputed((current) => ({
           lessonId: lesson.id,
-          result: resultAfterDispute(current && sameId(current.lessonId, lesson.id) ? current.result : shown, answer, index),
+          result: resultAfterDispute(current && sameId(current.lessonId, lesson.id) ? current.result : shown, answer, index, levelLabel),
         }));
       } else {
-        setAnswered((current) => (current ? resultAfterDispute(current, answer, index) : current));
+        setAnswered((current) => (current ? resultAfterDispute(current, answer, index, levelLabel) : current));
+        const fresh = answeredLesson(answer, lesson.id);
+        if (fresh) page.setPendingLesson(fresh);
       }
       setContestando(null);
       setMotivo('');

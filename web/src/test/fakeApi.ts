@@ -12,6 +12,7 @@
 //   const call = fakeApi.hold('completeHunt');                // next call waits until settled
 //   call.resolve({}) / call.reject(new ApiError('x', 500));
 //   fakeApi.callsOf('startHunt')                              // the argument lists, in order
+//   fakeApi.clearCalls()                                      // after a strict-mode mount's double reads
 //
 // An operation without a scripted answer resolves with null. The module keeps every other export of
 // core/api.ts (seg, texts, types) as it is: only the `api` object is replaced.
@@ -113,6 +114,11 @@ class FakeApi {
       resolve: (value: unknown = null) => settle.resolve(value),
       reject: (failure: unknown) => settle.reject(failure),
     };
+  }
+
+  /** Forgets the calls so far, keeping the scripts: what a test does next is counted alone. */
+  clearCalls(): void {
+    this.calls.length = 0;
   }
 
   /** Replaces a synchronous operation (such as `eventsStreamUrl`). */

@@ -3,6 +3,7 @@
 import type { GameProfile, InventoryItem, Mission, Quest, RecurringQuest, RecurringSuggestion, Shadow } from '../game/gameRecords';
 import { ACTIVE_HUNT_KEY, type ActiveHunt, type HuntCard } from '../game/hunts';
 import type { Note } from '../game/notes';
+import profileRecord from './gameProfile.json';
 
 export function makeShadow(over: Partial<Shadow> = {}): Shadow {
   return {
@@ -86,28 +87,9 @@ export function makeSuggestion(over: Partial<RecurringSuggestion> = {}): Recurri
   };
 }
 
+// The record lives in a JSON file so that the end-to-end tiers build the same profile.
 export function makeProfile(over: Partial<GameProfile> = {}): GameProfile {
-  return {
-    level: 7,
-    exp: 460,
-    exp_to_next: 800,
-    rank: 'D',
-    player_class: 'HUNTER_D',
-    title: 'Estudante Persistente',
-    streak_days: 12,
-    gold: 3,
-    silver: 41,
-    bronze: 118,
-    ascension_completed: false,
-    debuffs: [],
-    attributes: { FOR: 9, AGI: 12, VIT: 10, INT: 18, PER: 14 },
-    unspent_points: 0,
-    mp: 35,
-    mp_max: 60,
-    stamina_current: 42,
-    stamina_max: 100,
-    ...over,
-  };
+  return { ...(structuredClone(profileRecord) as GameProfile), ...over };
 }
 
 export function makeHuntCard(over: Partial<HuntCard> = {}): HuntCard {

@@ -1,7 +1,8 @@
 // The modal that asks a reason (and, to delete an account, the customer's e-mail) before a staff
 // action: the focus stays inside it while open and returns where it was when it closes.
 import { XIcon } from '@phosphor-icons/react';
-import { useEffect, useRef, type FormEvent, type KeyboardEvent } from 'react';
+import { useRef, type FormEvent } from 'react';
+import { useModalLayer } from '../core/useModalLayer';
 
 export type AccountAction = 'status' | 'revoke' | 'export' | 'delete';
 
@@ -16,8 +17,6 @@ export const DELETE_WARNING =
   'A conta será suspensa e seus dados, memórias e materiais privados serão removidos. Esta ação não pode ser desfeita.';
 export const REASON_MIN = 3;
 export const REASON_MAX = 1000;
-
-const FOCUSABLE = 'button:not([disabled]), input:not([disabled]), textarea:not([disabled]), select:not([disabled]), [tabindex="0"]';
 
 export function actionReady(action: AccountAction, reason: string, email: string): boolean {
   if (reason.trim().length < REASON_MIN) return false;
@@ -39,35 +38,15 @@ export interface AdminActionDialogProps {
 export function AdminActionDialog({ action, customerName, reason, email, busy, onReason, onEmail, onConfirm, onClose }: AdminActionDialogProps) {
   const formRef = useRef<HTMLFormElement>(null);
 
-  useEffect(() => {
-    const before = document.activeElement instanceof HTMLElement ? document.activeElement : null;
+  const layerRef = useRef<HTMLDivElement>(null);
+  useModalLayer(layerRef, {
+    onEscape: busy ? null : onClose,
     // The reason field first: it is what the dialog asks for.
-    const form = formRef.current;
-    (form?.querySelector<HTMLElement>('textarea') ?? form?.querySelector<HTMLElement>('input') ?? form?.querySelector<HTMLElement>('button'))?.focus();
-    return () => {
-      if (before?.isConnected) before.focus();
-    };
-  }, []);
-
-  const onKeyDown = (event: KeyboardEvent<HTMLFormElement>) => {
-    if (event.key === 'Escape') {
-      event.preventDefault();
-      if (!busy) onClose();
-      return;
-    }
-    if (event.key !== 'Tab' || !formRef.current) return;
-    const items = [...formRef.current.querySelectorAll<HTMLElement>(FOCUSABLE)];
-    if (items.length === 0) return;
-    const first = items[0];
-    const last = items[items.length - 1];
-    if (event.shiftKey && document.activeElement === first) {
-      event.preventDefault();
-      last.focus();
-    } else if (!event.shiftKey && document.activeElement === last) {
-      event.preventDefault();
-      first.focus();
-    }
-  };
+    initialFocus: () => {
+      const form = formRef.current;
+      return form?.querySelector<HTMLElement>('textarea') ?? form?.querySelector<HTMLElement>('input') ?? form?.querySelector<HTMLElement>('button');
+    },
+  });
 
   const submit = (event: FormEvent) => {
     event.preventDefault();
@@ -75,7 +54,7 @@ export function AdminActionDialog({ action, customerName, reason, email, busy, o
   };
 
   return (
-    <div className="fixed inset-0 z-50 flex items-center justify-center p-4" style={{ background: 'color-mix(in srgb, var(--color-bg) 85%, transparent)' }}>
+    <div ref={layerRef} className="fixed inset-0 z-50 flex items-center justify-center p-4" style={{ background: 'color-mix(in srgb, var(--color-bg) 85%, transparent)' }}>
       <form
         ref={formRef}
         role="dialog"
@@ -83,7 +62,6 @@ export function AdminActionDialog({ action, customerName, reason, email, busy, o
         aria-label="Confirmar ação administrativa"
         className="n-card flex w-full max-w-lg flex-col gap-3 overflow-y-auto p-5"
         style={{ maxHeight: 'calc(100vh - 2rem)' }}
-        onKeyDown={onKeyDown}
         onSubmit={submit}
       >
         <div className="flex items-center justify-between gap-2">

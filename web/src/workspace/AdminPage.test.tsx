@@ -1,4 +1,5 @@
-import { act, fireEvent, render, screen, within } from '@testing-library/react';
+import { act, fireEvent, screen, within } from '@testing-library/react';
+import { renderStrict } from '../test/renderStrict';
 import { fakeApi } from '../test/fakeApi';
 import { fakeShell } from '../test/fakeShell';
 import { settle } from '../test/settle';
@@ -31,16 +32,17 @@ function customersAnswer(total: number, count = 30) {
   });
 }
 
+// Strict mode runs the mount's effects twice: the access is asked twice, then a section's first read.
 describe('access', () => {
   it('opens the first held section and offers only the held sections', async () => {
     fakeApi.answer('admin', staffService({ access: ['traces:read', 'audit:read'], 'GET traces': { results: [] } }));
-    render(<AdminPage />);
+    renderStrict(<AdminPage />);
     expect(screen.getByRole('status')).toHaveTextContent('Carregando…');
     await settle();
     const sections = screen.getAllByRole('button', { pressed: true }).concat(screen.getAllByRole('button', { pressed: false }));
     expect(sections.map((b) => b.textContent)).toEqual(['Tracings', 'Auditoria']);
     expect(button('Tracings')).toHaveClass('n-btn-primary');
-    expect(gets()).toEqual(['access', 'traces?page=1&days=7']);
+    expect(gets()).toEqual(['access', 'access', 'traces?page=1&days=7']);
   });
 
   it.each([
@@ -48,20 +50,20 @@ describe('access', () => {
     ['a failed request', () => fakeApi.fail('admin', 503, 'Serviço fora do ar'), 'Serviço fora do ar'],
   ])('%s shows the no-access card and asks nothing more', async (_name, script, message) => {
     script();
-    render(<AdminPage />);
+    renderStrict(<AdminPage />);
     await settle();
     expect(screen.getByText(NO_ACCESS_TEXT)).toBeInTheDocument();
     expect(screen.queryByRole('button')).toBeNull();
     if (message) expect(screen.getByRole('alert')).toHaveTextContent(message);
     else expect(screen.queryByRole('alert')).toBeNull();
-    expect(gets()).toEqual(['access']);
+    expect(gets()).toEqual(['access', 'access']);
   });
 
   it('stays on the customers without any section capability', async () => {
     fakeApi.answer('admin', staffService({ access: ['support:read'], 'GET customers': { total: 0, results: [] } }));
-    render(<AdminPage />);
+    renderStrict(<AdminPage />);
     await settle();
-    expect(gets()).toEqual(['access', 'customers?q=&offset=0&limit=30']);
+    expect(gets()).toEqual(['access', 'access', 'customers?q=&offset=0&limit=30']);
     expect(screen.getByText('0 clientes')).toBeInTheDocument();
   });
 });
@@ -69,7 +71,7 @@ describe('access', () => {
 describe('customers', () => {
   it('pages by 30 up to the total and searches from page 1', async () => {
     fakeApi.answer('admin', staffService({ access: ['customers:read'], 'GET customers': customersAnswer(61) }));
-    render(<AdminPage />);
+    renderStrict(<AdminPage />);
     await settle();
     expect(button('Anterior')).toBeDisabled();
     fireEvent.click(button('Próxima'));
@@ -97,7 +99,7 @@ describe('customers', () => {
         'GET customers/x%2Fdelete': detail,
       }),
     );
-    render(<AdminPage />);
+    renderStrict(<AdminPage />);
     await settle();
     expect(screen.getByText('Suspenso')).toBeInTheDocument();
     fireEvent.click(button(/Ana Lima/));
@@ -138,7 +140,7 @@ describe('account actions', () => {
   }
 
   async function openAction(name: string) {
-    const view = render(<AdminPage />);
+    const view = renderStrict(<AdminPage />);
     await settle();
     fireEvent.click(button(/Bruno Dias/));
     await settle();
@@ -174,7 +176,7 @@ describe('account actions', () => {
       if (args[1] === 'POST') throw Object.assign(new Error('Sessões indisponíveis.'), { status: 503 });
       return staffService({ access: ALL_CAPABILITIES, 'GET customers': { total: 0, results: [] }, 'GET customers/u-7': makeCustomerDetail({ id: 'u-7', name: 'Bruno Dias' }) })(args);
     });
-    render(<AdminPage />);
+    renderStrict(<AdminPage />);
     await settle();
     fakeApi.answerOnce('admin', { total: 1, results: [makeCustomer({ user_id: 'u-7', name: 'Bruno Dias' })] });
     fireEvent.click(button('Atualizar'));
@@ -197,6 +199,26 @@ describe('account actions', () => {
     expect(within(dialog()).getByRole('textbox', { name: 'Motivo' })).toHaveValue('Acesso estranho');
     fireEvent.keyDown(dialog(), { key: 'Escape' });
     expect(screen.queryByRole('dialog')).toBeNull();
+  });
+
+  it('with the focus outside the dialog (a click on the backdrop), Tab comes back in and Escape still closes', async () => {
+    staffWith({});
+    const { opener } = await openAction('Revogar sessões');
+    const close = within(dialog()).getByRole('button', { name: 'Fechar' });
+    const reason = within(dialog()).getByRole('textbox', { name: 'Motivo' });
+    expect(reason).toHaveFocus();
+    fireEvent.change(reason, { target: { value: 'Acesso estranho' } });
+    const confirm = within(dialog()).getByRole('button', { name: 'Confirmar' });
+    reason.blur();
+    fireEvent.keyDown(document.body, { key: 'Tab' });
+    expect(close).toHaveFocus();
+    close.blur();
+    fireEvent.keyDown(document.body, { key: 'Tab', shiftKey: true });
+    expect(confirm).toHaveFocus();
+    confirm.blur();
+    fireEvent.keyDown(document.body, { key: 'Escape' });
+    expect(screen.queryByRole('dialog')).toBeNull();
+    expect(opener).toHaveFocus();
   });
 
   it('exports the archive under a safe name through a link released a second later', async () => {
@@ -313,7 +335,7 @@ describe('traces and audit', () => {
 
   it('sums the page, keeps the user filter when a stage is chosen, and reads a trace with its contents as text', async () => {
     traceService();
-    render(<AdminPage />);
+    renderStrict(<AdminPage />);
     await settle();
     expect(screen.getByRole('region', { name: 'Resumo da página' }).textContent).toMatch(/^Nesta página: 3 execuções · custos conhecidos: US\$\s0,75 · 1 sem custo informado$/);
     expect(button(/^Operação/)).toHaveTextContent('Tempo não informado');
@@ -355,7 +377,7 @@ describe('traces and audit', () => {
 
   it('turns the audit page off after an empty page', async () => {
     traceService();
-    render(<AdminPage />);
+    renderStrict(<AdminPage />);
     await settle();
     fireEvent.click(button('Auditoria'));
     await settle();

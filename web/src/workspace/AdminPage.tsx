@@ -386,11 +386,14 @@ function CustomerGrid({ list, onOpen }: { list: CustomerList | null; onOpen: (id
             <span className="max-w-full" style={{ ...MUTED, overflowWrap: 'anywhere' }}>
               {customer.email}
             </span>
-            <span className={customer.status === 'active' ? 'n-chip n-chip-ok' : 'n-chip n-chip-bad'}>
-              {customer.status === 'active' ? 'Ativo' : 'Suspenso'}
-            </span>
-            <span className="text-xs" style={MUTED}>
-              Desde {formatDateTime(customer.created_at)}
+            {/* Status and date share a row, so a card in one narrow column is not half empty. */}
+            <span className="flex w-full flex-wrap items-center justify-between gap-x-3 gap-y-1">
+              <span className={customer.status === 'active' ? 'n-chip n-chip-ok' : 'n-chip n-chip-bad'}>
+                {customer.status === 'active' ? 'Ativo' : 'Suspenso'}
+              </span>
+              <span className="text-xs" style={MUTED}>
+                Desde {formatDateTime(customer.created_at)}
+              </span>
             </span>
           </button>
         ))}

@@ -1,4 +1,5 @@
-import { act, fireEvent, render, screen, within } from '@testing-library/react';
+import { act, fireEvent, screen, within } from '@testing-library/react';
+import { renderStrict } from '../test/renderStrict';
 import { fakeApi } from '../test/fakeApi';
 import { fakeShell } from '../test/fakeShell';
 import { settle } from '../test/settle';
@@ -49,7 +50,7 @@ function answerStaff(extra: Record<string, unknown> = {}) {
 function renderEditor(canWrite = true) {
   const onError = vi.fn();
   const refresh = vi.fn(async () => {});
-  render(<AgentConfigEditor data={{ results: CONFIGS }} canWrite={canWrite} refresh={refresh} onError={onError} />);
+  renderStrict(<AgentConfigEditor data={{ results: CONFIGS }} canWrite={canWrite} refresh={refresh} onError={onError} />);
   return { onError, refresh };
 }
 
@@ -76,7 +77,28 @@ describe('AgentConfigEditor', () => {
     expect(screen.getByRole('combobox', { name: 'Modelo' })).toBeDisabled();
     expect(screen.queryByText(/^Versão/)).toBeNull();
     expect(screen.queryByRole('button', { name: 'Salvar rascunho' })).toBeNull();
-    expect(adminPaths(fakeApi.callsOf('admin'))).toEqual(['models', 'configs/study-deep']);
+    // Strict mode reads the catalogue twice at mount; the configuration once, when chosen.
+    expect(adminPaths(fakeApi.callsOf('admin'))).toEqual(['models', 'models', 'configs/study-deep']);
+  });
+
+  it.each(['.', '..'])('a configuration named "%s" is refused on the error line and the editor stays', async (bad) => {
+    answerStaff();
+    const onError = vi.fn();
+    const configs = [makeConfig({ name: bad, title: 'Estranha' }), ...CONFIGS];
+    renderStrict(<AgentConfigEditor data={{ results: configs }} canWrite refresh={vi.fn(async () => {})} onError={onError} />);
+    await settle();
+    fireEvent.click(button(/Estranha/));
+    await settle();
+    expect(onError).toHaveBeenLastCalledWith('Identificador inválido.');
+    fireEvent.change(screen.getByRole('textbox', { name: 'Motivo' }), { target: { value: 'Ajuste' } });
+    onError.mockClear();
+    fireEvent.click(button('Salvar rascunho'));
+    await settle();
+    expect(onError).toHaveBeenLastCalledWith('Identificador inválido.');
+    expect(posts()).toEqual([]);
+    fireEvent.click(button(/Tutor aprofundado/));
+    await settle();
+    expect(screen.getByRole('textbox', { name: 'Orientações adicionais' })).toHaveValue('Use exemplos.');
   });
 
   it('publishes only a version that passed, with a reason of 3 characters', async () => {
@@ -144,7 +166,7 @@ describe('AgentConfigEditor', () => {
 describe('publishing from the console', () => {
   it('shows the pending-label notice after the reload and the reselection', async () => {
     answerStaff({ 'POST configs/study-deep/activate': { registry_state: 'pending' } });
-    render(<AdminPage />);
+    renderStrict(<AdminPage />);
     await settle();
     fireEvent.click(button(/Tutor aprofundado/));
     await settle();

@@ -59,7 +59,7 @@ export function AgentConfigEditor({ data, canWrite, refresh, onError }: AgentCon
     );
     return () => life.abort();
     // The catalogue is read once, when the editor shows.
-    // eslint-disable-next-line react-hooks/exhaustive-deps
+    // eslint-disable-next-line react-hooks/exhaustive-deps -- a new onError must not read the catalogue again
   }, []);
 
   function select(config: AgentConfig) {
@@ -72,7 +72,8 @@ export function AgentConfigEditor({ data, canWrite, refresh, onError }: AgentCon
     setVersions([]);
     if (config.editable === false) return Promise.resolve();
     const life = lifeRef.current.signal;
-    return api.admin<{ versions?: ConfigVersion[] }>(`configs/${seg(config.name)}`).then(
+    // A name that is no path segment ("." or "..") is refused on the error line, not thrown here.
+    return Promise.resolve().then(() => api.admin<{ versions?: ConfigVersion[] }>(`configs/${seg(config.name)}`)).then(
       (answer) => {
         if (!life.aborted && turn === selectionRef.current) setVersions(Array.isArray(answer?.versions) ? answer.versions : []);
       },
@@ -110,16 +111,17 @@ export function AgentConfigEditor({ data, canWrite, refresh, onError }: AgentCon
   const editable = selected !== null && selected.editable !== false;
   const writable = canWrite && editable;
   const reasonReady = reason.trim().length >= 3;
-  const name = selected ? seg(selected.name) : '';
+  // Read inside each action, so an unusable name fails that action on the error line.
+  const name = () => (selected ? seg(selected.name) : '');
 
   const saveDraft = () =>
-    run(() => {
+    run(async () => {
       const body: Record<string, string> = { model, instructions, reason };
       if (selected?.name === 'speech' && voice.trim() !== '') body.voice_id = voice;
-      return api.admin<ActionAnswer>(`configs/${name}/versions`, 'POST', body);
+      return api.admin<ActionAnswer>(`configs/${name()}/versions`, 'POST', body);
     });
-  const evaluate = (version: ConfigVersion) => run(() => api.admin<ActionAnswer>(`configs/${name}/versions/${seg(version.version)}/evaluate`, 'POST', {}));
-  const publish = (version: ConfigVersion) => run(() => api.admin<ActionAnswer>(`configs/${name}/activate`, 'POST', { version: version.version, reason }));
+  const evaluate = (version: ConfigVersion) => run(async () => api.admin<ActionAnswer>(`configs/${name()}/versions/${seg(version.version)}/evaluate`, 'POST', {}));
+  const publish = (version: ConfigVersion) => run(async () => api.admin<ActionAnswer>(`configs/${name()}/activate`, 'POST', { version: version.version, reason }));
 
   return (
     <div className="grid gap-4 lg:grid-cols-2">

@@ -1,4 +1,5 @@
-import { render, screen, within } from '@testing-library/react';
+import { screen, within } from '@testing-library/react';
+import { renderStrict } from '../test/renderStrict';
 import { fakeApi } from '../test/fakeApi';
 import { settle } from '../test/settle';
 import type { AnalyticsSummary } from './analyticsCharts';
@@ -20,7 +21,7 @@ const board: AnalyticsSummary['trello'] = {
 
 async function renderPage(summary: AnalyticsSummary) {
   fakeApi.answer('getAnalytics', summary);
-  render(<AnalyticsPage />);
+  renderStrict(<AnalyticsPage />);
   expect(screen.getByText('Quillmark mede a jornada da sua conta…')).toBeInTheDocument();
   await settle();
 }
@@ -84,7 +85,7 @@ describe('AnalyticsPage', () => {
 
   it('before any summary, a failure is the error state', async () => {
     fakeApi.fail('getAnalytics', 500, 'Resumo indisponível');
-    render(<AnalyticsPage />);
+    renderStrict(<AnalyticsPage />);
     await settle();
     expect(screen.getByText('Resumo indisponível')).toBeInTheDocument();
   });

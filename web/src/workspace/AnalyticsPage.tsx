@@ -3,6 +3,7 @@ import { lazy, Suspense, useCallback, useEffect, useRef, useState, type ReactNod
 import { api } from '../core/api';
 import { cachedRead } from '../core/cachedRead';
 import { ErrorState } from '../core/ErrorState';
+import { failureText } from '../core/failureText';
 import { LoadingState } from '../core/LoadingState';
 import { StaleBanner } from '../core/StaleBanner';
 import { useAutoRefresh } from '../core/useAutoRefresh';
@@ -36,11 +37,7 @@ export const EXP_LOG_LIMIT = 60;
 type Fetched<T> = { fetched: false } | { fetched: true; value: T };
 const NOT_FETCHED = { fetched: false } as const;
 
-function messageOf(error: unknown): string {
-  if (typeof error === 'string') return error;
-  const message = typeof error === 'object' && error !== null ? (error as { message?: unknown }).message : undefined;
-  return typeof message === 'string' && message ? message : 'Falha ao carregar o progresso.';
-}
+const messageOf = (error: unknown) => failureText(error, 'Falha ao carregar o progresso.');
 
 export function DashboardSection({ kicker, control, children }: { kicker: string; control?: ReactNode; children: ReactNode }) {
   return (
@@ -69,35 +66,36 @@ export default function AnalyticsPage() {
   const [staleAt, setStaleAt] = useState<number | null>(null);
   const [attributes, setAttributes] = useState<Fetched<ProfileAttributes['attributes'] | null>>(NOT_FETCHED);
   const [logs, setLogs] = useState<Fetched<ExpLogEntry[]>>(NOT_FETCHED);
-  const alive = useRef(true);
-  useEffect(
-    () => () => {
-      alive.current = false;
-    },
-    [],
-  );
+  // Each read takes a number; only the newest read's answers are shown, and an unmount (or strict
+  // mode's clean-up before its second run) takes a number too, so nothing older lands after it.
+  const latestRead = useRef(0);
 
   const load = useCallback(async () => {
+    const read = ++latestRead.current;
+    const current = () => read === latestRead.current;
     setLoading(true);
     setError(null);
     try {
       const result = await cachedRead<AnalyticsSummary>(ANALYTICS_VIEW_KEY, () => api.getAnalytics<AnalyticsSummary>());
-      if (!alive.current) return;
+      if (!current()) return;
       setSummary(result.data ?? {});
       setStaleAt(result.stale ? result.at : null);
     } catch (failure) {
-      if (!alive.current) return;
+      if (!current()) return;
       setError(messageOf(failure));
     }
-    if (alive.current) setLoading(false);
+    setLoading(false);
     const [profile, log] = await Promise.allSettled([api.getGameProfile<ProfileAttributes>(), api.getGameExpLog<ExpLogEntry[]>(EXP_LOG_LIMIT)]);
-    if (!alive.current) return;
+    if (!current()) return;
     setAttributes(profile.status === 'fulfilled' ? { fetched: true, value: profile.value?.attributes ?? null } : NOT_FETCHED);
     setLogs(log.status === 'fulfilled' ? { fetched: true, value: Array.isArray(log.value) ? log.value : [] } : NOT_FETCHED);
   }, []);
 
   useEffect(() => {
     void load();
+    return () => {
+      latestRead.current += 1;
+    };
   }, [load]);
   useAutoRefresh(load, ANALYTICS_EVENTS);
 

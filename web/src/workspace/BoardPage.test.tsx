@@ -1,4 +1,5 @@
-import { act, render, screen, within } from '@testing-library/react';
+import { act, fireEvent, screen, within } from '@testing-library/react';
+import { renderStrict } from '../test/renderStrict';
 import userEvent from '@testing-library/user-event';
 import BoardPage from './BoardPage';
 import { fakeApi } from '../test/fakeApi';
@@ -18,9 +19,11 @@ beforeEach(() => {
   fakeApi.answer('getBoard', board());
 });
 
+// Strict mode reads twice at mount; the calls a test counts start after it.
 async function renderBoard(onFinalizeSprint: () => void = vi.fn()) {
-  render(<BoardPage onFinalizeSprint={onFinalizeSprint} />);
+  renderStrict(<BoardPage onFinalizeSprint={onFinalizeSprint} />);
   await settle();
+  fakeApi.clearCalls();
 }
 
 const study = { id: 'l-1', name: 'Estudo', color: null };
@@ -45,7 +48,7 @@ test('a menu move shows the card in its new column at once, sends the source and
   fakeApi.answer('getBoard', makeBoard({ todo: [{ id: 'c-2' }], doing: [{ id: 'c-3' }], done: [{ id: 'c-1', title: 'Ler o artigo' }] }));
   held.resolve({});
   await settle();
-  expect(fakeApi.callsOf('getBoard')).toHaveLength(2);
+  expect(fakeApi.callsOf('getBoard')).toHaveLength(1);
   expect(screen.getByRole('status')).toHaveTextContent('“Ler o artigo” movida para Done.');
   expect(within(screen.getByRole('region', { name: 'Coluna Done' })).getByRole('article', { name: 'Ler o artigo' })).not.toHaveAttribute('aria-busy');
 });
@@ -69,7 +72,8 @@ test('the focus button hands the card to the focus picker', async () => {
 });
 
 test('a failed first read shows the error with a retry that reads again', async () => {
-  fakeApi.failOnce('getBoard', 500, 'Falha do serviço');
+  // Both of strict mode's mount reads fail.
+  fakeApi.failOnce('getBoard', 500, 'Falha do serviço').failOnce('getBoard', 500, 'Falha do serviço');
   await renderBoard();
   expect(screen.getByText('Falha do serviço')).toBeInTheDocument();
   await userEvent.click(screen.getByRole('button', { name: 'Tentar novamente' }));
@@ -82,14 +86,14 @@ test('a click on a tile opens its editor with the board labels; Escape closes it
   await renderBoard();
   await userEvent.click(screen.getByText('Ler o artigo'));
   const editor = await screen.findByRole('dialog', { name: 'Ler o artigo' });
-  expect(fakeApi.callsOf('getBoardLabels')).toHaveLength(2);
+  expect(fakeApi.callsOf('getBoardLabels')).toHaveLength(1);
   await userEvent.keyboard('{Escape}');
   expect(editor).not.toBeInTheDocument();
   await userEvent.click(screen.getByText('Ler o artigo'));
   await userEvent.click(await screen.findByRole('button', { name: 'Salvar' }));
   await settle();
   expect(screen.queryByRole('dialog')).toBeNull();
-  expect(fakeApi.callsOf('getBoard')).toHaveLength(2);
+  expect(fakeApi.callsOf('getBoard')).toHaveLength(1);
 });
 
 test('"Concluir" moves the card to Done without options, closes the editor and says so', async () => {
@@ -100,6 +104,54 @@ test('"Concluir" moves the card to Done without options, closes the editor and s
   expect(fakeApi.callsOf('moveBoardCard')).toEqual([['c-1', 'Done']]);
   expect(screen.queryByRole('dialog')).toBeNull();
   expect(screen.getByRole('status')).toHaveTextContent('✔ "Ler o artigo" concluído: recompensas a caminho.');
+});
+
+test('a card with a move in flight takes no second move: "Concluir" twice, the menu, the keyboard', async () => {
+  await renderBoard();
+  const held = fakeApi.hold('moveBoardCard');
+  await userEvent.click(screen.getByText('Ler o artigo'));
+  const complete = await screen.findByRole('button', { name: 'Concluir' });
+  fireEvent.click(complete);
+  fireEvent.click(complete);
+  await held.called;
+  expect(complete).toBeDisabled();
+  expect(screen.getByRole('article', { name: 'Ler o artigo' })).toHaveAttribute('aria-busy', 'true');
+  fireEvent.keyDown(screen.getByRole('button', { name: 'Mover Ler o artigo' }), { key: 'ArrowRight' });
+  expect(fakeApi.callsOf('moveBoardCard')).toEqual([['c-1', 'Done']]);
+  held.resolve({});
+  await settle();
+  expect(fakeApi.callsOf('moveBoardCard')).toEqual([['c-1', 'Done']]);
+  expect(screen.getAllByRole('status').map((toast) => toast.textContent)).toEqual(['QUILLMARK✔ "Ler o artigo" concluído: recompensas a caminho.']);
+  expect(screen.getByRole('article', { name: 'Ler o artigo' })).not.toHaveAttribute('aria-busy');
+});
+
+test('archiving from the editor asks, takes the card off the board and closes the editor', async () => {
+  await renderBoard();
+  await userEvent.click(screen.getByText('Ler o artigo'));
+  await userEvent.click(await screen.findByRole('button', { name: 'Arquivar' }));
+  const ask = screen.getByRole('alertdialog');
+  expect(ask).toHaveTextContent('Arquivar "Ler o artigo"? O tarefa sai do board mas continua no Trello.');
+  await userEvent.click(within(ask).getByRole('button', { name: 'Arquivar' }));
+  await settle();
+  expect(fakeApi.callsOf('archiveBoardCard')).toEqual([['c-1']]);
+  expect(screen.queryByRole('dialog')).toBeNull();
+  expect(within(screen.getByRole('region', { name: 'Coluna To Do' })).getAllByRole('article').map((a) => a.getAttribute('data-board-card'))).toEqual(['c-2']);
+});
+
+test('Escape on an alert over the open editor closes the alert only, keeping the edits', async () => {
+  fakeApi.fail('updateBoardCard', 502, 'Trello indisponível');
+  await renderBoard();
+  await userEvent.click(screen.getByText('Ler o artigo'));
+  const editor = await screen.findByRole('dialog', { name: 'Ler o artigo' });
+  const title = within(editor).getByRole('textbox', { name: 'Título' });
+  await userEvent.clear(title);
+  await userEvent.type(title, 'Ler o artigo todo');
+  await userEvent.click(within(editor).getByRole('button', { name: 'Salvar' }));
+  await screen.findByText('Falha ao salvar: Trello indisponível');
+  await userEvent.keyboard('{Escape}');
+  expect(screen.queryByText('Falha ao salvar: Trello indisponível')).toBeNull();
+  expect(screen.getByRole('dialog')).toBe(editor);
+  expect(title).toHaveValue('Ler o artigo todo');
 });
 
 test('the label chips, the search and the overdue chip filter the columns; the sort is kept', async () => {
@@ -259,7 +311,7 @@ describe('bulk mode', () => {
     expect(fakeApi.callsOf('bulkBoardCards')).toEqual([[{ card_ids: ['t-1', 'g-1'], move_to: 'Done' }]]);
     expect(screen.getByRole('status')).toHaveTextContent(text);
     expect(screen.queryByRole('toolbar')).toBeNull();
-    expect(fakeApi.callsOf('getBoard')).toHaveLength(2);
+    expect(fakeApi.callsOf('getBoard')).toHaveLength(1);
     expect(screen.getByRole('button', { name: 'Sair da seleção' })).toBeInTheDocument();
   });
 
@@ -325,4 +377,90 @@ describe('bulk mode', () => {
     expect(fakeApi.callsOf('bulkBoardCards')).toEqual([[{ card_ids: ['d-1'], archive: true }]]);
     expect(screen.getByRole('status')).toHaveTextContent('1 tarefa(s) arquivados.');
   });
+});
+
+describe('the focus follows a card drawn afresh', () => {
+  const tileIn = (column: string, title: string) => within(screen.getByRole('region', { name: `Coluna ${column}` })).getByRole('article', { name: title });
+
+  test('→ → on the handle takes a card from To Do to Done, the focus on its handle all the way', async () => {
+    await renderBoard();
+    screen.getByRole('button', { name: 'Mover Ler o artigo' }).focus();
+    for (const column of ['Doing', 'Done']) {
+      fakeApi.answer('getBoard', makeBoard({ todo: [{ id: 'c-2' }], ...(column === 'Doing' ? { doing: [{ id: 'c-1', title: 'Ler o artigo' }] } : { done: [{ id: 'c-1', title: 'Ler o artigo' }] }) }));
+      await userEvent.keyboard('{ArrowRight}');
+      await settle();
+      expect(within(tileIn(column, 'Ler o artigo')).getByRole('button', { name: 'Mover Ler o artigo' })).toHaveFocus();
+    }
+    expect(fakeApi.callsOf('moveBoardCard').map((call) => call[1])).toEqual(['Doing', 'Done']);
+  });
+
+  test('while the move is in flight the tile in its new column holds the focus', async () => {
+    await renderBoard();
+    const held = fakeApi.hold('moveBoardCard');
+    screen.getByRole('button', { name: 'Mover Ler o artigo' }).focus();
+    await userEvent.keyboard('{ArrowRight}');
+    expect(tileIn('Doing', 'Ler o artigo')).toHaveFocus();
+    held.resolve({});
+    await settle();
+  });
+
+  test.each([
+    [
+      'a move from the menu',
+      async () => {
+        await userEvent.click(screen.getByRole('button', { name: 'Mover Ler o artigo' }));
+        screen.getByRole('button', { name: 'Mover para Doing' }).focus();
+        await userEvent.keyboard('{Enter}');
+      },
+      'Doing',
+      'Ler o artigo',
+    ],
+    [
+      'a card created with Enter',
+      async () => {
+        fakeApi.answer('createBoardCard', { card: makeCard({ id: 'c-new', title: 'Revisar', list: 'To Do' }), stamina_current: 5 });
+        await userEvent.click(within(screen.getByRole('region', { name: 'Coluna To Do' })).getByRole('button', { name: /^Card/ }));
+        await userEvent.keyboard('Revisar{Enter}');
+      },
+      'To Do',
+      'Revisar',
+    ],
+    [
+      'a move from the bulk bar',
+      async () => {
+        await userEvent.click(screen.getByRole('button', { name: 'Ações em massa' }));
+        await userEvent.click(screen.getByText('Ler o artigo'));
+        fakeApi.answer('bulkBoardCards', { done: ['c-1'], failed: [] });
+        await userEvent.click(within(screen.getByRole('toolbar', { name: 'Ações em massa' })).getByRole('button', { name: 'Done' }));
+      },
+      'Done',
+      'Ler o artigo',
+    ],
+  ])('after %s the tile has the focus', async (_, act, column, title) => {
+    await renderBoard();
+    fakeApi.answer('getBoard', makeBoard({ todo: [{ id: 'c-2' }], [column === 'Doing' ? 'doing' : 'done']: [{ id: 'c-1', title: 'Ler o artigo' }] }));
+    await act();
+    await settle();
+    expect(tileIn(column, title)).toHaveFocus();
+  });
+});
+
+test('an alert over the editor takes Escape first; the next Escape closes the editor, the focus back on the card', async () => {
+  await renderBoard();
+  fakeApi.failOnce('updateBoardCard', 502, 'Trello indisponível');
+  const tile = screen.getByRole('article', { name: 'Ler o artigo' });
+  tile.focus();
+  await userEvent.keyboard('{Enter}');
+  const editor = await screen.findByRole('dialog', { name: 'Ler o artigo' });
+  await userEvent.type(within(editor).getByRole('textbox', { name: 'Título' }), ' todo');
+  await userEvent.click(within(editor).getByRole('button', { name: 'Salvar' }));
+  await settle();
+  expect(screen.getByRole('alertdialog')).toHaveTextContent('Falha ao salvar: Trello indisponível');
+  await userEvent.keyboard('{Escape}');
+  expect(screen.queryByRole('alertdialog')).toBeNull();
+  expect(editor).toBeInTheDocument();
+  expect(editor.contains(document.activeElement)).toBe(true);
+  await userEvent.keyboard('{Escape}');
+  expect(editor).not.toBeInTheDocument();
+  expect(screen.getByRole('article', { name: 'Ler o artigo' })).toHaveFocus();
 });

@@ -15,7 +15,7 @@ import { boardTexts, failureMessage } from './boardTexts';
 import { CardModal } from './CardModal';
 import { CardDragGhost, CardTile } from './CardTile';
 import { useBoard } from './useBoard';
-import { useCardDrag, type CardDragHandle } from './useCardDrag';
+import { useCardDrag, useDraggedId, useDragTarget, type CardDragHandle } from './useCardDrag';
 import { columnHead, labelChips, readBoardSort, visibleColumns, writeBoardSort } from './boardFilters';
 import { isCardOverdue } from './boardHelpers';
 import { BoardStatsStrip } from './BoardStatsStrip';
@@ -24,6 +24,7 @@ import type { BoardStats } from './boardRecords';
 import { BulkBar, type BulkMember } from './BulkBar';
 import { archiveAllResultText, bulkResultText, bulkTexts, toggleColumnSelected, toggleSelected } from './bulkSelection';
 import { NewCardForm } from './NewCardForm';
+import { useCardFocus } from './useCardFocus';
 
 export { CardModal } from './CardModal';
 
@@ -33,7 +34,6 @@ const NO_SELECTION: ReadonlySet<string> = new Set();
 
 interface ColumnProps {
   column: BoardColumn;
-  isTarget: boolean;
   pointerDrag: CardDragHandle;
   columnNames: readonly string[];
   movingIds: ReadonlySet<string>;
@@ -51,8 +51,37 @@ interface ColumnProps {
 
 const HEAD_LINK = { fontSize: 11, border: 0, background: 'transparent', padding: 0, minHeight: 20, color: 'var(--color-neutral-400)', letterSpacing: 0, fontWeight: 400 } as const;
 
+type CardListProps = Pick<ColumnProps, 'column' | 'pointerDrag' | 'columnNames' | 'movingIds' | 'bulkMode' | 'selection' | 'onOpen' | 'onMove' | 'onToggle' | 'onHunt'>;
+
+// The tiles of a column, apart from its frame: the frame's highlight follows the drag across
+// columns without going over every tile.
+const ColumnCards = memo(function ColumnCards({ column, pointerDrag, columnNames, movingIds, bulkMode, selection, onOpen, onMove, onToggle, onHunt }: CardListProps) {
+  const draggedId = useDraggedId(pointerDrag);
+  return (
+    <>
+      {column.cards.map((card) => (
+        <CardTile
+          key={card.id}
+          card={card}
+          onOpen={onOpen}
+          pointerDrag={pointerDrag}
+          onMove={onMove}
+          columnNames={columnNames}
+          moving={movingIds.has(card.id)}
+          dragged={draggedId === card.id}
+          bulkMode={bulkMode}
+          isSelected={selection.has(card.id)}
+          onToggle={onToggle}
+          onHunt={onHunt}
+        />
+      ))}
+    </>
+  );
+});
+
 function ColumnView(props: ColumnProps) {
-  const { column, isTarget, pointerDrag, columnNames, movingIds, bulkMode, selection, stamina, onOpen, onMove, onToggle, onHunt } = props;
+  const { column, pointerDrag, bulkMode, stamina } = props;
+  const isTarget = useDragTarget(pointerDrag) === column.name;
   const { count, points, wipHigh } = columnHead(column);
   const isDone = column.name === DONE_LIST;
   return (
@@ -93,21 +122,7 @@ function ColumnView(props: ColumnProps) {
         )}
       </div>
       {!isDone && !bulkMode && <NewCardForm list={column.name} stamina={stamina} onCreate={props.onCreate} />}
-      {column.cards.map((card) => (
-        <CardTile
-          key={card.id}
-          card={card}
-          onOpen={onOpen}
-          pointerDrag={pointerDrag}
-          onMove={onMove}
-          columnNames={columnNames}
-          moving={movingIds.has(card.id)}
-          bulkMode={bulkMode}
-          isSelected={selection.has(card.id)}
-          onToggle={onToggle}
-          onHunt={onHunt}
-        />
-      ))}
+      <ColumnCards {...props} />
       {column.cards.length === 0 && (
         <p className="text-center" style={{ fontSize: 12, color: 'var(--color-neutral-600)', padding: '12px 0' }}>
           {boardTexts.empty}
@@ -117,16 +132,9 @@ function ColumnView(props: ColumnProps) {
   );
 }
 
-const holdsDragged = (props: ColumnProps) => props.column.cards.some((card) => card.id === props.pointerDrag.drag?.card.id);
-
-// A pointer move re-renders the column under it and the one holding the dragged card only.
-const Column = memo(ColumnView, (prev, next) => {
-  const keys: Array<keyof ColumnProps> = [
-    'column', 'isTarget', 'columnNames', 'movingIds', 'bulkMode', 'selection', 'stamina',
-    'onOpen', 'onMove', 'onToggle', 'onHunt', 'onCreate', 'onSelectAll', 'onArchiveAll',
-  ];
-  return keys.every((key) => prev[key] === next[key]) && prev.pointerDrag.start === next.pointerDrag.start && holdsDragged(prev) === holdsDragged(next);
-});
+// The page does not re-render while a card is dragged: a column re-renders when its data changes
+// or when the drag enters or leaves it.
+const Column = memo(ColumnView);
 
 /** The shortfall of a creation refused for energy, when the failure carries one. */
 function shortfallOf(failure: unknown): StaminaShortfall | null {
@@ -139,6 +147,7 @@ const numberOrNull = (value: unknown): number | null => (typeof value === 'numbe
 
 export default function BoardPage({ onFinalizeSprint }: { onFinalizeSprint?: () => void }) {
   const dialog = useDialog();
+  const { showAlert, showConfirm } = dialog;
   const { openPicker } = useHunts();
   const [toast, setToast] = useState<string | null>(null);
   const toastTimer = useRef<ReturnType<typeof setTimeout> | null>(null);
@@ -158,13 +167,21 @@ export default function BoardPage({ onFinalizeSprint }: { onFinalizeSprint?: () 
       readBoard: () => cachedRead('board', () => api.getBoard<BoardResponse>()),
       moveCard: (id, list, options) => api.moveBoardCard(id, list, { ...options }),
       notify: showToast,
-      alert: (text) => dialog.showAlert(text),
+      alert: (text) => showAlert(text),
     }),
-    [showToast, dialog.showAlert],
+    [showToast, showAlert],
   );
   const { view, model } = useBoard(collaborators);
 
-  const onMove = useCallback((card: BoardCard, target: string, source: CardMoveSource) => void model.moveCard(card, target, source), [model]);
+  // A card moved from the keyboard or its menu keeps the focus in its new column.
+  const followCard = useCardFocus(view);
+  const onMove = useCallback(
+    (card: BoardCard, target: string, source: CardMoveSource) => {
+      if (source !== 'drag_drop') followCard(card.id, source === 'keyboard' ? 'handle' : 'tile');
+      void model.moveCard(card, target, source);
+    },
+    [model, followCard],
+  );
   const pointerDrag = useCardDrag(onMove);
   const onHunt = useCallback((card: BoardCard) => openPicker(card), [openPicker]);
 
@@ -243,6 +260,9 @@ export default function BoardPage({ onFinalizeSprint }: { onFinalizeSprint?: () 
       setSelection(NO_SELECTION);
       setBulkDue('');
       await model.load();
+      // The bar goes with the selection: the focus goes to the first card it acted on.
+      const [first] = selection;
+      if (first !== undefined && !('archive' in member)) followCard(first, 'tile');
     } catch (failure) {
       await dialog.showAlert(bulkTexts.failed(failureMessage(failure)));
     } finally {
@@ -258,15 +278,18 @@ export default function BoardPage({ onFinalizeSprint }: { onFinalizeSprint?: () 
         answer = await api.createBoardCard<{ card?: BoardCard; stamina_current?: unknown } | null>({ title, difficulty, list });
       } catch (failure) {
         const short = shortfallOf(failure);
-        await dialog.showAlert(short ? boardTexts.staminaShort(short.needed, short.stamina_current) : boardTexts.createFailed(failureMessage(failure)));
+        await showAlert(short ? boardTexts.staminaShort(short.needed, short.stamina_current) : boardTexts.createFailed(failureMessage(failure)));
         return false;
       }
       const current = numberOrNull(answer?.stamina_current);
       if (current !== null) setStamina(current);
-      if (answer?.card) model.addCard(list, answer.card);
+      if (answer?.card) {
+        model.addCard(list, answer.card);
+        followCard(answer.card.id, 'tile');
+      }
       return true;
     },
-    [dialog.showAlert, model],
+    [showAlert, model, followCard],
   );
 
   const onOpen = useCallback(
@@ -281,17 +304,19 @@ export default function BoardPage({ onFinalizeSprint }: { onFinalizeSprint?: () 
     void model.load();
     void loadExtras();
   };
-  const completeCard = async (card: BoardCard) => {
-    try {
-      await api.moveBoardCard(card.id, DONE_LIST);
-    } catch (failure) {
-      await dialog.showAlert(boardTexts.completeFailed(failureMessage(failure)));
-      return;
-    }
-    setOpenCard(null);
-    showToast(boardTexts.completed(card.title));
-    void model.load();
-  };
+  // A card with a move in flight takes no second one, from here or from the board.
+  const completeCard = (card: BoardCard) =>
+    model.whileMoving(card.id, async () => {
+      try {
+        await api.moveBoardCard(card.id, DONE_LIST);
+      } catch (failure) {
+        await dialog.showAlert(boardTexts.completeFailed(failureMessage(failure)));
+        return;
+      }
+      setOpenCard(null);
+      showToast(boardTexts.completed(card.title));
+      void model.load();
+    });
   const archiveCard = async (card: BoardCard) => {
     const yes = await dialog.showConfirm(boardTexts.archiveQuestion(card.title), { confirmLabel: boardTexts.archiveConfirm, destructive: true });
     if (!yes) return;
@@ -309,17 +334,17 @@ export default function BoardPage({ onFinalizeSprint }: { onFinalizeSprint?: () 
     async (column: BoardColumn) => {
       const ids = column.cards.map((card) => card.id);
       if (ids.length === 0) return;
-      const yes = await dialog.showConfirm(bulkTexts.archiveAllQuestion(ids.length), { confirmLabel: bulkTexts.archiveAllConfirm, destructive: true });
+      const yes = await showConfirm(bulkTexts.archiveAllQuestion(ids.length), { confirmLabel: bulkTexts.archiveAllConfirm, destructive: true });
       if (!yes) return;
       try {
         const result = await api.bulkBoardCards<BulkCardResult>({ card_ids: ids, archive: true });
         showToast(archiveAllResultText(result));
         await model.load();
       } catch (failure) {
-        await dialog.showAlert(bulkTexts.archiveFailed(failureMessage(failure)));
+        await showAlert(bulkTexts.archiveFailed(failureMessage(failure)));
       }
     },
-    [dialog.showConfirm, dialog.showAlert, showToast, model],
+    [showConfirm, showAlert, showToast, model],
   );
 
   // Escape closes the editor unless something inside took it (an open label list, an alert).
@@ -417,10 +442,9 @@ export default function BoardPage({ onFinalizeSprint }: { onFinalizeSprint?: () 
             <Column
               key={column.id}
               column={column}
-              isTarget={pointerDrag.target === column.name}
               pointerDrag={pointerDrag}
               columnNames={columnNames}
-              movingIds={view.kind === 'ready' ? view.movingIds : new Set()}
+              movingIds={view.kind === 'ready' ? view.movingIds : NO_SELECTION}
               bulkMode={bulkMode}
               selection={selection}
               stamina={stamina}
@@ -437,7 +461,7 @@ export default function BoardPage({ onFinalizeSprint }: { onFinalizeSprint?: () 
       )}
 
       <BoardStatsStrip stats={stats} />
-      <CardDragGhost drag={pointerDrag.drag} />
+      <CardDragGhost pointerDrag={pointerDrag} />
       {bulkMode && selection.size > 0 && (
         <BulkBar
           count={selection.size}
@@ -482,6 +506,7 @@ export default function BoardPage({ onFinalizeSprint }: { onFinalizeSprint?: () 
             openPicker(card);
           }}
           onComplete={(card) => void completeCard(card)}
+          moving={view.kind === 'ready' && view.movingIds.has(openCard.id)}
           showAlert={dialog.showAlert}
         />
       )}

@@ -1,4 +1,5 @@
-import { fireEvent, render, screen, within } from '@testing-library/react';
+import { fireEvent, screen, within } from '@testing-library/react';
+import { renderStrict } from '../test/renderStrict';
 import userEvent from '@testing-library/user-event';
 import { CardModal, type CardModalProps } from './CardModal';
 import { LabelCombobox } from './LabelCombobox';
@@ -26,7 +27,7 @@ function open(over: Partial<CardModalProps> = {}) {
     showAlert: vi.fn(() => Promise.resolve(true)),
     ...over,
   };
-  render(<CardModal {...props} />);
+  renderStrict(<CardModal {...props} />);
   return props;
 }
 
@@ -180,11 +181,26 @@ test('"Fechar" and the backdrop close; a click inside does not', async () => {
   expect(props.onClose).toHaveBeenCalledTimes(2);
 });
 
+test('a text selection begun in the editor and released over the backdrop keeps it open with its edits', async () => {
+  const props = open();
+  const title = screen.getByRole('textbox', { name: 'Título' });
+  await userEvent.type(title, ' todo');
+  const backdrop = screen.getByRole('dialog').parentElement!;
+  fireEvent.pointerDown(title);
+  fireEvent.pointerUp(backdrop);
+  fireEvent.click(backdrop);
+  expect(props.onClose).not.toHaveBeenCalled();
+  expect(title).toHaveValue('Ler o artigo todo');
+  fireEvent.pointerDown(backdrop);
+  fireEvent.click(backdrop);
+  expect(props.onClose).toHaveBeenCalledTimes(1);
+});
+
 describe('LabelCombobox', () => {
   function combo(over: Partial<Parameters<typeof LabelCombobox>[0]> = {}) {
     const onSelect = vi.fn(() => Promise.resolve(true));
     const onRefresh = vi.fn();
-    render(<LabelCombobox labels={[estudo, leitura, acao]} onSelect={onSelect} onRefresh={onRefresh} {...over} />);
+    renderStrict(<LabelCombobox labels={[estudo, leitura, acao]} onSelect={onSelect} onRefresh={onRefresh} {...over} />);
     return { onSelect, onRefresh };
   }
   const activeName = () => {

@@ -1,6 +1,7 @@
 import { ArchiveIcon, CheckCircleIcon, CircleNotchIcon, CrosshairIcon, PencilIcon, XIcon } from '@phosphor-icons/react';
 import { useRef, useState, type CSSProperties, type ReactNode } from 'react';
 import { api } from '../core/api';
+import { useModalLayer } from '../core/useModalLayer';
 import { MessageRenderer } from '../assistant/MessageRenderer';
 import { fmtMinutes } from './boardHelpers';
 import { BOARD_CHIP_STYLE, DIFFICULTY_SCALE, DONE_LIST, type BoardCard, type BoardLabel } from './boardRecords';
@@ -18,6 +19,8 @@ export interface CardModalProps {
   onArchive: (card: BoardCard) => void;
   onStartHunt: (card: BoardCard) => void;
   onComplete: (card: BoardCard) => void;
+  /** The card has a move in flight: "Concluir" waits for it. */
+  moving?: boolean;
   /** Shows an alert; resolves once it is closed. */
   showAlert: (text: string) => Promise<unknown>;
 }
@@ -45,7 +48,7 @@ const DIFFICULTY_CHOSEN: CSSProperties = {
 };
 
 // The editor of one card: fields saved together with "Salvar", labels changed at once.
-export function CardModal({ card, boardLabels, onClose, onSaved, onLabelsChanged, onRefreshLabels, onArchive, onStartHunt, onComplete, showAlert }: CardModalProps) {
+export function CardModal({ card, boardLabels, onClose, onSaved, onLabelsChanged, onRefreshLabels, onArchive, onStartHunt, onComplete, moving = false, showAlert }: CardModalProps) {
   const [draft, setDraft] = useState<CardDraft>(() => draftOf(card));
   const [labels, setLabels] = useState<BoardLabel[]>(() => [...(card.labels ?? [])]);
   const [labelBusy, setLabelBusy] = useState(false);
@@ -54,7 +57,11 @@ export function CardModal({ card, boardLabels, onClose, onSaved, onLabelsChanged
   const [editingDesc, setEditingDesc] = useState(!hadDescription);
   // Read at once by a second request started before the re-render.
   const labelRunning = useRef(false);
+  // Escape belongs to the board page, which closes the editor without reloading.
+  const layerRef = useRef<HTMLDivElement>(null);
+  useModalLayer(layerRef);
   const savingNow = useRef(false);
+  const pressedBackdrop = useRef(false);
   const change = (patch: Partial<CardDraft>) => setDraft((d) => ({ ...d, ...patch }));
   const done = card.list === DONE_LIST;
 
@@ -112,9 +119,19 @@ export function CardModal({ card, boardLabels, onClose, onSaved, onLabelsChanged
 
   return (
     <div
+      ref={layerRef}
       className="fixed inset-0 flex items-center justify-center p-4"
       style={{ zIndex: 100, background: 'color-mix(in srgb, var(--color-neutral-900) 72%, transparent)', backdropFilter: 'blur(4px)' }}
-      onClick={onClose}
+      // Only a press and a release both on the backdrop close the editor: a text selection that
+      // ends over it is not a click on it.
+      onPointerDown={(e) => {
+        pressedBackdrop.current = e.target === e.currentTarget;
+      }}
+      onClick={(e) => {
+        const fromBackdrop = pressedBackdrop.current && e.target === e.currentTarget;
+        pressedBackdrop.current = false;
+        if (fromBackdrop) onClose();
+      }}
     >
       <div
         role="dialog"
@@ -259,6 +276,7 @@ export function CardModal({ card, boardLabels, onClose, onSaved, onLabelsChanged
                 className="n-btn"
                 title={cardModalTexts.completeTitle}
                 style={{ borderColor: 'color-mix(in srgb, var(--ok) 45%, transparent)', color: 'var(--ok-text)' }}
+                disabled={moving}
                 onClick={() => onComplete(card)}
               >
                 <CheckCircleIcon size={14} aria-hidden="true" /> Concluir

@@ -1,7 +1,8 @@
-import { fireEvent, render, screen, within } from '@testing-library/react';
+import { fireEvent, screen, within } from '@testing-library/react';
+import { renderStrict } from '../test/renderStrict';
 import userEvent from '@testing-library/user-event';
 import { CardDragGhost, CardTile, type CardTileProps } from './CardTile';
-import { useCardDrag } from './useCardDrag';
+import { useCardDrag, useDraggedId } from './useCardDrag';
 import type { DragEnvironment } from './cardDrag';
 import type { BoardCard } from './boardRecords';
 import { makeCard, makeLabel } from '../test/workspaceRecords';
@@ -31,10 +32,11 @@ function testEnv(): DragEnvironment {
   };
 }
 
-type Over = Partial<Omit<CardTileProps, 'pointerDrag'>>;
+type Over = Partial<Omit<CardTileProps, 'pointerDrag' | 'dragged'>>;
 
 function Board({ drop, ...over }: Over & { drop: (card: BoardCard, target: string) => void }) {
   const pointerDrag = useCardDrag(drop, testEnv());
+  const draggedId = useDraggedId(pointerDrag);
   const card = over.card ?? makeCard({ id: 'c-1', title: 'Ler o artigo' });
   return (
     <>
@@ -46,6 +48,7 @@ function Board({ drop, ...over }: Over & { drop: (card: BoardCard, target: strin
           onMove={over.onMove ?? (() => undefined)}
           columnNames={over.columnNames ?? NAMES}
           moving={over.moving ?? false}
+          dragged={draggedId === card.id}
           bulkMode={over.bulkMode ?? false}
           isSelected={over.isSelected ?? false}
           onToggle={over.onToggle ?? (() => undefined)}
@@ -53,14 +56,14 @@ function Board({ drop, ...over }: Over & { drop: (card: BoardCard, target: strin
         />
       </div>
       <div data-board-column="Doing" />
-      <CardDragGhost drag={pointerDrag.drag} />
+      <CardDragGhost pointerDrag={pointerDrag} />
     </>
   );
 }
 
 function setUp(over: Over = {}) {
   const calls = { open: vi.fn(), move: vi.fn(), toggle: vi.fn(), hunt: vi.fn(), drop: vi.fn() };
-  const view = render(
+  const view = renderStrict(
     <Board drop={calls.drop} onOpen={calls.open} onMove={calls.move} onToggle={calls.toggle} onHunt={calls.hunt} {...over} />,
   );
   const tile = () => document.querySelector('[data-board-card]') as HTMLElement;

@@ -4,7 +4,7 @@ import { cardDueChip, fmtMinutes, isCardDone } from './boardHelpers';
 import { BOARD_CHIP_STYLE, DONE_LIST, type BoardCard, type CardMoveSource } from './boardRecords';
 import { boardTexts } from './boardTexts';
 import { GHOST_MAX_WIDTH_PX, GHOST_OFFSET_PX, neighbourList } from './cardDrag';
-import type { CardDragHandle } from './useCardDrag';
+import { useDragPointer, type CardDragHandle } from './useCardDrag';
 
 export interface CardTileProps {
   card: BoardCard;
@@ -14,6 +14,8 @@ export interface CardTileProps {
   /** Every column's name in board order, filters ignored. */
   columnNames: readonly string[];
   moving: boolean;
+  /** This card is the one being dragged. */
+  dragged: boolean;
   bulkMode: boolean;
   isSelected: boolean;
   onToggle: (card: BoardCard) => void;
@@ -32,14 +34,13 @@ const RINGS = {
 
 const suppressed = (pointerDrag: CardDragHandle) => Date.now() < pointerDrag.suppressClickUntil.current;
 
-function CardTileView({ card, onOpen, pointerDrag, onMove, columnNames, moving, bulkMode, isSelected, onToggle, onHunt }: CardTileProps) {
+function CardTileView({ card, onOpen, pointerDrag, onMove, columnNames, moving, dragged, bulkMode, isSelected, onToggle, onHunt }: CardTileProps) {
   const [menuOpen, setMenuOpen] = useState(false);
   const [hovered, setHovered] = useState(false);
   const menuId = useId();
   const done = isCardDone(card);
   const due = done ? null : cardDueChip(card.due);
   const metDue = done && Boolean(card.due) && !Number.isNaN(Date.parse(card.due ?? ''));
-  const dragged = pointerDrag.drag?.card.id === card.id;
   const minutes = Number.isFinite(card.minutes) ? card.minutes : 0;
   const labels = Array.isArray(card.labels) ? card.labels : [];
   const hasFoot = labels.length > 0 || due !== null || metDue || minutes > 0;
@@ -103,7 +104,7 @@ function CardTileView({ card, onOpen, pointerDrag, onMove, columnNames, moving, 
       tabIndex={0}
       draggable={false}
       onDragStart={(e) => e.preventDefault()}
-      className="group flex flex-col gap-2 outline-none focus-visible:outline-2"
+      className="group flex flex-col gap-2"
       style={style}
       onPointerDown={onTilePointerDown}
       onPointerEnter={() => setHovered(true)}
@@ -121,6 +122,7 @@ function CardTileView({ card, onOpen, pointerDrag, onMove, columnNames, moving, 
         ) : (
           <button
             type="button"
+            data-card-handle=""
             aria-label={boardTexts.handleName(card.title)}
             title={boardTexts.handleTitle}
             aria-expanded={menuOpen}
@@ -217,20 +219,13 @@ function CardTileView({ card, onOpen, pointerDrag, onMove, columnNames, moving, 
   );
 }
 
-// A pointer move changes the hook's result every time; a tile only cares whether it is the card
-// being dragged, so the others skip that render.
-function sameTile(prev: CardTileProps, next: CardTileProps): boolean {
-  const keys: Array<keyof CardTileProps> = ['card', 'onOpen', 'onMove', 'columnNames', 'moving', 'bulkMode', 'isSelected', 'onToggle', 'onHunt'];
-  if (keys.some((key) => prev[key] !== next[key])) return false;
-  const a = prev.pointerDrag;
-  const b = next.pointerDrag;
-  return a.start === b.start && a.suppressClickUntil === b.suppressClickUntil && (a.drag?.card.id === prev.card.id) === (b.drag?.card.id === next.card.id);
-}
-
-export const CardTile = memo(CardTileView, sameTile);
+// The drag handle never changes and `dragged` only at a drag's start and end, so a pointer move
+// renders no tile.
+export const CardTile = memo(CardTileView);
 
 /** The card under the pointer while a drag runs; the hit test sees through it. */
-export function CardDragGhost({ drag }: { drag: CardDragHandle['drag'] }) {
+export function CardDragGhost({ pointerDrag }: { pointerDrag: CardDragHandle }) {
+  const drag = useDragPointer(pointerDrag);
   if (!drag) return null;
   return (
     <div

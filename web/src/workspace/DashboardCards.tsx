@@ -240,7 +240,7 @@ export function NotesByCategoryChart({ notes }: { notes: NotesFigures | null | u
           <PieChart width={160} height={160}>
             <Pie data={slices} dataKey="value" nameKey="label" innerRadius={35} outerRadius={65} paddingAngle={2} stroke="none" isAnimationActive={false}>
               {slices.map((s) => (
-                <Cell key={s.key} fill={s.colour} />
+                <Cell key={s.key} fill={s.colour} aria-label={s.label} />
               ))}
             </Pie>
             <Tooltip {...CHART_TOOLTIP_STYLE} />
@@ -347,7 +347,7 @@ export function QuestTypeChart({ quests }: { quests: QuestFigures }) {
               fontSize={11}
             >
               {slices.map((s) => (
-                <Cell key={s.key} fill={s.colour} />
+                <Cell key={s.key} fill={s.colour} aria-label={s.label} />
               ))}
             </Pie>
             <Tooltip {...CHART_TOOLTIP_STYLE} />

@@ -1,4 +1,5 @@
-import { fireEvent, render, screen, within } from '@testing-library/react';
+import { fireEvent, screen, within } from '@testing-library/react';
+import { renderStrict } from '../test/renderStrict';
 import { fakeApi } from '../test/fakeApi';
 import { settle } from '../test/settle';
 import { DownloadsPanel } from './DownloadsPanel';
@@ -21,7 +22,7 @@ beforeEach(() => fakeApi.reset());
 describe('DownloadsPanel', () => {
   it('shows the figures, and a new period reads again behind the loading text', async () => {
     fakeApi.answer('getDownloadMetrics', metrics);
-    render(<DownloadsPanel />);
+    renderStrict(<DownloadsPanel />);
     await settle();
     const panel = screen.getByRole('region', { name: 'Downloads dos apps' });
     expect(within(panel).getByText('5.000')).toBeInTheDocument();
@@ -47,7 +48,7 @@ describe('DownloadsPanel', () => {
 
   it('draws nothing for an account the service refuses', async () => {
     fakeApi.fail('getDownloadMetrics', 403, 'Sem permissão');
-    const { container } = render(<DownloadsPanel />);
+    const { container } = renderStrict(<DownloadsPanel />);
     await settle();
     expect(container).toBeEmptyDOMElement();
   });

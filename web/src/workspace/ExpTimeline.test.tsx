@@ -1,9 +1,10 @@
-import { render, screen } from '@testing-library/react';
+import { screen } from '@testing-library/react';
+import { renderStrict } from '../test/renderStrict';
 import ExpTimeline from './ExpTimeline';
 
 describe('ExpTimeline', () => {
   it('entries of one day are listed without a chart, signed and with their attributes', () => {
-    const { container } = render(
+    const { container } = renderStrict(
       <ExpTimeline
         logs={[
           { id: 1, amount: 10, created_at: '2026-12-01T08:00:00Z', source_detail: 'Tarefa concluída', attributes_affected: { FOR: 2, INT: 1 } },
@@ -22,7 +23,7 @@ describe('ExpTimeline', () => {
   });
 
   it('without entries, says so', () => {
-    render(<ExpTimeline logs={[]} />);
+    renderStrict(<ExpTimeline logs={[]} />);
     expect(screen.getByText('Nenhum registro de pontos. Conclua tarefas para acompanhar seu progresso.')).toBeInTheDocument();
   });
 });

@@ -41,7 +41,8 @@ export default function ExpTimeline({ logs }: ExpTimelineProps) {
           </ResponsiveContainer>
         </div>
       ) : null}
-      <ul className="flex flex-col gap-1 overflow-y-auto" style={{ fontSize: 12, maxHeight: 144 }}>
+      {/* Focusable, so the keyboard can scroll the list. */}
+      <ul tabIndex={0} className="flex flex-col gap-1 overflow-y-auto" style={{ fontSize: 12, maxHeight: 144 }}>
         {entries.slice(0, LISTED_ENTRIES).map((entry, index) => {
           const amount = count(entry.amount);
           const affected = affectedText(entry.attributes_affected);

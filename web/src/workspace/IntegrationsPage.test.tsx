@@ -1,4 +1,5 @@
-import { act, fireEvent, render, screen, within } from '@testing-library/react';
+import { act, fireEvent, screen, within } from '@testing-library/react';
+import { renderStrict } from '../test/renderStrict';
 import { fakeApi } from '../test/fakeApi';
 import { fakeShell } from '../test/fakeShell';
 import { settle } from '../test/settle';
@@ -30,7 +31,7 @@ describe('access list', () => {
     const writeText = vi.fn().mockResolvedValue(undefined);
     Object.defineProperty(navigator, 'clipboard', { value: { writeText }, configurable: true });
     fakeApi.answer('createMcpAccess', { name: 'Professor', token: KEY });
-    render(<IntegrationsPage />);
+    renderStrict(<IntegrationsPage />);
     await settle();
     expect(snippet()).toContain('"Authorization": "Bearer <SUA_CHAVE>"');
 
@@ -61,7 +62,7 @@ describe('access list', () => {
   it('shows the fixed message when copying is refused and the service error when a load fails', async () => {
     Object.defineProperty(navigator, 'clipboard', { value: { writeText: vi.fn().mockRejectedValue(new Error('no')) }, configurable: true });
     fakeApi.fail('getMcpConfig', 503, 'Serviço indisponível');
-    render(<IntegrationsPage />);
+    renderStrict(<IntegrationsPage />);
     await settle();
     expect(screen.getByRole('alert')).toHaveTextContent('Serviço indisponível');
     expect(screen.getByText('https://app.quillmark.app/mcp/')).toBeInTheDocument();
@@ -72,7 +73,7 @@ describe('access list', () => {
 
   it('saves a rescoped grant and revokes without asking', async () => {
     fakeApi.answer('listMcpAccess', [makeGrant({ id: 'g1', name: 'Tutor', scopes: ['study:read'] })]);
-    render(<IntegrationsPage />);
+    renderStrict(<IntegrationsPage />);
     await settle();
     const card = screen.getByRole('article', { name: 'Tutor' });
     fireEvent.click(within(card).getByLabelText('Tutor · Cards de tarefas · Remover'));
@@ -82,7 +83,8 @@ describe('access list', () => {
     fireEvent.click(within(screen.getByRole('article', { name: 'Tutor' })).getByRole('button', { name: /Revogar acesso/ }));
     await settle();
     expect(fakeApi.callsOf('revokeMcpAccess')).toEqual([['g1']]);
-    expect(fakeApi.callsOf('listMcpAccess')).toHaveLength(3);
+    // Two reads at mount (strict mode), one after each change.
+    expect(fakeApi.callsOf('listMcpAccess')).toHaveLength(4);
   });
 });
 
@@ -90,7 +92,7 @@ describe('McpGrantCard', () => {
   const props = { onUpdate: () => {}, onRevoke: () => {}, busy: false };
 
   it('disables saving again when the old name is typed back', () => {
-    render(<McpGrantCard grant={makeGrant({ name: 'Tutor' })} {...props} />);
+    renderStrict(<McpGrantCard grant={makeGrant({ name: 'Tutor' })} {...props} />);
     const field = screen.getByLabelText('Nome de Tutor');
     const save = screen.getByRole('button', { name: 'Salvar permissões' });
     expect(save).toBeDisabled();
@@ -104,21 +106,21 @@ describe('McpGrantCard', () => {
     [{ revoked_at: '2026-01-01T00:00:00Z', active: true }, 'Revogado'],
     [{ active: false }, 'Expirado'],
   ])('a grant %j reads %s, read-only and without buttons', (over, status) => {
-    render(<McpGrantCard grant={makeGrant({ name: 'Tutor', ...over })} {...props} />);
+    renderStrict(<McpGrantCard grant={makeGrant({ name: 'Tutor', ...over })} {...props} />);
     expect(screen.getByText(status)).toBeInTheDocument();
     expect(screen.queryAllByRole('button')).toEqual([]);
     expect(screen.getByLabelText('Nome de Tutor')).toBeDisabled();
   });
 
   it('reads "Sem limite" without an expiry', () => {
-    render(<McpGrantCard grant={makeGrant({ expires_at: null, token_prefix: 'qm_x' })} {...props} />);
+    renderStrict(<McpGrantCard grant={makeGrant({ expires_at: null, token_prefix: 'qm_x' })} {...props} />);
     expect(screen.getByText('qm_x… · Sem limite · ainda não utilizado')).toBeInTheDocument();
   });
 });
 
 it('keeps the preset order until the first change, then sorts', () => {
   const onChange = vi.fn();
-  render(<Permissions scopes={['study:read', 'cards:read']} onChange={onChange} name="Novo acesso" />);
+  renderStrict(<Permissions scopes={['study:read', 'cards:read']} onChange={onChange} name="Novo acesso" />);
   fireEvent.click(screen.getByLabelText('Novo acesso · Estudo · Remover'));
   expect(onChange).toHaveBeenCalledWith(['cards:read', 'study:delete', 'study:read']);
 });
@@ -129,14 +131,15 @@ describe('consent', () => {
   async function openConsent(answer: unknown = request) {
     fakeApi.answer('getMcpOAuthRequest', answer);
     window.location.hash = '#/integrations/authorize?request=req-1';
-    render(<IntegrationsPage />);
+    renderStrict(<IntegrationsPage />);
     expect(screen.getByRole('status')).toHaveTextContent('Carregando pedido…');
     await settle();
   }
 
   it('ticks only asked reads and offers no checkbox that was not asked', async () => {
     await openConsent();
-    expect(fakeApi.callsOf('getMcpOAuthRequest')).toEqual([['req-1']]);
+    // Read at mount, twice under strict mode.
+    expect(fakeApi.callsOf('getMcpOAuthRequest')).toEqual([['req-1'], ['req-1']]);
     expect(screen.getByText('Conta: ana@exemplo.com.br')).toBeInTheDocument();
     expect(screen.getByText('Agente <i>local</i>')).toBeInTheDocument();
     expect(screen.getByText('http://127.0.0.1:33418')).toBeInTheDocument();
@@ -182,16 +185,47 @@ describe('consent', () => {
     }
   });
 
-  it('shows an unreadable return address as invalid and cannot authorise', async () => {
-    await openConsent({ ...request, redirect_uri: 'não é endereço' });
-    expect(screen.getByText('endereço inválido')).toBeInTheDocument();
+  it.each([
+    ['an unreadable address', 'não é endereço', 'endereço inválido'],
+    ['a script address', 'javascript:alert(1)', 'javascript:'],
+    ['plain http off this machine', 'http://agente.example/cb', 'http://agente.example'],
+  ])('shows %s as its origin and cannot authorise for it', async (_name, redirect, shown) => {
+    await openConsent({ ...request, redirect_uri: redirect });
+    expect(screen.getByText(shown)).toBeInTheDocument();
+    expect(screen.getByLabelText('Consentimento · Estudo · Consultar')).toBeChecked();
     expect(screen.getByRole('button', { name: 'Autorizar acesso' })).toBeDisabled();
+  });
+
+  it('grants only drawn, ticked scopes and lists the asked ones it cannot show as not granted', async () => {
+    fakeApi.answer('decideMcpOAuthRequest', { redirect_url: 'http://127.0.0.1:33418/callback?code=1' });
+    await openConsent({ ...request, scopes: ['study:read', 'notes:read', 'cards:share'] });
+    expect(screen.getAllByRole('checkbox').map((b) => b.getAttribute('aria-label'))).toEqual(['Consentimento · Estudo · Consultar']);
+    expect(screen.getByText(/^Pedidas pelo agente e não concedidas/)).toHaveTextContent('notes:read, cards:share');
+    fireEvent.click(screen.getByRole('button', { name: 'Autorizar acesso' }));
+    await settle();
+    expect(fakeApi.callsOf('decideMcpOAuthRequest')).toEqual([['req-1', { approve: true, scopes: ['study:read'], expires_in_days: 90 }]]);
+  });
+
+  it('cannot authorise when only undrawn scopes are asked', async () => {
+    await openConsent({ ...request, scopes: ['notes:read'] });
+    expect(screen.queryAllByRole('checkbox')).toEqual([]);
+    expect(screen.getByRole('button', { name: 'Autorizar acesso' })).toBeDisabled();
+  });
+
+  it('shows the host’s refusal to open the return address', async () => {
+    fakeApi.answer('decideMcpOAuthRequest', { redirect_url: 'https://agente.example/cb?code=1' });
+    fakeShell.fail('opener.open_url', 'Nenhum navegador disponível.');
+    await openConsent();
+    fireEvent.click(screen.getByRole('button', { name: 'Autorizar acesso' }));
+    await settle();
+    expect(screen.getByRole('alert')).toHaveTextContent('Nenhum navegador disponível.');
+    expect(screen.getByRole('button', { name: 'Autorizar acesso' })).toBeEnabled();
   });
 
   it('shows a failed request and leaves for the list on the link', async () => {
     fakeApi.fail('getMcpOAuthRequest', 404, 'Pedido não encontrado');
     window.location.hash = '#/integrations/authorize?request=x';
-    render(<IntegrationsPage />);
+    renderStrict(<IntegrationsPage />);
     await settle();
     expect(screen.getByRole('alert')).toHaveTextContent('Pedido não encontrado');
     await act(async () => {

@@ -3,16 +3,20 @@ import { useCallback, useEffect, useState, type FormEvent } from 'react';
 import { api } from '../core/api';
 import { useAuth } from '../core/AuthProvider';
 import { isNative, MCP_DEFAULT_URL } from '../core/config';
+import { failureText } from '../core/failureText';
 import { openExternalUrl } from '../core/native';
 import {
   INVALID_REDIRECT,
   REFUSED_REDIRECT,
   SCOPE_ACTIONS,
   SCOPE_RESOURCES,
+  UNSHOWN_SCOPES,
   applyScopeRule,
   configSnippet,
+  grantableScopes,
   grantStatus,
   isFollowableRedirect,
+  isShownScope,
   redirectOrigin,
   scopeKey,
   type McpGrant,
@@ -29,9 +33,7 @@ const NAME_LIMIT = 100;
 const MUTED = { color: 'var(--color-text-muted)' };
 const DANGER = { color: 'var(--color-danger, #fca5a5)' };
 
-function messageOf(error: unknown, fallback = 'Falha na operação.'): string {
-  return error instanceof Error && error.message ? error.message : fallback;
-}
+const messageOf = (error: unknown) => failureText(error, 'Falha na operação.');
 
 /** The pending request named by an authorisation address, or null for any other address. */
 export function authorizeRequestId(hash: string): string | null {
@@ -111,7 +113,7 @@ export function McpConsentScreen({ requestId, onDecided }: { requestId: string; 
         if (!live) return;
         const asked = Array.isArray(answer?.scopes) ? answer.scopes.map(String) : [];
         setRequest({ client_name: String(answer?.client_name ?? ''), redirect_uri: String(answer?.redirect_uri ?? ''), scopes: asked });
-        setTicked(asked.filter((s) => s.endsWith(':read')));
+        setTicked(asked.filter((s) => s.endsWith(':read') && isShownScope(s)));
       },
       (failure) => live && setError(messageOf(failure)),
     );
@@ -121,8 +123,11 @@ export function McpConsentScreen({ requestId, onDecided }: { requestId: string; 
   }, [requestId]);
 
   const origin = request ? redirectOrigin(request.redirect_uri) : null;
+  // A decision for an address the page would refuse to follow would spend the request for nothing.
+  const followable = request !== null && isFollowableRedirect(request.redirect_uri);
   // Only what the agent asked for and was shown with a checkbox can be sent.
-  const sendable = request ? ticked.filter((s) => request.scopes.includes(s)) : [];
+  const sendable = request ? grantableScopes(ticked, request.scopes) : [];
+  const unshown = request ? request.scopes.filter((s) => !isShownScope(s)) : [];
 
   async function decide(approve: boolean) {
     setDeciding(true);
@@ -162,6 +167,12 @@ export function McpConsentScreen({ requestId, onDecided }: { requestId: string; 
             O agente informa esse nome. Após sua decisão, você voltará para: <code style={{ overflowWrap: 'anywhere' }}>{origin ?? INVALID_REDIRECT}</code>
           </p>
           <Permissions scopes={ticked} onChange={setTicked} disabled={deciding} name="Consentimento" allowed={request.scopes} />
+          {unshown.length > 0 && (
+            <p className="text-sm" style={MUTED}>
+              {UNSHOWN_SCOPES}
+              <code style={{ overflowWrap: 'anywhere' }}>{unshown.join(', ')}</code>
+            </p>
+          )}
           <p className="text-xs" style={MUTED}>
             Autorize apenas as ações desejadas. Remover trilhas e tarefas arquiva; remover flashcards suspende. Você poderá editar as permissões ou revogar o acesso em Integrações.
           </p>
@@ -174,7 +185,7 @@ export function McpConsentScreen({ requestId, onDecided }: { requestId: string; 
             </select>
           </label>
           <div className="flex flex-wrap gap-2">
-            <button type="button" className="n-btn n-btn-primary" disabled={deciding || sendable.length === 0 || origin === null} onClick={() => void decide(true)}>
+            <button type="button" className="n-btn n-btn-primary" disabled={deciding || sendable.length === 0 || !followable} onClick={() => void decide(true)}>
               Autorizar acesso
             </button>
             <button type="button" className="n-btn" disabled={deciding} onClick={() => void decide(false)}>

@@ -5,6 +5,7 @@ import { cachedRead, writeCacheEntry } from '../core/cachedRead';
 import { EmptyState } from '../core/EmptyState';
 import { LoadingState } from '../core/LoadingState';
 import { StaleBanner } from '../core/StaleBanner';
+import { useShownSlice } from '../core/useShownSlice';
 import { MemoryListModel } from './memoryList';
 import { fmtRelativeTime, listedMemories, memoryTypeKey, memoryTypeLabel, typeChips, type MemoryRecord } from './memoryRecords';
 
@@ -103,11 +104,15 @@ function useMemoryList(): MemoryListModel {
       }),
   );
   useEffect(() => {
+    model.start();
     void model.load();
     return () => model.dispose();
   }, [model]);
   return model;
 }
+
+// How many memories draw at first; "Mostrar mais" draws as many again.
+export const MEMORIES_SHOWN = 100;
 
 // The tab "Memórias": the cached list, search by meaning, the type filter and deletion.
 export function MemoryList() {
@@ -115,6 +120,7 @@ export function MemoryList() {
   const state = useSyncExternalStore(model.subscribe, model.getState);
   const { memories, loading, error, staleAt, query, searching, searchResults, typeFilter } = state;
   const listed = listedMemories(memories, searchResults, typeFilter);
+  const { shown, more } = useShownSlice(listed, MEMORIES_SHOWN);
   const onDelete = (id: string) => void model.remove(id);
 
   return (
@@ -184,11 +190,14 @@ export function MemoryList() {
           <EmptyState icon="🧠" title="Nenhuma memória ainda." hint="As memórias nascem sozinhas, gated pela policy. Quillmark registra o que importa." />
         )
       ) : (
-        <ul aria-label="Memórias">
-          {listed.map((record) => (
-            <MemoryRow key={record.id} record={record} onDelete={onDelete} />
-          ))}
-        </ul>
+        <>
+          <ul aria-label="Memórias">
+            {shown.map((record) => (
+              <MemoryRow key={record.id} record={record} onDelete={onDelete} />
+            ))}
+          </ul>
+          {more}
+        </>
       )}
     </div>
   );

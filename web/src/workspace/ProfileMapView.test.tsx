@@ -325,7 +325,7 @@ describe('the review dialog', () => {
     fireEvent.click(within(dialog()).getByRole('button', { name: 'Fechar revisão' }));
     expect(screen.queryByRole('dialog')).toBeNull();
     fireEvent.click(within(origin()).getByRole('button', { name: 'Compartilhar uma preferência' }));
-    fireEvent.keyDown(window, { key: 'Escape' });
+    fireEvent.keyDown(document.activeElement ?? document.body, { key: 'Escape' });
     expect(screen.queryByRole('dialog')).toBeNull();
   });
 });

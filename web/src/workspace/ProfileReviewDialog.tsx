@@ -1,5 +1,6 @@
 import { CheckIcon, XIcon } from '@phosphor-icons/react';
-import { useEffect, useRef } from 'react';
+import { useRef } from 'react';
+import { useModalLayer } from '../core/useModalLayer';
 import { VoiceInput } from '../core/VoiceInput';
 
 export const REVIEW_MIN_LENGTH = 3;
@@ -22,26 +23,11 @@ export function reviewReady(text: string): boolean {
 // The user's own wording of a preference or a correction. Escape closes it like the close button.
 export function ProfileReviewDialog({ text, onText, busy, error, onClose, onConfirm }: ProfileReviewDialogProps) {
   const fieldRef = useRef<HTMLTextAreaElement | HTMLInputElement>(null);
-  const closeRef = useRef(onClose);
-  closeRef.current = onClose;
-
-  useEffect(() => {
-    const previous = document.activeElement instanceof HTMLElement ? document.activeElement : null;
-    fieldRef.current?.focus();
-    const onKeyDown = (event: KeyboardEvent) => {
-      if (event.key !== 'Escape') return;
-      event.preventDefault();
-      closeRef.current();
-    };
-    window.addEventListener('keydown', onKeyDown);
-    return () => {
-      window.removeEventListener('keydown', onKeyDown);
-      if (previous?.isConnected) previous.focus();
-    };
-  }, []);
+  const layerRef = useRef<HTMLDivElement>(null);
+  useModalLayer(layerRef, { onEscape: onClose, initialFocus: () => fieldRef.current });
 
   return (
-    <div className="fixed inset-0 z-50 flex items-center justify-center p-4" style={{ background: 'color-mix(in srgb, var(--color-bg) 85%, transparent)' }}>
+    <div ref={layerRef} className="fixed inset-0 z-50 flex items-center justify-center p-4" style={{ background: 'color-mix(in srgb, var(--color-bg) 85%, transparent)' }}>
       <div role="dialog" aria-modal="true" aria-label="Revisar registro" className="n-card flex w-full flex-col gap-3 p-5" style={{ maxWidth: 512 }}>
         <div className="flex items-start justify-between gap-3">
           <h2 className="font-medium" style={{ fontSize: 17 }}>Como você descreveria isso?</h2>

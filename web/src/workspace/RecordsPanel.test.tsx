@@ -1,4 +1,5 @@
-import { fireEvent, render, screen, within } from '@testing-library/react';
+import { fireEvent, screen, within } from '@testing-library/react';
+import { renderStrict } from '../test/renderStrict';
 import { fakeApi } from '../test/fakeApi';
 import { makeAuditReport, makeMemory } from '../test/memoryRecords';
 import { settle } from '../test/settle';
@@ -19,7 +20,7 @@ beforeEach(() => {
 });
 
 async function openPanel() {
-  render(<RecordsPanel />);
+  renderStrict(<RecordsPanel />);
   await settle();
 }
 
@@ -121,6 +122,20 @@ describe('the memories tab', () => {
     expect(within(row).getByRole('button', { name: 'Apagar memória' })).toBeInTheDocument();
     expect(fakeApi.callsOf('deleteMemory')).toEqual([]);
   });
+
+  it('draws 20,000 memories in slices of 100, in order, and the filter over all of them', async () => {
+    const many = Array.from({ length: 20_000 }, (_, i) =>
+      makeMemory({ id: `m-${i}`, memory: `Memória ${i + 1}`, metadata: { memory_type: i % 2 === 0 ? 'insight' : 'reflection' } }),
+    );
+    fakeApi.answer('listMemories', { results: many });
+    await openPanel();
+    expect(rows()).toEqual(many.slice(0, 100).map((m) => m.memory));
+    fireEvent.click(screen.getByRole('button', { name: 'Mostrar mais' }));
+    expect(rows()).toEqual(many.slice(0, 200).map((m) => m.memory));
+    fireEvent.click(chip('reflexão (10000)'));
+    expect(rows()?.[0]).toBe('Memória 2');
+    expect(rows()!.length).toBeLessThanOrEqual(200);
+  });
 });
 
 describe('the audit tab', () => {
@@ -132,7 +147,8 @@ describe('the audit tab', () => {
 
   it('shows the totals, the days, the types and the recent events of the period', async () => {
     await openAudit();
-    expect(fakeApi.callsOf('memoryAudit')).toEqual([[7]]);
+    // The mount reads twice under strict mode.
+    expect(fakeApi.callsOf('memoryAudit')).toEqual([[7], [7]]);
     expect(screen.getByText('Gravadas').nextSibling).toHaveTextContent('3');
     const days = screen.getByRole('region', { name: 'Por dia' });
     expect(parseFloat((within(days).getByTitle('2 triviais') as HTMLElement).style.width)).toBeCloseTo(200 / 3);
@@ -157,7 +173,7 @@ describe('the audit tab', () => {
     fakeApi.answer('memoryAudit', makeAuditReport({ by_day: {}, totals: { WRITTEN: 9 } }));
     fireEvent.change(screen.getByLabelText('Período'), { target: { value: '1' } });
     await settle();
-    expect(fakeApi.callsOf('memoryAudit')).toEqual([[7], [1]]);
+    expect(fakeApi.callsOf('memoryAudit')).toEqual([[7], [7], [1]]);
     expect(screen.queryByRole('region', { name: 'Por dia' })).toBeNull();
 
     fakeApi.fail('memoryAudit', 500, 'Auditoria indisponível');

@@ -1,4 +1,5 @@
-import { act, fireEvent, render, screen, within } from '@testing-library/react';
+import { act, fireEvent, screen, within } from '@testing-library/react';
+import { renderStrict } from '../test/renderStrict';
 import { fakeApi } from '../test/fakeApi';
 import { settle } from '../test/settle';
 import { makeWish, makeWishQuest } from '../test/workspaceRecords';
@@ -25,25 +26,43 @@ describe('WishesPage', () => {
       makeWish({ id: 'b', title: 'Correr', status: 'PAUSED' }),
       makeWish({ id: 'c', title: 'Japonês', status: 'ACTIVE' }),
     ]);
-    render(<WishesPage />);
+    renderStrict(<WishesPage />);
     expect(screen.getByText('Quillmark consulta os desejos da sua conta…')).toBeInTheDocument();
     await settle();
     expect(cardTitles()).toEqual(['Japonês', 'Correr', 'Ler mais']);
     fireEvent.click(within(screen.getByRole('article', { name: 'Japonês' })).getByRole('button', { name: /Pausar/ }));
     await settle();
     expect(fakeApi.callsOf('updateWish')).toEqual([['c', { status: 'PAUSED' }]]);
-    expect(fakeApi.callsOf('listWishes')).toHaveLength(2);
+    // Two reads at mount (strict mode), one after the change.
+    expect(fakeApi.callsOf('listWishes')).toHaveLength(3);
+  });
+
+  it('shows the stored wishes under the stale banner when the service is unreachable, until a retry reads again', async () => {
+    fakeApi.answer('listWishes', [makeWish({ id: 'c', title: 'Japonês', status: 'ACTIVE' })]);
+    const first = renderStrict(<WishesPage />);
+    await settle();
+    first.unmount();
+    fakeApi.fail('listWishes', 503, 'Serviço indisponível');
+    renderStrict(<WishesPage />);
+    await settle();
+    expect(screen.getByRole('status')).toHaveTextContent(/Conexão instável: exibindo os últimos dados disponíveis \(\d\d:\d\d\)\. Tentando reconectar\./);
+    expect(cardTitles()).toEqual(['Japonês']);
+    fakeApi.answer('listWishes', [makeWish({ id: 'c', title: 'Japonês', status: 'ACTIVE' }), makeWish({ id: 'd', title: 'Correr', status: 'PAUSED' })]);
+    fireEvent.click(within(screen.getByRole('status')).getByRole('button', { name: 'Tentar agora' }));
+    await settle();
+    expect(screen.queryByText(/Conexão instável/)).toBeNull();
+    expect(cardTitles()).toEqual(['Japonês', 'Correr']);
   });
 
   it('shows the empty state for a non-list answer and the error with retry on a failed first load', async () => {
     fakeApi.answer('listWishes', { results: [] });
-    const { unmount } = render(<WishesPage />);
+    const { unmount } = renderStrict(<WishesPage />);
     await settle();
     expect(screen.getByText('Nenhum desejo registrado.')).toBeInTheDocument();
     unmount();
     localStorage.clear();
     fakeApi.fail('listWishes', 500, 'Serviço fora do ar');
-    render(<WishesPage />);
+    renderStrict(<WishesPage />);
     await settle();
     expect(screen.getByText('Serviço fora do ar')).toBeInTheDocument();
     expect(screen.getByRole('button', { name: 'Tentar novamente' })).toBeInTheDocument();
@@ -52,7 +71,7 @@ describe('WishesPage', () => {
   it('deletes only after confirming and reports a failure in an alert', async () => {
     fakeApi.answer('listWishes', [makeWish({ id: 'a', title: 'Correr' })]);
     fakeApi.fail('deleteWish', 500, 'Sem conexão');
-    render(<WishesPage />);
+    renderStrict(<WishesPage />);
     await settle();
     fireEvent.click(screen.getByRole('button', { name: /Apagar/ }));
     await settle();
@@ -67,7 +86,7 @@ describe('WishesPage', () => {
 
   it('plans a trimmed wish, and keeps the text when planning fails', async () => {
     fakeApi.answer('listWishes', []);
-    render(<WishesPage />);
+    renderStrict(<WishesPage />);
     await settle();
     const field = screen.getByPlaceholderText('Um desejo… ex: aprender japonês');
     const submit = screen.getByRole('button', { name: 'Criar plano' });
@@ -90,7 +109,8 @@ describe('WishesPage', () => {
     fireEvent.click(screen.getByRole('button', { name: 'Criar plano' }));
     await settle();
     expect(field).toHaveValue('');
-    expect(fakeApi.callsOf('listWishes')).toHaveLength(2);
+    // Two reads at mount (strict mode), one after the change.
+    expect(fakeApi.callsOf('listWishes')).toHaveLength(3);
   });
 });
 
@@ -102,7 +122,7 @@ describe('WishCard', () => {
       makeWishQuest({ title: 'Hiragana', progress_current: 3, progress_total: 10, recurrence: 'CUSTOM', custom_days: [1, 3, 5], reward_exp_per_day: 20, objective_per_day: '10 caracteres' }),
       makeWishQuest({ title: 'Podcast', progress_current: 5, progress_total: 5 }),
     ]);
-    render(<WishCard wish={makeWish({ plan_summary: '<b>Plano</b>' })} onDelete={noop} onUpdateStatus={noop} />);
+    renderStrict(<WishCard wish={makeWish({ plan_summary: '<b>Plano</b>' })} onDelete={noop} onUpdateStatus={noop} />);
     expect(screen.getByText('Consultando as metas do desejo…')).toBeInTheDocument();
     await settle();
     expect(screen.getByText('Custom (1,3,5) · +20 pontos/dia')).toBeInTheDocument();
@@ -115,7 +135,7 @@ describe('WishCard', () => {
   it('offers only deletion for an unknown status, shown as active, and treats failed goals as none', async () => {
     fakeApi.fail('getWishQuests', 500, 'x');
     const onDelete = vi.fn();
-    render(<WishCard wish={makeWish({ id: 'z', status: 'ARCHIVED' })} onDelete={onDelete} onUpdateStatus={noop} />);
+    renderStrict(<WishCard wish={makeWish({ id: 'z', status: 'ARCHIVED' })} onDelete={onDelete} onUpdateStatus={noop} />);
     await settle();
     expect(screen.getByText('ATIVO')).toBeInTheDocument();
     expect(screen.getByText('Nenhuma meta vinculada.')).toBeInTheDocument();
@@ -126,7 +146,7 @@ describe('WishCard', () => {
 
   it('drops goals that arrive for a wish no longer shown', async () => {
     const first = fakeApi.hold('getWishQuests');
-    const { rerender } = render(<WishCard wish={makeWish({ id: 'a' })} onDelete={noop} onUpdateStatus={noop} />);
+    const { rerender } = renderStrict(<WishCard wish={makeWish({ id: 'a' })} onDelete={noop} onUpdateStatus={noop} />);
     await first.called;
     fakeApi.answer('getWishQuests', []);
     rerender(<WishCard wish={makeWish({ id: 'b' })} onDelete={noop} onUpdateStatus={noop} />);

@@ -4,6 +4,7 @@ import { api } from '../core/api';
 import { cachedRead } from '../core/cachedRead';
 import { ConfirmDialog } from '../core/ConfirmDialog';
 import { EmptyState } from '../core/EmptyState';
+import { failureText } from '../core/failureText';
 import { ErrorState } from '../core/ErrorState';
 import { LoadingState } from '../core/LoadingState';
 import { StaleBanner } from '../core/StaleBanner';
@@ -28,9 +29,7 @@ export { RECURRENCE_LABELS, WISH_STATUS_CHIPS, shortDate, type Wish, type WishQu
 const REFRESH_EVENTS = ['WISH', 'QUEST'];
 const CHIP_STYLE = { fontSize: 9.5, letterSpacing: '0.14em', padding: '2px 7px', borderRadius: 5 };
 
-function messageOf(error: unknown, fallback: string): string {
-  return error instanceof Error && error.message ? error.message : fallback;
-}
+const messageOf = failureText;
 
 export function WishForm({ onCreated }: { onCreated: () => unknown }) {
   const [text, setText] = useState('');

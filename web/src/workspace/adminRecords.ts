@@ -2,6 +2,7 @@
 // account may open, paging, the trace summary and timeline, and following a service job.
 import { ClockCounterClockwiseIcon, PulseIcon, SlidersIcon, UsersIcon, type Icon } from '@phosphor-icons/react';
 import { seg } from '../core/api';
+import { failureText } from '../core/failureText';
 
 export type SectionKey = 'customers' | 'traces' | 'configs' | 'audit';
 
@@ -359,5 +360,5 @@ export function isSilentFailure(error: unknown): boolean {
 }
 
 export function messageOf(error: unknown, fallback = 'Falha na operação.'): string {
-  return error instanceof Error && error.message ? error.message : fallback;
+  return failureText(error, fallback);
 }

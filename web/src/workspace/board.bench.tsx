@@ -13,7 +13,9 @@ import { printMedians, timed } from '../test/benchTimes';
 import type { BoardCard } from './boardRecords';
 
 vi.mock('../core/api', () => import('../test/fakeApi').then((m) => m.apiModule()));
-vi.mock('../game/HuntProvider', () => ({ useHunts: () => ({ openPicker: () => {} }) }));
+// The real provider hands out one openPicker for its life; so does this one.
+const openPicker = () => {};
+vi.mock('../game/HuntProvider', () => ({ useHunts: () => ({ openPicker }) }));
 
 const CARDS = 500;
 const LABELS = ['Estudo', 'Trabalho', 'Casa', 'Saúde', 'Leitura', 'Projeto'].map((name, i) => makeLabel({ id: `l-${i}`, name }));
@@ -39,7 +41,8 @@ const board = makeBoard({ todo: cards(0, 250), doing: cards(250, 100), done: car
 function answerBoard() {
   fakeApi.reset();
   fakeApi
-    .answer('getBoard', board)
+    // A fresh copy per read, as a service answer parsed from JSON is.
+    .answer('getBoard', () => structuredClone(board))
     .answer('getBoardLabels', LABELS)
     .answer('getBoardStats', makeStats())
     .answer('moveBoardCard', {});
@@ -50,14 +53,15 @@ async function renderBoard() {
   render(<BoardPage />);
   await settle();
   if (screen.getAllByRole('article').length !== CARDS) throw new Error('the board did not draw every card');
+  columnsShown = new Map([...document.querySelectorAll('[data-board-column]')].map((el) => [el.getAttribute('data-board-column') ?? '', el]));
 }
 
 installPointerEvents();
-// The column under the pointer: To Do left of x = 300, Doing up to 600, Done beyond.
-document.elementFromPoint = (x: number) => {
-  const name = x < 300 ? 'To Do' : x < 600 ? 'Doing' : 'Done';
-  return document.querySelector(`[data-board-column="${name}"]`);
-};
+// The column under the pointer: To Do left of x = 300, Doing up to 600, Done beyond. The columns
+// are looked up once per board drawn: a selector query over 500 cards costs jsdom more than the
+// page's own work for a pointer move, and a browser's hit test costs nothing of the kind.
+let columnsShown = new Map<string, Element>();
+document.elementFromPoint = (x: number) => columnsShown.get(x < 300 ? 'To Do' : x < 600 ? 'Doing' : 'Done') ?? null;
 
 printMedians('the board, 500 cards');
 

@@ -1,5 +1,5 @@
-import { BoardModel, type BoardCollaborators } from './boardMoves';
-import type { BoardResponse } from './boardRecords';
+import { BoardModel, keepShownCards, type BoardCollaborators } from './boardMoves';
+import { boardColumns, type BoardResponse } from './boardRecords';
 import { apiError } from '../test/fakeApi';
 import { makeBoard } from '../test/workspaceRecords';
 
@@ -210,5 +210,45 @@ describe('moveCard', () => {
     await moved;
     expect(t.collaborators.alert).not.toHaveBeenCalled();
     expect(t.collaborators.readBoard).toHaveBeenCalledTimes(1);
+  });
+
+  test('a start after dispose (strict mode remounting) takes the new read and drops the old one', async () => {
+    const t = start();
+    t.holdReads();
+    t.model.start();
+    void t.model.load();
+    t.model.dispose();
+    t.model.start();
+    void t.model.load();
+    t.reads[1].resolve(fresh(makeBoard({ todo: [{ id: 'new' }] })));
+    await flush();
+    expect(t.ids()).toEqual([['new'], [], []]);
+    t.reads[0].resolve(fresh(makeBoard({ todo: [{ id: 'old' }] })));
+    await flush();
+    expect(t.ids()).toEqual([['new'], [], []]);
+  });
+});
+
+describe('a read keeps the cards it did not change', () => {
+  const shown = boardColumns(makeBoard({ todo: [{ id: 'a', title: 'Ler' }, { id: 'b', title: 'Escrever' }], doing: [{ id: 'c' }] }));
+  const same = (read: BoardResponse) => keepShownCards(shown, boardColumns(structuredClone(read))).map((column) => column.cards.map((card) => shown.flatMap((c) => c.cards).includes(card)));
+
+  test.each<[string, BoardResponse, boolean[][]]>([
+    ['the same board: every card is the one shown', makeBoard({ todo: [{ id: 'a', title: 'Ler' }, { id: 'b', title: 'Escrever' }], doing: [{ id: 'c' }] }), [[true, true], [true], []]],
+    ['a card moved: the new one in its new column, the others kept', makeBoard({ todo: [{ id: 'b', title: 'Escrever' }], doing: [{ id: 'c' }], done: [{ id: 'a', title: 'Ler', list: 'Done' }] }), [[true], [true], [false]]],
+    ['a card renamed: the new one', makeBoard({ todo: [{ id: 'a', title: 'Ler tudo' }, { id: 'b', title: 'Escrever' }], doing: [{ id: 'c' }] }), [[false, true], [true], []]],
+    ['a new card: the new one', makeBoard({ todo: [{ id: 'z' }, { id: 'a', title: 'Ler' }, { id: 'b', title: 'Escrever' }], doing: [{ id: 'c' }] }), [[false, true, true], [true], []]],
+  ])('%s', (_name, read, expected) => {
+    expect(same(read)).toEqual(expected);
+  });
+
+  test('the model shows the read, keeping the unchanged cards', async () => {
+    const t = start();
+    await t.model.load();
+    const before = t.card('b');
+    t.serve(makeBoard({ todo: [{ id: 'a', title: 'Outro' }, { id: 'b' }, { id: 'c' }], doing: [{ id: 'd' }] }));
+    await t.model.load();
+    expect(t.card('b')).toBe(before);
+    expect(t.card('a').title).toBe('Outro');
   });
 });

@@ -44,6 +44,33 @@ function insertAt(columns: BoardColumn[], list: string, card: BoardCard, index: 
   });
 }
 
+const cardTexts = new WeakMap<BoardCard, string>();
+function cardText(card: BoardCard): string {
+  let text = cardTexts.get(card);
+  if (text === undefined) {
+    text = JSON.stringify(card);
+    cardTexts.set(card, text);
+  }
+  return text;
+}
+
+/**
+ * The columns of a read, with every card that came back unchanged replaced by the object already
+ * shown: its tile then skips the render, so a read after a move redraws what changed only.
+ */
+export function keepShownCards(shown: readonly BoardColumn[], read: BoardColumn[]): BoardColumn[] {
+  const before = new Map<string, BoardCard>();
+  for (const column of shown) for (const card of column.cards) before.set(card.id, card);
+  if (before.size === 0) return read;
+  return read.map((column) => ({
+    ...column,
+    cards: column.cards.map((card) => {
+      const old = before.get(card.id);
+      return old !== undefined && cardText(old) === cardText(card) ? old : card;
+    }),
+  }));
+}
+
 function isMovedCard(answer: unknown): answer is BoardCard {
   return typeof answer === 'object' && answer !== null && typeof (answer as { id?: unknown }).id === 'string' && (answer as { id: string }).id !== '';
 }
@@ -53,7 +80,9 @@ export class BoardModel {
   private readonly listeners = new Set<() => void>();
   // Bumped by every local change; a read remembers it at its start.
   private generation = 0;
-  private disposed = false;
+  // Bumped by every start and end of the page's use; an answer to an older use changes nothing.
+  private use = 0;
+  private active = true;
 
   constructor(private readonly collaborators: BoardCollaborators) {}
 
@@ -64,28 +93,41 @@ export class BoardModel {
     return () => this.listeners.delete(listener);
   };
 
-  /** A late answer after this changes nothing. */
+  /** Begins a use of the model (a mount); strict mode ends and begins one again at once. */
+  start(): void {
+    this.use += 1;
+    this.active = true;
+  }
+
+  /** A late answer after this changes nothing, until the next start. */
   dispose(): void {
-    this.disposed = true;
+    this.use += 1;
+    this.active = false;
+  }
+
+  private ended(use: number): boolean {
+    return !this.active || use !== this.use;
   }
 
   load = async (): Promise<void> => {
     const begun = this.generation;
+    const use = this.use;
     let result: CachedResult<BoardResponse | null>;
     try {
       result = await this.collaborators.readBoard();
     } catch (failure) {
-      if (this.disposed) return;
+      if (this.ended(use)) return;
       const error = failureMessage(failure);
       this.set(this.view.kind === 'ready' ? { ...this.view, error } : { kind: 'failed', error });
       return;
     }
-    if (this.disposed || begun !== this.generation) return;
+    if (this.ended(use) || begun !== this.generation) return;
     const current = this.view;
     const moving = current.kind === 'ready' ? current.movingIds : NOTHING_MOVING;
     this.set({
       kind: 'ready',
-      columns: moving.size > 0 && current.kind === 'ready' ? current.columns : boardColumns(result.data),
+      columns:
+        current.kind === 'ready' ? (moving.size > 0 ? current.columns : keepShownCards(current.columns, boardColumns(result.data))) : boardColumns(result.data),
       canFinalize: result.data?.can_finalize_sprint === true,
       staleAt: result.stale ? result.at : null,
       error: null,
@@ -107,6 +149,7 @@ export class BoardModel {
     const own = before.columns.find((column) => column.name === card.list);
     const index = Math.max(0, own?.cards.findIndex((c) => c.id === card.id) ?? 0);
     const copy: BoardCard = { ...card, list: target, due_complete: target === DONE_LIST };
+    const use = this.use;
     this.generation += 1;
     this.set({
       ...before,
@@ -116,15 +159,15 @@ export class BoardModel {
 
     try {
       const answer = await this.collaborators.moveCard(card.id, target, { source, pos: 'top' });
-      if (this.disposed) return;
+      if (this.ended(use)) return;
       if (isMovedCard(answer)) this.updateReady((v) => ({ ...v, columns: v.columns.map((column) => ({ ...column, cards: column.cards.map((c) => (c.id === answer.id ? answer : c)) })) }));
       this.collaborators.notify(boardTexts.moved(card.title, target));
     } catch (failure) {
-      if (this.disposed) return;
+      if (this.ended(use)) return;
       this.updateReady((v) => ({ ...v, columns: insertAt(withoutCard(v.columns, card.id), card.list, card, index) }));
       void this.collaborators.alert(boardTexts.moveFailed(failureMessage(failure)));
     }
-    if (this.disposed) return;
+    if (this.ended(use)) return;
     this.generation += 1;
     this.updateReady((v) => {
       const movingIds = new Set(v.movingIds);
@@ -132,6 +175,31 @@ export class BoardModel {
       return { ...v, movingIds };
     });
     await this.load();
+  };
+
+  /**
+   * Runs a move the page sends itself (the editor's "Concluir") with the card marked as moving, so
+   * no other path moves it meanwhile. False, without running it, when the card is moving already.
+   */
+  whileMoving = async (cardId: string, send: () => Promise<void>): Promise<boolean> => {
+    const before = this.view;
+    if (before.kind !== 'ready' || before.movingIds.has(cardId)) return false;
+    const use = this.use;
+    this.generation += 1;
+    this.set({ ...before, movingIds: new Set([...before.movingIds, cardId]) });
+    try {
+      await send();
+    } finally {
+      if (!this.ended(use)) {
+        this.generation += 1;
+        this.updateReady((v) => {
+          const movingIds = new Set(v.movingIds);
+          movingIds.delete(cardId);
+          return { ...v, movingIds };
+        });
+      }
+    }
+    return true;
   };
 
   /** Puts a card just created at the top of its column. */

@@ -1,4 +1,5 @@
 // Interface texts of the board that carry values or appear in more than one view.
+import { failureText } from '../core/failureText';
 
 export const boardTexts = {
   columnName: (name: string) => `Coluna ${name}`,
@@ -28,11 +29,7 @@ export const boardTexts = {
   empty: 'vazio',
 } as const;
 
-/** The message of a failure: an error's message, else the value as text. */
+/** The message of a failure, the host's bare text included. */
 export function failureMessage(error: unknown): string {
-  if (error !== null && typeof error === 'object' && 'message' in error) {
-    const message = (error as { message: unknown }).message;
-    if (typeof message === 'string' && message !== '') return message;
-  }
-  return String(error);
+  return failureText(error, 'Falha na operação.');
 }

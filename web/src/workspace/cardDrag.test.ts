@@ -131,6 +131,22 @@ describe('a press', () => {
     expect(drop.mock.calls).toEqual([[card, 'Doing', 'drag_drop']]);
   });
 
+  test('place listeners hear the drag begin, cross a column and end, not each move', () => {
+    const { drag, card } = setUp();
+    const everyMove = vi.fn();
+    const place = vi.fn();
+    drag.subscribe(everyMove);
+    drag.subscribePlace(place);
+    drag.start(press(100, 100), card);
+    for (let x = 110; x < 300; x += 10) drag.pointerMove(move(x, 100));
+    expect(place).toHaveBeenCalledTimes(1);
+    for (let x = 300; x < 500; x += 10) drag.pointerMove(move(x, 100));
+    expect(place).toHaveBeenCalledTimes(2);
+    drag.pointerUp({ pointerId: 1 });
+    expect(place).toHaveBeenCalledTimes(3);
+    expect(everyMove).toHaveBeenCalledTimes(40);
+  });
+
   test('released over no column drops nothing', () => {
     const { drag, drop, card } = setUp();
     drag.start(press(100, 100), card);

@@ -100,6 +100,9 @@ export class CardDragController {
   private snapshot: CardDragSnapshot = NO_DRAG;
   private frame: number | null = null;
   private readonly listeners = new Set<() => void>();
+  // Told only when the dragged card or the column under it changes, not on every pointer move, so
+  // a column or a tile listening here costs nothing while the pointer moves within a column.
+  private readonly placeListeners = new Set<() => void>();
   /** Clicks on cards before this time (milliseconds) are the end of a drag, not a click. */
   readonly suppressClickUntil = { current: 0 };
 
@@ -122,6 +125,12 @@ export class CardDragController {
   subscribe = (listener: () => void): (() => void) => {
     this.listeners.add(listener);
     return () => this.listeners.delete(listener);
+  };
+
+  /** Like `subscribe`, for changes of the dragged card or of the column under the pointer only. */
+  subscribePlace = (listener: () => void): (() => void) => {
+    this.placeListeners.add(listener);
+    return () => this.placeListeners.delete(listener);
   };
 
   start = (event: PressEvent, card: BoardCard): void => {
@@ -184,8 +193,7 @@ export class CardDragController {
     this.phase = IDLE;
     this.stopLoop();
     if (phase.kind === 'dragging') {
-      this.snapshot = NO_DRAG;
-      this.notify();
+      this.show(NO_DRAG);
       this.suppressClickUntil.current = this.env.now() + CLICK_SUPPRESS_MS;
       const { card, target } = phase.press;
       if (!cancelled && target !== null && target !== card.list) this.drop(card, target, 'drag_drop');
@@ -221,12 +229,16 @@ export class CardDragController {
   private publish(): void {
     if (this.phase.kind !== 'dragging') return;
     const { card, x, y, target } = this.phase.press;
-    this.snapshot = { drag: { card, x, y }, target };
-    this.notify();
+    this.show({ drag: { card, x, y }, target });
   }
 
-  private notify(): void {
+  private show(next: CardDragSnapshot): void {
+    const before = this.snapshot;
+    this.snapshot = next;
     for (const listener of this.listeners) listener();
+    if (before.target !== next.target || before.drag?.card.id !== next.drag?.card.id) {
+      for (const listener of this.placeListeners) listener();
+    }
   }
 }
 

@@ -1,6 +1,7 @@
 // The download figures' reading: one set-up per period (or reload) that reads at once, every
 // minute while the window is visible and when it becomes visible again, one read at a time; a
 // refusal hides the panel and the reading goes on. Plus the figures the panel shows. No React.
+import { failureText } from '../core/failureText';
 
 export interface DownloadMetricsRow {
   day: string;
@@ -141,11 +142,7 @@ function statusOf(error: unknown): unknown {
   return typeof error === 'object' && error !== null ? (error as { status?: unknown }).status : undefined;
 }
 
-function messageOf(error: unknown): string {
-  if (typeof error === 'string') return error;
-  const message = typeof error === 'object' && error !== null ? (error as { message?: unknown }).message : undefined;
-  return typeof message === 'string' && message ? message : 'Falha ao carregar os downloads.';
-}
+const messageOf = (error: unknown) => failureText(error, 'Falha ao carregar os downloads.');
 
 export class DownloadsReader {
   private state: DownloadsState = { metrics: null, metricsPeriod: null, hidden: false, loading: true, error: '', lastRead: null };

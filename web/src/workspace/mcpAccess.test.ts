@@ -1,4 +1,4 @@
-import { applyScopeRule, configSnippet, grantStatus, isFollowableRedirect, redirectOrigin } from './mcpAccess';
+import { applyScopeRule, configSnippet, grantableScopes, grantStatus, isFollowableRedirect, redirectOrigin } from './mcpAccess';
 
 describe('applyScopeRule', () => {
   it.each([
@@ -9,6 +9,18 @@ describe('applyScopeRule', () => {
     [['study:read', 'cards:read'], 'cards', 'write', true, ['cards:read', 'cards:write', 'study:read']],
   ])('%j %s:%s %s → %j', (scopes, resource, action, checked, expected) => {
     expect(applyScopeRule(scopes, resource, action, checked)).toEqual(expected);
+  });
+});
+
+describe('grantableScopes', () => {
+  it.each([
+    [['study:read', 'notes:read'], ['study:read', 'notes:read'], ['study:read']],
+    [['notes:read'], ['notes:read'], []],
+    [['study:read', 'cards:read'], ['study:write'], []],
+    [['cards:delete', 'cards:read'], ['cards:delete', 'cards:read', 'cards:share'], ['cards:delete', 'cards:read']],
+    [['study:admin'], ['study:admin'], []],
+  ])('ticked %j, asked %j → %j', (ticked, asked, expected) => {
+    expect(grantableScopes(ticked, asked)).toEqual(expected);
   });
 });
 

@@ -30,6 +30,17 @@ export interface McpGrant {
 }
 
 export const KEY_PLACEHOLDER = '<SUA_CHAVE>';
+export const UNSHOWN_SCOPES = 'Pedidas pelo agente e não concedidas (o Quillmark não as oferece): ';
+
+/** Whether the page draws a checkbox for the scope: a known resource with a known action. */
+export function isShownScope(scope: string): boolean {
+  return SCOPE_RESOURCES.some((resource) => SCOPE_ACTIONS.some((action) => scope === `${resource.key}:${action.key}`));
+}
+
+/** What a decision may grant: the ticked scopes that were asked for and drawn with a checkbox. */
+export function grantableScopes(ticked: readonly string[], asked: readonly string[]): string[] {
+  return ticked.filter((scope) => asked.includes(scope) && isShownScope(scope));
+}
 export const INVALID_REDIRECT = 'endereço inválido';
 export const REFUSED_REDIRECT = 'O endereço de retorno do agente não é seguro. Nada foi aberto.';
 

@@ -40,7 +40,9 @@ export const initialMemoryListState: MemoryListState = {
 export class MemoryListModel {
   private state: MemoryListState = initialMemoryListState;
   private readonly listeners = new Set<() => void>();
-  private disposed = false;
+  // Bumped by every start and end of the tab's use; an answer to an older use changes nothing.
+  private use = 0;
+  private active = true;
 
   constructor(private readonly deps: MemoryListDeps) {}
 
@@ -51,27 +53,34 @@ export class MemoryListModel {
     return () => this.listeners.delete(listener);
   };
 
-  /** After this, late answers change nothing. */
-  dispose(): void {
-    this.disposed = true;
-    this.listeners.clear();
+  /** Begins a use of the model (a mount); strict mode ends and begins one again at once. */
+  start(): void {
+    this.use += 1;
+    this.active = true;
   }
 
-  private set(change: Partial<MemoryListState>): void {
-    if (this.disposed) return;
+  /** After this, late answers change nothing, until the next start. */
+  dispose(): void {
+    this.use += 1;
+    this.active = false;
+  }
+
+  private set(change: Partial<MemoryListState>, use = this.use): void {
+    if (!this.active || use !== this.use) return;
     this.state = { ...this.state, ...change };
     for (const listener of this.listeners) listener();
   }
 
   async load(): Promise<void> {
+    const use = this.use;
     this.set({ loading: true, error: null });
     try {
       const result = await this.deps.cachedRead(MEMORIES_CACHE_KEY, this.deps.listMemories);
-      this.set({ memories: resultsOf(result.data), staleAt: result.stale ? result.at : null });
+      this.set({ memories: resultsOf(result.data), staleAt: result.stale ? result.at : null }, use);
     } catch (error) {
-      this.set({ error: failureText(error) });
+      this.set({ error: failureText(error) }, use);
     } finally {
-      this.set({ loading: false });
+      this.set({ loading: false }, use);
     }
   }
 
@@ -89,13 +98,14 @@ export class MemoryListModel {
       this.set({ searchResults: null });
       return;
     }
+    const use = this.use;
     this.set({ searching: true });
     try {
-      this.set({ searchResults: resultsOf(await this.deps.searchMemories(query)) });
+      this.set({ searchResults: resultsOf(await this.deps.searchMemories(query)) }, use);
     } catch (error) {
-      this.set({ error: failureText(error) });
+      this.set({ error: failureText(error) }, use);
     } finally {
-      this.set({ searching: false });
+      this.set({ searching: false }, use);
     }
   }
 
@@ -104,16 +114,18 @@ export class MemoryListModel {
   }
 
   async remove(id: string): Promise<void> {
+    const use = this.use;
     try {
       await this.deps.deleteMemory(id);
     } catch (error) {
-      this.set({ error: failureText(error) });
+      this.set({ error: failureText(error) }, use);
       return;
     }
+    if (!this.active || use !== this.use) return;
     const memories = this.state.memories.filter((record) => record.id !== id);
     const searchResults = this.state.searchResults?.filter((record) => record.id !== id) ?? null;
     // The offline copy loses the record too, so it never comes back from the cache.
-    if (!this.disposed) this.deps.writeCacheEntry(MEMORIES_CACHE_KEY, { results: memories });
+    this.deps.writeCacheEntry(MEMORIES_CACHE_KEY, { results: memories });
     this.set({ memories, searchResults });
   }
 }

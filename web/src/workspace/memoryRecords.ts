@@ -1,5 +1,6 @@
 // The assistant's memories as the service stores them, and the pure rules of their list: the type
 // of a record, its label, the chips of the type filter and the relative time of a row.
+import { failureText as readFailure } from '../core/failureText';
 
 export interface MemoryMetadata {
   memory_type?: unknown;
@@ -102,7 +103,5 @@ export function fmtRelativeTime(text: string | null | undefined, now: number = D
 
 /** A failure's text for the error box. */
 export function failureText(error: unknown): string {
-  if (error instanceof Error && error.message) return error.message;
-  if (typeof error === 'string' && error) return error;
-  return 'Não foi possível falar com o serviço.';
+  return readFailure(error, 'Não foi possível falar com o serviço.');
 }

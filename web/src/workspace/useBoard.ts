@@ -5,6 +5,7 @@ import { BoardModel, type BoardCollaborators, type BoardView } from './boardMove
 export function useBoard(collaborators: BoardCollaborators): { view: BoardView; model: BoardModel } {
   const [model] = useState(() => new BoardModel(collaborators));
   useEffect(() => {
+    model.start();
     void model.load();
     return () => model.dispose();
   }, [model]);

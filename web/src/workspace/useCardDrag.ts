@@ -2,11 +2,17 @@ import { useEffect, useMemo, useState, useSyncExternalStore } from 'react';
 import { CardDragController, browserDragEnvironment, type CardDragSnapshot, type CardDrop, type DragEnvironment, type PressEvent } from './cardDrag';
 import type { BoardCard } from './boardRecords';
 
+/**
+ * The page's handle on its drag controller. It stays the same object for the page's life, so
+ * handing it down re-renders nothing; what a component draws from the drag it reads with the
+ * hooks below, each re-rendering only its own component, and only when its value changes.
+ */
 export interface CardDragHandle {
   start: (event: PressEvent, card: BoardCard) => void;
-  drag: CardDragSnapshot['drag'];
-  target: string | null;
   suppressClickUntil: { current: number };
+  subscribe: (listener: () => void) => () => void;
+  subscribePlace: (listener: () => void) => () => void;
+  getSnapshot: () => CardDragSnapshot;
 }
 
 /**
@@ -39,9 +45,29 @@ export function useCardDrag(drop: CardDrop, env?: DragEnvironment): CardDragHand
     };
   }, [controller]);
 
-  const { drag, target } = useSyncExternalStore(controller.subscribe, controller.getSnapshot);
   return useMemo(
-    () => ({ start: controller.start, drag, target, suppressClickUntil: controller.suppressClickUntil }),
-    [controller, drag, target],
+    () => ({
+      start: controller.start,
+      suppressClickUntil: controller.suppressClickUntil,
+      subscribe: controller.subscribe,
+      subscribePlace: controller.subscribePlace,
+      getSnapshot: controller.getSnapshot,
+    }),
+    [controller],
   );
+}
+
+/** The name of the column under the dragged card, or null. */
+export function useDragTarget(handle: CardDragHandle): string | null {
+  return useSyncExternalStore(handle.subscribePlace, () => handle.getSnapshot().target);
+}
+
+/** The id of the card being dragged, or null. */
+export function useDraggedId(handle: CardDragHandle): string | null {
+  return useSyncExternalStore(handle.subscribePlace, () => handle.getSnapshot().drag?.card.id ?? null);
+}
+
+/** The running drag with the pointer's place, for the ghost: this changes on every move. */
+export function useDragPointer(handle: CardDragHandle): CardDragSnapshot['drag'] {
+  return useSyncExternalStore(handle.subscribe, () => handle.getSnapshot().drag);
 }

@@ -10,6 +10,9 @@
 //   focus-in <label> / focus-out <label> the desktop moved the keyboard focus (user_focus)
 //   unminimize <label> / show <label> / focus <label> / drag <label>
 //   deliver <label> <event> <payload>   deliver_event, payload as JSON text
+//   restart_page <label> <page>         restart_page
+//   clear_site_cache <origin>           clear_site_cache
+//   unresponsive <label> / responsive <label>  the page process stopped or came back (user_responsive)
 //   notify "<title>" "<body>"
 //   open_url <url>
 //   credential open|get|set|delete <service>/<account>
@@ -86,12 +89,15 @@ class FakePlatform : public Platform {
   void set_message_handler(MessageHandler handler) override;
   void add_page_script(std::string source) override;
   void set_window_focus_handler(std::function<void(WindowId, bool focused)> handler) override;
+  void set_page_responsiveness_handler(std::function<void(WindowId, bool responsive)> handler) override;
 
   // Calls `ready` inside the loop context, then runs queued tasks until quit() or the queue is empty.
   void run(std::function<void()> ready) override;
   void quit() override;
   void post(std::function<void()> task) override;
   bool on_loop_thread() const override;
+  // Waits for the fake clock: advance_ms runs, in the loop context, every task whose time came.
+  void post_after(std::uint64_t delay_ms, std::function<void()> task) override;
 
   Result<WindowId> create_window(const HostWindowOptions& options) override;
   std::optional<WindowId> find_window(const std::string& label) override;
@@ -106,6 +112,9 @@ class FakePlatform : public Platform {
   Result<std::optional<MonitorInfo>> monitor_of_window(WindowId window) override;
   Result<std::optional<MonitorInfo>> primary_monitor() override;
   Result<void> deliver_event(WindowId window, const std::string& event, const std::string& payload_json) override;
+  // The window's address becomes the page's; "restart_page" can be made to fail.
+  Result<void> restart_page(WindowId window, const std::string& page) override;
+  void clear_site_cache(const std::string& origin) override;
 
   Result<void> notify(const std::string& title, const std::string& body) override;
   Result<void> open_url(const std::string& url) override;
@@ -129,7 +138,7 @@ class FakePlatform : public Platform {
   // Operation names are those of the Platform methods: "create_window", "close_window",
   // "window_is_minimized", "window_unminimize", "window_show", "window_set_focus",
   // "window_start_dragging", "monitor_of_window", "primary_monitor", "deliver_event", "notify",
-  // "open_url", "open_credential", "spawn_detached".
+  // "open_url", "open_credential", "spawn_detached", "restart_page".
   // "create_window:<label>" fails only the creation of that label.
   void fail(const std::string& operation, std::string text = "scripted failure", int times = -1);
 
@@ -138,6 +147,7 @@ class FakePlatform : public Platform {
   void set_primary_monitor(std::optional<MonitorInfo> monitor);
 
   void set_now_ms(std::uint64_t now);
+  // Moves the clock on and then runs the post_after tasks that are due, oldest time first.
   void advance_ms(std::uint64_t delta);
 
   void set_process(std::string executable, std::vector<std::string> args);
@@ -151,6 +161,9 @@ class FakePlatform : public Platform {
   // runs in the loop context, as the platform's report would. The test scripts each report, so a
   // move from one window to another is two calls.
   void user_focus(const std::string& label, bool focused);
+  // The page process of a window stops (false) or starts again (true) answering: the
+  // responsiveness handler runs in the loop context.
+  void user_responsive(const std::string& label, bool responsive);
 
   // Queued loop mode; see the comment at the top.
   void set_manual_loop(bool manual);
@@ -191,6 +204,11 @@ class FakePlatform : public Platform {
   void check_loop(const char* operation);
   FakeWindow* find_locked(WindowId id);
   void remove_window(WindowId id);
+  // A desktop report about the windows labelled `label`: `change` applied to each, `line` logged,
+  // then the handler in `handler_member` called in the loop context with `value`.
+  void report_window(const std::string& label, const std::string& line,
+                     std::function<void(WindowId, bool)> FakePlatform::*handler_member, bool value,
+                     const std::function<void(FakeWindow&)>& change);
 
   // Everything below is guarded by mutex_; handlers are set before the test starts its threads.
   mutable std::mutex mutex_;
@@ -219,7 +237,15 @@ class FakePlatform : public Platform {
   SchemeHandler scheme_handler_;
   MessageHandler message_handler_;
   std::function<void(WindowId, bool)> focus_handler_;
+  std::function<void(WindowId, bool)> responsiveness_handler_;
   std::shared_ptr<FakeCredentialStore> credentials_;
+  struct Timer {
+    std::uint64_t due = 0;
+    std::uint64_t order = 0;
+    std::function<void()> task;
+  };
+  std::vector<Timer> timers_;
+  std::uint64_t next_timer_ = 0;
 };
 
 }  // namespace shell::fake

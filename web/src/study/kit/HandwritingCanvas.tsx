@@ -2,6 +2,7 @@
 // the page the ink as a PNG file and never closes itself. Loaded on first use.
 import { CalculatorIcon, EraserIcon, HandPointingIcon, type Icon, PenNibIcon, SparkleIcon } from '@phosphor-icons/react';
 import { type PointerEvent as ReactPointerEvent, useCallback, useEffect, useRef, useState } from 'react';
+import { useModalLayer } from '../../core/useModalLayer';
 import { ScientificCalculator } from './ScientificCalculator';
 import {
   DEFAULT_INK_COLOUR,
@@ -54,6 +55,8 @@ export function HandwritingCanvas({ onSave, onClose, titulo = 'Anotação' }: Ha
   const [salvando, setSalvando] = useState(false);
 
   const overlayRef = useRef<HTMLDivElement>(null);
+  // Escape belongs to the study page, which closes the canvas first.
+  useModalLayer(overlayRef);
   const canvasRef = useRef<HTMLCanvasElement>(null);
   const baseRef = useRef<HTMLCanvasElement | null>(null);
   const strokesRef = useRef<InkStroke[]>([]);
@@ -286,7 +289,7 @@ export function HandwritingCanvas({ onSave, onClose, titulo = 'Anotação' }: Ha
   const gridLine = 'color-mix(in srgb, var(--color-text) 7%, transparent)';
 
   return (
-    <div ref={overlayRef} className="fixed inset-0 z-[80] overflow-hidden" role="dialog" aria-label={titulo}>
+    <div ref={overlayRef} className="fixed inset-0 z-[80] overflow-hidden" role="dialog" aria-modal="true" aria-label={titulo}>
       {opacidade > 0 && (
         <div
           aria-hidden="true"

@@ -71,8 +71,10 @@ export function KnowledgeGraph({
 }: KnowledgeGraphProps) {
   const [scope, setScope] = useState<'trilha' | 'geral'>('trilha');
   const [selectedKey, setSelectedKey] = useState<string | null>(null);
-  const shown = scope === 'trilha' ? gruposTrilha : (gruposGeral ?? []);
-  const graph = useMemo(() => layoutGroups(Array.isArray(shown) ? shown : []), [shown]);
+  const graph = useMemo(() => {
+    const shown = scope === 'trilha' ? gruposTrilha : (gruposGeral ?? []);
+    return layoutGroups(Array.isArray(shown) ? shown : []);
+  }, [scope, gruposTrilha, gruposGeral]);
   const selected = graph.placed.find((p) => p.key === selectedKey) ?? defaultSelection(graph.placed);
   const scrollBox = useRef<HTMLDivElement>(null);
 

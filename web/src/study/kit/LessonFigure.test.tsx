@@ -68,7 +68,7 @@ describe('LessonFigure', () => {
     );
     expect(container.querySelectorAll('figure')).toHaveLength(3);
     expect(screen.getByText('seno?', { selector: 'figcaption' })).toBeInTheDocument();
-    expect(screen.getByRole('img', { name: 'seno?' }).querySelectorAll('[data-curve]')).toHaveLength(0);
+    expect(screen.queryByRole('img', { name: 'seno?' })).toBeNull();
     expect(screen.queryByRole('img', { name: 'sem barras' })).toBeNull();
     expect(screen.getByText('só texto', { selector: 'figcaption' })).toBeInTheDocument();
     expect(container.querySelector('iframe')).toBeNull();

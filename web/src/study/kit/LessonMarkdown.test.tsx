@@ -64,7 +64,10 @@ describe('LessonMarkdown', () => {
     expect(container.querySelectorAll('.katex-error')).toHaveLength(0);
     // Raw TeX never shows through as text outside a formula.
     expect(textOutsideFormulas(container)).not.toMatch(/\\(frac|sin|cos|cdot|lim|pi)\b|\$/);
-    expect(screen.getByRole('link', { name: 'derivadas básicas' })).toHaveAttribute('href', '/estudo/trilhas/(calculo)/derivadas');
+    // An address of the app moves the desktop program's hash route; no new window.
+    const inApp = screen.getByRole('link', { name: 'derivadas básicas' });
+    expect(inApp).toHaveAttribute('href', '#/estudo/trilhas/(calculo)/derivadas');
+    expect(inApp).not.toHaveAttribute('target');
     expect(screen.getByRole('link', { name: 'animação sobre a regra da cadeia' })).toHaveAttribute('target', '_blank');
     expect(screen.queryByRole('link', { name: 'e-mail do monitor' })).toBeNull();
     expect(screen.getByText('e-mail do monitor', { exact: false })).toBeInTheDocument();

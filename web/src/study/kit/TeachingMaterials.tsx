@@ -1,7 +1,8 @@
 // Every explanation the user asked the tutor on a track, newest first, a page at a time.
-import { useEffect, useRef, useState } from 'react';
+import { useEffect, useState } from 'react';
 import { api } from '../../core/api';
 import type { RecordId } from '../studyRecords';
+import { useTrackScope } from './useTrackScope';
 import { LessonMarkdown } from './LessonMarkdown';
 import { TeachingFeedback } from './TeachingFeedback';
 import { TeachingResult } from './TeachingResult';
@@ -23,29 +24,38 @@ export function TeachingMaterials({ trackId }: { trackId: RecordId }) {
   const [error, setError] = useState('');
   const [reload, setReload] = useState(0);
   const [open, setOpen] = useState<string | null>(null);
-  const shownTrack = useRef(trackId);
+  // The page asked for and not answered yet; "Ver anteriores" waits for it.
+  const [loading, setLoading] = useState(true);
+  // The last page that arrived: the next press asks for the one after it.
+  const [loaded, setLoaded] = useState(0);
 
-  // A new track starts over: empty list, page 1, nothing open.
-  if (shownTrack.current !== trackId) {
-    shownTrack.current = trackId;
+  // A new track starts over: empty list, page 1, nothing open, no error of the track before.
+  useTrackScope(trackId, () => {
     setList([]);
     setPage(1);
+    setLoaded(0);
     setHasMore(false);
     setOpen(null);
-  }
+    setError('');
+  });
 
   useEffect(() => {
     let live = true;
+    setLoading(true);
     api.getTeachingMaterials<TeachingMaterialsPage>(trackId, page).then(
       (answer) => {
         if (!live) return;
         const results = answer?.results ?? [];
         setList((now) => (page === 1 ? appendMaterials([], results) : appendMaterials(now, results)));
         setHasMore(answer?.has_more === true);
+        setLoaded(page);
         setError('');
+        setLoading(false);
       },
       (failure: unknown) => {
-        if (live) setError(failureText(failure));
+        if (!live) return;
+        setError(failureText(failure));
+        setLoading(false);
       },
     );
     return () => {
@@ -55,6 +65,13 @@ export function TeachingMaterials({ trackId }: { trackId: RecordId }) {
 
   const refresh = () => {
     setPage(1);
+    setReload((count) => count + 1);
+  };
+
+  // The page after the last one that arrived; a failed one is asked for again.
+  const more = () => {
+    if (loading) return;
+    setPage(loaded + 1);
     setReload((count) => count + 1);
   };
 
@@ -107,7 +124,7 @@ export function TeachingMaterials({ trackId }: { trackId: RecordId }) {
         })}
       </ul>
       {hasMore ? (
-        <button type="button" className="n-btn n-btn-outline self-start" onClick={() => setPage((now) => now + 1)}>
+        <button type="button" className="n-btn n-btn-outline self-start" disabled={loading} onClick={more}>
           Ver anteriores
         </button>
       ) : null}

@@ -215,6 +215,44 @@ describe('TeachingMaterials', () => {
     expect(fakeApi.callsOf('getTeachingMaterials').at(-1)).toEqual(['trk-new', 1]);
   });
 
+  it('"Ver anteriores" waits for the page it asked for; a failed page is asked for again', async () => {
+    fakeApi.answerOnce('getTeachingMaterials', { results: [item('1', 'Primeira')], has_more: true });
+    render(<TeachingMaterials trackId="trk-1" />);
+    await settle();
+    const second = fakeApi.hold('getTeachingMaterials');
+    const more = screen.getByRole('button', { name: 'Ver anteriores' });
+    fireEvent.click(more);
+    fireEvent.click(more);
+    await second.called;
+    second.resolve({ results: [item('2', 'Segunda')], has_more: true });
+    await settle();
+    expect(fakeApi.callsOf('getTeachingMaterials')).toEqual([['trk-1', 1], ['trk-1', 2]]);
+    expect(screen.getByText('Segunda')).toBeInTheDocument();
+
+    fakeApi.failOnce('getTeachingMaterials', 503, 'Fora do ar.');
+    fakeApi.answerOnce('getTeachingMaterials', { results: [item('3', 'Terceira')], has_more: false });
+    fireEvent.click(screen.getByRole('button', { name: 'Ver anteriores' }));
+    await settle();
+    expect(screen.getByRole('alert')).toHaveTextContent('Fora do ar.');
+    fireEvent.click(screen.getByRole('button', { name: 'Ver anteriores' }));
+    await settle();
+    expect(fakeApi.callsOf('getTeachingMaterials').slice(2)).toEqual([['trk-1', 3], ['trk-1', 3]]);
+    expect(screen.getAllByRole('button', { expanded: false }).map((b) => b.querySelector('span')?.textContent)).toEqual(['Primeira', 'Segunda', 'Terceira']);
+  });
+
+  it('a new track does not show the error of the track before', async () => {
+    fakeApi.failOnce('getTeachingMaterials', 503, 'Fora do ar.');
+    const next = fakeApi.hold('getTeachingMaterials');
+    const { rerender } = render(<TeachingMaterials trackId="trk-1" />);
+    await settle();
+    expect(screen.getByRole('alert')).toHaveTextContent('Fora do ar.');
+    rerender(<TeachingMaterials trackId="trk-2" />);
+    expect(screen.queryByRole('alert')).toBeNull();
+    next.resolve({ results: [], has_more: false });
+    await settle();
+    expect(screen.getByText('As explicações pedidas ao professor ficam disponíveis aqui.')).toBeInTheDocument();
+  });
+
   it('says where explanations appear when there are none; items without a result read "Explicação"', async () => {
     fakeApi.answerOnce('getTeachingMaterials', { results: [], has_more: false });
     const { unmount } = render(<TeachingMaterials trackId="trk-1" />);

@@ -7,6 +7,7 @@ import { isApiError, SESSION_CHANGED_STATUS } from '../../core/apiClient';
 import { appStorage } from '../../core/appStorage';
 import { setPageHash } from '../../core/pageLinks';
 import { useIsMobile } from '../../core/useIsMobile';
+import { useModalLayer } from '../../core/useModalLayer';
 import { VoiceInput } from '../../core/VoiceInput';
 import type { RecordId, StudyDoubt } from '../studyRecords';
 import { LessonMarkdown } from './LessonMarkdown';
@@ -136,7 +137,6 @@ export function TutorPanel({
         return;
       }
     }
-    // eslint-disable-next-line react-hooks/exhaustive-deps
   }, []);
 
   useEffect(() => {
@@ -164,16 +164,10 @@ export function TutorPanel({
         if (!silentFailure(failure)) setError(messageOf(failure) || NO_ANSWER_TEXT);
       },
     );
-    // eslint-disable-next-line react-hooks/exhaustive-deps
-  }, [key, existing]);
+  }, [key, existing, poll]);
 
-  useEffect(() => {
-    const onKey = (event: globalThis.KeyboardEvent) => {
-      if (event.key === 'Escape') onClose();
-    };
-    document.addEventListener('keydown', onKey);
-    return () => document.removeEventListener('keydown', onKey);
-  }, [onClose]);
+  const layerRef = useRef<HTMLDivElement>(null);
+  useModalLayer(layerRef, { onEscape: onClose });
 
   const ask = async (text?: string, reviewOnly = false) => {
     const q = (text ?? input).trim();
@@ -254,7 +248,7 @@ export function TutorPanel({
     : 'bottom-0 right-0 top-0 w-[420px] max-w-full';
 
   return (
-    <div className="fixed inset-0" style={{ zIndex: 70 }}>
+    <div ref={layerRef} className="fixed inset-0" style={{ zIndex: 70 }}>
       <div className="absolute inset-0 bg-black/60" aria-hidden="true" onClick={onClose} data-testid="tutor-backdrop" />
       <div
         role="dialog"

@@ -64,8 +64,10 @@ export function calcFactorial(n: number): number {
 
 export class CalcError extends Error {}
 
-const NUMBER_RE = /^(?:\d+(?:\.\d*)?|\.\d+)(?:[eE][+-]?\d+)?/;
-const IDENT_RE = /^[A-Za-zπ]+/;
+// Sticky: each reads at the tokenizer's position, so a long expression is read once, not once
+// per token from there to its end.
+const NUMBER_RE = /(?:\d+(?:\.\d*)?|\.\d+)(?:[eE][+-]?\d+)?/y;
+const IDENT_RE = /[A-Za-zπ]+/y;
 const SINGLE: Record<string, string> = { '*': '×', '/': '÷' };
 
 export function tokenizeExpression(text: string): CalcToken[] {
@@ -77,14 +79,15 @@ export function tokenizeExpression(text: string): CalcToken[] {
       i += 1;
       continue;
     }
-    const rest = source.slice(i);
-    const number = NUMBER_RE.exec(rest);
+    NUMBER_RE.lastIndex = i;
+    const number = NUMBER_RE.exec(source);
     if (number) {
       tokens.push({ kind: 'number', value: Number(number[0]) });
       i += number[0].length;
       continue;
     }
-    const ident = IDENT_RE.exec(rest);
+    IDENT_RE.lastIndex = i;
+    const ident = IDENT_RE.exec(source);
     if (ident) {
       tokens.push({ kind: 'ident', name: ident[0].toLowerCase() });
       i += ident[0].length;

@@ -59,6 +59,8 @@ export function FunctionPlot({ fig }: { fig: FigureSpec }) {
   const lo = Math.min(y0, y1);
   const hi = Math.max(y0, y1);
   const labelOf = (entry: PlotFunctionSpec) => entry.rotulo || PLOT_FUNCTIONS[entry.nome as string].label;
+  // Without a function to draw there is no plot: no frame, axes or end labels either.
+  if (known.length === 0) return null;
 
   return (
     <div className="flex flex-col gap-2">

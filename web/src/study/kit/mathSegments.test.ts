@@ -38,6 +38,26 @@ describe('splitMathSegments', () => {
   });
 });
 
+// Openers that never close, mixed and nested: the shortest closed form wins from the leftmost
+// opener that has one; an opener without a closer stays text.
+describe('splitMathSegments with hostile text', () => {
+  it.each<[string, string, Segment[]]>([
+    ['unclosed parentheses', '\\( a \\( b \\( c', [text('\\( a \\( b \\( c')]],
+    ['unclosed brackets', '\\[ a \\[ b', [text('\\[ a \\[ b')]],
+    ['a closer after many openers closes the first', '\\[ x \\[ y \\]', [block('x \\[ y')]],
+    ['an unclosed parenthesis before a closed bracket', '\\( a \\[ b \\] c', [text('\\( a '), block('b'), text(' c')]],
+    ['a closed parenthesis inside an unclosed bracket', '\\[ a \\( b \\) c', [text('\\[ a '), inline('b'), text(' c')]],
+    ['single dollars inside a double one', '$$ a $ b $ c $$', [block('a $ b $ c')]],
+    ['a double dollar after a closed single one stays text', '$ a $$ b', [inline('a'), text('$ b')]],
+    ['an unclosed double dollar, then single ones', '$$ a $b$ c', [text('$'), inline('a'), text('b$ c')]],
+    ['dollars only', '$$$$', [text('$$$$')]],
+    ['a delimiter that never closes is the whole line', '\\('.repeat(500), [text('\\('.repeat(500))]],
+    ['openers of every kind, none closed', '\\( $$ \\[ \n$ [ x', [text('\\( $$ \\[ \n$ [ x')]],
+  ])('%s', (_name, input, expected) => {
+    expect(splitMathSegments(input)).toEqual(expected);
+  });
+});
+
 describe('bareCommandEnd', () => {
   it.each<[string, number, number]>([
     ['\\sqrt{2} cm', 0, 8],

@@ -1,6 +1,7 @@
 // Splits service text into prose and TeX formulas. Formulas come delimited ($…$, $$…$$, \(…\),
 // \[…\]) or bare: a known command such as \frac or \sin written straight into the prose, whose
 // extent is guessed by `bareCommandEnd`.
+import { nextChar, nextText } from './forwardSearch';
 
 export interface Segment {
   tipo: 'texto' | 'math';
@@ -23,8 +24,6 @@ export const MAX_BARE_FORMULAS = 30;
 
 const COMMAND_SET = new Set(TEX_COMMANDS);
 
-// At each position the four forms are tried in this order; the first that matches wins.
-const DELIMITED = /\$\$([\s\S]+?)\$\$|\\\[([\s\S]+?)\\\]|\\\(([\s\S]+?)\\\)|\$([^$\n]+?)\$/g;
 
 const isLetter = (c: string | undefined) => c !== undefined && /^[A-Za-z]$/.test(c);
 const isDigit = (c: string | undefined) => c !== undefined && c >= '0' && c <= '9';
@@ -87,16 +86,61 @@ function splitBareCommands(text: string, out: Segment[]): void {
   if (rest < text.length) out.push({ tipo: 'texto', valor: text.slice(rest) });
 }
 
+interface Delimited {
+  start: number;
+  end: number;
+  /** The TeX source between the delimiters, untrimmed. */
+  inner: string;
+  display: boolean;
+}
+
+/**
+ * The delimited formulas of a text, leftmost first. At each position the forms are tried in this
+ * order, each the shortest that closes: "$$…$$", "\[…\]", "\(…\)" (any characters, newlines
+ * included, at least one) and "$…$" (at least one character, none a "$" or a newline). Each
+ * closer is looked for ahead of its opener with a search that only moves forward, so a text of
+ * unclosed openers is read once.
+ */
+function delimitedFormulas(text: string): Delimited[] {
+  const found: Delimited[] = [];
+  const closers = { $$: nextText(text, '$$'), '\\[': nextText(text, '\\]'), '\\(': nextText(text, '\\)') };
+  const dollarOrNewline = nextChar(text, '$\n');
+  let i = 0;
+  while (i < text.length) {
+    const c = text[i];
+    if (c !== '$' && c !== '\\') {
+      i += 1;
+      continue;
+    }
+    const pair = text.slice(i, i + 2);
+    if (pair === '$$' || pair === '\\[' || pair === '\\(') {
+      const close = closers[pair](i + 3);
+      if (close >= 0) {
+        found.push({ start: i, end: close + 2, inner: text.slice(i + 2, close), display: pair !== '\\(' });
+        i = close + 2;
+        continue;
+      }
+    }
+    if (c === '$') {
+      const stop = dollarOrNewline(i + 1);
+      if (stop >= i + 2 && text[stop] === '$') {
+        found.push({ start: i, end: stop + 1, inner: text.slice(i + 1, stop), display: false });
+        i = stop + 1;
+        continue;
+      }
+    }
+    i += 1;
+  }
+  return found;
+}
+
 export function splitMathSegments(text: string): Segment[] {
   const segments: Segment[] = [];
   let rest = 0;
-  DELIMITED.lastIndex = 0;
-  for (let m = DELIMITED.exec(text); m !== null; m = DELIMITED.exec(text)) {
-    if (m.index > rest) splitBareCommands(text.slice(rest, m.index), segments);
-    const [, doubleDollar, bracket, paren, single] = m;
-    const display = doubleDollar !== undefined || bracket !== undefined;
-    segments.push({ tipo: 'math', valor: (doubleDollar ?? bracket ?? paren ?? single).trim(), display });
-    rest = m.index + m[0].length;
+  for (const formula of delimitedFormulas(text)) {
+    if (formula.start > rest) splitBareCommands(text.slice(rest, formula.start), segments);
+    segments.push({ tipo: 'math', valor: formula.inner.trim(), display: formula.display });
+    rest = formula.end;
   }
   if (rest < text.length) splitBareCommands(text.slice(rest), segments);
   return segments;
