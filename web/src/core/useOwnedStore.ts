@@ -7,12 +7,14 @@ import { useEffect, useRef, useState } from 'react';
  */
 export function useOwnedStore<T extends { dispose(): void }>(create: () => T): T {
   const [store] = useState(create);
-  const mounts = useRef(0);
+  // One counter for the page's life: a cleanup compares its own mount with the latest one.
+  const mounts = useRef({ count: 0 });
   useEffect(() => {
-    const mount = ++mounts.current;
+    const counter = mounts.current;
+    const mount = ++counter.count;
     return () => {
       queueMicrotask(() => {
-        if (mounts.current === mount) store.dispose();
+        if (counter.count === mount) store.dispose();
       });
     };
   }, [store]);
