@@ -1,5 +1,6 @@
 import { useRef, useState } from 'react';
 import { api } from '../core/api';
+import { Spinner } from '../core/Spinner';
 import { useModalLayer } from '../core/useModalLayer';
 import { VoiceInput } from '../core/VoiceInput';
 import { CornerMark } from './FocusOverlay';
@@ -104,9 +105,7 @@ export function Onboarding({ onClose }: OnboardingProps) {
             Pular
           </button>
           <button type="button" className="n-btn n-btn-primary" disabled={busy || topic === ''} aria-busy={busy} onClick={() => void create()}>
-            {busy ? (
-              <span aria-hidden="true" className="h-3.5 w-3.5 animate-spin rounded-full border-2 border-[var(--color-accent-700)] border-t-[var(--color-accent-200)]" />
-            ) : null}
+            {busy ? <Spinner /> : null}
             Criar minha trilha
           </button>
         </div>

@@ -47,6 +47,39 @@ export const CATEGORY_OPTIONS = [
 ] as const;
 
 export const DEFAULT_CATEGORY = 'geral';
+
+/** What the composer and the editor hold while the user types. */
+export interface NoteDraft {
+  title: string;
+  content: string;
+  tags: string;
+  category: string;
+  pinned: boolean;
+}
+
+export const EMPTY_DRAFT: NoteDraft = { title: '', content: '', tags: '', category: DEFAULT_CATEGORY, pinned: false };
+
+/** The name the note composer's text is kept under across a sign-out the service forced. */
+export const NOTE_COMPOSER_WORK = 'note-composer';
+
+// A draft a forced sign-out kept, as stored: every field of the right type, or nothing.
+export function keptDraft(kept: unknown): NoteDraft | null {
+  if (typeof kept !== 'object' || kept === null) return null;
+  const { title, content, tags, category, pinned } = kept as Record<string, unknown>;
+  if (typeof title !== 'string' || typeof content !== 'string' || typeof tags !== 'string') return null;
+  if (typeof category !== 'string' || typeof pinned !== 'boolean') return null;
+  return { title, content, tags, category, pinned };
+}
+
+export function draftOf(note: Note): NoteDraft {
+  return {
+    title: note.title ?? '',
+    content: note.content ?? '',
+    tags: (note.tags ?? []).join(', '),
+    category: note.category || DEFAULT_CATEGORY,
+    pinned: note.pinned === true,
+  };
+}
 export const CARD_CONTENT_LIMIT = 240;
 
 export function categoryOf(key: string | null | undefined) {

@@ -1,6 +1,6 @@
-import { act, render, screen, within } from '@testing-library/react';
+import { act, fireEvent, render, screen, within } from '@testing-library/react';
 import userEvent from '@testing-library/user-event';
-import { useEffect, useState } from 'react';
+import { StrictMode, useEffect, useState } from 'react';
 import { beforeEach, describe, expect, it, vi } from 'vitest';
 import { fakeApi } from '../test/fakeApi';
 import { makeConcept, makePaper, makeSection } from '../test/paperRecords';
@@ -62,7 +62,39 @@ beforeEach(() => {
   clock = 1_000_000;
 });
 
+describe('the studio tabs', () => {
+  it('move with the arrow keys, Home and End and show the chosen panel', () => {
+    render(<Harness initial={makePaper({ questions })} tab="aula" />);
+    const tabs = screen.getByRole('tablist', { name: 'Etapas do estúdio' });
+    const lesson = within(tabs).getByRole('tab', { name: /Aula/ });
+    fireEvent.keyDown(lesson, { key: 'End' });
+    const synthesis = within(tabs).getByRole('tab', { name: /Síntese/ });
+    expect(synthesis).toHaveAttribute('aria-selected', 'true');
+    expect(synthesis).toHaveFocus();
+    expect(screen.getByRole('tabpanel')).toHaveAttribute('aria-labelledby', synthesis.id);
+    fireEvent.keyDown(synthesis, { key: 'ArrowLeft' });
+    expect(within(tabs).getByRole('tab', { name: /Verificação/ })).toHaveAttribute('aria-selected', 'true');
+  });
+});
+
 describe('the verification', () => {
+  it('in a development build (strict mode) sends the answers and shows the synthesis', async () => {
+    const user = userEvent.setup();
+    const paper = makePaper({ questions });
+    render(
+      <StrictMode>
+        <Harness initial={paper} tab="verificacao" />
+      </StrictMode>,
+    );
+    const cards = screen.getAllByRole('group').filter((g) => g.tagName === 'FIELDSET');
+    await user.click(within(cards[0]).getByRole('button', { name: /b/ }));
+    fakeApi.answer('answerPaperReview', { score: { correct: 1, total: 4 }, exp_awarded: 10 });
+    await user.click(screen.getByTestId('submit-paper-quiz-btn'));
+    await settle();
+    expect(fakeApi.callsOf('answerPaperReview')).toHaveLength(1);
+    expect(screen.getByRole('heading', { name: 'Placar: 1 de 4 questões' })).toBeInTheDocument();
+  });
+
   it('sends -1 for blanks once, even on a double click, and shows the synthesis', async () => {
     const user = userEvent.setup();
     const paper = makePaper({ questions });
