@@ -15,7 +15,9 @@ import {
   X,
   type Icon,
 } from '@phosphor-icons/react';
-import { memo, useEffect, useId, useRef, useState, useSyncExternalStore, type KeyboardEvent, type ReactNode } from 'react';
+import { memo, useId, useRef, useState, type KeyboardEvent, type ReactNode } from 'react';
+import { useOwnedStore } from '../core/useOwnedStore';
+import { useStore } from '../core/useStore';
 import { api } from '../core/api';
 import {
   MISSION_CATALOGUE,
@@ -33,6 +35,7 @@ import { CornerMark, FocusOverlay } from './FocusOverlay';
 import { num } from './gameLabels';
 import type { Mission, MissionOutcome, ResolveMissionsAnswer, Shadow } from './gameRecords';
 import { RankBadge } from './RankBadge';
+import { Spinner } from '../core/Spinner';
 
 export interface AutomationsPanelProps {
   shadows: readonly Shadow[];
@@ -71,9 +74,8 @@ const SMALL_BUTTON = { minHeight: 28, padding: '0 10px', fontSize: 12 } as const
 export const AutomationsPanel = memo(function AutomationsPanel({ shadows, missions = NO_MISSIONS, onRefresh }: AutomationsPanelProps) {
   const latestRefresh = useRef(onRefresh);
   latestRefresh.current = onRefresh;
-  const [controller] = useState(() => new AutomationsController({ api, refresh: () => latestRefresh.current() }));
-  useEffect(() => () => controller.dispose(), [controller]);
-  const state = useSyncExternalStore(controller.subscribe, controller.getState);
+  const controller = useOwnedStore(() => new AutomationsController({ api, refresh: () => latestRefresh.current() }));
+  const state = useStore(controller);
 
   const [expanded, setExpanded] = useState<string | null>(null);
   const [helpOpen, setHelpOpen] = useState(false);
@@ -541,7 +543,7 @@ export function CollectModal({ ready, collecting, result, onClose, onCollect }: 
             </button>
             <button type="button" className="n-btn n-btn-primary" disabled={collecting} onClick={onCollect}>
               {collecting ? (
-                <span aria-hidden="true" className="animate-spin rounded-full" style={{ width: 14, height: 14, border: '2px solid var(--color-accent-700)', borderTopColor: 'var(--color-accent-200)' }} />
+                <Spinner />
               ) : (
                 <Trophy size={15} aria-hidden="true" />
               )}

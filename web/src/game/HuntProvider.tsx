@@ -1,4 +1,5 @@
-import { createContext, useContext, useEffect, useMemo, useRef, useState, useSyncExternalStore, type ReactNode } from 'react';
+import { createContext, useContext, useEffect, useMemo, useRef, useState, type ReactNode } from 'react';
+import { useStore } from '../core/useStore';
 import { api } from '../core/api';
 import { ConfirmDialog } from '../core/ConfirmDialog';
 import { listenFocusWidgetAction, reportNativeError, scheduleFocus, setFocusWidget } from '../core/native';
@@ -59,7 +60,7 @@ export function HuntProvider({ children }: { children: ReactNode }) {
         },
       }),
   );
-  const state = useSyncExternalStore(session.subscribe, session.getSnapshot);
+  const state = useStore(session);
 
   useEffect(() => {
     const disconnect = session.connect();

@@ -1,5 +1,7 @@
 import { CaretDown, CaretRight, ChatCircle, Check, Pause, Play, Plus, Repeat, Sparkle, Trash, X, type Icon } from '@phosphor-icons/react';
-import { useEffect, useId, useRef, useState, useSyncExternalStore, type ReactNode } from 'react';
+import { useEffect, useId, useRef, useState, type ReactNode } from 'react';
+import { useOwnedStore } from '../core/useOwnedStore';
+import { useStore } from '../core/useStore';
 import { api } from '../core/api';
 import { ConfirmDialog } from '../core/ConfirmDialog';
 import { useDialog } from '../core/useDialog';
@@ -9,6 +11,7 @@ import { num } from './gameLabels';
 import type { RecurringQuest, RecurringSuggestion } from './gameRecords';
 import { durationDays, labelsText, recurrenceLabel, recurringStatus, RECURRING_STATUSES, share } from './questLabels';
 import { RecurringQuestsController } from './recurringQuestsController';
+import { Spinner } from '../core/Spinner';
 
 export interface RecurringQuestManagerProps {
   /** The recurring quests to start from. */
@@ -24,12 +27,11 @@ export function RecurringQuestManager({ quests }: RecurringQuestManagerProps) {
   const { dialog, showConfirm, handleConfirm, handleCancel } = useDialog();
   const confirmRef = useRef(showConfirm);
   confirmRef.current = showConfirm;
-  const [controller] = useState(
+  const controller = useOwnedStore(
     () => new RecurringQuestsController({ api, confirm: (message, options) => confirmRef.current(message, options) }),
   );
-  useEffect(() => () => controller.dispose(), [controller]);
   useEffect(() => controller.setGiven(quests), [controller, quests]);
-  const state = useSyncExternalStore(controller.subscribe, controller.getState);
+  const state = useStore(controller);
 
   const [filter, setFilter] = useState('ACTIVE');
   const [formOpen, setFormOpen] = useState(false);
@@ -218,16 +220,6 @@ export function RecurringQuestManager({ quests }: RecurringQuestManagerProps) {
       ) : null}
       <ConfirmDialog dialog={dialog} onConfirm={handleConfirm} onCancel={handleCancel} />
     </section>
-  );
-}
-
-function Spinner() {
-  return (
-    <span
-      aria-hidden="true"
-      className="inline-block animate-spin rounded-full"
-      style={{ width: 14, height: 14, border: '2px solid var(--color-accent-700)', borderTopColor: 'var(--color-accent-200)' }}
-    />
   );
 }
 
