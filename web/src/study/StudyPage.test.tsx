@@ -7,7 +7,8 @@ import { liveStream } from '../test/liveStream';
 import { settle } from '../test/settle';
 import { makeDoubt, makeLesson, makeReviewItem, makeTrack } from '../test/studyRecords';
 import type { LessonOverlayProps } from './LessonOverlay';
-import StudyPage, { withDoubt, withReviewItem } from './StudyPage';
+import StudyPage from './StudyPage';
+import { withDoubt, withReviewItem } from './studyPageController';
 
 vi.mock('../core/api', () => import('../test/fakeApi').then((m) => m.apiModule()));
 vi.mock('../core/apiClient', async (importOriginal) => ({
