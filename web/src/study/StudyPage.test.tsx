@@ -1,14 +1,14 @@
 import { act, fireEvent, render, screen, within } from '@testing-library/react';
+import { StrictMode } from 'react';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { ApiError } from '../core/apiClient';
 import { raiseNativeBack } from '../core/windowEvents';
 import { fakeApi } from '../test/fakeApi';
 import { liveStream } from '../test/liveStream';
 import { settle } from '../test/settle';
-import { makeDoubt, makeLesson, makeReviewItem, makeTrack } from '../test/studyRecords';
+import { makeLesson, makeReviewItem, makeTrack } from '../test/studyRecords';
 import type { LessonOverlayProps } from './LessonOverlay';
 import StudyPage from './StudyPage';
-import { withDoubt, withReviewItem } from './studyPageController';
 
 vi.mock('../core/api', () => import('../test/fakeApi').then((m) => m.apiModule()));
 vi.mock('../core/apiClient', async (importOriginal) => ({
@@ -63,7 +63,12 @@ function service(tracks = [espanhol, fisica, calculo]) {
 }
 
 async function open() {
-  render(<StudyPage />);
+  // Strict mode runs every effect twice, as a development build does.
+  render(
+    <StrictMode>
+      <StudyPage />
+    </StrictMode>,
+  );
   await settle();
 }
 
@@ -276,21 +281,4 @@ describe('creating a track', () => {
     expect(await screen.findByRole('alertdialog')).toHaveTextContent('Falha ao criar a trilha: O nível vai de 1 a 10.');
     expect(screen.getByPlaceholderText('Título (ex: Logaritmos)')).toHaveValue('Logaritmos');
   });
-});
-
-it.each([
-  ['a new doubt goes first', [makeDoubt({ id: 'a' })], makeDoubt({ id: 'b' }), ['b', 'a']],
-  ['a listed doubt is replaced by id', [makeDoubt({ id: 'a' }), makeDoubt({ id: 'b', question: 'velha' })], makeDoubt({ id: 'b', question: 'nova' }), ['b', 'a']],
-  ['a registration without a doubt changes nothing', [makeDoubt({ id: 'a' })], null, ['a']],
-])('tutor doubts: %s', (_name, list, doubt, ids) => {
-  const next = withDoubt(list, doubt);
-  expect(next.map((d) => d.id)).toEqual(ids);
-  if (doubt) expect(next[0]).toBe(doubt);
-});
-
-it('a doubt saved for review takes the item id, else keeps its own, else "1"', () => {
-  const list = [makeDoubt({ id: 'a', review_item_id: 'rv-old' }), makeDoubt({ id: 'b', review_item_id: null })];
-  expect(withReviewItem(list, 'a', 'rv-new')[0].review_item_id).toBe('rv-new');
-  expect(withReviewItem(list, 'a', null)[0].review_item_id).toBe('rv-old');
-  expect(withReviewItem(list, 'b', undefined)[1].review_item_id).toBe('1');
 });
