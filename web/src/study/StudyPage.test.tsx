@@ -6,7 +6,8 @@ import { raiseNativeBack } from '../core/windowEvents';
 import { fakeApi } from '../test/fakeApi';
 import { liveStream } from '../test/liveStream';
 import { settle } from '../test/settle';
-import { makeLesson, makeReviewItem, makeTrack } from '../test/studyRecords';
+import { makeReviewItem, makeTrack } from '../test/studyRecords';
+import { answerStudyPage, calculo, espanhol, fisica, lessonOf } from '../test/studyPageService';
 import type { LessonOverlayProps } from './LessonOverlay';
 import StudyPage from './StudyPage';
 
@@ -45,22 +46,7 @@ afterEach(() => {
   vi.useRealTimers();
 });
 
-const calculo = makeTrack({ id: 'trk-calc', title: 'Cálculo I', lessons_generated: 12, lessons_answered: 11 });
-const fisica = makeTrack({ id: 'trk-fis', title: 'Física', lessons_generated: 6, lessons_answered: 6 });
-const espanhol = makeTrack({ id: 'trk-esp', title: 'Espanhol para viagem', status: 'ABANDONED', lessons_generated: 3, lessons_answered: 1 });
-const lessonOf = (track: { id: string | number }, over = {}) => makeLesson({ id: `les-${track.id}`, track_id: track.id, title: `Lição de ${track.id}`, ...over });
-
-function service(tracks = [espanhol, fisica, calculo]) {
-  fakeApi.answer('listStudyTracks', tracks);
-  fakeApi.answer('getStudyReviewStats', { due_today: 3 });
-  fakeApi.answer('getStudyLevels', { labels: { 4: 'Básico firme' } });
-  fakeApi.answer('getPendingLesson', ([id]: unknown[]) => (id === 'trk-fis' ? null : lessonOf({ id: String(id) })));
-  fakeApi.answer('listStudyLessons', []);
-  fakeApi.answer('listStudyDoubts', []);
-  fakeApi.answer('getStudyKnowledge', { concepts: [] });
-  fakeApi.answer('listTrackSources', { sources: [], indexing: 0, configured: true });
-  fakeApi.answer('getTeachingMaterials', { items: [], has_more: false });
-}
+const service = answerStudyPage;
 
 async function open() {
   // Strict mode runs every effect twice, as a development build does.

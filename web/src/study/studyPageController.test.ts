@@ -2,28 +2,13 @@ import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { ApiError } from '../core/apiClient';
 import { fakeApi } from '../test/fakeApi';
 import { flushMicrotasks } from '../test/fakeShell';
-import { makeConcept, makeDoubt, makeLesson, makeTrack } from '../test/studyRecords';
+import { makeConcept, makeDoubt, makeTrack } from '../test/studyRecords';
+import { answerStudyPage, calculo, fisica, lessonOf } from '../test/studyPageService';
 import { LessonGenerationClient } from './LessonGenerationClient';
 import { generationApi } from './studyApi';
 import { StudyPageController, withDoubt, withReviewItem, type StudyPageApi, type TrackView } from './studyPageController';
-import type { RecordId } from './studyRecords';
 
 vi.mock('../core/api', () => import('../test/fakeApi').then((m) => m.apiModule()));
-
-const calculo = makeTrack({ id: 'trk-calc', title: 'Cálculo I', lessons_generated: 12, lessons_answered: 11 });
-const fisica = makeTrack({ id: 'trk-fis', title: 'Física', lessons_generated: 6, lessons_answered: 6 });
-const lessonOf = (track: { id: RecordId }, over = {}) => makeLesson({ id: `les-${track.id}`, track_id: track.id, title: `Lição de ${track.id}`, ...over });
-
-function service() {
-  fakeApi.answer('listStudyTracks', [fisica, calculo]);
-  fakeApi.answer('getStudyReviewStats', { due_today: 3 });
-  fakeApi.answer('getStudyLevels', { labels: { 4: 'Básico firme' } });
-  fakeApi.answer('getPendingLesson', ([id]: unknown[]) => (id === 'trk-fis' ? null : lessonOf({ id: String(id) })));
-  fakeApi.answer('listStudyLessons', []);
-  fakeApi.answer('listStudyDoubts', []);
-  fakeApi.answer('getStudyKnowledge', { concepts: [] });
-  fakeApi.answer('listTrackSources', { sources: [], indexing: 0, configured: true });
-}
 
 // The page's controller with the fake service, a clock the test moves and a dialog that records.
 function harness() {
@@ -64,7 +49,7 @@ let h: ReturnType<typeof harness>;
 
 beforeEach(async () => {
   fakeApi.reset();
-  service();
+  answerStudyPage([fisica, calculo]);
   h = harness();
   h.page.start();
   await flushMicrotasks();
