@@ -1,7 +1,8 @@
 // "Aula com professor": the lesson as a narrated class, at the top of the reading stage.
 import { Headphones } from '@phosphor-icons/react';
-import { useEffect, useState, useSyncExternalStore } from 'react';
+import { useEffect, useState } from 'react';
 import { api } from '../core/api';
+import { useStore } from '../core/useStore';
 import { currentUserId } from '../core/apiClient';
 import { readAudioResume, writeAudioResume } from './studyStorage';
 import {
@@ -54,7 +55,7 @@ function Spinner() {
 
 export function LessonAudioPlayer({ lesson }: LessonAudioPlayerProps) {
   const [controller] = useState(() => new LessonAudioController(serviceDeps));
-  const state = useSyncExternalStore(controller.subscribe, controller.getSnapshot);
+  const state = useStore(controller);
   const figures = JSON.stringify(lesson.figuras ?? null);
 
   useEffect(() => {

@@ -1,100 +1,35 @@
 // The "Revisão" tab: the items the service says are due, one at a time, each answered with a grade
 // (flashcards) or a choice (quizzes), with the service's verdict and a tally of the session.
 import { CheckCircle } from '@phosphor-icons/react';
-import { useCallback, useEffect, useRef, useState } from 'react';
-import { isApiError } from '../core/apiClient';
+import { useEffect } from 'react';
+import { useOwnedStore } from '../core/useOwnedStore';
+import { useStore } from '../core/useStore';
 import { FlashcardReview } from './FlashcardReview';
 import { QuizReview } from './QuizReview';
 import { getReviewDue, reviewFlashcard, reviewQuiz } from './studyApi';
-import {
-  addToTally,
-  ANSWER_FAILED_TEXT,
-  EMPTY_TALLY,
-  isQuizItem,
-  LOAD_FAILED_TEXT,
-  recoveredPercent,
-  reviewIntervalText,
-  reviewKindOf,
-  spendPoints,
-  type ReviewCounters,
-  type ReviewTally,
-} from './reviewSession';
-import { sameId, type ReviewItem, type ReviewResult, type StudyTrack } from './studyRecords';
+import { isQuizItem, recoveredPercent, reviewIntervalText, reviewKindOf } from './reviewSession';
+import { ReviewSessionController, type ReviewSessionApi } from './reviewSessionController';
+import { sameId, type StudyTrack } from './studyRecords';
 
 export interface ReviewSessionProps {
   onFim: () => void;
   tracks: StudyTrack[];
 }
 
-function messageOf(failure: unknown, fallback: string): string {
-  const message = isApiError(failure) || failure instanceof Error ? failure.message : '';
-  return message || fallback;
-}
+const reviewApi: ReviewSessionApi = { getReviewDue, reviewFlashcard, reviewQuiz };
 
 export function ReviewSession({ onFim, tracks }: ReviewSessionProps) {
-  const [items, setItems] = useState<ReviewItem[]>([]);
-  const [index, setIndex] = useState(0);
-  const [counters, setCounters] = useState<ReviewCounters | null>(null);
-  const [loading, setLoading] = useState(true);
-  const [error, setError] = useState<string | null>(null);
-  const [sending, setSending] = useState(false);
-  const [verdict, setVerdict] = useState<ReviewResult | null>(null);
-  const [tally, setTally] = useState<ReviewTally>(EMPTY_TALLY);
-  const mounted = useRef(true);
-  const sendingRef = useRef(false);
-
-  const load = useCallback(async () => {
-    setLoading(true);
-    setError(null);
-    try {
-      const due = await getReviewDue();
-      if (!mounted.current) return;
-      setItems(due?.items ?? []);
-      setCounters({ total: due?.total, due_today: due?.due_today, exp_remaining: due?.exp_remaining });
-      setIndex(0);
-      setVerdict(null);
-      setTally(EMPTY_TALLY);
-    } catch (failure) {
-      if (mounted.current) setError(messageOf(failure, LOAD_FAILED_TEXT));
-    } finally {
-      if (mounted.current) setLoading(false);
-    }
-  }, []);
+  const controller = useOwnedStore(() => new ReviewSessionController(reviewApi));
+  const { items, index, counters, loading, error, sending, verdict, tally } = useStore(controller);
+  const current = controller.current();
 
   useEffect(() => {
-    mounted.current = true;
-    void load();
-    return () => {
-      mounted.current = false;
-    };
-  }, [load]);
+    void controller.load();
+  }, [controller]);
 
-  const current = index < items.length ? items[index] : null;
-
-  const answer = async (sent: { nota?: number; choice?: number }) => {
-    if (!current || sendingRef.current) return;
-    sendingRef.current = true;
-    setSending(true);
-    const quiz = isQuizItem(current);
-    try {
-      const result = quiz ? await reviewQuiz(current.id, sent.choice!) : await reviewFlashcard(current.id, sent.nota!);
-      if (!mounted.current) return;
-      setTally((t) => addToTally(t, result, quiz ? {} : { nota: sent.nota }));
-      setCounters((c) => spendPoints(c, result));
-      if (quiz) setVerdict(result ?? {});
-      else setIndex((i) => i + 1);
-    } catch (failure) {
-      if (mounted.current) setError(messageOf(failure, ANSWER_FAILED_TEXT));
-    } finally {
-      sendingRef.current = false;
-      if (mounted.current) setSending(false);
-    }
-  };
-
-  const next = () => {
-    setVerdict(null);
-    setIndex((i) => i + 1);
-  };
+  const answer = controller.answer;
+  const next = controller.next;
+  const load = controller.load;
 
   if (loading) {
     return <p className="n-sys-pulse m-0 py-10 text-center text-sm text-[var(--color-accent-300)]">Quillmark recupera o que você está esquecendo…</p>;

@@ -1,13 +1,15 @@
 import { act, fireEvent, render, screen, within } from '@testing-library/react';
+import { StrictMode } from 'react';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { ApiError } from '../core/apiClient';
 import { raiseNativeBack } from '../core/windowEvents';
 import { fakeApi } from '../test/fakeApi';
 import { liveStream } from '../test/liveStream';
 import { settle } from '../test/settle';
-import { makeDoubt, makeLesson, makeReviewItem, makeTrack } from '../test/studyRecords';
+import { makeReviewItem, makeTrack } from '../test/studyRecords';
+import { answerStudyPage, calculo, espanhol, fisica, lessonOf } from '../test/studyPageService';
 import type { LessonOverlayProps } from './LessonOverlay';
-import StudyPage, { withDoubt, withReviewItem } from './StudyPage';
+import StudyPage from './StudyPage';
 
 vi.mock('../core/api', () => import('../test/fakeApi').then((m) => m.apiModule()));
 vi.mock('../core/apiClient', async (importOriginal) => ({
@@ -44,25 +46,15 @@ afterEach(() => {
   vi.useRealTimers();
 });
 
-const calculo = makeTrack({ id: 'trk-calc', title: 'Cálculo I', lessons_generated: 12, lessons_answered: 11 });
-const fisica = makeTrack({ id: 'trk-fis', title: 'Física', lessons_generated: 6, lessons_answered: 6 });
-const espanhol = makeTrack({ id: 'trk-esp', title: 'Espanhol para viagem', status: 'ABANDONED', lessons_generated: 3, lessons_answered: 1 });
-const lessonOf = (track: { id: string | number }, over = {}) => makeLesson({ id: `les-${track.id}`, track_id: track.id, title: `Lição de ${track.id}`, ...over });
-
-function service(tracks = [espanhol, fisica, calculo]) {
-  fakeApi.answer('listStudyTracks', tracks);
-  fakeApi.answer('getStudyReviewStats', { due_today: 3 });
-  fakeApi.answer('getStudyLevels', { labels: { 4: 'Básico firme' } });
-  fakeApi.answer('getPendingLesson', ([id]: unknown[]) => (id === 'trk-fis' ? null : lessonOf({ id: String(id) })));
-  fakeApi.answer('listStudyLessons', []);
-  fakeApi.answer('listStudyDoubts', []);
-  fakeApi.answer('getStudyKnowledge', { concepts: [] });
-  fakeApi.answer('listTrackSources', { sources: [], indexing: 0, configured: true });
-  fakeApi.answer('getTeachingMaterials', { items: [], has_more: false });
-}
+const service = answerStudyPage;
 
 async function open() {
-  render(<StudyPage />);
+  // Strict mode runs every effect twice, as a development build does.
+  render(
+    <StrictMode>
+      <StudyPage />
+    </StrictMode>,
+  );
   await settle();
 }
 
@@ -275,21 +267,4 @@ describe('creating a track', () => {
     expect(await screen.findByRole('alertdialog')).toHaveTextContent('Falha ao criar a trilha: O nível vai de 1 a 10.');
     expect(screen.getByPlaceholderText('Título (ex: Logaritmos)')).toHaveValue('Logaritmos');
   });
-});
-
-it.each([
-  ['a new doubt goes first', [makeDoubt({ id: 'a' })], makeDoubt({ id: 'b' }), ['b', 'a']],
-  ['a listed doubt is replaced by id', [makeDoubt({ id: 'a' }), makeDoubt({ id: 'b', question: 'velha' })], makeDoubt({ id: 'b', question: 'nova' }), ['b', 'a']],
-  ['a registration without a doubt changes nothing', [makeDoubt({ id: 'a' })], null, ['a']],
-])('tutor doubts: %s', (_name, list, doubt, ids) => {
-  const next = withDoubt(list, doubt);
-  expect(next.map((d) => d.id)).toEqual(ids);
-  if (doubt) expect(next[0]).toBe(doubt);
-});
-
-it('a doubt saved for review takes the item id, else keeps its own, else "1"', () => {
-  const list = [makeDoubt({ id: 'a', review_item_id: 'rv-old' }), makeDoubt({ id: 'b', review_item_id: null })];
-  expect(withReviewItem(list, 'a', 'rv-new')[0].review_item_id).toBe('rv-new');
-  expect(withReviewItem(list, 'a', null)[0].review_item_id).toBe('rv-old');
-  expect(withReviewItem(list, 'b', undefined)[1].review_item_id).toBe('1');
 });

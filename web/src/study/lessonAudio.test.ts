@@ -134,9 +134,9 @@ describe('following a preparation', () => {
       await flush();
       expect(calls.length, `a request ${step} ms later`).toBe(before + 1);
       times.push(step);
-      if (step === 4000) expect(c.getSnapshot().error).toBe(FOLLOW_CONNECTION_TEXT);
+      if (step === 4000) expect(c.getState().error).toBe(FOLLOW_CONNECTION_TEXT);
     }
-    expect(c.getSnapshot()).toMatchObject({ error: null, narration: { status: 'READY' }, part: 0 });
+    expect(c.getState()).toMatchObject({ error: null, narration: { status: 'READY' }, part: 0 });
     expect(audioCalls).toEqual([['nar-1', 0]]);
     await vi.advanceTimersByTimeAsync(60000);
     expect(calls).toHaveLength(7);
@@ -151,7 +151,7 @@ describe('following a preparation', () => {
     await vi.advanceTimersByTimeAsync(60000);
     await flush();
     expect(calls).toHaveLength(2);
-    expect(c.getSnapshot()).toMatchObject({ narration: null, error: 'Lição não encontrada.' });
+    expect(c.getState()).toMatchObject({ narration: null, error: 'Lição não encontrada.' });
   });
 });
 
@@ -168,7 +168,7 @@ describe('playing', () => {
 
   it('resumes the stored part, position and speed, keeping the pitch', async () => {
     const { c, el } = await readyPlayer({ part: 2, seconds: 95, rate: 1.25 });
-    expect(c.getSnapshot()).toMatchObject({ part: 2, speed: 1.25, source: expect.stringMatching(/^blob:/) });
+    expect(c.getState()).toMatchObject({ part: 2, speed: 1.25, source: expect.stringMatching(/^blob:/) });
     expect(audioCalls).toEqual([['nar-1', 2]]);
     c.onLoadedMetadata();
     expect([el.currentTime, el.playbackRate, el.preservesPitch, el.plays]).toEqual([29, 1.25, true, 0]);
@@ -176,7 +176,7 @@ describe('playing', () => {
 
   it('a stored point outside the chapters starts at part 1 at 1×', async () => {
     const { c } = await readyPlayer({ part: 7, seconds: 12, rate: 1.5 });
-    expect(c.getSnapshot()).toMatchObject({ part: 0, speed: 1 });
+    expect(c.getState()).toMatchObject({ part: 0, speed: 1 });
   });
 
   it('saves at most every 5 s while playing, and at once on pause', async () => {
@@ -200,7 +200,7 @@ describe('playing', () => {
     el.currentTime = 30;
     c.onEnded();
     await flush();
-    expect(c.getSnapshot().part).toBe(1);
+    expect(c.getState().part).toBe(1);
     c.onLoadedMetadata();
     expect(el.plays).toBe(1);
     expect(saved.at(-1)).toEqual({ part: 0, seconds: 30, rate: 1 });
@@ -210,11 +210,11 @@ describe('playing', () => {
     await flush();
     c.onLoadedMetadata();
     await flush();
-    expect(c.getSnapshot()).toMatchObject({ part: 2, notice: AUTOPLAY_REFUSED_TEXT });
+    expect(c.getState()).toMatchObject({ part: 2, notice: AUTOPLAY_REFUSED_TEXT });
 
     c.onEnded();
     await flush();
-    expect(c.getSnapshot().part).toBe(2);
+    expect(c.getState().part).toBe(2);
     expect(saved.at(-1)).toMatchObject({ part: 2 });
     expect(audioCalls).toEqual([['nar-1', 0], ['nar-1', 1], ['nar-1', 2]]);
 
@@ -230,11 +230,11 @@ describe('playing', () => {
     const { c } = await readyPlayer();
     c.selectPart(1);
     await flush();
-    const first = c.getSnapshot().source;
+    const first = c.getState().source;
     c.reload();
     await flush();
     expect(revoked).toEqual([first]);
-    expect(c.getSnapshot()).toMatchObject({ part: 1, checking: false, narration: { status: 'READY' } });
+    expect(c.getState()).toMatchObject({ part: 1, checking: false, narration: { status: 'READY' } });
     expect(audioCalls).toEqual([['nar-1', 0], ['nar-1', 1], ['nar-1', 1]]);
     c.leave();
     expect(revoked).toHaveLength(3);

@@ -3,6 +3,7 @@
 // the view), playing the parts in order at a chosen speed and remembering where the learner
 // stopped. The React player only renders this state and forwards the audio element's events.
 import { isApiError } from '../core/apiClient';
+import { Store } from '../core/Store';
 import type { AudioResumePoint, StoredAudioResume } from './studyStorage';
 import type { LessonNarration, RecordId, StudyLesson } from './studyRecords';
 import { realClock, type Clock } from './lessonGeneration';
@@ -116,15 +117,13 @@ function isAbort(failure: unknown): boolean {
   return failure instanceof DOMException ? failure.name === 'AbortError' : (failure as { name?: string })?.name === 'AbortError';
 }
 
-export class LessonAudioController {
+export class LessonAudioController extends Store<AudioState> {
   private readonly api: NarrationApi;
   private readonly resume: ResumeStore;
   private readonly urls: ObjectUrls;
   private readonly clock: Clock;
   private readonly now: () => number;
 
-  private state: AudioState = INITIAL;
-  private readonly listeners = new Set<() => void>();
   private lessonId: RecordId | null = null;
   private epoch = 0;
   private narrationRequest: AbortController | null = null;
@@ -141,19 +140,13 @@ export class LessonAudioController {
   private element: AudioLike | null = null;
 
   constructor(deps: LessonAudioDeps) {
+    super(INITIAL);
     this.api = deps.api;
     this.resume = deps.resume;
     this.urls = deps.urls;
     this.clock = deps.clock ?? realClock;
     this.now = deps.now ?? (() => Date.now());
   }
-
-  getSnapshot = (): AudioState => this.state;
-
-  subscribe = (listener: () => void): (() => void) => {
-    this.listeners.add(listener);
-    return () => this.listeners.delete(listener);
-  };
 
   setElement = (element: AudioLike | null): void => {
     this.element = element;
@@ -165,7 +158,7 @@ export class LessonAudioController {
     this.leave();
     this.lessonId = lesson.id;
     const epoch = this.epoch;
-    this.set(INITIAL);
+    this.patch(INITIAL);
     this.fetchNarration(epoch, true);
   }
 
@@ -188,22 +181,22 @@ export class LessonAudioController {
   }
 
   prepare = (): void => {
-    if (this.lessonId === null || this.prepareRequest || this.state.preparing || isNarrationPreparing(this.state.narration)) return;
+    if (this.lessonId === null || this.prepareRequest || this.getState().preparing || isNarrationPreparing(this.getState().narration)) return;
     const epoch = this.epoch;
     const request = new AbortController();
     this.prepareRequest = request;
-    this.set({ preparing: true, error: null });
+    this.patch({ preparing: true, error: null });
     this.api.prepareNarration(this.lessonId, request.signal).then(
       (narration) => {
         if (epoch !== this.epoch) return;
         this.prepareRequest = null;
-        this.set({ narration, preparing: false });
+        this.patch({ narration, preparing: false });
         this.narrationChanged(epoch);
       },
       (failure: unknown) => {
         if (epoch !== this.epoch) return;
         this.prepareRequest = null;
-        this.set({ preparing: false, ...(isAbort(failure) ? {} : { error: messageOf(failure) }) });
+        this.patch({ preparing: false, ...(isAbort(failure) ? {} : { error: messageOf(failure) }) });
       },
     );
   };
@@ -211,7 +204,7 @@ export class LessonAudioController {
   /** "Carregar novamente": the narration and the current part fetched afresh. */
   reload = (): void => {
     if (this.lessonId === null) return;
-    const key = this.partKey(this.state.part);
+    const key = this.partKey(this.getState().part);
     const url = key === null ? undefined : this.cache.get(key);
     if (url !== undefined && key !== null) {
       this.urls.revoke(url);
@@ -220,30 +213,30 @@ export class LessonAudioController {
     this.partRequest?.abort();
     this.partRequest = null;
     this.requestedKey = null;
-    this.set({ narration: null, error: null, checking: true, source: null });
+    this.patch({ narration: null, error: null, checking: true, source: null });
     this.fetchNarration(this.epoch, false);
   };
 
   selectPart = (index: number, { ended = false }: { ended?: boolean } = {}): void => {
-    const chapters = this.state.narration?.chapters ?? [];
+    const chapters = this.getState().narration?.chapters ?? [];
     if (index < 0 || index >= chapters.length) return;
     this.element?.pause();
     this.pendingSeek = 0;
     this.autoplay = ended;
-    this.set({ notice: '', part: index });
+    this.patch({ notice: '', part: index });
     this.loadPart();
   };
 
   setSpeed = (speed: number): void => {
     if (!AUDIO_SPEEDS.includes(speed)) return;
-    this.set({ speed });
+    this.patch({ speed });
     this.applyRate();
   };
 
   onLoadedMetadata = (): void => {
     const el = this.element;
     if (!el) return;
-    this.loadedPart = this.state.part;
+    this.loadedPart = this.getState().part;
     this.applyRate();
     const target = seekTarget(this.pendingSeek, el.duration);
     if (target !== null) el.currentTime = target;
@@ -251,9 +244,9 @@ export class LessonAudioController {
     if (this.autoplay) {
       this.autoplay = false;
       try {
-        Promise.resolve(el.play()).catch(() => this.set({ notice: AUTOPLAY_REFUSED_TEXT }));
+        Promise.resolve(el.play()).catch(() => this.patch({ notice: AUTOPLAY_REFUSED_TEXT }));
       } catch {
-        this.set({ notice: AUTOPLAY_REFUSED_TEXT });
+        this.patch({ notice: AUTOPLAY_REFUSED_TEXT });
       }
     }
   };
@@ -268,27 +261,27 @@ export class LessonAudioController {
 
   onEnded = (): void => {
     this.savePosition();
-    const next = this.state.part + 1;
-    if (next < (this.state.narration?.chapters?.length ?? 0)) this.selectPart(next, { ended: true });
+    const next = this.getState().part + 1;
+    if (next < (this.getState().narration?.chapters?.length ?? 0)) this.selectPart(next, { ended: true });
   };
 
   onError = (): void => {
-    if (this.state.source !== null) this.set({ error: PLAYBACK_FAILED_TEXT });
+    if (this.getState().source !== null) this.patch({ error: PLAYBACK_FAILED_TEXT });
   };
 
   private savePosition(): void {
     const el = this.element;
-    const operationId = this.state.narration?.operation_id;
+    const operationId = this.getState().narration?.operation_id;
     if (!el || this.lessonId === null || this.loadedPart === null) return;
     this.lastSaved = this.now();
     const seconds = Number.isFinite(el.currentTime) ? el.currentTime : 0;
-    this.resume.write(this.lessonId, operationId, { part: this.loadedPart, seconds, rate: this.state.speed });
+    this.resume.write(this.lessonId, operationId, { part: this.loadedPart, seconds, rate: this.getState().speed });
   }
 
   private applyRate(): void {
     const el = this.element;
     if (!el) return;
-    el.playbackRate = this.state.speed;
+    el.playbackRate = this.getState().speed;
     if ('preservesPitch' in el) el.preservesPitch = true;
   }
 
@@ -309,25 +302,25 @@ export class LessonAudioController {
             if (point.rate !== null) patch.speed = point.rate;
           }
         }
-        this.set(patch);
+        this.patch(patch);
         this.applyRate();
         this.narrationChanged(epoch);
       },
       (failure: unknown) => {
         if (epoch !== this.epoch) return;
         this.narrationRequest = null;
-        this.set({ checking: false, ...(isAbort(failure) ? {} : { error: messageOf(failure) }) });
+        this.patch({ checking: false, ...(isAbort(failure) ? {} : { error: messageOf(failure) }) });
       },
     );
   }
 
   private narrationChanged(epoch: number): void {
-    const narration = this.state.narration;
+    const narration = this.getState().narration;
     if (isNarrationPreparing(narration)) {
       if (this.followTimer === null) this.follow(epoch, FOLLOW_MS);
     } else {
       this.stopFollowing();
-      if (isNarrationReady(narration) && this.requestedKey !== this.partKey(this.state.part)) this.loadPart();
+      if (isNarrationReady(narration) && this.requestedKey !== this.partKey(this.getState().part)) this.loadPart();
     }
   }
 
@@ -342,18 +335,18 @@ export class LessonAudioController {
           if (epoch !== this.epoch) return;
           this.narrationRequest = null;
           this.followFailures = 0;
-          this.set({ narration, error: null });
+          this.patch({ narration, error: null });
           this.narrationChanged(epoch);
         },
         (failure: unknown) => {
           if (epoch !== this.epoch || isAbort(failure)) return;
           this.narrationRequest = null;
           if (isApiError(failure) && FINAL_STATUSES.has(failure.status)) {
-            this.set({ narration: null, error: messageOf(failure) });
+            this.patch({ narration: null, error: messageOf(failure) });
             return;
           }
           this.followFailures += 1;
-          this.set({ error: FOLLOW_CONNECTION_TEXT });
+          this.patch({ error: FOLLOW_CONNECTION_TEXT });
           this.follow(epoch, followBackoffSeconds(this.followFailures) * 1000);
         },
       );
@@ -367,13 +360,13 @@ export class LessonAudioController {
   }
 
   private partKey(part: number): string | null {
-    const operationId = this.state.narration?.operation_id;
+    const operationId = this.getState().narration?.operation_id;
     return operationId === null || operationId === undefined ? null : `${operationId}/${part}`;
   }
 
   private loadPart(): void {
-    const narration = this.state.narration;
-    const part = this.state.part;
+    const narration = this.getState().narration;
+    const part = this.getState().part;
     const key = this.partKey(part);
     this.partRequest?.abort();
     this.partRequest = null;
@@ -381,10 +374,10 @@ export class LessonAudioController {
     this.requestedKey = key;
     const cached = this.cache.get(key);
     if (cached !== undefined) {
-      this.set({ source: cached, partLoading: false, error: null });
+      this.patch({ source: cached, partLoading: false, error: null });
       return;
     }
-    this.set({ source: null, partLoading: true, error: null });
+    this.patch({ source: null, partLoading: true, error: null });
     const epoch = this.epoch;
     const request = new AbortController();
     this.partRequest = request;
@@ -394,18 +387,17 @@ export class LessonAudioController {
         this.partRequest = null;
         const url = this.urls.create(blob);
         this.cache.set(key, url);
-        this.set({ source: url, partLoading: false });
+        this.patch({ source: url, partLoading: false });
       },
       (failure: unknown) => {
         if (epoch !== this.epoch || request.signal.aborted || isAbort(failure)) return;
         this.partRequest = null;
-        this.set({ partLoading: false, error: messageOf(failure) });
+        this.patch({ partLoading: false, error: messageOf(failure) });
       },
     );
   }
 
-  private set(patch: Partial<AudioState>): void {
-    this.state = { ...this.state, ...patch };
-    for (const listener of this.listeners) listener();
+  private patch(patch: Partial<AudioState>): void {
+    this.set({ ...this.getState(), ...patch });
   }
 }

@@ -2,13 +2,8 @@ import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { apiError } from '../test/fakeApi';
 import { flushMicrotasks } from '../test/fakeShell';
 import { makeOperation } from '../test/studyRecords';
-import {
-  CONNECTION_ERROR_TEXT,
-  GenerationController,
-  newIdempotencyKey,
-  pollDelaySeconds,
-  type GenerationApi,
-} from './lessonGeneration';
+import { CONNECTION_ERROR_TEXT, newIdempotencyKey, pollDelaySeconds, type GenerationApi } from './lessonGeneration';
+import { LessonGenerationClient } from './LessonGenerationClient';
 import type { RecordId, StudyOperation } from './studyRecords';
 
 type Answer = StudyOperation | null | Error;
@@ -63,7 +58,7 @@ let keyCount: number;
 
 function controller(over: { keys?: ReturnType<typeof memoryKeys> } = {}) {
   if (over.keys) keys = over.keys;
-  return new GenerationController({
+  return new LessonGenerationClient({
     api: service.api,
     keys,
     onSucceeded: (trackId) => onSucceeded(trackId),
@@ -127,14 +122,14 @@ describe('polling', () => {
     const c = controller();
     c.bind('trk-1');
     await flush();
-    expect(c.getSnapshot().connectionError).toBe(CONNECTION_ERROR_TEXT);
+    expect(c.getState().connectionError).toBe(CONNECTION_ERROR_TEXT);
     await advance(4999);
     expect(service.named('getLatest')).toHaveLength(1);
     await advance(1);
-    expect(c.getSnapshot().connectionError).toBe(CONNECTION_ERROR_TEXT);
+    expect(c.getState().connectionError).toBe(CONNECTION_ERROR_TEXT);
     await advance(5000);
     expect(service.named('getLatest')).toHaveLength(3);
-    expect(c.getSnapshot()).toMatchObject({ connectionError: null, operation: { status: 'FAILED' }, busy: false });
+    expect(c.getState()).toMatchObject({ connectionError: null, operation: { status: 'FAILED' }, busy: false });
     await advance(60000);
     expect(service.named('getLatest')).toHaveLength(3);
   });
@@ -145,7 +140,7 @@ describe('polling', () => {
     c.bind('trk-1');
     await advance(60000);
     expect(service.named('getLatest')).toHaveLength(1);
-    expect(c.getSnapshot().connectionError).toBeNull();
+    expect(c.getState().connectionError).toBeNull();
   });
 
   it('hands a succeeded operation over once and drops the track key', async () => {
@@ -192,7 +187,7 @@ describe('polling', () => {
       return new Promise<StudyOperation>((r) => (release = r));
     };
     service.standing.getLatest = makeOperation({ track_id: 'trk-2', operation_id: 'op-2', status: 'SUCCEEDED' });
-    const c = new GenerationController({ api: held, keys, onSucceeded: (t) => void succeeded.push(t) });
+    const c = new LessonGenerationClient({ api: held, keys, onSucceeded: (t) => void succeeded.push(t) });
     c.bind('trk-1');
     await flush();
     c.bind('trk-2');
@@ -200,7 +195,7 @@ describe('polling', () => {
     expect(service.signals[0].aborted).toBe(true);
     release(makeOperation({ track_id: 'trk-1', status: 'RUNNING' }));
     await advance(60000);
-    expect(c.getSnapshot().operation).toMatchObject({ operation_id: 'op-2' });
+    expect(c.getState().operation).toMatchObject({ operation_id: 'op-2' });
     expect(service.calls.map((call) => call[1])).toEqual(['trk-1', 'trk-2']);
     expect(succeeded).toEqual(['trk-2']);
   });
@@ -210,9 +205,9 @@ describe('polling', () => {
     const c = controller();
     c.bind('trk-1');
     await flush();
-    expect(c.getSnapshot().operation?.status).toBe('FAILED');
+    expect(c.getState().operation?.status).toBe('FAILED');
     c.bind('trk-2');
-    expect(c.getSnapshot().operation).toBeNull();
+    expect(c.getState().operation).toBeNull();
   });
 });
 
@@ -223,12 +218,12 @@ describe('starting', () => {
     await flush();
     service.standing.getLatest = makeOperation({ status: 'QUEUED' });
     const [a, b] = [c.start(), c.start()];
-    expect(c.getSnapshot()).toMatchObject({ starting: true, busy: true });
+    expect(c.getState()).toMatchObject({ starting: true, busy: true });
     const [first, second] = await Promise.all([a, b]);
     expect(first).toBe(second);
     expect(service.named('start')).toEqual([['start', 'trk-1', 'key-1']]);
     await flush();
-    expect(c.getSnapshot()).toMatchObject({ starting: false, operation: { status: 'QUEUED' } });
+    expect(c.getState()).toMatchObject({ starting: false, operation: { status: 'QUEUED' } });
     expect(service.named('getLatest')).toHaveLength(2);
   });
 
@@ -300,7 +295,7 @@ describe('starting', () => {
     await flush();
     await expect(c.start('trk-new')).resolves.toMatchObject({ status: 'QUEUED' });
     await flush();
-    expect(c.getSnapshot()).toEqual({ operation: null, busy: false, starting: false, connectionError: null });
+    expect(c.getState()).toEqual({ operation: null, busy: false, starting: false, connectionError: null });
     expect(service.named('getLatest')).toHaveLength(1);
   });
 });

@@ -1,6 +1,8 @@
 // The study operations whose calls carry a rule of the study pages: how many review items to ask
-// for, which member a review answer sends, and what counts as "no generation".
+// for, which member a review answer sends, what counts as "no generation", and the generation
+// client's calls.
 import { api, type PathId } from '../core/api';
+import type { GenerationApi } from './lessonGeneration';
 import type { ReviewDueList, ReviewResult, StudyOperation } from './studyRecords';
 
 /** Review items asked for at once by the study pages. */
@@ -29,3 +31,11 @@ export function asStudyOperation(value: unknown): StudyOperation | null {
 export async function getLatestGeneration(trackId: PathId, signal?: AbortSignal): Promise<StudyOperation | null> {
   return asStudyOperation(await api.getLatestLessonGeneration<unknown>(trackId, signal));
 }
+
+/** The service's lesson-generation calls, as the generation client asks them. */
+export const generationApi: GenerationApi = {
+  getLatest: (trackId, signal) => getLatestGeneration(trackId, signal),
+  start: (trackId, key) => api.startLessonGeneration<StudyOperation>(trackId, key),
+  getOperation: (operationId) => api.getStudyOperation<StudyOperation>(operationId),
+  resume: (operationId) => api.resumeStudyOperation<StudyOperation>(operationId),
+};

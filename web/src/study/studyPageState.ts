@@ -1,7 +1,7 @@
 // The study page's own state pieces that are plain data: the sources of the selected track, the
 // sources queued in the new-track form, the form's fields with the values the service gets, and the
 // label table of the levels.
-import type { RecordId, StudyTrack, TrackSource, TrackSourceList } from './studyRecords';
+import type { StudyTrack, TrackSource, TrackSourceList } from './studyRecords';
 
 /** The sources panel's view of the selected track's sources. */
 export interface SourcesState {
@@ -105,9 +105,4 @@ export function levelLabelIn(labels: LevelLabels, level: number | string | null 
 /** Lessons generated and not answered yet, never below 0. */
 export function pendingLessons(track: Pick<StudyTrack, 'lessons_generated' | 'lessons_answered'>): number {
   return Math.max(0, (Number(track.lessons_generated) || 0) - (Number(track.lessons_answered) || 0));
-}
-
-/** The ids the asynchronous completions compare with the view: the selected track's. */
-export function trackIdOf(track: { id: RecordId } | null | undefined): string | null {
-  return track ? String(track.id) : null;
 }

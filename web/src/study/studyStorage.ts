@@ -1,6 +1,8 @@
 // The study page's web-storage keys. Storage is a convenience here: a read that fails or finds
 // something unreadable gives the default, and a write that fails is ignored.
+import { currentUserId } from '../core/apiClient';
 import { appStorage } from '../core/appStorage';
+import type { GenerationKeyStore } from './lessonGeneration';
 import type { RecordId } from './studyRecords';
 
 type Id = RecordId | null | undefined;
@@ -65,6 +67,22 @@ export function writeGenerationKey(userId: RecordId, trackId: RecordId, idempote
 export function clearGenerationKey(userId: RecordId, trackId: RecordId): void {
   remove(generationKey(userId, trackId));
 }
+
+/** The generation keys of the signed-in user; without one they stay in the client's memory only. */
+export const signedInGenerationKeys: GenerationKeyStore = {
+  read: (trackId) => {
+    const userId = currentUserId();
+    return userId === null ? null : readGenerationKey(userId, trackId);
+  },
+  write: (trackId, key) => {
+    const userId = currentUserId();
+    if (userId !== null) writeGenerationKey(userId, trackId, key);
+  },
+  clear: (trackId) => {
+    const userId = currentUserId();
+    if (userId !== null) clearGenerationKey(userId, trackId);
+  },
+};
 
 // Where a lesson's narration was left. Without a user or a narration id there is no key, so a new
 // narration of the same lesson starts from the beginning.

@@ -7,6 +7,7 @@ import { api } from '../core/api';
 import {
   answersToSend,
   countsTime,
+  displayedLesson,
   readActiveSeconds,
   secondsToSend,
   startTimeSpan,
@@ -106,7 +107,7 @@ export function useLessonFlow(link: LessonFlowLink): LessonFlow {
   const linkRef = useRef(link);
   linkRef.current = link;
   const { overlay } = link;
-  const displayed = overlay.revisando ?? link.pendingLesson ?? null;
+  const displayed = displayedLesson(overlay, link.pendingLesson);
 
   // The overlay mounts on every open, so its answer state starts from the displayed lesson's drafts.
   const [answers, setAnswers] = useState<AnswerDraft>(() => (displayed ? readDrafts(displayed.id) : {}));
@@ -251,7 +252,7 @@ export function useLessonFlow(link: LessonFlowLink): LessonFlow {
 
   const dispute = useCallback(async (index: number) => {
     const page = linkRef.current;
-    const lesson = page.overlay.revisando ?? page.pendingLesson;
+    const lesson = displayedLesson(page.overlay, page.pendingLesson);
     if (!lesson || state.current.contesting) return;
     state.current.contesting = true;
     setEnviandoContest(true);

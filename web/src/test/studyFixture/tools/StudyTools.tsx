@@ -4,14 +4,14 @@ import { useEffect, useState } from 'react';
 import { api } from '../../../core/api';
 import { GenerationBanner } from '../../../study/GenerationBanner';
 import { LessonAudioPlayer } from '../../../study/LessonAudioPlayer';
-import { LessonGenerationClient } from '../../../study/LessonGenerationClient';
+import { useLessonGeneration } from '../../../study/useLessonGeneration';
 import { ReviewSession } from '../../../study/ReviewSession';
 import { isActiveTrack, type RecordId, type StudyLesson, type StudyTrack } from '../../../study/studyRecords';
 
 function TrackColumn({ track }: { track: StudyTrack }) {
   const [ready, setReady] = useState(0);
   const [failure, setFailure] = useState<string | null>(null);
-  const generation = LessonGenerationClient(track.id, () => setReady((n) => n + 1));
+  const generation = useLessonGeneration(track.id, () => setReady((n) => n + 1));
   const request = () => {
     setFailure(null);
     generation.start().catch((e: Error) => setFailure(e.message));

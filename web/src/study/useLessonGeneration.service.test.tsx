@@ -4,7 +4,7 @@ import { configure, act, fireEvent, render, screen } from '@testing-library/reac
 import { afterAll, beforeAll, expect, it } from 'vitest';
 import { startStudyService, type StudyService } from '../test/studyService';
 import { GenerationBanner } from './GenerationBanner';
-import { LessonGenerationClient } from './LessonGenerationClient';
+import { useLessonGeneration } from './useLessonGeneration';
 import { readGenerationKey } from './studyStorage';
 import type { RecordId } from './studyRecords';
 
@@ -20,7 +20,7 @@ beforeAll(async () => {
 afterAll(() => service.close());
 
 function Column({ trackId, onReady }: { trackId: RecordId; onReady: (trackId: RecordId) => void }) {
-  const generation = LessonGenerationClient(trackId, onReady);
+  const generation = useLessonGeneration(trackId, onReady);
   return (
     <>
       <GenerationBanner {...generation} onRetry={() => void generation.start().catch(() => {})} />

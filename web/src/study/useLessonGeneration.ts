@@ -1,0 +1,29 @@
+// A lesson generation client bound to one track, for a view that has no page model of its own: the
+// service's calls and the signed-in user's stored keys, rebound when the track changes.
+import { useEffect } from 'react';
+import { useOwnedStore } from '../core/useOwnedStore';
+import { useStore } from '../core/useStore';
+import { LessonGenerationClient } from './LessonGenerationClient';
+import type { GenerationView } from './lessonGeneration';
+import { generationApi } from './studyApi';
+import { signedInGenerationKeys } from './studyStorage';
+import type { RecordId, StudyOperation } from './studyRecords';
+
+export interface GenerationState extends GenerationView {
+  start: (trackId?: RecordId | null) => Promise<StudyOperation>;
+  refresh: () => void;
+}
+
+export function useLessonGeneration(trackId: RecordId | null | undefined, onSucceeded: (trackId: RecordId) => unknown): GenerationState {
+  const client = useOwnedStore(() => new LessonGenerationClient({ api: generationApi, keys: signedInGenerationKeys, onSucceeded }));
+  client.onSucceeded = onSucceeded;
+  const view = useStore(client);
+  const bound = trackId ?? null;
+
+  useEffect(() => {
+    client.bind(bound);
+    return () => client.stop();
+  }, [client, bound]);
+
+  return { ...view, start: client.start, refresh: client.refresh };
+}
