@@ -6,6 +6,7 @@ import { ConnectionCheckPage } from '../core/ConnectionCheckPage';
 import { getEventStream } from '../core/eventStream';
 import { lazyPage } from '../core/lazyPage';
 import { LoginPage } from '../core/LoginPage';
+import { PAGE, type RouteKey } from '../core/pageKeys';
 import { setPageHash, type AssistantRequest } from '../core/pageLinks';
 import { useIsMobile } from '../core/useIsMobile';
 import { VersionFooter } from '../core/VersionFooter';
@@ -16,7 +17,7 @@ import TodayPage from '../game/TodayPage';
 import { Header } from './Header';
 import { MobileNav } from './MobileNav';
 import { PageHeading } from './PageHeading';
-import { documentTitle, finalizeSprintRequest, resolvePage, type RouteKey } from './routes';
+import { documentTitle, finalizeSprintRequest, resolvePage } from './routes';
 import { SideNav } from './SideNav';
 
 export const ONBOARDING_DONE_PREFIX = 'onboarding_done_v1:';
@@ -99,12 +100,12 @@ export function App() {
     if (userId) appStorage.setItem(ONBOARDING_DONE_PREFIX + userId, '1');
     ackNewSignup();
     setOnboardingOpen(false);
-    if (createdTrack) onGo('study');
+    if (createdTrack) onGo(PAGE.study);
   };
 
   const onFinalizeSprint = useCallback(() => {
     setInitialRequest(finalizeSprintRequest());
-    onGo('architect');
+    onGo(PAGE.assistant);
   }, [onGo]);
   const onRequestConsumed = useCallback(() => setInitialRequest(null), []);
 
@@ -125,25 +126,25 @@ export function App() {
 
   const renderPage = () => {
     switch (page) {
-      case 'game':
+      case PAGE.today:
         return <TodayPage />;
-      case 'board':
+      case PAGE.board:
         return <BoardPage onFinalizeSprint={onFinalizeSprint} />;
-      case 'architect':
+      case PAGE.assistant:
         return <ArquitetoPage initialRequest={initialRequest} onRequestConsumed={onRequestConsumed} />;
-      case 'study':
+      case PAGE.study:
         return <StudyPage />;
-      case 'papers':
+      case PAGE.papers:
         return <PaperReviewPage />;
-      case 'wishes':
+      case PAGE.wishes:
         return <WishesPage />;
-      case 'analytics':
+      case PAGE.progress:
         return <AnalyticsPage />;
-      case 'memories':
+      case PAGE.memories:
         return <ProfilePage />;
-      case 'integrations':
+      case PAGE.integrations:
         return <IntegrationsPage />;
-      case 'admin':
+      case PAGE.console:
         return <AdminPage />;
       default:
         return <NotesPage />;
@@ -160,7 +161,7 @@ export function App() {
           {!isMobile && <SideNav page={page} onGo={onGo} onLogout={logout} adminAccess={adminAccess} />}
           <main className="app-main flex-1 min-w-0">
             <div className="mx-auto w-full max-w-[1120px] flex flex-col gap-4">
-              {page !== 'game' && <PageHeading page={page} />}
+              {page !== PAGE.today && <PageHeading page={page} />}
               {renderPage()}
             </div>
             {isMobile && <VersionFooter />}

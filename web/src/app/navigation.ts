@@ -13,7 +13,7 @@ import {
   SparkleIcon,
   type Icon,
 } from '@phosphor-icons/react';
-import type { PageKey } from './routes';
+import { PAGE, type PageKey } from '../core/pageKeys';
 
 export type NavCounter = 'openCards' | 'reviewsDue';
 
@@ -78,7 +78,7 @@ export const MOBILE_MORE_ITEMS: readonly MobileItem[] = [
 
 // The sheet's tiles: "Console" only for staff, and always after "Sair".
 export function moreItems(adminAccess: boolean): readonly MobileItem[] {
-  return MOBILE_MORE_ITEMS.filter((item) => adminAccess || item.key !== 'admin');
+  return MOBILE_MORE_ITEMS.filter((item) => adminAccess || item.key !== PAGE.console);
 }
 
 export function isInMoreSheet(page: string, adminAccess: boolean): boolean {

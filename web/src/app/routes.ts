@@ -1,25 +1,5 @@
+import { isPageKey, NATIVE_CHECK, type PageKey, type RouteKey } from '../core/pageKeys';
 import type { AssistantRequest } from '../core/pageLinks';
-
-export const PAGE_KEYS = [
-  'game',
-  'board',
-  'architect',
-  'study',
-  'papers',
-  'wishes',
-  'notes',
-  'analytics',
-  'memories',
-  'integrations',
-  'admin',
-] as const;
-
-export type PageKey = (typeof PAGE_KEYS)[number];
-
-// The connection check page: reachable signed out, and only as the whole hash.
-export const NATIVE_CHECK = 'native-check';
-
-export type RouteKey = PageKey | typeof NATIVE_CHECK;
 
 export const PAGE_TITLES: Record<PageKey, string> = {
   game: 'Hoje',
@@ -36,10 +16,6 @@ export const PAGE_TITLES: Record<PageKey, string> = {
 };
 
 export const PRODUCT_NAME = 'Quillmark';
-
-export function isPageKey(text: string): text is PageKey {
-  return (PAGE_KEYS as readonly string[]).includes(text);
-}
 
 type Address = Pick<Location, 'pathname' | 'hash'>;
 

@@ -1,6 +1,7 @@
 import { useEffect, useRef, useState } from 'react';
 import { API_BASE, APP_PLATFORM } from './config';
 import { reportNativeError } from './native';
+import { PAGE, pageHref } from './pageKeys';
 
 const CHECK_TIMEOUT_MS = 15_000;
 const CHECK_FAILED_TEXT = 'Não foi possível acessar a API nesta origem. Verifique conexão e CORS.';
@@ -67,7 +68,7 @@ export function ConnectionCheckPage() {
       </div>
       {result !== null && <p role="status">{result}</p>}
       <div>
-        <a href="#/game" className="n-btn">
+        <a href={pageHref(PAGE.today)} className="n-btn">
           Voltar para o app
         </a>
       </div>

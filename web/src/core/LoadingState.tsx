@@ -1,4 +1,5 @@
 import { Panel } from './Panel';
+import { Spinner } from './Spinner';
 
 export interface LoadingStateProps {
   message?: string;
@@ -8,16 +9,7 @@ export function LoadingState({ message = 'Carregando seus dados…' }: LoadingSt
   return (
     <div style={{ paddingTop: 64, paddingBottom: 64 }}>
       <Panel title="carregando">
-        <div
-          aria-hidden="true"
-          className="animate-spin rounded-full"
-          style={{
-            width: 40,
-            height: 40,
-            border: '2px solid var(--color-accent-700)',
-            borderTopColor: 'var(--color-accent-300)',
-          }}
-        />
+        <Spinner size={40} tone="page" block />
         <p role="status" className="mt-4 text-sm" style={{ color: 'var(--color-accent-300)' }}>
           {message}
         </p>

@@ -8,8 +8,10 @@ import {
   type Icon,
 } from '@phosphor-icons/react';
 import { useEffect, useId, useState, type FormEvent, type ReactNode } from 'react';
-import { LOGIN_FALLBACK_TEXT, readSignupEnabled } from './authRequests';
 import { useAuth } from './AuthProvider';
+import { LOGIN_FALLBACK_TEXT, readSignupEnabled } from './authRequests';
+import { NATIVE_CHECK, pageHref } from './pageKeys';
+import { Spinner } from './Spinner';
 
 type Mode = 'login' | 'signup';
 
@@ -260,17 +262,12 @@ export function LoginPage() {
               disabled={busy || incomplete}
               aria-busy={busy}
             >
-              {busy && (
-                <span
-                  aria-hidden="true"
-                  className="h-3.5 w-3.5 animate-spin rounded-full border-2 border-[var(--color-accent-700)] border-t-[var(--color-accent-200)]"
-                />
-              )}
+              {busy && <Spinner />}
               {signingUp ? 'Criar conta' : 'Entrar'}
             </button>
 
             <p className="text-[11.5px] text-[var(--color-neutral-500)]">Entre para retomar suas tarefas e estudos.</p>
-            <a href="#/native-check" className="text-[12px] text-[var(--color-accent-300)] underline-offset-2 hover:underline">
+            <a href={pageHref(NATIVE_CHECK)} className="text-[12px] text-[var(--color-accent-300)] underline-offset-2 hover:underline">
               Verificar conexão do app
             </a>
           </form>

@@ -1,4 +1,5 @@
 import { act, fireEvent, render, screen, within } from '@testing-library/react';
+import { StrictMode } from 'react';
 import { fakeApi } from '../test/fakeApi';
 import { makeMission, makeShadow } from '../test/gameRecords';
 import { settle } from '../test/settle';
@@ -51,6 +52,16 @@ describe('AutomationsPanel', () => {
     rerenderWith(army, [missions()[0]]);
     expect(screen.getByText('Você ainda não tem automações.')).toBeInTheDocument();
     expect(button('Prontas')).toBeDisabled();
+  });
+
+  it('answers its buttons in a development build (strict mode)', () => {
+    render(
+      <StrictMode>
+        <AutomationsPanel shadows={army} missions={missions()} onRefresh={vi.fn()} />
+      </StrictMode>,
+    );
+    fireEvent.click(button('Ações em massa'));
+    expect(button('Sair do modo massa')).toBeInTheDocument();
   });
 
   it('without automations the army waits', () => {

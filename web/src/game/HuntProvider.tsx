@@ -1,9 +1,10 @@
-import { createContext, useContext, useEffect, useMemo, useRef, useState, useSyncExternalStore, type ReactNode } from 'react';
+import { createContext, useContext, useEffect, useMemo, useRef, useState, type ReactNode } from 'react';
 import { api } from '../core/api';
 import { ConfirmDialog } from '../core/ConfirmDialog';
 import { listenFocusWidgetAction, reportNativeError, scheduleFocus, setFocusWidget } from '../core/native';
 import { useDialog } from '../core/useDialog';
 import { useOnResume } from '../core/useOnResume';
+import { useStore } from '../core/useStore';
 import { onWindowEvent } from '../core/windowEvents';
 import { FocusSession, systemClock, type FocusSessionHost } from './focusSession';
 import { FocusSessionPanel } from './FocusSessionPanel';
@@ -59,7 +60,7 @@ export function HuntProvider({ children }: { children: ReactNode }) {
         },
       }),
   );
-  const state = useSyncExternalStore(session.subscribe, session.getSnapshot);
+  const state = useStore(session);
 
   useEffect(() => {
     const disconnect = session.connect();

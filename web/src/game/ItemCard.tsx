@@ -1,5 +1,6 @@
 import { CheckSquare, Coins, Square } from '@phosphor-icons/react';
 import { memo, useEffect, useRef, useState } from 'react';
+import { Spinner } from '../core/Spinner';
 import type { InventoryItem } from './gameRecords';
 import { rarityOf, statsText, typeLabel, typeOf } from './inventoryLabels';
 import { sellItem, setEquipped } from './inventoryRequests';
@@ -12,15 +13,6 @@ export interface ItemCardProps {
   selected?: boolean;
   /** Called with the item's id, so that one stable callback serves every card. */
   onToggleSelect?: (id: InventoryItem['id']) => void;
-}
-
-function Spinner() {
-  return (
-    <span
-      aria-hidden="true"
-      className="inline-block h-3 w-3 animate-spin rounded-full border-2 border-[var(--color-neutral-600)] border-t-[var(--color-neutral-200)]"
-    />
-  );
 }
 
 // One item: its rarity, type, name, stats and description, with its own equip and sell buttons.
@@ -109,7 +101,7 @@ export const ItemCard = memo(function ItemCard({ item, onAction, selectable = fa
               disabled={busy}
               onClick={() => void act(() => setEquipped(item.id, !equipped))}
             >
-              {busy ? <Spinner /> : null}
+              {busy ? <Spinner size={12} tone="neutral" /> : null}
               {equipped ? 'Remover' : 'Equipar'}
             </button>
           ) : null}
@@ -121,7 +113,7 @@ export const ItemCard = memo(function ItemCard({ item, onAction, selectable = fa
               disabled={busy}
               onClick={() => void act(() => sellItem(item.id))}
             >
-              {busy ? <Spinner /> : <Coins size={13} aria-hidden="true" />}
+              {busy ? <Spinner size={12} tone="neutral" /> : <Coins size={13} aria-hidden="true" />}
               Vender
             </button>
           ) : null}

@@ -1,4 +1,5 @@
 import { act, fireEvent, render, screen, within } from '@testing-library/react';
+import { StrictMode } from 'react';
 import { fakeApi } from '../test/fakeApi';
 import { signInAs } from '../test/fakeSession';
 import { makeNote } from '../test/gameRecords';
@@ -79,6 +80,25 @@ describe('NotesPage', () => {
     await settle();
     expect(screen.getByRole('article', { name: 'Nova' })).toBeInTheDocument();
     expect(screen.queryByRole('article', { name: 'Velha' })).not.toBeInTheDocument();
+  });
+
+  it('in a development build (strict mode) lists, creates and lists again', async () => {
+    fakeApi.answer('listNotes', [makeNote({ title: 'Primeira' })]).answer('listTags', { tags: [] });
+    render(
+      <StrictMode>
+        <NotesPage />
+      </StrictMode>,
+    );
+    await settle();
+    expect(screen.getByRole('article', { name: 'Primeira' })).toBeInTheDocument();
+    fireEvent.click(screen.getByRole('button', { name: 'Nova nota' }));
+    const composer = within(screen.getByRole('form', { name: 'Nova nota' }));
+    fireEvent.change(composer.getByRole('textbox', { name: 'Título' }), { target: { value: 'Segunda' } });
+    fakeApi.answer('listNotes', [makeNote({ id: 2, title: 'Segunda' }), makeNote({ title: 'Primeira' })]);
+    fireEvent.click(composer.getByRole('button', { name: 'Salvar' }));
+    await settle();
+    expect(screen.queryByRole('form', { name: 'Nova nota' })).not.toBeInTheDocument();
+    expect(screen.getByRole('article', { name: 'Segunda' })).toBeInTheDocument();
   });
 
   it('creates a note from the composer, and keeps the text when the create fails', async () => {

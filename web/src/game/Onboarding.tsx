@@ -1,5 +1,6 @@
 import { useState } from 'react';
 import { api } from '../core/api';
+import { Spinner } from '../core/Spinner';
 import { VoiceInput } from '../core/VoiceInput';
 import { CornerMark } from './FocusOverlay';
 
@@ -100,9 +101,7 @@ export function Onboarding({ onClose }: OnboardingProps) {
             Pular
           </button>
           <button type="button" className="n-btn n-btn-primary" disabled={busy || topic === ''} aria-busy={busy} onClick={() => void create()}>
-            {busy ? (
-              <span aria-hidden="true" className="h-3.5 w-3.5 animate-spin rounded-full border-2 border-[var(--color-accent-700)] border-t-[var(--color-accent-200)]" />
-            ) : null}
+            {busy ? <Spinner /> : null}
             Criar minha trilha
           </button>
         </div>

@@ -1,4 +1,5 @@
 import { fireEvent, render, screen, within } from '@testing-library/react';
+import { StrictMode } from 'react';
 import { fakeApi } from '../test/fakeApi';
 import { makeQuest, makeRecurring, makeSuggestion } from '../test/gameRecords';
 import { settle } from '../test/settle';
@@ -81,6 +82,31 @@ describe('RecurringQuestManager', () => {
     await renderLog();
     fireEvent.click(subTab(/Recorrentes/));
   }
+
+  it('shows what it generates in a development build (strict mode)', async () => {
+    fakeApi.answer('getRecurringQuests', [makeRecurring()]);
+    render(
+      <StrictMode>
+        <QuestLog />
+      </StrictMode>,
+    );
+    await settle();
+    fireEvent.click(subTab(/Recorrentes/));
+    fireEvent.click(screen.getByRole('button', { name: 'Nova' }));
+    fireEvent.click(screen.getByRole('button', { name: 'Gerar' }));
+    expect(screen.getByRole('alert')).toHaveTextContent('Digite um objetivo');
+  });
+
+  it('moves between its status tabs with the arrow keys, Home and End', async () => {
+    await renderLog();
+    const first = subTab(/Ativas/);
+    expect(first).toHaveAttribute('tabindex', '0');
+    fireEvent.keyDown(first, { key: 'End' });
+    expect(subTab(/Falhadas/)).toHaveAttribute('aria-selected', 'true');
+    expect(subTab(/Falhadas/)).toHaveFocus();
+    fireEvent.keyDown(subTab(/Falhadas/), { key: 'ArrowRight' });
+    expect(subTab(/Ativas/)).toHaveAttribute('aria-selected', 'true');
+  });
 
   it('filters by status; an empty status reads its code in lower case', async () => {
     await openRecurring([makeRecurring({ progress_total: 0, progress_current: 0 })]);

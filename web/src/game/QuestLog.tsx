@@ -1,8 +1,9 @@
 import { CaretDown, CaretUp, Check, Lightning, Repeat, Skull, Warning, type Icon } from '@phosphor-icons/react';
-import { useEffect, useState } from 'react';
+import { useEffect, useId, useState } from 'react';
 import { api } from '../core/api';
 import { EmptyState } from '../core/EmptyState';
 import { LoadingState } from '../core/LoadingState';
+import { Tabs } from '../core/Tabs';
 import { num } from './gameLabels';
 import type { Quest, RecurringQuest } from './gameRecords';
 import { dateAndTime, isOverdue, pairsText, pointsAtStake, questCardChip, questLogFooter, share, shortDate } from './questLabels';
@@ -16,6 +17,7 @@ const SUB_TABS: readonly { key: SubTab; label: string; icon: Icon }[] = [
   { key: 'completed', label: 'Concluídas', icon: Check },
   { key: 'failed', label: 'Falhadas', icon: Skull },
 ];
+const SUB_TAB_KEYS = SUB_TABS.map((t) => t.key);
 
 const EMPTY: Record<Exclude<SubTab, 'recurring'>, { icon: string; title: string; hint: string }> = {
   active: { icon: '⚔️', title: 'Nenhuma meta ativa.', hint: 'Suas metas vão aparecer aqui.' },
@@ -38,6 +40,7 @@ export function QuestLog() {
   const [lists, setLists] = useState<Lists | null>(null);
   const [tab, setTab] = useState<SubTab>('active');
   const [expanded, setExpanded] = useState<string | null>(null);
+  const panelId = useId();
 
   useEffect(() => {
     let alive = true;
@@ -73,48 +76,46 @@ export function QuestLog() {
 
   return (
     <section aria-label="Metas" className="flex flex-col gap-4">
-      <div
-        role="tablist"
-        aria-label="Metas por status"
+      <Tabs
+        label="Metas por status"
+        keys={SUB_TAB_KEYS}
+        selected={tab}
+        onSelect={(key) => {
+          setTab(key);
+          setExpanded(null);
+        }}
+        tabPanelId={() => panelId}
         className="grid grid-cols-2 gap-1 p-1 sm:flex"
         style={{ borderRadius: 'var(--radius-md)', background: 'color-mix(in srgb, var(--color-text) 4%, transparent)' }}
-      >
-        {SUB_TABS.map(({ key, label, icon: TabIcon }) => {
-          const chosen = key === tab;
-          return (
-            <button
-              key={key}
-              type="button"
-              role="tab"
-              aria-selected={chosen}
-              className="flex min-w-0 flex-1 cursor-pointer items-center justify-center gap-1.5 whitespace-nowrap"
-              style={{
-                minHeight: 34,
-                padding: '0 10px',
-                fontSize: 12.5,
-                borderRadius: 'calc(var(--radius-md) - 2px)',
-                background: chosen ? 'var(--color-surface)' : 'transparent',
-                boxShadow: chosen ? '0 0 0 1px color-mix(in srgb, var(--color-accent) 45%, transparent)' : 'none',
-                color: chosen ? 'var(--color-text)' : 'var(--color-neutral-400)',
-              }}
-              onClick={() => {
-                setTab(key);
-                setExpanded(null);
-              }}
-            >
-              <TabIcon size={15} weight={chosen ? 'fill' : 'regular'} aria-hidden="true" />
-              {label}
-              {counts[key] > 0 ? (
-                <span className="tabular-nums" style={{ fontSize: 11, color: 'var(--color-accent-200)' }}>
-                  {counts[key]}
-                </span>
-              ) : null}
-            </button>
-          );
-        })}
-      </div>
+        renderTab={(key, chosen) => {
+          const { label, icon: TabIcon } = SUB_TABS.find((t) => t.key === key)!;
+          return {
+            className: 'flex min-w-0 flex-1 cursor-pointer items-center justify-center gap-1.5 whitespace-nowrap',
+            style: {
+              minHeight: 34,
+              padding: '0 10px',
+              fontSize: 12.5,
+              borderRadius: 'calc(var(--radius-md) - 2px)',
+              background: chosen ? 'var(--color-surface)' : 'transparent',
+              boxShadow: chosen ? '0 0 0 1px color-mix(in srgb, var(--color-accent) 45%, transparent)' : 'none',
+              color: chosen ? 'var(--color-text)' : 'var(--color-neutral-400)',
+            },
+            children: (
+              <>
+                <TabIcon size={15} weight={chosen ? 'fill' : 'regular'} aria-hidden="true" />
+                {label}
+                {counts[key] > 0 ? (
+                  <span className="tabular-nums" style={{ fontSize: 11, color: 'var(--color-accent-200)' }}>
+                    {counts[key]}
+                  </span>
+                ) : null}
+              </>
+            ),
+          };
+        }}
+      />
 
-      <div role="tabpanel" aria-label={SUB_TABS.find((t) => t.key === tab)?.label}>
+      <div role="tabpanel" id={panelId} aria-label={SUB_TABS.find((t) => t.key === tab)?.label}>
         {tab === 'recurring' ? (
           <RecurringQuestManager quests={lists.recurring} />
         ) : lists[tab].length === 0 ? (

@@ -1,8 +1,11 @@
 import { CaretDown, CaretRight, ChatCircle, Check, Pause, Play, Plus, Repeat, Sparkle, Trash, X, type Icon } from '@phosphor-icons/react';
-import { useEffect, useId, useRef, useState, useSyncExternalStore, type ReactNode } from 'react';
+import { useEffect, useId, useRef, useState, type ReactNode } from 'react';
 import { api } from '../core/api';
 import { ConfirmDialog } from '../core/ConfirmDialog';
+import { Spinner } from '../core/Spinner';
 import { useDialog } from '../core/useDialog';
+import { useOwnedStore } from '../core/useOwnedStore';
+import { useStore } from '../core/useStore';
 import { VoiceInput } from '../core/VoiceInput';
 import { CornerMark, FocusOverlay } from './FocusOverlay';
 import { num } from './gameLabels';
@@ -24,12 +27,11 @@ export function RecurringQuestManager({ quests }: RecurringQuestManagerProps) {
   const { dialog, showConfirm, handleConfirm, handleCancel } = useDialog();
   const confirmRef = useRef(showConfirm);
   confirmRef.current = showConfirm;
-  const [controller] = useState(
+  const controller = useOwnedStore(
     () => new RecurringQuestsController({ api, confirm: (message, options) => confirmRef.current(message, options) }),
   );
-  useEffect(() => () => controller.dispose(), [controller]);
   useEffect(() => controller.setGiven(quests), [controller, quests]);
-  const state = useSyncExternalStore(controller.subscribe, controller.getState);
+  const state = useStore(controller);
 
   const [filter, setFilter] = useState('ACTIVE');
   const [formOpen, setFormOpen] = useState(false);
@@ -218,16 +220,6 @@ export function RecurringQuestManager({ quests }: RecurringQuestManagerProps) {
       ) : null}
       <ConfirmDialog dialog={dialog} onConfirm={handleConfirm} onCancel={handleCancel} />
     </section>
-  );
-}
-
-function Spinner() {
-  return (
-    <span
-      aria-hidden="true"
-      className="inline-block animate-spin rounded-full"
-      style={{ width: 14, height: 14, border: '2px solid var(--color-accent-700)', borderTopColor: 'var(--color-accent-200)' }}
-    />
   );
 }
 

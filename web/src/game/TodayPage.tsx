@@ -5,6 +5,7 @@ import { ErrorState } from '../core/ErrorState';
 import type { LiveEvent } from '../core/eventStream';
 import { LoadingState } from '../core/LoadingState';
 import { sendSystemNotification } from '../core/native';
+import { PAGE } from '../core/pageKeys';
 import { setPageHash } from '../core/pageLinks';
 import { StaleBanner } from '../core/StaleBanner';
 import { useIsMobile } from '../core/useIsMobile';
@@ -16,8 +17,8 @@ import { AutomationsSummaryCard } from './AutomationsSummaryCard';
 import { CharacterCard } from './CharacterCard';
 import { DailyActivityBanner } from './DailyActivityBanner';
 import { DebuffsBanner } from './DebuffsBanner';
-import { GameNotice } from './GameNotice';
 import { hourMinute } from './gameLabels';
+import { GameNotice } from './GameNotice';
 import { useHunts } from './HuntProvider';
 import type { HuntCardList } from './hunts';
 import { InventoryTab } from './InventoryTab';
@@ -26,13 +27,12 @@ import { NextStepCard } from './NextStepCard';
 import { QuestLog } from './QuestLog';
 import { RecentActivityCard } from './RecentActivityCard';
 import { SkillsWidget } from './SkillsWidget';
-import { greeting, incompleteText, levelLine, syncTooltip } from './todayTexts';
 import { TodayTabBar, tabId, tabPanelId, type TodayTab } from './TodayTabBar';
+import { greeting, incompleteText, levelLine, syncTooltip } from './todayTexts';
 import { useTodayData } from './useTodayData';
 
 export const NOTICE_MS = 6000;
 const NOTIFICATION_TITLE = 'QUILLMARK';
-const ASSISTANT_ROUTE = 'architect';
 const NO_CARDS: HuntCardList = { to_do: [], doing: [] };
 
 // The page that opens first: the character and the state of the day, one next step, the recent
@@ -110,7 +110,7 @@ export default function TodayPage() {
   const startNextStep = useCallback(() => {
     openPicker(nextStep?.card ?? null);
   }, [openPicker, nextStep]);
-  const askAssistant = useCallback(() => setPageHash(ASSISTANT_ROUTE), []);
+  const askAssistant = useCallback(() => setPageHash(PAGE.assistant), []);
   const showQuests = useCallback(() => setTab('quests'), []);
   const manageAutomations = useCallback(() => setTab('sombras'), []);
   const reload = useCallback(() => void fullReload(), [fullReload]);

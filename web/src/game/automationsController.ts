@@ -1,6 +1,7 @@
 // What the automations tab does with the service: activate, send on missions (one or many),
 // collect, and the bulk mode's selection, with the message that reports each. The panel renders
 // its state through useSyncExternalStore; the tests drive it with a fake api and fake timers.
+import { Store } from '../core/Store';
 import type { MissionEntry, ShadowView } from './automationSummary';
 import { activatedText, deployBulkMessage, deployedText, failureText, invokeAllText, type PanelMessage } from './automationTexts';
 import type { DeployBulkAnswer, InvokeAllAnswer, ResolveMissionsAnswer, Shadow } from './gameRecords';
@@ -59,9 +60,7 @@ const INITIAL: AutomationsState = {
 
 const idOf = (shadow: Shadow) => String(shadow.id);
 
-export class AutomationsController {
-  private state: AutomationsState = INITIAL;
-  private listeners = new Set<() => void>();
+export class AutomationsController extends Store<AutomationsState> {
   private messageTimer: unknown = null;
   // Set synchronously when an action starts, so a second press before the next render sends nothing.
   private busy = false;
@@ -69,34 +68,24 @@ export class AutomationsController {
   // Counts the chooser's openings and closings: an answer for a chooser that was closed meanwhile
   // reports in the panel and leaves a chooser opened since alone.
   private chooserRound = 0;
-  private disposed = false;
   private readonly setTimer: (fn: () => void, ms: number) => unknown;
   private readonly clearTimer: (handle: unknown) => void;
 
   constructor(private readonly deps: AutomationsDeps) {
+    super(INITIAL);
     this.setTimer = deps.setTimer ?? ((fn, ms) => setTimeout(fn, ms));
     this.clearTimer = deps.clearTimer ?? ((handle) => clearTimeout(handle as ReturnType<typeof setTimeout>));
   }
 
-  getState = (): AutomationsState => this.state;
-
-  subscribe = (listener: () => void): (() => void) => {
-    this.listeners.add(listener);
-    return () => this.listeners.delete(listener);
-  };
-
   /** Stops timers; answers that arrive later change nothing. */
-  dispose(): void {
-    this.disposed = true;
+  override dispose(): void {
+    super.dispose();
     if (this.messageTimer !== null) this.clearTimer(this.messageTimer);
     this.messageTimer = null;
-    this.listeners.clear();
   }
 
-  private set(patch: Partial<AutomationsState>): void {
-    if (this.disposed) return;
-    this.state = { ...this.state, ...patch };
-    for (const listener of this.listeners) listener();
+  private patch(change: Partial<AutomationsState>): void {
+    this.set({ ...this.getState(), ...change });
   }
 
   private say(kind: PanelMessage['kind'], text: string): void {
@@ -104,9 +93,9 @@ export class AutomationsController {
     if (this.messageTimer !== null) this.clearTimer(this.messageTimer);
     this.messageTimer = this.setTimer(() => {
       this.messageTimer = null;
-      this.set({ message: null });
+      this.patch({ message: null });
     }, MESSAGE_MS);
-    this.set({ message: { kind, text } });
+    this.patch({ message: { kind, text } });
   }
 
   private refresh(): void {
@@ -118,29 +107,29 @@ export class AutomationsController {
 
   /** The selection as it stands in the current data: only automations that are still idle. */
   selectionOf(idle: readonly Shadow[]): Shadow[] {
-    return idle.filter((shadow) => this.state.selected.has(idOf(shadow)));
+    return idle.filter((shadow) => this.getState().selected.has(idOf(shadow)));
   }
 
   // ---- bulk mode and selection
 
   toggleBulk(): void {
-    this.set({ bulkMode: !this.state.bulkMode, selected: new Set() });
+    this.patch({ bulkMode: !this.getState().bulkMode, selected: new Set() });
   }
 
   toggleSelected(shadow: Shadow): void {
-    if (!this.state.bulkMode) return;
-    const selected = new Set(this.state.selected);
+    if (!this.getState().bulkMode) return;
+    const selected = new Set(this.getState().selected);
     if (selected.has(idOf(shadow))) selected.delete(idOf(shadow));
     else selected.add(idOf(shadow));
-    this.set({ selected });
+    this.patch({ selected });
   }
 
   selectAll(idle: readonly Shadow[]): void {
-    this.set({ selected: new Set(idle.map(idOf)) });
+    this.patch({ selected: new Set(idle.map(idOf)) });
   }
 
   clearSelection(): void {
-    this.set({ selected: new Set() });
+    this.patch({ selected: new Set() });
   }
 
   // ---- activation
@@ -148,7 +137,7 @@ export class AutomationsController {
   async activate(shadow: Shadow): Promise<void> {
     if (this.busy) return;
     this.busy = true;
-    this.set({ actingOn: idOf(shadow) });
+    this.patch({ actingOn: idOf(shadow) });
     try {
       await this.deps.api.invokeShadow(shadow.id);
       this.say('ok', `${shadow.name} ativada.`);
@@ -157,7 +146,7 @@ export class AutomationsController {
       this.say('err', failureText('Falha ao ativar: ', error));
     } finally {
       this.busy = false;
-      this.set({ actingOn: null });
+      this.patch({ actingOn: null });
     }
   }
 
@@ -165,17 +154,17 @@ export class AutomationsController {
   async activateAll(): Promise<void> {
     if (this.busy) return;
     this.busy = true;
-    this.set({ bulkBusy: true });
+    this.patch({ bulkBusy: true });
     try {
       const answer = (await this.deps.api.invokeAllShadows('IDLE')) as InvokeAllAnswer | null;
       this.say('ok', invokeAllText(answer, true));
-      this.set({ bulkMode: false, selected: new Set() });
+      this.patch({ bulkMode: false, selected: new Set() });
       this.refresh();
     } catch (error) {
       this.say('err', failureText('Falha na ativação em grupo: ', error));
     } finally {
       this.busy = false;
-      this.set({ bulkBusy: false });
+      this.patch({ bulkBusy: false });
     }
   }
 
@@ -184,7 +173,7 @@ export class AutomationsController {
     const chosen = this.selectionOf(idle);
     if (this.busy || chosen.length === 0) return;
     this.busy = true;
-    this.set({ bulkBusy: true });
+    this.patch({ bulkBusy: true });
     try {
       if (chosen.length === idle.length) {
         const answer = (await this.deps.api.invokeAllShadows('IDLE')) as InvokeAllAnswer | null;
@@ -200,13 +189,13 @@ export class AutomationsController {
         }
         this.say('ok', activatedText(chosen.length));
       }
-      this.set({ bulkMode: false, selected: new Set() });
+      this.patch({ bulkMode: false, selected: new Set() });
       this.refresh();
     } catch (error) {
       this.say('err', failureText('Falha ao ativar: ', error));
     } finally {
       this.busy = false;
-      this.set({ bulkBusy: false });
+      this.patch({ bulkBusy: false });
     }
   }
 
@@ -214,18 +203,18 @@ export class AutomationsController {
 
   openChooser(target: ChooserTarget): void {
     this.chooserRound += 1;
-    this.set({ chooser: target, chooserError: null });
+    this.patch({ chooser: target, chooserError: null });
   }
 
   /** Also while a send runs: its outcome then shows in the panel. */
   closeChooser(): void {
     this.chooserRound += 1;
-    this.set({ chooser: null, chooserError: null });
+    this.patch({ chooser: null, chooserError: null });
   }
 
   /** A send's failure: inside its chooser while that is open, else in the panel. */
   private sendFailed(round: number, text: string): void {
-    if (round === this.chooserRound) this.set({ chooserError: text });
+    if (round === this.chooserRound) this.patch({ chooserError: text });
     else this.say('err', text);
   }
 
@@ -241,7 +230,7 @@ export class AutomationsController {
    * the current data go; a list of one takes the single path.
    */
   async deploy(entry: MissionEntry, idle: readonly Shadow[]): Promise<void> {
-    const chooser = this.state.chooser;
+    const chooser = this.getState().chooser;
     if (this.busy || !chooser) return;
     const round = this.chooserRound;
     if (chooser.kind === 'one') return this.deployOne(chooser.shadow, entry, false, round);
@@ -250,11 +239,11 @@ export class AutomationsController {
     if (targets.length === 1) return this.deployOne(targets[0], entry, true, round);
     if (targets.length === 0) {
       this.say('err', deployBulkMessage(0, 0).text);
-      this.set({ ...this.sendDone(round), bulkMode: false, selected: new Set() });
+      this.patch({ ...this.sendDone(round), bulkMode: false, selected: new Set() });
       return;
     }
     this.busy = true;
-    this.set({ bulkBusy: true, chooserError: null });
+    this.patch({ bulkBusy: true, chooserError: null });
     try {
       const answer = (await this.deps.api.deployMissionsBulk(
         targets.map((shadow) => ({
@@ -269,61 +258,61 @@ export class AutomationsController {
       const failed = Array.isArray(answer?.failed) ? answer.failed.length : 0;
       const message = deployBulkMessage(deployed, failed);
       this.say(message.kind, message.text);
-      this.set({ ...this.sendDone(round), bulkMode: false, selected: new Set() });
+      this.patch({ ...this.sendDone(round), bulkMode: false, selected: new Set() });
       this.refresh();
     } catch (error) {
       this.sendFailed(round, failureText('Falha no envio em massa: ', error));
     } finally {
       this.busy = false;
-      this.set({ bulkBusy: false });
+      this.patch({ bulkBusy: false });
     }
   }
 
   private async deployOne(shadow: Shadow, entry: MissionEntry, fromBulk: boolean, round: number): Promise<void> {
     this.busy = true;
-    this.set({ actingOn: idOf(shadow), chooserError: null });
+    this.patch({ actingOn: idOf(shadow), chooserError: null });
     try {
       await this.deps.api.deployMission(shadow.id, { mission_type: entry.key, difficulty: entry.difficulty, duration_hours: entry.hours });
       this.say('ok', deployedText(shadow.name, entry));
-      this.set({ ...this.sendDone(round), ...(fromBulk ? { bulkMode: false, selected: new Set<string>() } : {}) });
+      this.patch({ ...this.sendDone(round), ...(fromBulk ? { bulkMode: false, selected: new Set<string>() } : {}) });
       this.refresh();
     } catch (error) {
       // The chooser stays open for another try.
       this.sendFailed(round, failureText('Falha ao enviar: ', error));
     } finally {
       this.busy = false;
-      this.set({ actingOn: null });
+      this.patch({ actingOn: null });
     }
   }
 
   // ---- collection
 
   openCollect(readyCount: number): void {
-    if (readyCount > 0) this.set({ collect: { phase: 'open' } });
+    if (readyCount > 0) this.patch({ collect: { phase: 'open' } });
   }
 
   closeCollect(): void {
     this.collectRound += 1;
-    this.set({ collect: { phase: 'closed' }, collecting: false });
+    this.patch({ collect: { phase: 'closed' }, collecting: false });
   }
 
   /** "Coletar Recompensas": `ready` are the automations ready now, kept for the result's rows. */
   async collect(ready: readonly ShadowView[]): Promise<void> {
-    if (this.busy || this.state.collecting || this.state.collect.phase !== 'open') return;
+    if (this.busy || this.getState().collecting || this.getState().collect.phase !== 'open') return;
     this.busy = true;
     const round = ++this.collectRound;
     const rows = [...ready];
-    this.set({ collecting: true });
+    this.patch({ collecting: true });
     try {
       const result = ((await this.deps.api.resolveMissions()) ?? {}) as ResolveMissionsAnswer;
-      if (round === this.collectRound) this.set({ collect: { phase: 'result', result, rows } });
+      if (round === this.collectRound) this.patch({ collect: { phase: 'result', result, rows } });
       this.refresh();
     } catch (error) {
-      if (round === this.collectRound) this.set({ collect: { phase: 'closed' } });
+      if (round === this.collectRound) this.patch({ collect: { phase: 'closed' } });
       this.say('err', failureText('Falha: ', error));
     } finally {
       this.busy = false;
-      if (round === this.collectRound) this.set({ collecting: false });
+      if (round === this.collectRound) this.patch({ collecting: false });
     }
   }
 }

@@ -62,7 +62,7 @@ async function open({ stored, replies = [] }: { stored?: Partial<ActiveHunt>; re
   return { session, asked, alerts, host: log, emit: (action) => handler?.(action), dispose };
 }
 
-const state = (h: Harness) => h.session.getSnapshot();
+const state = (h: Harness) => h.session.getState();
 
 beforeEach(() => {
   vi.useFakeTimers();

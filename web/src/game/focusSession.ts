@@ -1,11 +1,12 @@
 // The rules of the main window's focus session, without React: start, seal (with the 240-minute
 // rule), abort, the hand-off to the assistant, the host reports, the widget's actions, the clock
 // and the notices. Its collaborators are passed in, so a test drives it with plain fakes; the
-// provider only adapts its snapshot to React.
-import type { DialogOptions } from '../core/useDialog';
+// provider only adapts its state to React.
+import { PAGE } from '../core/pageKeys';
 import { setPageHash } from '../core/pageLinks';
+import { Store } from '../core/Store';
+import type { DialogOptions } from '../core/useDialog';
 import { firstUrl, huntTimes } from './huntHelpers';
-import { failureText, huntTexts, MAX_LOGGED_MINUTES } from './huntTexts';
 import {
   focusCardId,
   focusCardName,
@@ -17,10 +18,10 @@ import {
   type ActiveHunt,
   type FocusCard,
 } from './hunts';
+import { failureText, huntTexts, MAX_LOGGED_MINUTES } from './huntTexts';
 
 export const TICK_MS = 1000;
 export const NOTICE_MS = 6000;
-const ASSISTANT_ROUTE = 'architect';
 
 export interface FocusSessionApi {
   startHunt(cardId: string, minutes: number): Promise<unknown>;
@@ -95,9 +96,7 @@ function withHunt(phase: FocusPhase, hunt: ActiveHunt | null): FocusPhase {
   return settledPhase(hunt);
 }
 
-export class FocusSession {
-  private snapshot: FocusSnapshot;
-  private readonly listeners = new Set<() => void>();
+export class FocusSession extends Store<FocusSnapshot> {
   private readonly deps: FocusSessionDeps;
   // Each connect opens a new lifetime; work begun in an older one changes nothing when it returns.
   private lifetime = 0;
@@ -108,26 +107,18 @@ export class FocusSession {
   private noticeKey = 0;
 
   constructor(deps: FocusSessionDeps) {
-    this.deps = deps;
-    const now = deps.clock.now();
-    this.snapshot = {
-      phase: settledPhase(readActiveHunt()),
-      hunt: null,
-      now,
+    const phase = settledPhase(readActiveHunt());
+    super({
+      phase,
+      hunt: huntOf(phase),
+      now: deps.clock.now(),
       busy: false,
       picker: { open: false },
       panelOpen: false,
       notice: null,
-    };
-    this.snapshot.hunt = huntOf(this.snapshot.phase);
+    });
+    this.deps = deps;
   }
-
-  readonly subscribe = (listener: () => void): (() => void) => {
-    this.listeners.add(listener);
-    return () => this.listeners.delete(listener);
-  };
-
-  readonly getSnapshot = (): FocusSnapshot => this.snapshot;
 
   /**
    * Starts following the host: reports the session, ticks while one runs, answers the widget's
@@ -195,17 +186,17 @@ export class FocusSession {
   /** Another window changed or cleared the stored session. */
   reloadStored(): void {
     const stored = readActiveHunt();
-    if (sameHunt(stored, this.snapshot.hunt)) return;
-    this.update({ phase: withHunt(this.snapshot.phase, stored), now: this.deps.clock.now() });
+    if (sameHunt(stored, this.getState().hunt)) return;
+    this.update({ phase: withHunt(this.getState().phase, stored), now: this.deps.clock.now() });
   }
 
   /** The back action closes the panel first, then the picker; true when it closed one. */
   back(): boolean {
-    if (this.snapshot.panelOpen && this.snapshot.hunt) {
+    if (this.getState().panelOpen && this.getState().hunt) {
       this.closePanel();
       return true;
     }
-    if (this.snapshot.picker.open) {
+    if (this.getState().picker.open) {
       this.closePicker();
       return true;
     }
@@ -233,9 +224,9 @@ export class FocusSession {
       return false;
     }
     const live = this.liveCheck();
-    this.update({ phase: { kind: 'starting', hunt: this.snapshot.hunt, waiting: false } });
+    this.update({ phase: { kind: 'starting', hunt: this.getState().hunt, waiting: false } });
     try {
-      const current = this.snapshot.hunt;
+      const current = this.getState().hunt;
       if (current && current.cardId !== cardId) {
         const replace = await dialog.confirm(huntTexts.replaceQuestion(huntTimes(current, clock.now()).elapsedMinutes), {
           confirmLabel: huntTexts.replaceConfirm,
@@ -265,7 +256,7 @@ export class FocusSession {
       this.update({ phase: { kind: 'starting', hunt, waiting: true }, now: clock.now(), picker: { open: false } });
       if (guided) {
         writeHuntKickoff({ cardId, cardName, minutes, url });
-        setPageHash(ASSISTANT_ROUTE);
+        setPageHash(PAGE.assistant);
       } else {
         this.notify(huntTexts.started(minutes));
       }
@@ -277,7 +268,7 @@ export class FocusSession {
 
   async seal(): Promise<void> {
     if (this.operating()) return;
-    const session = this.snapshot.hunt;
+    const session = this.getState().hunt;
     if (!session) return;
     const { dialog, api, clock } = this.deps;
     const live = this.liveCheck();
@@ -288,7 +279,7 @@ export class FocusSession {
       const logged = Math.min(minutes, MAX_LOGGED_MINUTES);
       if (minutes > MAX_LOGGED_MINUTES) {
         const go = await dialog.confirm(huntTexts.longSessionQuestion(minutes), { confirmLabel: huntTexts.longSessionConfirm });
-        if (!go || !live() || !sameHunt(this.snapshot.hunt, session)) return;
+        if (!go || !live() || !sameHunt(this.getState().hunt, session)) return;
       }
       this.setWaiting(true);
       try {
@@ -298,7 +289,7 @@ export class FocusSession {
         return;
       }
       if (!live()) return;
-      if (sameHunt(this.snapshot.hunt, session)) this.commit(null);
+      if (sameHunt(this.getState().hunt, session)) this.commit(null);
       this.update({ panelOpen: false });
       const move = await dialog.confirm(huntTexts.moveQuestion(logged), { confirmLabel: huntTexts.moveConfirm });
       if (!live()) return;
@@ -319,7 +310,7 @@ export class FocusSession {
 
   async abort(): Promise<void> {
     if (this.operating()) return;
-    const session = this.snapshot.hunt;
+    const session = this.getState().hunt;
     if (!session) return;
     const { dialog, api, clock } = this.deps;
     const live = this.liveCheck();
@@ -329,7 +320,7 @@ export class FocusSession {
       cancelLabel: huntTexts.abortKeep,
       destructive: true,
     });
-    if (!go || !live() || this.operating() || !sameHunt(this.snapshot.hunt, session)) return;
+    if (!go || !live() || this.operating() || !sameHunt(this.getState().hunt, session)) return;
     // The session ends here whatever the service answers.
     api.abortHunt(session.cardId, session.cardName, session.plannedMinutes, elapsed).catch(() => undefined);
     this.commit(null);
@@ -338,15 +329,15 @@ export class FocusSession {
 
   /** Hands the running session to the assistant; it keeps running. */
   studyWithMaster(): void {
-    const session = this.snapshot.hunt;
+    const session = this.getState().hunt;
     if (!session) return;
     writeHuntKickoff({ cardId: session.cardId, cardName: session.cardName, minutes: session.plannedMinutes, url: session.url ?? '' });
     this.update({ panelOpen: false });
-    setPageHash(ASSISTANT_ROUTE);
+    setPageHash(PAGE.assistant);
   }
 
   private operating(): boolean {
-    const { kind } = this.snapshot.phase;
+    const { kind } = this.getState().phase;
     return kind === 'starting' || kind === 'sealing';
   }
 
@@ -356,19 +347,19 @@ export class FocusSession {
   }
 
   private setWaiting(waiting: boolean): void {
-    const { phase } = this.snapshot;
+    const { phase } = this.getState();
     if (phase.kind === 'starting' || phase.kind === 'sealing') this.update({ phase: { ...phase, waiting } });
   }
 
   /** Back from starting or sealing to whatever session is there now. */
   private settle(): void {
-    this.update({ phase: settledPhase(this.snapshot.hunt) });
+    this.update({ phase: settledPhase(this.getState().hunt) });
   }
 
   /** Stores the session (or its end) and shows it; the panel closes with the session. */
   private commit(hunt: ActiveHunt | null): void {
     writeActiveHunt(hunt);
-    this.update({ phase: withHunt(this.snapshot.phase, hunt), ...(hunt === null ? { panelOpen: false } : {}) });
+    this.update({ phase: withHunt(this.getState().phase, hunt), ...(hunt === null ? { panelOpen: false } : {}) });
   }
 
   private notify(text: string): void {
@@ -382,22 +373,21 @@ export class FocusSession {
   }
 
   private update(change: Partial<Omit<FocusSnapshot, 'hunt' | 'busy'>>): void {
-    const next = { ...this.snapshot, ...change };
+    const current = this.getState();
+    const next = { ...current, ...change };
     next.hunt = huntOf(next.phase);
     next.busy = (next.phase.kind === 'starting' || next.phase.kind === 'sealing') && next.phase.waiting;
     // The panel shows only with a session.
-    if (next.hunt === null && next.panelOpen && change.panelOpen === undefined && this.snapshot.hunt !== null) {
+    if (next.hunt === null && next.panelOpen && change.panelOpen === undefined && current.hunt !== null) {
       next.panelOpen = false;
     }
-    this.snapshot = next;
-    this.sync();
-    for (const listener of this.listeners) listener();
+    this.set(this.sync(next));
   }
 
   // The host follows every change of the session; the clock ticks only while one runs.
-  private sync(): void {
-    if (!this.connected) return;
-    const { hunt } = this.snapshot;
+  private sync(next: FocusSnapshot): FocusSnapshot {
+    if (!this.connected) return next;
+    const { hunt } = next;
     if (this.reported === undefined || hunt !== this.reported) {
       this.reported = hunt;
       const { host } = this.deps;
@@ -405,12 +395,14 @@ export class FocusSession {
       host.setFocusWidget(hunt).catch((error) => host.reportNativeError(error));
     }
     if (hunt && !this.stopTicking) {
-      this.snapshot = { ...this.snapshot, now: this.deps.clock.now() };
       this.stopTicking = this.deps.clock.every(TICK_MS, () => this.tick());
-    } else if (!hunt && this.stopTicking) {
+      return { ...next, now: this.deps.clock.now() };
+    }
+    if (!hunt && this.stopTicking) {
       this.stopTicking();
       this.stopTicking = null;
     }
+    return next;
   }
 }
 

@@ -47,6 +47,27 @@ export const CATEGORY_OPTIONS = [
 ] as const;
 
 export const DEFAULT_CATEGORY = 'geral';
+
+/** What the composer and the editor hold while the user types. */
+export interface NoteDraft {
+  title: string;
+  content: string;
+  tags: string;
+  category: string;
+  pinned: boolean;
+}
+
+export const EMPTY_DRAFT: NoteDraft = { title: '', content: '', tags: '', category: DEFAULT_CATEGORY, pinned: false };
+
+export function draftOf(note: Note): NoteDraft {
+  return {
+    title: note.title ?? '',
+    content: note.content ?? '',
+    tags: (note.tags ?? []).join(', '),
+    category: note.category || DEFAULT_CATEGORY,
+    pinned: note.pinned === true,
+  };
+}
 export const CARD_CONTENT_LIMIT = 240;
 
 export function categoryOf(key: string | null | undefined) {

@@ -1,6 +1,7 @@
 // What the recurring-quest manager does with the service: suggestions from a goal, refined from
 // feedback, approved into quests; pause, resume, complete and delete. One error text at a time.
 // The manager renders its state through useSyncExternalStore.
+import { Store } from '../core/Store';
 import { errorMessage } from './automationTexts';
 import type { RecurringQuest, RecurringSuggestion, SuggestionsAnswer } from './gameRecords';
 
@@ -46,45 +47,30 @@ const suggestionsOf = (answer: unknown): RecurringSuggestion[] => {
 
 const textOr = (error: unknown, fallback: string) => errorMessage(error) || fallback;
 
-export class RecurringQuestsController {
-  private state: RecurringState = { list: [], suggestions: [], generating: false, creating: false, refining: false, error: null, refineFor: null, refineError: null };
-  private listeners = new Set<() => void>();
-  private disposed = false;
+export class RecurringQuestsController extends Store<RecurringState> {
   // Set synchronously when a request starts, so a second press before the next render sends nothing.
   private pending = { generate: false, create: false, refine: false };
 
-  constructor(private readonly deps: RecurringDeps) {}
-
-  getState = (): RecurringState => this.state;
-
-  subscribe = (listener: () => void): (() => void) => {
-    this.listeners.add(listener);
-    return () => this.listeners.delete(listener);
-  };
-
-  dispose(): void {
-    this.disposed = true;
-    this.listeners.clear();
+  constructor(private readonly deps: RecurringDeps) {
+    super({ list: [], suggestions: [], generating: false, creating: false, refining: false, error: null, refineFor: null, refineError: null });
   }
 
-  private set(patch: Partial<RecurringState>): void {
-    if (this.disposed) return;
-    this.state = { ...this.state, ...patch };
-    for (const listener of this.listeners) listener();
+  private patch(change: Partial<RecurringState>): void {
+    this.set({ ...this.getState(), ...change });
   }
 
   /** The list the manager starts from; replaced whenever the given quests change. */
   setGiven(quests: readonly RecurringQuest[]): void {
-    this.set({ list: [...quests] });
+    this.patch({ list: [...quests] });
   }
 
   /** Every status at once, so no filter goes blank after an action. */
   async reload(): Promise<void> {
     try {
       const answer = await this.deps.api.listRecurringQuests();
-      this.set({ list: Array.isArray(answer) ? (answer as RecurringQuest[]) : [] });
+      this.patch({ list: Array.isArray(answer) ? (answer as RecurringQuest[]) : [] });
     } catch (error) {
-      this.set({ error: errorMessage(error) });
+      this.patch({ error: errorMessage(error) });
     }
   }
 
@@ -93,72 +79,72 @@ export class RecurringQuestsController {
     if (this.pending.generate) return false;
     const goal = input.goal.trim();
     if (goal === '') {
-      this.set({ error: 'Digite um objetivo' });
+      this.patch({ error: 'Digite um objetivo' });
       return false;
     }
     this.pending.generate = true;
-    this.set({ generating: true, error: null });
+    this.patch({ generating: true, error: null });
     try {
       const answer = await this.deps.api.suggestRecurringQuests(goal, input.context, input.duration);
-      this.set({ suggestions: suggestionsOf(answer) });
+      this.patch({ suggestions: suggestionsOf(answer) });
       return true;
     } catch (error) {
-      this.set({ error: textOr(error, 'Falha ao gerar sugestões') });
+      this.patch({ error: textOr(error, 'Falha ao gerar sugestões') });
       return false;
     } finally {
       this.pending.generate = false;
-      this.set({ generating: false });
+      this.patch({ generating: false });
     }
   }
 
   async approve(suggestion: RecurringSuggestion): Promise<void> {
     if (this.pending.create) return;
     this.pending.create = true;
-    this.set({ creating: true, error: null });
+    this.patch({ creating: true, error: null });
     try {
       await this.deps.api.createRecurringQuest(suggestion);
-      this.set({ suggestions: this.state.suggestions.filter((s) => s !== suggestion) });
+      this.patch({ suggestions: this.getState().suggestions.filter((s) => s !== suggestion) });
       await this.reload();
     } catch (error) {
-      this.set({ error: textOr(error, 'Falha ao criar meta') });
+      this.patch({ error: textOr(error, 'Falha ao criar meta') });
     } finally {
       this.pending.create = false;
-      this.set({ creating: false });
+      this.patch({ creating: false });
     }
   }
 
   reject(suggestion: RecurringSuggestion): void {
-    this.set({ suggestions: this.state.suggestions.filter((s) => s !== suggestion) });
+    this.patch({ suggestions: this.getState().suggestions.filter((s) => s !== suggestion) });
   }
 
   openRefine(suggestion: RecurringSuggestion): void {
-    this.set({ refineFor: suggestion, refineError: null });
+    this.patch({ refineFor: suggestion, refineError: null });
   }
 
   closeRefine(): void {
-    if (!this.state.refining) this.set({ refineFor: null, refineError: null });
+    if (!this.getState().refining) this.patch({ refineFor: null, refineError: null });
   }
 
   /** Sends every shown suggestion with the feedback; answers true when they were replaced. */
   async refine(input: GoalInput, feedback: string): Promise<boolean> {
     if (this.pending.refine) return false;
     if (feedback.trim() === '') {
-      this.set({ error: 'Digite um feedback', refineError: 'Digite um feedback' });
+      this.patch({ error: 'Digite um feedback', refineError: 'Digite um feedback' });
       return false;
     }
     this.pending.refine = true;
-    this.set({ refining: true, error: null, refineError: null });
+    this.patch({ refining: true, error: null, refineError: null });
     try {
-      const answer = await this.deps.api.refineRecurringQuests(input.goal.trim(), input.context, input.duration, this.state.suggestions, feedback.trim());
-      this.set({ suggestions: suggestionsOf(answer), refining: false, refineFor: null });
+      const answer = await this.deps.api.refineRecurringQuests(input.goal.trim(), input.context, input.duration, this.getState().suggestions, feedback.trim());
+      this.patch({ suggestions: suggestionsOf(answer), refining: false, refineFor: null });
       return true;
     } catch (error) {
       const text = textOr(error, 'Falha ao refinar sugestões');
-      this.set({ error: text, refineError: text });
+      this.patch({ error: text, refineError: text });
       return false;
     } finally {
       this.pending.refine = false;
-      this.set({ refining: false });
+      this.patch({ refining: false });
     }
   }
 
@@ -167,7 +153,7 @@ export class RecurringQuestsController {
       await this.deps.api.updateRecurringQuest(id, { status });
       await this.reload();
     } catch (error) {
-      this.set({ error: textOr(error, 'Falha ao atualizar') });
+      this.patch({ error: textOr(error, 'Falha ao atualizar') });
     }
   }
 
@@ -178,7 +164,7 @@ export class RecurringQuestsController {
       await this.deps.api.deleteRecurringQuest(id);
       await this.reload();
     } catch (error) {
-      this.set({ error: textOr(error, 'Falha ao deletar') });
+      this.patch({ error: textOr(error, 'Falha ao deletar') });
     }
   }
 }

@@ -6,11 +6,11 @@ import { ImportanceChip } from './ImportanceChip';
 import type { PaperReview } from './paperRecords';
 import { PaperText } from './PaperText';
 import { prerequisiteGraphGroup } from './paperVerification';
-import type { PaperStudioController } from './usePaperStudio';
+import type { PaperStudioView } from './usePaperStudio';
 import { graphNodeZoomRequest, prerequisiteZoomRequest } from './zoomRequest';
 
 interface Props {
-  studio: PaperStudioController;
+  studio: PaperStudioView;
   paper: PaperReview;
 }
 

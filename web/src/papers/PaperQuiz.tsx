@@ -1,13 +1,14 @@
 // The studio's tabs "verificacao" (the quiz, answered once) and "sintese" (the score, each
 // question's mark with the lecturer's explanation, and the track made from the paper).
 import { CheckCircleIcon } from '@phosphor-icons/react';
+import { PAGE, pageHref } from '../core/pageKeys';
 import { isAnswered, type PaperReview } from './paperRecords';
 import { PaperText } from './PaperText';
 import { isRightAnswer } from './paperVerification';
-import type { PaperStudioController } from './usePaperStudio';
+import type { PaperStudioView } from './usePaperStudio';
 
 interface Props {
-  studio: PaperStudioController;
+  studio: PaperStudioView;
   paper: PaperReview;
 }
 
@@ -146,7 +147,7 @@ export function PaperSynthesis({ studio, paper }: Props) {
         {paper.linked_track_id ? (
           <div className="n-card flex flex-wrap items-center gap-3 p-4 text-sm">
             <p className="min-w-0 flex-1">Você criou uma Trilha de Estudo a partir dos fundamentos deste artigo.</p>
-            <a className="n-btn n-btn-primary" href="#/study">
+            <a className="n-btn n-btn-primary" href={pageHref(PAGE.study)}>
               Abrir Trilha em Estudo
             </a>
           </div>

@@ -1,4 +1,4 @@
-import { act, render, screen, within } from '@testing-library/react';
+import { act, fireEvent, render, screen, within } from '@testing-library/react';
 import userEvent from '@testing-library/user-event';
 import { useEffect, useState } from 'react';
 import { beforeEach, describe, expect, it, vi } from 'vitest';
@@ -60,6 +60,21 @@ beforeEach(() => {
   alerts = [];
   reloads = [];
   clock = 1_000_000;
+});
+
+describe('the studio tabs', () => {
+  it('move with the arrow keys, Home and End and show the chosen panel', () => {
+    render(<Harness initial={makePaper({ questions })} tab="aula" />);
+    const tabs = screen.getByRole('tablist', { name: 'Etapas do estúdio' });
+    const lesson = within(tabs).getByRole('tab', { name: /Aula/ });
+    fireEvent.keyDown(lesson, { key: 'End' });
+    const synthesis = within(tabs).getByRole('tab', { name: /Síntese/ });
+    expect(synthesis).toHaveAttribute('aria-selected', 'true');
+    expect(synthesis).toHaveFocus();
+    expect(screen.getByRole('tabpanel')).toHaveAttribute('aria-labelledby', synthesis.id);
+    fireEvent.keyDown(synthesis, { key: 'ArrowLeft' });
+    expect(within(tabs).getByRole('tab', { name: /Verificação/ })).toHaveAttribute('aria-selected', 'true');
+  });
 });
 
 describe('the verification', () => {

@@ -11,15 +11,18 @@ import {
   SquareSplitHorizontalIcon,
   type Icon,
 } from '@phosphor-icons/react';
-import { useEffect, useRef } from 'react';
+import { useEffect, useId, useRef } from 'react';
+import { Tabs } from '../core/Tabs';
 import { PaperFundamentals } from './PaperFundamentals';
 import { PaperSynthesis, PaperVerification } from './PaperQuiz';
 import type { PaperReview } from './paperRecords';
 import { PaperText } from './PaperText';
 import { PdfStage } from './PdfStage';
-import { StudioTextPanel } from './StudioTextPanel';
 import { LECTURE_SPEEDS, STUDIO_LAYOUTS, STUDIO_TABS, type StudioLayout } from './studioOptions';
-import type { PaperStudioController } from './usePaperStudio';
+import { StudioTextPanel } from './StudioTextPanel';
+import type { PaperStudioView } from './usePaperStudio';
+
+const STUDIO_TAB_KEYS = STUDIO_TABS.map((t) => t.id);
 
 const LAYOUT_ICONS: Record<StudioLayout, Icon> = {
   split: SquareSplitHorizontalIcon,
@@ -28,7 +31,7 @@ const LAYOUT_ICONS: Record<StudioLayout, Icon> = {
 };
 
 export interface PaperStudioProps {
-  studio: PaperStudioController;
+  studio: PaperStudioView;
   paper: PaperReview;
 }
 
@@ -42,6 +45,7 @@ export function PaperStudio({ studio, paper }: PaperStudioProps) {
   const back = useRef<HTMLButtonElement>(null);
   useEffect(() => back.current?.focus(), []);
   const { lecture, player, steps, position, currentSection, tab, layout } = studio;
+  const ids = useId();
   const sections = Array.isArray(paper.sections) ? paper.sections : [];
   const hasSections = sections.length > 0;
   const atFirst = position <= 0;
@@ -117,28 +121,34 @@ export function PaperStudio({ studio, paper }: PaperStudioProps) {
       </header>
 
       <nav className="flex items-center gap-2 overflow-x-auto border-b border-[var(--color-divider)] px-3 py-1.5 md:px-5">
-        <div role="tablist" aria-label="Etapas do estúdio" className="flex gap-1">
-          {STUDIO_TABS.map((t) => (
-            <button
-              key={t.id}
-              type="button"
-              role="tab"
-              aria-selected={tab === t.id}
-              className={`n-btn ${tab === t.id ? 'n-btn-outline border-[var(--color-accent)] text-[var(--color-accent-200)]' : 'n-btn-ghost'} whitespace-nowrap`}
-              onClick={() => studio.setTab(t.id)}
-            >
-              <span className="font-mono text-[10px] text-[var(--color-accent)]">{t.number}</span>
-              {t.short === t.label ? (
-                <span>{t.label}</span>
-              ) : (
+        <Tabs
+          label="Etapas do estúdio"
+          keys={STUDIO_TAB_KEYS}
+          selected={tab}
+          onSelect={studio.setTab}
+          tabId={(key) => `${ids}-tab-${key}`}
+          tabPanelId={() => `${ids}-panel`}
+          className="flex gap-1"
+          renderTab={(key, chosen) => {
+            const t = STUDIO_TABS.find((s) => s.id === key)!;
+            return {
+              className: `n-btn ${chosen ? 'n-btn-outline border-[var(--color-accent)] text-[var(--color-accent-200)]' : 'n-btn-ghost'} whitespace-nowrap`,
+              children: (
                 <>
-                  <span className="xl:hidden">{t.short}</span>
-                  <span className="hidden xl:inline">{t.label}</span>
+                  <span className="font-mono text-[10px] text-[var(--color-accent)]">{t.number}</span>
+                  {t.short === t.label ? (
+                    <span>{t.label}</span>
+                  ) : (
+                    <>
+                      <span className="xl:hidden">{t.short}</span>
+                      <span className="hidden xl:inline">{t.label}</span>
+                    </>
+                  )}
                 </>
-              )}
-            </button>
-          ))}
-        </div>
+              ),
+            };
+          }}
+        />
         {tab === 'aula' ? (
           <div role="group" aria-label="Layout do estúdio" className="ml-auto flex gap-1">
             {STUDIO_LAYOUTS.map((l) => {
@@ -162,7 +172,7 @@ export function PaperStudio({ studio, paper }: PaperStudioProps) {
         ) : null}
       </nav>
 
-      <div className="min-h-0 flex-1">
+      <div role="tabpanel" id={`${ids}-panel`} aria-labelledby={`${ids}-tab-${tab}`} className="min-h-0 flex-1">
         {tab === 'aula' ? <LessonTab studio={studio} paper={paper} /> : null}
         {tab === 'fundamentos' ? <PaperFundamentals studio={studio} paper={paper} /> : null}
         {tab === 'verificacao' ? <PaperVerification studio={studio} paper={paper} /> : null}

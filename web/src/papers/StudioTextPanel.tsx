@@ -17,7 +17,7 @@ import { useTextSelection } from '../study/kit/useTextSelection';
 import type { PaperReview } from './paperRecords';
 import { PaperMarkdown, PaperText } from './PaperText';
 import { DEEPENING_KINDS, EXPLANATION_MODES, type ExplanationMode } from './studioOptions';
-import type { PaperStudioController } from './usePaperStudio';
+import type { PaperStudioView } from './usePaperStudio';
 import { ZoomDrawer } from './ZoomDrawer';
 import { deepeningZoomRequest, selectionZoomRequest } from './zoomRequest';
 
@@ -31,7 +31,7 @@ export const NO_LECTURE_TEXT =
   'Você pode ler o PDF, anotar e usar o Zoom Cognitivo: selecione um parágrafo ou arraste uma área do PDF e o Professor explica aquele trecho. Para gerar a aula completa, volte ao artigo e use "Gerar a aula de novo".';
 
 interface Props {
-  studio: PaperStudioController;
+  studio: PaperStudioView;
   paper: PaperReview;
 }
 

@@ -4,14 +4,14 @@
 import { ArrowRightIcon, PauseIcon, SpeakerHighIcon } from '@phosphor-icons/react';
 import { zoomDepth, type PaperReview, type PaperZoom } from './paperRecords';
 import { PaperMarkdown, PaperText } from './PaperText';
-import type { PaperStudioController } from './usePaperStudio';
+import type { PaperStudioView } from './usePaperStudio';
 import { questionZoomRequest, subConceptZoomRequest, zoomBreadcrumb } from './zoomRequest';
 
 export const ZOOM_PENDING_TEXT = 'O Professor está destrinchando os fundamentos e destacando no PDF...';
 export const ZOOM_EMPTY_TEXT = 'Clique em qualquer parágrafo do PDF ou use um dos botões abaixo para abrir um Zoom Cognitivo.';
 
 interface Props {
-  studio: PaperStudioController;
+  studio: PaperStudioView;
   paper: PaperReview;
 }
 
@@ -108,7 +108,7 @@ export function ZoomDrawer({ studio, paper }: Props) {
   );
 }
 
-function ZoomCard({ studio, zoom }: { studio: PaperStudioController; zoom: PaperZoom }) {
+function ZoomCard({ studio, zoom }: { studio: PaperStudioView; zoom: PaperZoom }) {
   const narrated = studio.lecture.narratedZoomId === String(zoom.id);
   const saving = studio.savingZoomId === String(zoom.id);
   const hasCard = Boolean(zoom.review_item_id);

@@ -5,8 +5,7 @@
 // request aborted, its timer cleared) before the next starts, and a dead run neither advances nor
 // caches. Every step's and zoom's audio is fetched at most once and kept as an object address
 // until `dispose`. The React hook only renders this state and forwards the audio element's events.
-import { lecturePosition, type LectureStep } from './lectureSteps';
-import type { PresentationAction } from './paperRecords';
+import { Store } from '../core/Store';
 import {
   isAudioData,
   lectureTimerMs,
@@ -15,6 +14,8 @@ import {
   stepAudioKey,
   zoomAudioKey,
 } from './lectureSpeech';
+import { lecturePosition, type LectureStep } from './lectureSteps';
+import type { PresentationAction } from './paperRecords';
 
 export type AudioTarget = { sectionIndex: number; stepIndex: number } | { zoomId: string };
 
@@ -95,9 +96,7 @@ export const realLectureClock: LectureClock = {
   clearInterval: (handle) => globalThis.clearInterval(handle as ReturnType<typeof setInterval>),
 };
 
-export class LecturePlayer {
-  private state: LectureState = INITIAL;
-  private readonly listeners = new Set<() => void>();
+export class LecturePlayer extends Store<LectureState> {
   private paperId: string | null = null;
   private steps: readonly LectureStep[] = [];
   private hasSections = false;
@@ -108,16 +107,10 @@ export class LecturePlayer {
   private zoomTicket = 0;
   /** Who set the audio element's source: a run, a zoom narration's token, or none (silenced). */
   private audioOwner: object | null = null;
-  private disposed = false;
 
-  constructor(private readonly deps: LectureDeps) {}
-
-  subscribe = (listener: () => void) => {
-    this.listeners.add(listener);
-    return () => this.listeners.delete(listener);
-  };
-
-  getState = () => this.state;
+  constructor(private readonly deps: LectureDeps) {
+    super(INITIAL);
+  }
 
   /** The lecture to narrate: its paper and flattened steps (keep the list stable between renders). */
   setLecture(paperId: string | null, steps: readonly LectureStep[], hasSections: boolean): void {
@@ -129,7 +122,7 @@ export class LecturePlayer {
   }
 
   get position(): number {
-    return lecturePosition(this.steps, this.state.sectionIndex, this.state.stepIndex);
+    return lecturePosition(this.steps, this.getState().sectionIndex, this.getState().stepIndex);
   }
 
   get stepCount(): number {
@@ -147,7 +140,7 @@ export class LecturePlayer {
 
   /** The lecture's play button: the narrated zoom gives way and the playing flag flips. */
   togglePlay(): void {
-    this.update({ narratedZoomId: null, playing: !this.state.playing });
+    this.update({ narratedZoomId: null, playing: !this.getState().playing });
   }
 
   setSpeed(speed: number): void {
@@ -180,7 +173,7 @@ export class LecturePlayer {
     const paperId = this.paperId;
     if (!zoom?.id || !paperId) return;
     const zoomId = String(zoom.id);
-    if (this.state.narratedZoomId === zoomId) {
+    if (this.getState().narratedZoomId === zoomId) {
       this.stop();
       return;
     }
@@ -190,7 +183,7 @@ export class LecturePlayer {
     this.update({ narratedZoomId: zoomId, voiceLoading: true });
     // Only while this zoom is still the one narrated and no lecture took over.
     const stillOurs = () =>
-      !this.disposed && ticket === this.zoomTicket && this.state.narratedZoomId === zoomId && !this.state.playing;
+      !this.disposed && ticket === this.zoomTicket && this.getState().narratedZoomId === zoomId && !this.getState().playing;
     let address: string | null = null;
     try {
       address = await this.audioFor(zoomAudioKey(paperId, zoomId), { zoomId }, null, () => true);
@@ -209,7 +202,7 @@ export class LecturePlayer {
       this.update({ voiceLoading: false });
     }
     const finished = () => {
-      if (ticket === this.zoomTicket && this.state.narratedZoomId === zoomId) this.update({ narratedZoomId: null });
+      if (ticket === this.zoomTicket && this.getState().narratedZoomId === zoomId) this.update({ narratedZoomId: null });
     };
     // Nothing can narrate the zoom when speech cannot either.
     if (!this.speak(plainSpeechText(zoom.answer_md), finished)) finished();
@@ -227,28 +220,28 @@ export class LecturePlayer {
   onEnded(): void {
     const speaker = this.audioSpeaker();
     if (speaker === 'zoom') this.update({ narratedZoomId: null, progress: 0 });
-    else if (speaker === 'lecture' && this.state.playing) this.advance();
+    else if (speaker === 'lecture' && this.getState().playing) this.advance();
   }
 
   onError(): void {
     this.update({ voiceLoading: false });
     const speaker = this.audioSpeaker();
     if (speaker === 'zoom') this.update({ narratedZoomId: null });
-    else if (speaker === 'lecture' && this.state.playing) this.advance();
+    else if (speaker === 'lecture' && this.getState().playing) this.advance();
   }
 
   private audioSpeaker(): 'lecture' | 'zoom' | null {
     const owner = this.audioOwner;
     if (owner === null) return null;
     if (owner === this.run) return 'lecture';
-    return 'zoomTicket' in owner && owner.zoomTicket === this.zoomTicket && this.state.narratedZoomId ? 'zoom' : null;
+    return 'zoomTicket' in owner && owner.zoomTicket === this.zoomTicket && this.getState().narratedZoomId ? 'zoom' : null;
   }
 
   /** The page goes away: the run ends, the sound stops and every object address is released. */
-  dispose(): void {
+  override dispose(): void {
     this.cancelRun();
     this.stop();
-    this.disposed = true;
+    super.dispose();
     for (const address of this.known.values()) {
       if (!address) continue;
       try {
@@ -259,11 +252,6 @@ export class LecturePlayer {
     }
     this.known.clear();
     this.inflight.clear();
-  }
-
-  /** A page mounted again (React's development double mount) takes the player back. */
-  revive(): void {
-    this.disposed = false;
   }
 
   private stop(): void {
@@ -289,18 +277,17 @@ export class LecturePlayer {
 
   private update(patch: Partial<LectureState>): void {
     if (this.disposed) return;
-    const before = this.state;
+    const before = this.getState();
     const next = { ...before, ...patch };
     const changed = (Object.keys(patch) as Array<keyof LectureState>).some((k) => before[k] !== next[k]);
     if (!changed) return;
-    this.state = next;
     const rerun =
       before.playing !== next.playing ||
       before.speed !== next.speed ||
       before.sectionIndex !== next.sectionIndex ||
       before.stepIndex !== next.stepIndex ||
       before.narratedZoomId !== next.narratedZoomId;
-    for (const listener of this.listeners) listener();
+    this.set(next);
     if (rerun) this.restart();
   }
 
@@ -329,8 +316,8 @@ export class LecturePlayer {
 
   private async playStep(run: Run): Promise<void> {
     const paperId = this.paperId;
-    if (!this.state.playing || !paperId || !this.hasSections || this.steps.length === 0) {
-      if (!this.state.narratedZoomId) this.stop();
+    if (!this.getState().playing || !paperId || !this.hasSections || this.steps.length === 0) {
+      if (!this.getState().narratedZoomId) this.stop();
       return;
     }
     // A new run silences the runs before it, whatever this one falls back to.
@@ -369,7 +356,7 @@ export class LecturePlayer {
     if (this.speak(text, () => { if (run.alive) this.advance(); })) return;
     // Otherwise the timer moves the lecture on.
 
-    const duration = lectureTimerMs(this.state.speed);
+    const duration = lectureTimerMs(this.getState().speed);
     const started = this.deps.clock.now();
     run.timer = this.deps.clock.setInterval(() => {
       if (!run.alive) return;
@@ -388,7 +375,7 @@ export class LecturePlayer {
     if (!speech || !text) return false;
     try {
       speech.cancel();
-      speech.speak(text, { lang: 'pt-BR', rate: this.state.speed, onDone });
+      speech.speak(text, { lang: 'pt-BR', rate: this.getState().speed, onDone });
       return true;
     } catch {
       return false;
@@ -398,7 +385,7 @@ export class LecturePlayer {
   private startAudio(audio: LectureAudioElement, address: string, owner: object): void {
     this.audioOwner = owner;
     audio.src = address;
-    audio.playbackRate = this.state.speed;
+    audio.playbackRate = this.getState().speed;
     if ('preservesPitch' in audio) audio.preservesPitch = true;
   }
 

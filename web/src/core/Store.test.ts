@@ -1,0 +1,144 @@
+import { describe, expect, it } from 'vitest';
+import { Store } from './Store';
+
+class Counter extends Store<number> {
+  constructor() {
+    super(0);
+  }
+  bump(by = 1) {
+    this.set(this.getState() + by);
+  }
+  get over() {
+    return this.disposed;
+  }
+}
+
+type Step = (store: Counter, log: string[]) => void;
+
+const listen = (store: Counter, log: string[], name: string) =>
+  store.subscribe(() => log.push(`${name}:${store.getState()}`));
+
+const cases: Array<{ name: string; run: Step; log: string[]; state: number }> = [
+  {
+    name: 'a set tells every listener the new state',
+    run: (store, log) => {
+      listen(store, log, 'a');
+      listen(store, log, 'b');
+      store.bump();
+    },
+    log: ['a:1', 'b:1'],
+    state: 1,
+  },
+  {
+    name: 'a released listener hears nothing more',
+    run: (store, log) => {
+      const stop = listen(store, log, 'a');
+      store.bump();
+      stop();
+      store.bump();
+    },
+    log: ['a:1'],
+    state: 2,
+  },
+  {
+    name: 'a set to the same value tells nobody',
+    run: (store, log) => {
+      listen(store, log, 'a');
+      store.bump(0);
+    },
+    log: [],
+    state: 0,
+  },
+  {
+    name: 'the same callback subscribed twice is released once per release',
+    run: (store, log) => {
+      const heard = () => log.push(`x:${store.getState()}`);
+      const first = store.subscribe(heard);
+      store.subscribe(heard);
+      first();
+      store.bump();
+    },
+    log: ['x:1'],
+    state: 1,
+  },
+  {
+    name: 'a listener added while telling hears the next change, not this one',
+    run: (store, log) => {
+      let added = false;
+      store.subscribe(() => {
+        log.push(`a:${store.getState()}`);
+        if (!added) {
+          added = true;
+          listen(store, log, 'late');
+        }
+      });
+      store.bump();
+      store.bump();
+    },
+    log: ['a:1', 'a:2', 'late:2'],
+    state: 2,
+  },
+  {
+    name: 'a listener released while telling is not told',
+    run: (store, log) => {
+      let stopB = () => {};
+      store.subscribe(() => {
+        log.push(`a:${store.getState()}`);
+        stopB();
+      });
+      stopB = listen(store, log, 'b');
+      store.bump();
+      store.bump();
+    },
+    log: ['a:1', 'a:2'],
+    state: 2,
+  },
+  {
+    name: 'a cleanup followed by a new subscription keeps working (strict mode)',
+    run: (store, log) => {
+      const heard = () => log.push(`a:${store.getState()}`);
+      store.subscribe(heard)();
+      store.subscribe(heard);
+      store.bump();
+    },
+    log: ['a:1'],
+    state: 1,
+  },
+  {
+    name: 'a set after dispose is ignored and tells nobody',
+    run: (store, log) => {
+      listen(store, log, 'a');
+      store.dispose();
+      store.bump();
+    },
+    log: [],
+    state: 0,
+  },
+  {
+    name: 'a subscription after dispose is never told',
+    run: (store, log) => {
+      store.dispose();
+      listen(store, log, 'a');
+      store.bump();
+    },
+    log: [],
+    state: 0,
+  },
+];
+
+describe('Store', () => {
+  it.each(cases)('$name', ({ run, log, state }) => {
+    const store = new Counter();
+    const heard: string[] = [];
+    run(store, heard);
+    expect(heard).toEqual(log);
+    expect(store.getState()).toBe(state);
+  });
+
+  it('says when it has ended', () => {
+    const store = new Counter();
+    expect(store.over).toBe(false);
+    store.dispose();
+    expect(store.over).toBe(true);
+  });
+});

@@ -1,0 +1,281 @@
+// The paper studio's rules, held by the paper review page so that closing the studio keeps the
+// tab, section, mode, layout, drawer and current zoom: the cognitive zooms, the track and
+// review-card requests and the verification quiz, beside the lecture player it owns. The paper
+// itself stays the page's; the studio reads it and changes it through what the page hands in.
+import type { Dispatch, SetStateAction } from 'react';
+import type { api as coreApi } from '../core/api';
+import { Store } from '../core/Store';
+import { createAnnotationSaveQueue, type AnnotationSaveQueue } from './annotationSaveQueue';
+import type { LecturePlayer } from './lecturePlayer';
+import { failureMessage } from './paperLibrary';
+import type { PaperReview, PaperSection, PaperZoom, UserAnnotation } from './paperRecords';
+import { answersMapOf, answersToSend, mergeGradedPaper, storedResultOf, studySeconds, type AnswersMap, type VerificationResult } from './paperVerification';
+import type { ExplanationMode, StudioLayout, StudioTab } from './studioOptions';
+import { isAnsweredZoom, trackLevelFor, zoomBody, type ZoomRequest } from './zoomRequest';
+
+export const ZOOM_FAILED_TEXT = 'Falha ao executar o Zoom Cognitivo.';
+export const REVIEW_CARD_FAILED_TEXT = 'Não foi possível criar o flashcard de revisão.';
+export const TRACK_FAILED_TEXT = 'Não foi possível criar a trilha de estudo.';
+export const ANSWER_FAILED_TEXT = 'Não foi possível enviar suas respostas.';
+
+export interface TrackRequest {
+  concept_name: string;
+  why_needed?: string | null;
+  domain?: string | null;
+  zoom_id?: string | null;
+}
+
+export type PaperStudioApi = Pick<
+  typeof coreApi,
+  'askPaperCognitiveZoom' | 'paperZoomToReviewItem' | 'createTrackFromPaperConcept' | 'answerPaperReview' | 'updatePaperAnnotations'
+>;
+
+/** What the page lends the studio; read afresh on every use. */
+export interface PaperStudioPage {
+  paper: PaperReview | null;
+  setPaper: Dispatch<SetStateAction<PaperReview | null>>;
+  reloadList: (preferredId?: string) => unknown;
+  showAlert: (message: string) => unknown;
+  currentSection: PaperSection | null;
+}
+
+export interface PaperStudioDeps {
+  api: PaperStudioApi;
+  player: LecturePlayer;
+  page: () => PaperStudioPage;
+  now: () => number;
+}
+
+export interface PaperStudioState {
+  isOpen: boolean;
+  tab: StudioTab;
+  mode: ExplanationMode;
+  layout: StudioLayout;
+  startedAt: number | null;
+  drawerOpen: boolean;
+  currentZoom: PaperZoom | null;
+  zoomPending: boolean;
+  question: string;
+  savingZoomId: string | null;
+  /** The keys (zoom id, else concept name) of the tracks being created, each followed apart. */
+  creatingTrackKeys: ReadonlySet<string>;
+  answers: AnswersMap;
+  result: VerificationResult | null;
+  submitting: boolean;
+}
+
+const INITIAL: PaperStudioState = {
+  isOpen: false,
+  tab: 'aula',
+  mode: 'professor',
+  layout: 'split',
+  startedAt: null,
+  drawerOpen: false,
+  currentZoom: null,
+  zoomPending: false,
+  question: '',
+  savingZoomId: null,
+  creatingTrackKeys: new Set(),
+  answers: {},
+  result: null,
+  submitting: false,
+};
+
+export class PaperStudioController extends Store<PaperStudioState> {
+  private loadedId: string | null = null;
+  // Set synchronously when the answers go, so a second click before the next render sends nothing.
+  private sending = false;
+  private clearSelection: () => void = () => {};
+  // saveUserAnnotations: the list is shown at once and sent in the background, latest list last.
+  private readonly marksQueue: AnnotationSaveQueue<UserAnnotation>;
+
+  constructor(private readonly deps: PaperStudioDeps) {
+    super(INITIAL);
+    this.marksQueue = createAnnotationSaveQueue<UserAnnotation>((paperId, list) => deps.api.updatePaperAnnotations(paperId, list));
+  }
+
+  /** The page goes away: the player stops and answers that arrive later change nothing. */
+  override dispose(): void {
+    this.deps.player.dispose();
+    super.dispose();
+  }
+
+  private patch(change: Partial<PaperStudioState>): void {
+    this.set({ ...this.getState(), ...change });
+  }
+
+  private alert(error: unknown, fallback: string): void {
+    if (!this.disposed) this.deps.page().showAlert(failureMessage(error, fallback));
+  }
+
+  readonly open = (sectionIndex = 0, tab: StudioTab = 'aula', autoplay = false): void => {
+    const { player } = this.deps;
+    player.goTo(sectionIndex, 0, { clearZoomAction: false });
+    this.patch({ tab, startedAt: this.deps.now(), isOpen: true, ...(autoplay ? { drawerOpen: false } : {}) });
+    if (autoplay) player.setPlaying(true);
+  };
+
+  readonly close = (): void => {
+    this.deps.player.stopAll();
+    this.patch({ isOpen: false });
+  };
+
+  readonly setTab = (tab: StudioTab): void => this.patch({ tab });
+  readonly setMode = (mode: ExplanationMode): void => this.patch({ mode });
+  readonly setLayout = (layout: StudioLayout): void => this.patch({ layout });
+  readonly setQuestion = (question: string): void => this.patch({ question });
+  readonly closeDrawer = (): void => this.patch({ drawerOpen: false });
+
+  /** The page loaded a paper: the quiz shows what it stores; another paper's zoom goes. */
+  readonly paperLoaded = (loaded: PaperReview | null): void => {
+    this.patch({ answers: answersMapOf(loaded), result: storedResultOf(loaded) });
+    const id = loaded?.id != null ? String(loaded.id) : null;
+    if (id !== this.loadedId) {
+      this.loadedId = id;
+      this.patch({ currentZoom: null });
+      this.deps.player.stopAll();
+      this.deps.player.showZoomAction(null);
+    }
+  };
+
+  readonly askZoom = async (request: ZoomRequest): Promise<void> => {
+    const { paper: target, currentSection } = this.deps.page();
+    if (!target) return;
+    this.deps.player.setPlaying(false);
+    this.patch({ drawerOpen: true, zoomPending: true });
+    try {
+      const zoom = await this.deps.api.askPaperCognitiveZoom<unknown>(target.id, zoomBody(request, currentSection));
+      if (this.disposed) return;
+      // An answer without an id is no zoom: it stays out of the paper's list.
+      if (!isAnsweredZoom(zoom)) throw new Error(ZOOM_FAILED_TEXT);
+      this.deps.page().setPaper((p) =>
+        p && p.id === target.id ? { ...p, zooms: [...(Array.isArray(p.zooms) ? p.zooms : []), zoom], zoom_count: (p.zoom_count ?? 0) + 1 } : p,
+      );
+      this.patch({ currentZoom: zoom });
+      if (zoom?.presentation_action) this.deps.player.showZoomAction(zoom.presentation_action);
+      this.patch({ question: '' });
+      this.clearSelection();
+    } catch (error) {
+      this.alert(error, ZOOM_FAILED_TEXT);
+    } finally {
+      this.patch({ zoomPending: false });
+    }
+  };
+
+  private updateZoom(zoomId: string, change: Partial<PaperZoom>): void {
+    this.deps.page().setPaper((p) =>
+      p && Array.isArray(p.zooms) ? { ...p, zooms: p.zooms.map((z) => (String(z.id) === zoomId ? { ...z, ...change } : z)) } : p,
+    );
+    const z = this.getState().currentZoom;
+    if (z && String(z.id) === zoomId) this.patch({ currentZoom: { ...z, ...change } });
+  }
+
+  readonly makeReviewCard = async (zoom: PaperZoom): Promise<void> => {
+    const zoomId = String(zoom.id);
+    this.patch({ savingZoomId: zoomId });
+    try {
+      const answer = await this.deps.api.paperZoomToReviewItem<{ item_id?: string }>(zoomId);
+      if (!this.disposed) this.updateZoom(zoomId, { review_item_id: answer?.item_id ?? null });
+    } catch (error) {
+      this.alert(error, REVIEW_CARD_FAILED_TEXT);
+    } finally {
+      this.patch({ savingZoomId: null });
+    }
+  };
+
+  private markCreating(key: string, on: boolean): void {
+    const next = new Set(this.getState().creatingTrackKeys);
+    if (on) next.add(key);
+    else next.delete(key);
+    this.patch({ creatingTrackKeys: next });
+  }
+
+  readonly createTrack = async ({ concept_name, why_needed = '', domain = '', zoom_id = null }: TrackRequest): Promise<void> => {
+    const target = this.deps.page().paper;
+    if (!target || !concept_name) return;
+    const key = zoom_id ?? concept_name;
+    if (this.getState().creatingTrackKeys.has(key)) return;
+    this.markCreating(key, true);
+    try {
+      const answer = await this.deps.api.createTrackFromPaperConcept<{ track?: { id?: string } }>(target.id, {
+        concept_name,
+        why_needed: why_needed ?? '',
+        domain: domain ?? '',
+        zoom_id,
+        level: trackLevelFor(target),
+      });
+      if (this.disposed) return;
+      const trackId = answer?.track?.id;
+      this.deps.page().setPaper((p) => (p && p.id === target.id ? { ...p, linked_track_id: trackId ?? p.linked_track_id } : p));
+      if (zoom_id && trackId) this.updateZoom(String(zoom_id), { spawned_track_id: trackId });
+    } catch (error) {
+      this.alert(error, TRACK_FAILED_TEXT);
+    } finally {
+      this.markCreating(key, false);
+    }
+  };
+
+  /** The quiz locks once a result exists, even when the service's answer carried no paper. */
+  quizLocked(paper: PaperReview | null): boolean {
+    return Boolean(paper?.answered_at) || this.getState().result !== null;
+  }
+
+  readonly chooseAnswer = (questionIndex: number, optionIndex: number): void => {
+    if (this.quizLocked(this.deps.page().paper)) return;
+    this.patch({ answers: { ...this.getState().answers, [questionIndex]: optionIndex } });
+  };
+
+  readonly submit = async (): Promise<void> => {
+    const target = this.deps.page().paper;
+    // Answered once: a result locks the quiz, and a second click waits for the first.
+    if (!target || this.quizLocked(target) || this.sending) return;
+    this.sending = true;
+    this.patch({ submitting: true });
+    const questions = Array.isArray(target.questions) ? target.questions : [];
+    const { answers, startedAt } = this.getState();
+    try {
+      const answer = await this.deps.api.answerPaperReview<VerificationResult>(
+        target.id,
+        answersToSend(questions.length, answers),
+        studySeconds(this.deps.now(), startedAt),
+      );
+      if (this.disposed) return;
+      this.patch({ result: answer ?? { score: { correct: 0, total: 0 }, exp_awarded: 0 } });
+      const page = this.deps.page();
+      if (answer?.paper) page.setPaper((p) => (p && p.id === target.id ? mergeGradedPaper(p, answer.paper) : p));
+      this.patch({ tab: 'sintese' });
+      void Promise.resolve(page.reloadList(String(target.id))).catch(() => {});
+    } catch (error) {
+      this.alert(error, ANSWER_FAILED_TEXT);
+    } finally {
+      this.sending = false;
+      this.patch({ submitting: false });
+    }
+  };
+
+  readonly saveMarks = (list: UserAnnotation[]): void => {
+    const { paper: target, setPaper } = this.deps.page();
+    if (!target) return;
+    setPaper((p) => (p && p.id === target.id ? { ...p, user_annotations: list } : p));
+    this.marksQueue.save(String(target.id), list);
+  };
+
+  readonly openDrawer = (): void => {
+    let { currentZoom } = this.getState();
+    if (!currentZoom) {
+      const zooms = this.deps.page().paper?.zooms;
+      currentZoom = Array.isArray(zooms) && zooms.length > 0 ? zooms[zooms.length - 1] : null;
+    }
+    this.patch({ drawerOpen: true, currentZoom });
+  };
+
+  readonly showZoom = (zoom: PaperZoom): void => {
+    this.patch({ currentZoom: zoom });
+    if (zoom.presentation_action) this.deps.player.showZoomAction(zoom.presentation_action);
+  };
+
+  /** The text panel registers how to clear its selection, so a zoom's answer can. */
+  readonly registerSelectionClear = (clear: () => void): void => {
+    this.clearSelection = clear;
+  };
+}
