@@ -1,4 +1,5 @@
 import { ClockIcon } from '@phosphor-icons/react';
+import { PAGE } from '../core/pageKeys';
 import { setPageHash } from '../core/pageLinks';
 import { difficultyColours, type TaskLine } from './replyBlocks';
 
@@ -53,7 +54,7 @@ export function CardListBlock({ title, items }: CardListBlockProps) {
         ))}
       </ul>
       <div>
-        <button type="button" className="n-btn n-btn-outline" style={{ minHeight: 30, fontSize: 12 }} onClick={() => setPageHash('board')}>
+        <button type="button" className="n-btn n-btn-outline" style={{ minHeight: 30, fontSize: 12 }} onClick={() => setPageHash(PAGE.board)}>
           Abrir Tarefas
         </button>
       </div>

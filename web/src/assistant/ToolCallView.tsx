@@ -1,4 +1,5 @@
 import { CaretRight, CircleNotch, Wrench } from '@phosphor-icons/react';
+import { PAGE } from '../core/pageKeys';
 import { setPageHash } from '../core/pageLinks';
 import type { ToolCall } from './conversationStore';
 import { MessageRenderer } from './MessageRenderer';
@@ -51,7 +52,7 @@ export function ToolCallView({ tool }: { tool: ToolCall }) {
         <pre className="font-mono" style={pre}>
           {tool.result}
         </pre>
-        <button type="button" className="n-btn n-btn-ghost" style={{ marginTop: 8 }} onClick={() => setPageHash('board')}>
+        <button type="button" className="n-btn n-btn-ghost" style={{ marginTop: 8 }} onClick={() => setPageHash(PAGE.board)}>
           Abrir Tarefas
         </button>
       </div>
