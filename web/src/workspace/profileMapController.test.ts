@@ -13,7 +13,7 @@ function setUp(stored: string | null, jobs: Array<{ status: string }>) {
   } as unknown as ProfileMapApi;
   const controller = new ProfileMapController({
     api,
-    storage: { getItem: (k) => storage.get(k) ?? null, setItem: (k, v) => void storage.set(k, v), removeItem: (k) => void storage.delete(k) } as never,
+    storage: { getItem: (k: string) => storage.get(k) ?? null, setItem: (k: string, v: string) => void storage.set(k, v), removeItem: (k: string) => void storage.delete(k) } as never,
     userId: () => 'u1',
     confirm: async () => true,
     newKey: () => 'k',
