@@ -1,6 +1,7 @@
-import { CaretRight, CircleNotch, Wrench } from '@phosphor-icons/react';
+import { CaretRight, Wrench } from '@phosphor-icons/react';
 import { PAGE } from '../core/pageKeys';
 import { setPageHash } from '../core/pageLinks';
+import { Spinner } from '../core/Spinner';
 import type { ToolCall } from './conversationStore';
 import { MessageRenderer } from './MessageRenderer';
 import { toolGroup, toolLabel, writeSucceeded } from './toolCalls';
@@ -21,7 +22,7 @@ export function ToolCallView({ tool }: { tool: ToolCall }) {
   if (tool.result === undefined) {
     return (
       <span className="n-chip" title={label} data-tool={tool.name} data-tool-state="running">
-        <CircleNotch size={12} className="animate-spin" aria-hidden="true" />
+        <Spinner size={12} tone="current" />
         {label}
       </span>
     );

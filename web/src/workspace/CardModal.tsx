@@ -1,6 +1,7 @@
-import { ArchiveIcon, CheckCircleIcon, CircleNotchIcon, CrosshairIcon, PencilIcon, XIcon } from '@phosphor-icons/react';
+import { ArchiveIcon, CheckCircleIcon, CrosshairIcon, PencilIcon, XIcon } from '@phosphor-icons/react';
 import { useRef, useState, type CSSProperties, type ReactNode } from 'react';
 import { api } from '../core/api';
+import { Spinner } from '../core/Spinner';
 import { MessageRenderer } from '../assistant/MessageRenderer';
 import { fmtMinutes } from './boardHelpers';
 import { BOARD_CHIP_STYLE, DIFFICULTY_SCALE, DONE_LIST, type BoardCard, type BoardLabel } from './boardRecords';
@@ -279,7 +280,7 @@ export function CardModal({ card, boardLabels, onClose, onSaved, onLabelsChanged
             </>
           )}
           <button type="button" className="n-btn n-btn-primary ml-auto" disabled={saving} onClick={() => void save()}>
-            {saving ? <CircleNotchIcon size={14} aria-hidden="true" className="animate-spin" /> : <PencilIcon size={14} aria-hidden="true" />} Salvar
+            {saving ? <Spinner size={14} tone="current" /> : <PencilIcon size={14} aria-hidden="true" />} Salvar
           </button>
         </div>
       </div>

@@ -1,4 +1,4 @@
-import { CheckIcon, CircleNotchIcon, PauseIcon, PlayIcon, RepeatIcon, SparkleIcon, TrashIcon } from '@phosphor-icons/react';
+import { CheckIcon, PauseIcon, PlayIcon, RepeatIcon, SparkleIcon, TrashIcon } from '@phosphor-icons/react';
 import { useCallback, useEffect, useRef, useState, type FormEvent } from 'react';
 import { api } from '../core/api';
 import { cachedRead } from '../core/cachedRead';
@@ -7,6 +7,7 @@ import { EmptyState } from '../core/EmptyState';
 import { failureText } from '../core/failureText';
 import { ErrorState } from '../core/ErrorState';
 import { LoadingState } from '../core/LoadingState';
+import { Spinner } from '../core/Spinner';
 import { StaleBanner } from '../core/StaleBanner';
 import { useAutoRefresh } from '../core/useAutoRefresh';
 import { useDialog } from '../core/useDialog';
@@ -71,7 +72,7 @@ export function WishForm({ onCreated }: { onCreated: () => unknown }) {
           />
         </div>
         <button type="submit" className="n-btn n-btn-primary shrink-0" disabled={planning || text.trim() === ''}>
-          {planning ? <CircleNotchIcon className="animate-spin" aria-hidden /> : <SparkleIcon aria-hidden />}
+          {planning ? <Spinner size={16} tone="current" /> : <SparkleIcon aria-hidden />}
           {planning ? 'Quillmark planeja…' : 'Criar plano'}
         </button>
       </div>
@@ -152,7 +153,7 @@ export function WishCard({ wish, onDelete, onUpdateStatus }: WishCardProps) {
       </div>
       {quests === null ? (
         <p role="status" className="flex items-center gap-2 text-xs" style={{ color: 'var(--color-text-muted)' }}>
-          <CircleNotchIcon className="animate-spin" aria-hidden /> Consultando as metas do desejo…
+          <Spinner size={16} tone="current" /> Consultando as metas do desejo…
         </p>
       ) : quests.length === 0 ? (
         <p className="text-xs" style={{ color: 'var(--color-text-muted)' }}>
