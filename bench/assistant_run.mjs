@@ -20,7 +20,7 @@ const bundled = await build({
   write: false,
   absWorkingDir: `${REPO}web`,
 });
-const { createAguiChatClient } = await import(`data:text/javascript;base64,${Buffer.from(bundled.outputFiles[0].text).toString('base64')}`);
+const { AguiChatClient } = await import(`data:text/javascript;base64,${Buffer.from(bundled.outputFiles[0].text).toString('base64')}`);
 
 function storage() {
   const data = new Map();
@@ -73,7 +73,7 @@ async function once(perChunk, frames) {
   store.setItem('arquiteto_sessions_v1', JSON.stringify([{ id: 'c', title: 'Bench', titleEdited: true, titled: true, updatedAt: 1 }]));
   store.setItem('arquiteto_active_v1', 'c');
   store.setItem('arquiteto_chat_v1:c', JSON.stringify(history));
-  const client = createAguiChatClient({
+  const client = new AguiChatClient({
     storage: store,
     runRequest: async () => body(frames, perChunk),
     chatTitle: async () => ({}),

@@ -1,15 +1,18 @@
 import { List, SpeakerHigh, SpeakerSlash } from '@phosphor-icons/react';
-import { useCallback, useEffect, useRef, useState, useSyncExternalStore, type KeyboardEvent } from 'react';
+import { useCallback, useEffect, useRef, useState, type KeyboardEvent } from 'react';
 import { api, fetchChatSpeech } from '../core/api';
 import { appStorage } from '../core/appStorage';
 import { useAuth } from '../core/AuthProvider';
 import { ConfirmDialog } from '../core/ConfirmDialog';
 import { useKeptWork } from '../core/keptWork';
 import { Panel } from '../core/Panel';
+import { PAGE, type PageKey } from '../core/pageKeys';
 import { setPageHash, type AssistantRequest } from '../core/pageLinks';
 import { useDialog } from '../core/useDialog';
 import { useIsMobile } from '../core/useIsMobile';
 import { useModalLayer } from '../core/useModalLayer';
+import { useOwnedStore } from '../core/useOwnedStore';
+import { useStore } from '../core/useStore';
 import { VoiceInput } from '../core/VoiceInput';
 import { readActiveHunt } from '../game/hunts';
 import type { AguiChatClient } from './aguiChatClient';
@@ -18,7 +21,7 @@ import { displayOrder, isPinnedConversation, newConversationId } from './convers
 import { FocusSessionBanner } from './FocusSessionBanner';
 import { requestConversation, takeHuntKickoff } from './handoffs';
 import { MessageView } from './MessageView';
-import { createSpeechPlayer, type AudioLike, type SpeechPlayer, type SpeechState } from './speech';
+import { SpeechController, type AudioLike, type SpeechState } from './speechController';
 import { useAssistantChat } from './useAssistantChat';
 
 export const QUICK_PROMPTS = ['Status', 'Resumo do board', 'Cards atrasados', 'O que concluí esta semana?', 'Extrai tarefas das reuniões'];
@@ -49,24 +52,19 @@ export function chipsFrom(profile: PromiseSettledResult<unknown>, stats: Promise
   };
 }
 
-const noSubscription = () => () => {};
-const idleSpeech: SpeechState = { voiceOn: false, rate: 1.15, playingId: null, warning: null };
-
-function useSpeech(): { player: SpeechPlayer | null; speech: SpeechState } {
-  const [player, setPlayer] = useState<SpeechPlayer | null>(null);
-  useEffect(() => {
-    const made = createSpeechPlayer({
-      storage: appStorage,
-      fetchAudio: (text) => fetchChatSpeech(text),
-      makeAudio: (url) => new Audio(url) as unknown as AudioLike,
-      createUrl: (blob) => URL.createObjectURL(blob),
-      revokeUrl: (url) => URL.revokeObjectURL(url),
-      warn: (...values) => console.warn(...values),
-    });
-    setPlayer(made);
-    return () => made.dispose();
-  }, []);
-  const speech = useSyncExternalStore(player ? player.subscribe : noSubscription, () => (player ? player.getState() : idleSpeech));
+function useSpeech(): { player: SpeechController; speech: SpeechState } {
+  const player = useOwnedStore(
+    () =>
+      new SpeechController({
+        storage: appStorage,
+        fetchAudio: (text) => fetchChatSpeech(text),
+        makeAudio: (url) => new Audio(url) as unknown as AudioLike,
+        createUrl: (blob) => URL.createObjectURL(blob),
+        revokeUrl: (url) => URL.revokeObjectURL(url),
+        warn: (...values) => console.warn(...values),
+      }),
+  );
+  const speech = useStore(player);
   return { player, speech };
 }
 
@@ -237,7 +235,7 @@ export default function ArquitetoPage({
     </button>
   );
 
-  const chip = (label: string, hint: string, target: string | null) =>
+  const chip = (label: string, hint: string, target: PageKey | null) =>
     target ? (
       <button type="button" className="n-chip" title={hint} style={{ minHeight: 30 }} onClick={() => setPageHash(target)}>
         {label}
@@ -282,11 +280,11 @@ export default function ArquitetoPage({
           </span>
         )}
         <span className={`ml-auto flex items-center gap-2 ${isMobile ? '' : 'flex-wrap'}`}>
-          {chips?.level != null && chip(`Lv ${chips.level}`, 'Nível da sua conta: abrir Hoje', 'game')}
+          {chips?.level != null && chip(`Lv ${chips.level}`, 'Nível da sua conta: abrir Hoje', PAGE.today)}
           {chips?.stamina != null &&
-            chip(`⚡ ${chips.stamina}${chips.staminaMax != null ? `/${chips.staminaMax}` : ''}`, 'Energia: criar tarefas consome', 'game')}
+            chip(`⚡ ${chips.stamina}${chips.staminaMax != null ? `/${chips.staminaMax}` : ''}`, 'Energia: criar tarefas consome', PAGE.today)}
           {chips?.streak != null && chips.streak > 0 && chip(`🔥 ${chips.streak}d`, 'Sequência de dias', null)}
-          {chips?.week != null && chip(`✅ ${chips.week} na semana`, 'Cards concluídos esta semana: abrir Tarefas', 'board')}
+          {chips?.week != null && chip(`✅ ${chips.week} na semana`, 'Cards concluídos esta semana: abrir Tarefas', PAGE.board)}
         </span>
       </div>
 

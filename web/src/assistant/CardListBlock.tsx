@@ -1,4 +1,5 @@
 import { ClockIcon } from '@phosphor-icons/react';
+import { PAGE } from '../core/pageKeys';
 import { setPageHash } from '../core/pageLinks';
 import { useShownSlice } from '../core/useShownSlice';
 import { difficultyColours, type TaskLine } from './replyBlocks';
@@ -58,7 +59,7 @@ export function CardListBlock({ title, items }: CardListBlockProps) {
       </ul>
       {more}
       <div>
-        <button type="button" className="n-btn n-btn-outline" style={{ minHeight: 30, fontSize: 12 }} onClick={() => setPageHash('board')}>
+        <button type="button" className="n-btn n-btn-outline" style={{ minHeight: 30, fontSize: 12 }} onClick={() => setPageHash(PAGE.board)}>
           Abrir Tarefas
         </button>
       </div>

@@ -1,47 +1,23 @@
 import { GraduationCap } from '@phosphor-icons/react';
-import { useCallback, useEffect, useRef, useState, type FormEvent } from 'react';
+import { useEffect, useState, type FormEvent } from 'react';
 import { api } from '../core/api';
-import { failureText } from '../core/failureText';
+import { useOwnedStore } from '../core/useOwnedStore';
+import { useStore } from '../core/useStore';
 import { cookieText, SECURE_COOKIE, SESSION_COOKIE } from './lmsCookies';
-
-interface PlatformStatus {
-  configured?: boolean;
-  valid?: boolean;
-  user?: string | null;
-}
-
-interface ConnectAnswer {
-  user?: string | null;
-  unique_name?: string | null;
-}
+import { LmsSessionController } from './lmsSessionController';
 
 const field = { fontFamily: 'ui-monospace, monospace' } as const;
 
 // The platform's session cookies pass through here once, to the service: they live in the form's
 // fields only, emptied on success, on cancel and when the panel goes.
 export function LmsSessionPanel() {
-  const [status, setStatus] = useState<PlatformStatus | null>(null);
+  const controller = useOwnedStore(() => new LmsSessionController(api));
+  const { status, busy, message } = useStore(controller);
   const [editing, setEditing] = useState(false);
   const [first, setFirst] = useState('');
   const [second, setSecond] = useState('');
-  const [busy, setBusy] = useState(false);
-  const [message, setMessage] = useState('');
-  const mounted = useRef(true);
 
-  const refresh = useCallback(() => {
-    api
-      .brightspaceStatus<PlatformStatus>()
-      .then((answer) => mounted.current && setStatus(answer ?? { configured: false, valid: false }))
-      .catch(() => mounted.current && setStatus({ configured: false, valid: false }));
-  }, []);
-
-  useEffect(() => {
-    mounted.current = true;
-    refresh();
-    return () => {
-      mounted.current = false;
-    };
-  }, [refresh]);
+  useEffect(() => controller.refresh(), [controller]);
 
   const close = () => {
     setFirst('');
@@ -53,33 +29,10 @@ export function LmsSessionPanel() {
     event?.preventDefault();
     const cookie = cookieText(first, second);
     if (cookie === null || busy) return;
-    setBusy(true);
-    try {
-      const answer = await api.brightspaceConnect<ConnectAnswer>(cookie);
-      if (!mounted.current) return;
-      setMessage(`✅ Conectado como ${answer?.user || answer?.unique_name || ''}.`);
-      close();
-      refresh();
-    } catch (error) {
-      if (mounted.current) setMessage(`❌ ${failureText(error, 'Falha na operação.')}`);
-    } finally {
-      if (mounted.current) setBusy(false);
-    }
+    if (await controller.connect(cookie)) close();
   };
 
-  const discard = async () => {
-    setBusy(true);
-    try {
-      await api.brightspaceDisconnect();
-      if (!mounted.current) return;
-      setMessage('Sessão descartada.');
-      refresh();
-    } catch {
-      /* the message stays as it was */
-    } finally {
-      if (mounted.current) setBusy(false);
-    }
-  };
+  const discard = () => void controller.discard();
 
   const valid = status?.valid === true;
   return (

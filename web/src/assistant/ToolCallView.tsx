@@ -1,5 +1,7 @@
-import { CaretRight, CircleNotch, Wrench } from '@phosphor-icons/react';
+import { CaretRight, Wrench } from '@phosphor-icons/react';
+import { PAGE } from '../core/pageKeys';
 import { setPageHash } from '../core/pageLinks';
+import { Spinner } from '../core/Spinner';
 import { ShownText } from '../core/useShownSlice';
 import type { ToolCall } from './conversationStore';
 import { MessageRenderer } from './MessageRenderer';
@@ -21,7 +23,7 @@ export function ToolCallView({ tool }: { tool: ToolCall }) {
   if (tool.result === undefined) {
     return (
       <span className="n-chip" title={label} data-tool={tool.name} data-tool-state="running">
-        <CircleNotch size={12} className="animate-spin" aria-hidden="true" />
+        <Spinner size={12} tone="current" />
         {label}
       </span>
     );
@@ -52,7 +54,7 @@ export function ToolCallView({ tool }: { tool: ToolCall }) {
         <pre className="font-mono" style={pre}>
           <ShownText text={tool.result} />
         </pre>
-        <button type="button" className="n-btn n-btn-ghost" style={{ marginTop: 8 }} onClick={() => setPageHash('board')}>
+        <button type="button" className="n-btn n-btn-ghost" style={{ marginTop: 8 }} onClick={() => setPageHash(PAGE.board)}>
           Abrir Tarefas
         </button>
       </div>

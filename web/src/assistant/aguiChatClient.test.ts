@@ -4,7 +4,7 @@
 import { createFakeService } from '../../../testing/fake-service/server.mjs';
 import { createAguiRunRequest, RUN_EXPIRED_TEXT } from '../core/api';
 import { RUN_ERROR_TEXT } from './aguiEvents';
-import { createAguiChatClient, NO_REPLY_TEXT, STOPPED_TEXT, type AguiChatClient, type AguiChatDeps, type ChatState } from './aguiChatClient';
+import { AguiChatClient, NO_REPLY_TEXT, STOPPED_TEXT, type AguiChatDeps, type ChatState } from './aguiChatClient';
 import { MESSAGES_KEY_PREFIX, SESSIONS_KEY, readMessages, type ChatSession } from './conversationStore';
 import { makeSession, makeThread, memoryStorage, type MemoryStorage } from '../test/assistantRecords';
 
@@ -65,7 +65,7 @@ function setup(initial: Record<string, unknown> = {}, over: Partial<AguiChatDeps
   const storage = memoryStorage(initial);
   const setupState: Setup = { client: null as unknown as AguiChatClient, storage, titles: [], unauthorized: 0, replies: [], current: { value: true } };
   let ids = 0;
-  setupState.client = createAguiChatClient({
+  setupState.client = new AguiChatClient({
     storage,
     runRequest: createAguiRunRequest({
       base: `${base}/api/v1`,

@@ -4,6 +4,7 @@
 // title request, storage, clock), so tables of cases drive it without rendering.
 import type { AppStorage } from '../core/appStorage';
 import { failureText } from '../core/failureText';
+import { Store } from '../core/Store';
 import type { DialogOptions } from '../core/useDialog';
 import { applyAguiEvent } from './aguiEvents';
 import { readAguiStream } from './aguiStream';
@@ -71,26 +72,6 @@ export interface AguiChatDeps {
   notify?: (message: string) => void;
 }
 
-export interface AguiChatClient {
-  getState(): ChatState;
-  subscribe(listener: () => void): () => void;
-  /** Runs one run over `messages` (ending with a user message); false when refused. */
-  send(messages: ChatMessage[]): boolean;
-  /** Sends a typed text (trimmed); false when nothing was sent, so the composer keeps it. */
-  sendText(text: string): boolean;
-  stop(): void;
-  retry(): boolean;
-  updateSession(id: string, change: Partial<ChatSession> | ((old: ChatSession) => ChatSession)): void;
-  /** Puts a conversation first and makes it active with no messages; false while a run is in progress. */
-  addConversation(session: ChatSession): boolean;
-  newConversation(): boolean;
-  select(id: string): boolean;
-  rename(id: string, title: string): boolean;
-  remove(id: string): Promise<boolean>;
-  /** Ends the client: aborts the run; nothing later is applied or saved. */
-  dispose(): void;
-}
-
 const errorText = (error: unknown): string => failureText(error, String(error));
 
 function titleOf(answer: unknown): string | null {
@@ -99,116 +80,122 @@ function titleOf(answer: unknown): string | null {
   return typeof title === 'string' && title.trim() !== '' ? title.trim() : null;
 }
 
-export function createAguiChatClient(deps: AguiChatDeps): AguiChatClient {
-  const now = deps.now ?? (() => Date.now());
-  const newId = deps.newId ?? newConversationId;
-  const { storage, userId } = deps;
-  const listeners = new Set<() => void>();
-  let disposed = false;
-  let abort: AbortController | null = null;
+export class AguiChatClient extends Store<ChatState> {
+  private readonly now: () => number;
+  private readonly newId: () => string;
+  private readonly storage: AppStorage;
+  private readonly userId: string | null;
+  private abort: AbortController | null = null;
   // The synchronous guard: set before anything else happens, so a second send in the same tick
   // is refused even before the state says "running".
-  let busy = false;
+  private busy = false;
+  // Events of one network chunk arrive in one go: their changes are stored once, after them.
+  private savePending = false;
 
-  const loaded = loadConversations({ storage, userId, now, newId });
-  let state: ChatState = {
-    sessions: loaded.sessions,
-    activeId: loaded.activeId,
-    messages: readMessages(storage, loaded.activeId),
-    run: { kind: 'idle' },
-  };
+  constructor(private readonly deps: AguiChatDeps) {
+    const now = deps.now ?? (() => Date.now());
+    const newId = deps.newId ?? newConversationId;
+    const loaded = loadConversations({ storage: deps.storage, userId: deps.userId, now, newId });
+    super({
+      sessions: loaded.sessions,
+      activeId: loaded.activeId,
+      messages: readMessages(deps.storage, loaded.activeId),
+      run: { kind: 'idle' },
+    });
+    this.now = now;
+    this.newId = newId;
+    this.storage = deps.storage;
+    this.userId = deps.userId;
+  }
 
   // Once the account is gone (sign-out or another user), nothing of it may be applied or written.
-  function live(): boolean {
-    if (disposed) return false;
-    if (!deps.sessionIsCurrent()) {
-      dispose();
+  private live(): boolean {
+    if (this.disposed) return false;
+    if (!this.deps.sessionIsCurrent()) {
+      this.dispose();
       return false;
     }
     return true;
   }
 
-  function setState(next: ChatState): void {
-    state = next;
-    for (const listener of [...listeners]) listener();
+  private commitSessions(sessions: ChatSession[], extra: Partial<ChatState> = {}): void {
+    saveSessions(this.storage, sessions);
+    this.set({ ...this.getState(), ...extra, sessions });
   }
 
-  function commitSessions(sessions: ChatSession[], extra: Partial<ChatState> = {}): void {
-    saveSessions(storage, sessions);
-    setState({ ...state, ...extra, sessions });
+  private activate(id: string, messages: ChatMessage[], sessions = this.getState().sessions): void {
+    saveActiveId(this.storage, id);
+    saveSessions(this.storage, sessions);
+    this.set({ ...this.getState(), sessions, activeId: id, messages });
   }
 
-  function activate(id: string, messages: ChatMessage[], sessions = state.sessions): void {
-    saveActiveId(storage, id);
-    saveSessions(storage, sessions);
-    setState({ ...state, sessions, activeId: id, messages });
-  }
-
-  // Events of one network chunk arrive in one go: their changes are stored once, after them.
-  let savePending = false;
-  function scheduleSave(): void {
-    if (savePending) return;
-    savePending = true;
+  private scheduleSave(): void {
+    if (this.savePending) return;
+    this.savePending = true;
     queueMicrotask(() => {
-      savePending = false;
-      if (live()) saveMessages(storage, state.activeId, state.messages);
+      this.savePending = false;
+      const state = this.getState();
+      if (this.live()) saveMessages(this.storage, state.activeId, state.messages);
     });
   }
 
   // The reply of the run is the last message; a change applies only while it still is.
-  function updateReply(replyId: string, change: (message: ChatMessage) => ChatMessage): void {
+  private updateReply(replyId: string, change: (message: ChatMessage) => ChatMessage): void {
+    const state = this.getState();
     const last = state.messages[state.messages.length - 1];
     if (!last || last.id !== replyId) return;
     const next = change(last);
     if (next === last) return;
-    setState({ ...state, messages: [...state.messages.slice(0, -1), next] });
-    scheduleSave();
+    this.set({ ...state, messages: [...state.messages.slice(0, -1), next] });
+    this.scheduleSave();
   }
 
-  function updateSession(id: string, change: Partial<ChatSession> | ((old: ChatSession) => ChatSession)): void {
-    if (!live()) return;
-    if (!state.sessions.some((s) => s.id === id)) return;
-    const sessions = state.sessions.map((s) => (s.id === id ? (typeof change === 'function' ? change(s) : { ...s, ...change }) : s));
-    commitSessions(sessions);
+  readonly updateSession = (id: string, change: Partial<ChatSession> | ((old: ChatSession) => ChatSession)): void => {
+    if (!this.live()) return;
+    const { sessions } = this.getState();
+    if (!sessions.some((s) => s.id === id)) return;
+    this.commitSessions(sessions.map((s) => (s.id === id ? (typeof change === 'function' ? change(s) : { ...s, ...change }) : s)));
+  };
+
+  private idle(): boolean {
+    return !this.busy && this.getState().run.kind === 'idle';
   }
 
-  function idle(): boolean {
-    return !busy && state.run.kind === 'idle';
-  }
-
-  async function requestTitle(conversationId: string, userText: string, replyText: string): Promise<void> {
-    const session = state.sessions.find((s) => s.id === conversationId);
+  private async requestTitle(conversationId: string, userText: string, replyText: string): Promise<void> {
+    const session = this.getState().sessions.find((s) => s.id === conversationId);
     if (!session || session.titleEdited || session.titled || replyText === '') return;
     // Asked at most once, whatever the answer.
-    updateSession(conversationId, { titled: true });
+    this.updateSession(conversationId, { titled: true });
     let title: string | null = null;
     try {
-      title = titleOf(await deps.chatTitle({ user_text: userText, assistant_text: replyText }));
+      title = titleOf(await this.deps.chatTitle({ user_text: userText, assistant_text: replyText }));
     } catch {
       return;
     }
-    if (title === null || !live()) return;
-    updateSession(conversationId, (old) => (old.titleEdited ? old : { ...old, title }));
+    if (title === null || !this.live()) return;
+    this.updateSession(conversationId, (old) => (old.titleEdited ? old : { ...old, title }));
   }
 
-  function send(messages: ChatMessage[]): boolean {
-    if (!idle() || !live()) return false;
+  /** Runs one run over `messages` (ending with a user message); false when refused. */
+  readonly send = (messages: ChatMessage[]): boolean => {
+    if (!this.idle() || !this.live()) return false;
     const last = messages[messages.length - 1];
     if (!last || last.role !== 'user') return false;
-    busy = true;
+    this.busy = true;
 
+    const state = this.getState();
     const conversation = state.sessions.find((s) => s.id === state.activeId);
     const conversationId = state.activeId;
-    const runId = newId();
-    const reply: ChatMessage = { id: newId(), role: 'assistant', content: '', tools: [], streaming: true };
+    const runId = this.newId();
+    const reply: ChatMessage = { id: this.newId(), role: 'assistant', content: '', tools: [], streaming: true };
     const controller = new AbortController();
-    abort = controller;
+    this.abort = controller;
     let collected = '';
 
-    const sessions = state.sessions.map((s) => (s.id === conversationId ? { ...s, updatedAt: now() } : s));
-    saveSessions(storage, sessions);
-    saveMessages(storage, conversationId, [...messages, reply]);
-    setState({
+    const sessions = state.sessions.map((s) => (s.id === conversationId ? { ...s, updatedAt: this.now() } : s));
+    saveSessions(this.storage, sessions);
+    saveMessages(this.storage, conversationId, [...messages, reply]);
+    this.set({
       ...state,
       sessions,
       messages: [...messages, reply],
@@ -228,141 +215,125 @@ export function createAguiChatClient(deps: AguiChatDeps): AguiChatClient {
     void (async () => {
       let ended = false;
       try {
-        const body = await deps.runRequest(input, { mestre: conversation?.mestre === true, signal: controller.signal });
+        const body = await this.deps.runRequest(input, { mestre: conversation?.mestre === true, signal: controller.signal });
         await readAguiStream(body, (event) => {
-          if (!live()) {
+          if (!this.live()) {
             controller.abort();
             return;
           }
           let unauthorized = false;
-          updateReply(reply.id, (message) => {
+          this.updateReply(reply.id, (message) => {
             const step = applyAguiEvent(message, event);
             collected += step.replyText;
-            if (step.online) deps.onOnline?.();
+            if (step.online) this.deps.onOnline?.();
             unauthorized = step.unauthorized;
             return step.message;
           });
-          if (unauthorized) deps.raiseUnauthorized();
+          if (unauthorized) this.deps.raiseUnauthorized();
         });
-        if (!live()) return;
-        updateReply(reply.id, (message) => {
+        if (!this.live()) return;
+        this.updateReply(reply.id, (message) => {
           const finished = { ...message, streaming: false, thinking: false };
           const empty = finished.content === '' && (finished.tools ?? []).length === 0 && !finished.error;
           return empty ? { ...finished, error: NO_REPLY_TEXT } : finished;
         });
         ended = true;
       } catch (error) {
-        if (!live()) return;
+        if (!this.live()) return;
         const text = controller.signal.aborted ? STOPPED_TEXT : errorText(error);
-        updateReply(reply.id, (message) => ({ ...message, streaming: false, thinking: false, error: text }));
+        this.updateReply(reply.id, (message) => ({ ...message, streaming: false, thinking: false, error: text }));
       } finally {
-        if (abort === controller) abort = null;
-        busy = false;
-        if (!disposed) setState({ ...state, run: { kind: 'idle' } });
+        if (this.abort === controller) this.abort = null;
+        this.busy = false;
+        this.set({ ...this.getState(), run: { kind: 'idle' } });
       }
-      if (!ended || !live()) return;
-      void requestTitle(conversationId, last.content, collected);
-      if (collected !== '') deps.onReply?.(reply.id, collected);
+      if (!ended || !this.live()) return;
+      void this.requestTitle(conversationId, last.content, collected);
+      if (collected !== '') this.deps.onReply?.(reply.id, collected);
     })();
     return true;
-  }
+  };
 
-  function sendText(text: string): boolean {
+  /** Sends a typed text (trimmed); false when nothing was sent, so the composer keeps it. */
+  readonly sendText = (text: string): boolean => {
     const content = text.trim();
-    if (content === '' || !idle()) return false;
-    return send([...state.messages, { id: newId(), role: 'user', content }]);
-  }
+    if (content === '' || !this.idle()) return false;
+    return this.send([...this.getState().messages, { id: this.newId(), role: 'user', content }]);
+  };
 
-  function retry(): boolean {
-    if (!idle()) return false;
+  readonly retry = (): boolean => {
+    if (!this.idle()) return false;
+    const { messages } = this.getState();
     let index = -1;
-    for (let i = state.messages.length - 1; i >= 0; i -= 1) {
-      if (state.messages[i].role === 'user') {
+    for (let i = messages.length - 1; i >= 0; i -= 1) {
+      if (messages[i].role === 'user') {
         index = i;
         break;
       }
     }
     if (index < 0) return false;
-    return send(state.messages.slice(0, index + 1));
-  }
+    return this.send(messages.slice(0, index + 1));
+  };
 
-  function stop(): void {
-    abort?.abort();
-  }
+  readonly stop = (): void => {
+    this.abort?.abort();
+  };
 
-  function addConversation(session: ChatSession): boolean {
-    if (!idle() || !live()) return false;
-    activate(session.id, [], [session, ...state.sessions.filter((s) => s.id !== session.id)]);
-    saveMessages(storage, session.id, []);
+  /** Puts a conversation first and makes it active with no messages; false while a run is in progress. */
+  readonly addConversation = (session: ChatSession): boolean => {
+    if (!this.idle() || !this.live()) return false;
+    this.activate(session.id, [], [session, ...this.getState().sessions.filter((s) => s.id !== session.id)]);
+    saveMessages(this.storage, session.id, []);
     return true;
-  }
+  };
 
-  function newConversation(): boolean {
-    return addConversation(newSession(newId(), NEW_CONVERSATION_TITLE, now()));
-  }
+  readonly newConversation = (): boolean => this.addConversation(newSession(this.newId(), NEW_CONVERSATION_TITLE, this.now()));
 
-  function select(id: string): boolean {
-    if (!idle() || !live()) return false;
+  readonly select = (id: string): boolean => {
+    if (!this.idle() || !this.live()) return false;
+    const state = this.getState();
     if (id === state.activeId || !state.sessions.some((s) => s.id === id)) return false;
-    activate(id, readMessages(storage, id));
+    this.activate(id, readMessages(this.storage, id));
     return true;
-  }
+  };
 
-  function rename(id: string, title: string): boolean {
-    if (!idle() || !live() || isPinnedConversation(id, userId)) return false;
+  readonly rename = (id: string, title: string): boolean => {
+    if (!this.idle() || !this.live() || isPinnedConversation(id, this.userId)) return false;
     const text = cutText(title, RENAME_LIMIT);
-    if (text.trim() === '' || !state.sessions.some((s) => s.id === id)) return false;
-    updateSession(id, { title: text, titleEdited: true });
+    if (text.trim() === '' || !this.getState().sessions.some((s) => s.id === id)) return false;
+    this.updateSession(id, { title: text, titleEdited: true });
     return true;
-  }
+  };
 
-  async function remove(id: string): Promise<boolean> {
-    if (!idle() || !live()) return false;
-    if (isPinnedConversation(id, userId)) {
-      deps.notify?.(PINNED_DELETE_NOTICE);
+  readonly remove = async (id: string): Promise<boolean> => {
+    if (!this.idle() || !this.live()) return false;
+    if (isPinnedConversation(id, this.userId)) {
+      this.deps.notify?.(PINNED_DELETE_NOTICE);
       return false;
     }
-    const session = state.sessions.find((s) => s.id === id);
+    const session = this.getState().sessions.find((s) => s.id === id);
     if (!session) return false;
-    const confirmed = deps.confirm
-      ? await deps.confirm(`Apagar a conversa "${session.title || '?'}"?`, { confirmLabel: 'Apagar', destructive: true })
+    const confirmed = this.deps.confirm
+      ? await this.deps.confirm(`Apagar a conversa "${session.title || '?'}"?`, { confirmLabel: 'Apagar', destructive: true })
       : true;
     // A run may have started while the question was open: then nothing changes.
-    if (!confirmed || !idle() || !live() || !state.sessions.some((s) => s.id === id)) return false;
-    removeMessages(storage, id);
+    if (!confirmed || !this.idle() || !this.live() || !this.getState().sessions.some((s) => s.id === id)) return false;
+    removeMessages(this.storage, id);
+    const state = this.getState();
     let sessions = state.sessions.filter((s) => s.id !== id);
-    if (!sessions.some((s) => !isPinnedConversation(s.id, userId))) {
-      sessions = [newSession(newId(), NEW_CONVERSATION_TITLE, now()), ...sessions];
+    if (!sessions.some((s) => !isPinnedConversation(s.id, this.userId))) {
+      sessions = [newSession(this.newId(), NEW_CONVERSATION_TITLE, this.now()), ...sessions];
     }
-    if (state.activeId === id) activate(sessions[0].id, readMessages(storage, sessions[0].id), sessions);
-    else commitSessions(sessions);
+    if (state.activeId === id) this.activate(sessions[0].id, readMessages(this.storage, sessions[0].id), sessions);
+    else this.commitSessions(sessions);
     return true;
-  }
-
-  function dispose(): void {
-    if (disposed) return;
-    disposed = true;
-    abort?.abort();
-    abort = null;
-    listeners.clear();
-  }
-
-  return {
-    getState: () => state,
-    subscribe(listener) {
-      listeners.add(listener);
-      return () => listeners.delete(listener);
-    },
-    send,
-    sendText,
-    stop,
-    retry,
-    updateSession,
-    addConversation,
-    newConversation,
-    select,
-    rename,
-    remove,
-    dispose,
   };
+
+  /** Ends the client: aborts the run; nothing later is applied or saved. */
+  override dispose(): void {
+    if (this.disposed) return;
+    super.dispose();
+    this.abort?.abort();
+    this.abort = null;
+  }
 }

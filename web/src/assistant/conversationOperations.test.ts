@@ -1,5 +1,5 @@
 // The list operations of the chat client over an in-memory storage, with a run held open by hand.
-import { createAguiChatClient, type AguiChatDeps } from './aguiChatClient';
+import { AguiChatClient, type AguiChatDeps } from './aguiChatClient';
 import { ACTIVE_KEY, MESSAGES_KEY_PREFIX, PINNED_DELETE_NOTICE, readMessages, SESSIONS_KEY, type ChatSession } from './conversationStore';
 import { makeMessage, makeSession, memoryStorage } from '../test/assistantRecords';
 
@@ -26,7 +26,7 @@ function setup(initial: Record<string, unknown>, over: Partial<AguiChatDeps> = {
   let answer = true;
   let ids = 0;
   let run = heldRun();
-  const client = createAguiChatClient({
+  const client = new AguiChatClient({
     storage,
     runRequest: async () => run.body,
     chatTitle: async () => ({ title: 'x' }),

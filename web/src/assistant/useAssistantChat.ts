@@ -1,13 +1,15 @@
 // The page's adapter over the chat client: one client per signed-in account, ended on unmount and
 // whenever the token or the user changes, so a run of the old account never writes again.
-import { useEffect, useRef, useState, useSyncExternalStore } from 'react';
+import { useEffect, useRef, useState } from 'react';
 import { api, runAgui } from '../core/api';
 import { appStorage } from '../core/appStorage';
 import { currentUserId, getAuthToken } from '../core/apiClient';
 import { useAuth } from '../core/AuthProvider';
+import { Store } from '../core/Store';
 import type { DialogOptions } from '../core/useDialog';
+import { useStore } from '../core/useStore';
 import { raiseUnauthorized } from '../core/windowEvents';
-import { createAguiChatClient, type AguiChatClient, type ChatState } from './aguiChatClient';
+import { AguiChatClient, type ChatState } from './aguiChatClient';
 
 export interface AssistantChatHandlers {
   onOnline?: () => void;
@@ -16,7 +18,8 @@ export interface AssistantChatHandlers {
   notify?: (message: string) => void;
 }
 
-const noSubscription = () => () => {};
+// Followed while no client is made yet: it never changes.
+const NO_CHAT = new Store<ChatState | null>(null);
 
 export function useAssistantChat(handlers: AssistantChatHandlers): { client: AguiChatClient | null; state: ChatState | null } {
   const { token, user } = useAuth();
@@ -28,7 +31,7 @@ export function useAssistantChat(handlers: AssistantChatHandlers): { client: Agu
   useEffect(() => {
     const tokenAtStart = getAuthToken();
     const userAtStart = currentUserId();
-    const made = createAguiChatClient({
+    const made = new AguiChatClient({
       storage: appStorage,
       runRequest: runAgui,
       chatTitle: (body) => api.chatTitle(body),
@@ -47,9 +50,6 @@ export function useAssistantChat(handlers: AssistantChatHandlers): { client: Agu
     };
   }, [token, userId]);
 
-  const state = useSyncExternalStore(
-    client ? client.subscribe : noSubscription,
-    () => (client ? client.getState() : null),
-  );
+  const state = useStore<ChatState | null>(client ?? NO_CHAT);
   return { client, state };
 }

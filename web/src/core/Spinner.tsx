@@ -4,6 +4,8 @@ const TONES = {
   accent: ['var(--color-accent-700)', 'var(--color-accent-200)'],
   neutral: ['var(--color-neutral-600)', 'var(--color-neutral-200)'],
   page: ['var(--color-accent-700)', 'var(--color-accent-300)'],
+  // The colour of the text around it, for a ring inside a coloured button.
+  current: ['currentColor', 'transparent'],
 } as const;
 
 export interface SpinnerProps {

@@ -9,7 +9,7 @@ import { StaleBanner } from '../core/StaleBanner';
 import { useAutoRefresh } from '../core/useAutoRefresh';
 import { useDialog } from '../core/useDialog';
 import { useHunts } from '../game/HuntProvider';
-import type { BoardCollaborators } from './boardMoves';
+import type { BoardCollaborators } from './boardController';
 import { listDotColour, DONE_LIST, type BoardCard, type BoardColumn, type BoardLabel, type BoardResponse, type BulkCardResult, type CardMoveSource, type StaminaShortfall } from './boardRecords';
 import { boardTexts, failureMessage } from './boardTexts';
 import { CardModal } from './CardModal';

@@ -1,4 +1,5 @@
-import { ArchiveIcon, CircleNotchIcon } from '@phosphor-icons/react';
+import { ArchiveIcon } from '@phosphor-icons/react';
+import { Spinner } from '../core/Spinner';
 import type { BoardLabel, BulkCardRequest } from './boardRecords';
 import { bulkTexts } from './bulkSelection';
 
@@ -93,7 +94,9 @@ export function BulkBar({ count, columnNames, labels, due, onDue, busy, onAction
         <ArchiveIcon size={12} aria-hidden="true" />
         Arquivar
       </button>
-      {busy && <CircleNotchIcon size={14} className="animate-spin" aria-label="Aplicando" />}
+      {busy && <span aria-label="Aplicando" className="inline-flex">
+          <Spinner size={14} tone="current" />
+        </span>}
       <button type="button" className="underline" style={{ fontSize: 12, border: 0, background: 'transparent', color: 'var(--color-neutral-400)', minHeight: 24 }} onClick={onClear}>
         limpar
       </button>

@@ -1,6 +1,7 @@
-import { ArchiveIcon, CheckCircleIcon, CircleNotchIcon, CrosshairIcon, PencilIcon, XIcon } from '@phosphor-icons/react';
+import { ArchiveIcon, CheckCircleIcon, CrosshairIcon, PencilIcon, XIcon } from '@phosphor-icons/react';
 import { useRef, useState, type CSSProperties, type ReactNode } from 'react';
 import { api } from '../core/api';
+import { Spinner } from '../core/Spinner';
 import { useModalLayer } from '../core/useModalLayer';
 import { MessageRenderer } from '../assistant/MessageRenderer';
 import { fmtMinutes } from './boardHelpers';
@@ -284,7 +285,7 @@ export function CardModal({ card, boardLabels, onClose, onSaved, onLabelsChanged
             </>
           )}
           <button type="button" className="n-btn n-btn-primary ml-auto" disabled={saving} onClick={() => void save()}>
-            {saving ? <CircleNotchIcon size={14} aria-hidden="true" className="animate-spin" /> : <PencilIcon size={14} aria-hidden="true" />} Salvar
+            {saving ? <Spinner size={14} tone="current" /> : <PencilIcon size={14} aria-hidden="true" />} Salvar
           </button>
         </div>
       </div>

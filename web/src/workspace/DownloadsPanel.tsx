@@ -1,16 +1,18 @@
 import { ArrowsClockwise } from '@phosphor-icons/react';
-import { useEffect, useState, useSyncExternalStore } from 'react';
+import { useEffect, useState } from 'react';
 import { api } from '../core/api';
+import { useOwnedStore } from '../core/useOwnedStore';
+import { useStore } from '../core/useStore';
 import {
   DEFAULT_PERIOD,
   DOWNLOAD_CHANNEL_LABELS,
   DOWNLOAD_PERIODS,
   DOWNLOAD_PLATFORM_LABELS,
-  DownloadsReader,
+  DownloadsController,
   dayText,
   downloadFigures,
   grouped,
-} from './downloadsReader';
+} from './downloadsController';
 
 const dateTime = new Intl.DateTimeFormat('pt-BR', { day: '2-digit', month: '2-digit', year: 'numeric', hour: '2-digit', minute: '2-digit' });
 const timeOnly = new Intl.DateTimeFormat('pt-BR', { hour: '2-digit', minute: '2-digit' });
@@ -23,11 +25,11 @@ function trackingText(at: string | null | undefined): string {
 
 // How often the desktop apps were downloaded and updated; hidden for accounts the service refuses.
 export function DownloadsPanel() {
-  const [reader] = useState(() => new DownloadsReader({ read: (days) => api.getDownloadMetrics(days) }));
+  const reader = useOwnedStore(() => new DownloadsController({ read: (days) => api.getDownloadMetrics(days) }));
   const [period, setPeriod] = useState<number>(DEFAULT_PERIOD);
   const [reloads, setReloads] = useState(0);
   useEffect(() => reader.start(period), [reader, period, reloads]);
-  const state = useSyncExternalStore(reader.subscribe, reader.getState);
+  const state = useStore(reader);
 
   if (state.hidden) return null;
   const figures = state.metrics ? downloadFigures(state.metrics) : null;

@@ -4,7 +4,9 @@ import { fakeApi } from '../test/fakeApi';
 import { fakeShell } from '../test/fakeShell';
 import { settle } from '../test/settle';
 import { makeGrant } from '../test/workspaceRecords';
-import IntegrationsPage, { McpGrantCard, Permissions } from './IntegrationsPage';
+import IntegrationsPage from './IntegrationsPage';
+import { McpGrantCard } from './McpGrantCard';
+import { Permissions } from './Permissions';
 
 vi.mock('../core/api', () => import('../test/fakeApi').then((m) => m.apiModule()));
 vi.mock('../core/shell', () => import('../test/fakeShell').then((m) => m.shellModule));

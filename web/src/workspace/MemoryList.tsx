@@ -1,12 +1,15 @@
 import { BrainIcon, TrashIcon, XIcon } from '@phosphor-icons/react';
-import { memo, useEffect, useState, useSyncExternalStore } from 'react';
+import { memo, useEffect, useState } from 'react';
 import { api } from '../core/api';
 import { cachedRead, writeCacheEntry } from '../core/cachedRead';
 import { EmptyState } from '../core/EmptyState';
 import { LoadingState } from '../core/LoadingState';
+import { Spinner } from '../core/Spinner';
 import { StaleBanner } from '../core/StaleBanner';
 import { useShownSlice } from '../core/useShownSlice';
-import { MemoryListModel } from './memoryList';
+import { useOwnedStore } from '../core/useOwnedStore';
+import { useStore } from '../core/useStore';
+import { MemoryListController } from './memoryListController';
 import { fmtRelativeTime, listedMemories, memoryTypeKey, memoryTypeLabel, typeChips, type MemoryRecord } from './memoryRecords';
 
 export function ErrorBox({ message }: { message: string }) {
@@ -92,10 +95,10 @@ function chipStyle(chosen: boolean) {
   };
 }
 
-function useMemoryList(): MemoryListModel {
-  const [model] = useState(
+function useMemoryList(): MemoryListController {
+  const model = useOwnedStore(
     () =>
-      new MemoryListModel({
+      new MemoryListController({
         listMemories: () => api.listMemories(),
         searchMemories: (query) => api.searchMemories(query, 10),
         deleteMemory: (id) => api.deleteMemory(id),
@@ -104,9 +107,7 @@ function useMemoryList(): MemoryListModel {
       }),
   );
   useEffect(() => {
-    model.start();
     void model.load();
-    return () => model.dispose();
   }, [model]);
   return model;
 }
@@ -117,7 +118,7 @@ export const MEMORIES_SHOWN = 100;
 // The tab "Memórias": the cached list, search by meaning, the type filter and deletion.
 export function MemoryList() {
   const model = useMemoryList();
-  const state = useSyncExternalStore(model.subscribe, model.getState);
+  const state = useStore(model);
   const { memories, loading, error, staleAt, query, searching, searchResults, typeFilter } = state;
   const listed = listedMemories(memories, searchResults, typeFilter);
   const { shown, more } = useShownSlice(listed, MEMORIES_SHOWN);
@@ -151,7 +152,7 @@ export function MemoryList() {
           </span>
         </label>
         <button type="submit" className="n-btn n-btn-primary" disabled={searching || query.trim() === ''}>
-          {searching ? <span aria-hidden="true" className="animate-spin rounded-full" style={{ width: 12, height: 12, border: '2px solid currentColor', borderTopColor: 'transparent' }} /> : null}
+          {searching ? <Spinner size={12} tone="current" /> : null}
           Buscar
         </button>
         {searchResults !== null ? (

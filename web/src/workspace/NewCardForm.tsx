@@ -1,5 +1,6 @@
-import { CircleNotchIcon, LightningIcon, PlusIcon } from '@phosphor-icons/react';
+import { LightningIcon, PlusIcon } from '@phosphor-icons/react';
 import { useState } from 'react';
+import { Spinner } from '../core/Spinner';
 import { DIFFICULTY_SCALE, energyCost } from './boardRecords';
 
 interface NewCardFormProps {
@@ -97,7 +98,7 @@ export function NewCardForm({ list, stamina, onCreate }: NewCardFormProps) {
           Esc
         </button>
         <button type="button" className="n-btn n-btn-primary flex items-center gap-1" disabled={blank || creating} onClick={() => void submit()}>
-          {creating && <CircleNotchIcon size={12} className="animate-spin" aria-hidden="true" />}
+          {creating && <Spinner size={12} tone="current" />}
           Criar
         </button>
       </div>

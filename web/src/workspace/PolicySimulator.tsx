@@ -1,40 +1,22 @@
 import { FlaskIcon } from '@phosphor-icons/react';
-import { useEffect, useRef, useState } from 'react';
+import { useState } from 'react';
 import { api } from '../core/api';
-import { SIMULATOR_AUTO_TYPE, SIMULATOR_TYPES, decisionRequest, readPolicyDecision, type PolicyDecision } from './memoryAudit';
-import { failureText } from './memoryRecords';
-
-type SimulatorResult = PolicyDecision | { error: string } | null;
+import { useOwnedStore } from '../core/useOwnedStore';
+import { useStore } from '../core/useStore';
+import { SIMULATOR_AUTO_TYPE, SIMULATOR_TYPES } from './memoryAudit';
+import { PolicySimulatorController } from './policySimulatorController';
 
 export const SIMULATOR_PLACEHOLDER = 'Ex: "ok" ou "minha key é sk-exemplo-falso-0000..." ou "decidi usar Qdrant"';
 
 // Asks the service how its memory policy would decide for a text. Nothing is stored: the text and
-// the answer live in this component only.
+// the answer live in this component and its controller only.
 export function PolicySimulator() {
   const [text, setText] = useState('');
   const [memoryType, setMemoryType] = useState('');
-  const [result, setResult] = useState<SimulatorResult>(null);
-  const [busy, setBusy] = useState(false);
-  const mounted = useRef(true);
-  useEffect(() => {
-    mounted.current = true;
-    return () => {
-      mounted.current = false;
-    };
-  }, []);
+  const controller = useOwnedStore(() => new PolicySimulatorController(api));
+  const { result, busy } = useStore(controller);
 
-  const simulate = async () => {
-    if (text.trim() === '' || busy) return;
-    setBusy(true);
-    try {
-      const answer = await api.explainMemoryDecision(decisionRequest(text, memoryType));
-      if (mounted.current) setResult(readPolicyDecision(answer));
-    } catch (e) {
-      if (mounted.current) setResult({ error: failureText(e) });
-    } finally {
-      if (mounted.current) setBusy(false);
-    }
-  };
+  const simulate = () => controller.simulate(text, memoryType);
 
   return (
     <section aria-label="Simulador da policy" className="n-card p-4 flex flex-col gap-2">

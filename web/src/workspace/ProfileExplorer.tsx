@@ -1,4 +1,5 @@
 import { ArrowRightIcon, PencilSimpleIcon, SparkleIcon, TrashIcon } from '@phosphor-icons/react';
+import { PAGE, pageHref } from '../core/pageKeys';
 import { areaItems, evidenceKindLabel, fmtProfileDay, hasId, PROFILE_AREAS, type ProfileAreaKey, type ProfileEvidence } from './profileMap';
 
 export interface ProfileExplorerProps {
@@ -84,7 +85,7 @@ export function ProfileExplorer({ area, evidence, selected, onSelect, onCorrect,
                 </>
               ) : null}
               {hasId(selected.track_id) ? (
-                <a href="#/study" className="n-btn n-btn-outline inline-flex items-center gap-2">
+                <a href={pageHref(PAGE.study)} className="n-btn n-btn-outline inline-flex items-center gap-2">
                   Abrir estudos
                 </a>
               ) : null}

@@ -27,6 +27,21 @@ async function openPanel() {
 const rows = () => within(screen.getByRole('list', { name: 'Memórias' })).getAllByRole('listitem').map((li) => li.querySelector('p')?.textContent);
 const chip = (name: string) => screen.getByRole('button', { name });
 
+test.each([
+  ['ArrowRight', 'Auditoria'],
+  ['End', 'Auditoria'],
+  ['ArrowLeft', 'Auditoria'],
+  ['Home', 'Memórias'],
+])('%s on the tab list chooses %s and moves the focus there', async (key, chosen) => {
+  await openPanel();
+  fireEvent.keyDown(screen.getByRole('tab', { name: 'Memórias' }), { key });
+  await settle();
+  const tab = screen.getByRole('tab', { name: chosen });
+  expect(tab).toHaveAttribute('aria-selected', 'true');
+  expect(tab).toHaveFocus();
+  expect(screen.getByRole('tabpanel')).toHaveAccessibleName(chosen);
+});
+
 describe('the memories tab', () => {
   it('lists the memories with their types and filters them by chip', async () => {
     await openPanel();

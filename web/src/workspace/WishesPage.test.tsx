@@ -3,7 +3,8 @@ import { renderStrict } from '../test/renderStrict';
 import { fakeApi } from '../test/fakeApi';
 import { settle } from '../test/settle';
 import { makeWish, makeWishQuest } from '../test/workspaceRecords';
-import WishesPage, { WishCard } from './WishesPage';
+import { WishCard } from './WishCard';
+import WishesPage from './WishesPage';
 
 vi.mock('../core/api', () => import('../test/fakeApi').then((m) => m.apiModule()));
 vi.mock('../core/apiClient', async (importOriginal) => ({

@@ -1,4 +1,5 @@
 // Pure helpers of the board: due chips, minute texts, São Paulo dates and overdue cards.
+import { saoPauloDay } from '../core/saoPauloDay';
 import { urgencyColours, type Urgency, type UrgencyColours } from '../game/huntHelpers';
 import { DONE_LIST, type BoardCard } from './boardRecords';
 
@@ -43,19 +44,10 @@ export function fmtMinutes(minutes: number): string {
   return rest === 0 ? `${Math.floor(whole / 60)}h` : `${Math.floor(whole / 60)}h ${rest}m`;
 }
 
-const SAO_PAULO_DATE = new Intl.DateTimeFormat('en-CA', {
-  timeZone: 'America/Sao_Paulo',
-  year: 'numeric',
-  month: '2-digit',
-  day: '2-digit',
-});
-
 /** The calendar date of an instant in São Paulo as YYYY-MM-DD, whatever the local zone; "" for none. */
 export function toSaoPauloDate(iso: string | null | undefined): string {
   const at = instantOf(iso);
-  if (at === null) return '';
-  const parts = Object.fromEntries(SAO_PAULO_DATE.formatToParts(at).map((p) => [p.type, p.value]));
-  return `${parts.year}-${parts.month}-${parts.day}`;
+  return at === null ? '' : saoPauloDay(at);
 }
 
 /** A card is done in "Done" or once its due date is met. */

@@ -100,7 +100,7 @@ describe('a press', () => {
     const m = move(105, 100);
     drag.pointerMove(m);
     expect(m.preventDefault).not.toHaveBeenCalled();
-    expect(drag.getSnapshot().drag).toBeNull();
+    expect(drag.getState().drag).toBeNull();
     drag.pointerUp({ pointerId: 1 });
     expect(drop).not.toHaveBeenCalled();
     expect(drag.suppressClickUntil.current).toBe(0);
@@ -113,11 +113,11 @@ describe('a press', () => {
     const m = move(106, 100);
     drag.pointerMove(m);
     expect(m.preventDefault).toHaveBeenCalled();
-    expect(drag.getSnapshot()).toEqual({ drag: { card, x: 106, y: 100 }, target: 'To Do' });
+    expect(drag.getState()).toEqual({ drag: { card, x: 106, y: 100 }, target: 'To Do' });
     drag.pointerUp({ pointerId: 1 });
     expect(drop).not.toHaveBeenCalled();
     expect(drag.suppressClickUntil.current).toBe(env.clock + 350);
-    expect(drag.getSnapshot()).toEqual({ drag: null, target: null });
+    expect(drag.getState()).toEqual({ drag: null, target: null });
   });
 
   test('released over another column drops the card there once', () => {
@@ -125,7 +125,7 @@ describe('a press', () => {
     drag.start(press(100, 100), card);
     drag.pointerMove(move(200, 100));
     drag.pointerMove(move(400, 120));
-    expect(drag.getSnapshot().target).toBe('Doing');
+    expect(drag.getState().target).toBe('Doing');
     drag.pointerUp({ pointerId: 1 });
     drag.pointerUp({ pointerId: 1 });
     expect(drop.mock.calls).toEqual([[card, 'Doing', 'drag_drop']]);
@@ -136,7 +136,7 @@ describe('a press', () => {
     const everyMove = vi.fn();
     const place = vi.fn();
     drag.subscribe(everyMove);
-    drag.subscribePlace(place);
+    drag.place.subscribe(place);
     drag.start(press(100, 100), card);
     for (let x = 110; x < 300; x += 10) drag.pointerMove(move(x, 100));
     expect(place).toHaveBeenCalledTimes(1);
@@ -151,7 +151,7 @@ describe('a press', () => {
     const { drag, drop, card } = setUp();
     drag.start(press(100, 100), card);
     drag.pointerMove(move(100, -20));
-    expect(drag.getSnapshot().target).toBeNull();
+    expect(drag.getState().target).toBeNull();
     drag.pointerUp({ pointerId: 1 });
     expect(drop).not.toHaveBeenCalled();
   });
@@ -255,7 +255,7 @@ describe('auto-scroll', () => {
     const drag = new CardDragController(vi.fn(), env);
     drag.start(press(100, 300), makeCard({ list: 'Doing' }));
     drag.pointerMove(move(100, 110));
-    expect(drag.getSnapshot().target).toBe('Doing');
+    expect(drag.getState().target).toBe('Doing');
     const seen: number[] = [];
     for (let i = 0; i < 30; i += 1) {
       env.runFrame();
@@ -265,8 +265,8 @@ describe('auto-scroll', () => {
     expect(seen.at(-1)).toBe(0);
     expect(Math.min(...seen)).toBe(0);
     // Scrolled up, the pointer (110) sits over content above 400: "To Do".
-    expect(drag.getSnapshot().target).toBe('To Do');
-    expect(drag.getSnapshot().drag).toMatchObject({ x: 100, y: 110 });
+    expect(drag.getState().target).toBe('To Do');
+    expect(drag.getState().drag).toMatchObject({ x: 100, y: 110 });
   });
 
   test('in the middle of the area nothing scrolls; the loop keeps going while the drag runs and stops with it', () => {

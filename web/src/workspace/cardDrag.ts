@@ -2,6 +2,7 @@
 // A press is tracked from the card's pointer-down; it becomes a drag once the pointer has moved
 // 6 pixels, then follows the column under the pointer and scrolls the area under it near its
 // edges, once per animation frame. Releasing over another column drops the card there.
+import { Store } from '../core/Store';
 import type { BoardCard, CardMoveSource } from './boardRecords';
 
 export const DRAG_THRESHOLD_PX = 6;
@@ -33,6 +34,12 @@ export type CardDragPhase =
 /** What the page draws from: the running drag (for the ghost) and the column under it. */
 export interface CardDragSnapshot {
   drag: { card: BoardCard; x: number; y: number } | null;
+  target: string | null;
+}
+
+/** The dragged card and the column under it, apart from the pointer's place. */
+export interface CardDragPlace {
+  draggedId: string | null;
   target: string | null;
 }
 
@@ -94,22 +101,31 @@ export interface PointerLike {
 
 const IDLE: CardDragPhase = { kind: 'idle' };
 const NO_DRAG: CardDragSnapshot = { drag: null, target: null };
+const NO_PLACE: CardDragPlace = { draggedId: null, target: null };
 
-export class CardDragController {
+// Told only when the dragged card or the column under it changes, not on every pointer move, so
+// a column or a tile listening here costs nothing while the pointer moves within a column.
+class CardDragPlaceStore extends Store<CardDragPlace> {
+  show(next: CardDragPlace): void {
+    const shown = this.getState();
+    if (shown.draggedId !== next.draggedId || shown.target !== next.target) this.set(next);
+  }
+}
+
+export class CardDragController extends Store<CardDragSnapshot> {
   private phase: CardDragPhase = IDLE;
-  private snapshot: CardDragSnapshot = NO_DRAG;
   private frame: number | null = null;
-  private readonly listeners = new Set<() => void>();
-  // Told only when the dragged card or the column under it changes, not on every pointer move, so
-  // a column or a tile listening here costs nothing while the pointer moves within a column.
-  private readonly placeListeners = new Set<() => void>();
+  /** The dragged card and the column under it; the controller itself tells every pointer move. */
+  readonly place = new CardDragPlaceStore(NO_PLACE);
   /** Clicks on cards before this time (milliseconds) are the end of a drag, not a click. */
   readonly suppressClickUntil = { current: 0 };
 
   constructor(
     private drop: CardDrop,
     private readonly env: DragEnvironment,
-  ) {}
+  ) {
+    super(NO_DRAG);
+  }
 
   /** The page gives its newest drop function on every render. */
   setDrop(drop: CardDrop): void {
@@ -120,21 +136,8 @@ export class CardDragController {
     return this.phase;
   }
 
-  getSnapshot = (): CardDragSnapshot => this.snapshot;
-
-  subscribe = (listener: () => void): (() => void) => {
-    this.listeners.add(listener);
-    return () => this.listeners.delete(listener);
-  };
-
-  /** Like `subscribe`, for changes of the dragged card or of the column under the pointer only. */
-  subscribePlace = (listener: () => void): (() => void) => {
-    this.placeListeners.add(listener);
-    return () => this.placeListeners.delete(listener);
-  };
-
   start = (event: PressEvent, card: BoardCard): void => {
-    if (event.button !== 0 || this.phase.kind !== 'idle') return;
+    if (this.disposed || event.button !== 0 || this.phase.kind !== 'idle') return;
     event.stopPropagation();
     const element = event.currentTarget as (Element & { setPointerCapture?: (id: number) => void }) | null;
     try {
@@ -181,10 +184,11 @@ export class CardDragController {
   };
 
   /** Forgets any press without a drop; the page is going away. */
-  dispose(): void {
+  override dispose(): void {
     this.stopLoop();
     this.phase = IDLE;
-    this.snapshot = NO_DRAG;
+    this.place.dispose();
+    super.dispose();
   }
 
   private end(cancelled: boolean): void {
@@ -233,12 +237,8 @@ export class CardDragController {
   }
 
   private show(next: CardDragSnapshot): void {
-    const before = this.snapshot;
-    this.snapshot = next;
-    for (const listener of this.listeners) listener();
-    if (before.target !== next.target || before.drag?.card.id !== next.drag?.card.id) {
-      for (const listener of this.placeListeners) listener();
-    }
+    this.set(next);
+    this.place.show({ draggedId: next.drag?.card.id ?? null, target: next.target });
   }
 }
 

@@ -1,5 +1,7 @@
 // Outside agents' access to the account: scopes, grants, the consent request and the rules over them.
+import { failureText } from '../core/failureText';
 import { isOpenableUrl } from '../core/native';
+import { PAGE, pageHref } from '../core/pageKeys';
 
 export const SCOPE_RESOURCES = [
   { key: 'study', label: 'Estudo', detail: 'Trilhas, lições, dúvidas, conceitos e flashcards' },
@@ -92,3 +94,9 @@ export function grantStatus(grant: Pick<McpGrant, 'revoked_at' | 'active'>): 'Re
   if (grant.revoked_at) return 'Revogado';
   return grant.active ? 'Ativo' : 'Expirado';
 }
+
+export const MCP_NAME_LIMIT = 100;
+export const MCP_LIST_HASH = pageHref(PAGE.integrations);
+export const MCP_AUTHORIZE_PREFIX = pageHref(PAGE.integrations, '/authorize?');
+
+export const mcpFailureText = (error: unknown) => failureText(error, 'Falha na operação.');

@@ -1,14 +1,14 @@
-import { useEffect, useState, useSyncExternalStore } from 'react';
-import { BoardModel, type BoardCollaborators, type BoardView } from './boardMoves';
+import { useEffect } from 'react';
+import { useOwnedStore } from '../core/useOwnedStore';
+import { useStore } from '../core/useStore';
+import { BoardController, type BoardCollaborators, type BoardView } from './boardController';
 
-/** The board model of one page: read on mount, late answers dropped after unmount. */
-export function useBoard(collaborators: BoardCollaborators): { view: BoardView; model: BoardModel } {
-  const [model] = useState(() => new BoardModel(collaborators));
+/** The board controller of one page: read on mount, late answers dropped once the page is gone. */
+export function useBoard(collaborators: BoardCollaborators): { view: BoardView; model: BoardController } {
+  const model = useOwnedStore(() => new BoardController(collaborators));
   useEffect(() => {
-    model.start();
     void model.load();
-    return () => model.dispose();
   }, [model]);
-  const view = useSyncExternalStore(model.subscribe, model.getView);
+  const view = useStore(model);
   return { view, model };
 }

@@ -1,26 +1,21 @@
-import { useEffect, useMemo, useState, useSyncExternalStore } from 'react';
-import { CardDragController, browserDragEnvironment, type CardDragSnapshot, type CardDrop, type DragEnvironment, type PressEvent } from './cardDrag';
-import type { BoardCard } from './boardRecords';
+import { useEffect } from 'react';
+import { useOwnedStore } from '../core/useOwnedStore';
+import { useStore } from '../core/useStore';
+import { CardDragController, browserDragEnvironment, type CardDragPlace, type CardDragSnapshot, type CardDrop, type DragEnvironment } from './cardDrag';
 
 /**
- * The page's handle on its drag controller. It stays the same object for the page's life, so
+ * The page's handle on its drag: the controller itself, the same object for the page's life, so
  * handing it down re-renders nothing; what a component draws from the drag it reads with the
  * hooks below, each re-rendering only its own component, and only when its value changes.
  */
-export interface CardDragHandle {
-  start: (event: PressEvent, card: BoardCard) => void;
-  suppressClickUntil: { current: number };
-  subscribe: (listener: () => void) => () => void;
-  subscribePlace: (listener: () => void) => () => void;
-  getSnapshot: () => CardDragSnapshot;
-}
+export type CardDragHandle = CardDragController;
 
 /**
  * One per board page: tracks a press on a card, follows it across columns and drops it with the
  * newest `drop` given. Window listeners live as long as the page.
  */
 export function useCardDrag(drop: CardDrop, env?: DragEnvironment): CardDragHandle {
-  const [controller] = useState(() => new CardDragController(drop, env ?? browserDragEnvironment()));
+  const controller = useOwnedStore(() => new CardDragController(drop, env ?? browserDragEnvironment()));
   controller.setDrop(drop);
 
   useEffect(() => {
@@ -41,33 +36,27 @@ export function useCardDrag(drop: CardDrop, env?: DragEnvironment): CardDragHand
       window.removeEventListener('pointercancel', cancel);
       window.removeEventListener('keydown', key);
       window.removeEventListener('blur', blur);
-      controller.dispose();
     };
   }, [controller]);
 
-  return useMemo(
-    () => ({
-      start: controller.start,
-      suppressClickUntil: controller.suppressClickUntil,
-      subscribe: controller.subscribe,
-      subscribePlace: controller.subscribePlace,
-      getSnapshot: controller.getSnapshot,
-    }),
-    [controller],
-  );
+  return controller;
 }
+
+const targetOf = (place: CardDragPlace) => place.target;
+const draggedIdOf = (place: CardDragPlace) => place.draggedId;
+const dragOf = (snapshot: CardDragSnapshot) => snapshot.drag;
 
 /** The name of the column under the dragged card, or null. */
 export function useDragTarget(handle: CardDragHandle): string | null {
-  return useSyncExternalStore(handle.subscribePlace, () => handle.getSnapshot().target);
+  return useStore(handle.place, targetOf);
 }
 
 /** The id of the card being dragged, or null. */
 export function useDraggedId(handle: CardDragHandle): string | null {
-  return useSyncExternalStore(handle.subscribePlace, () => handle.getSnapshot().drag?.card.id ?? null);
+  return useStore(handle.place, draggedIdOf);
 }
 
 /** The running drag with the pointer's place, for the ghost: this changes on every move. */
 export function useDragPointer(handle: CardDragHandle): CardDragSnapshot['drag'] {
-  return useSyncExternalStore(handle.subscribe, () => handle.getSnapshot().drag);
+  return useStore(handle, dragOf);
 }

@@ -1,5 +1,5 @@
 import { ApiError } from '../core/apiClient';
-import { createSpeechPlayer, readRate, VOICE_KEY, VOICE_RATE_KEY, type AudioLike } from './speech';
+import { readRate, SpeechController, VOICE_KEY, VOICE_RATE_KEY, type AudioLike } from './speechController';
 import { memoryStorage } from '../test/assistantRecords';
 
 class FakeAudio implements AudioLike {
@@ -24,7 +24,7 @@ function setup(initial: Record<string, unknown> = {}, fetchAudio: (text: string)
   const warnings: unknown[][] = [];
   const revoked: string[] = [];
   let n = 0;
-  const player = createSpeechPlayer({
+  const player = new SpeechController({
     storage,
     fetchAudio: vi.fn(fetchAudio),
     makeAudio: (url) => {

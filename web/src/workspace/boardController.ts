@@ -3,6 +3,7 @@
 // back where it was. Board reads never overwrite the columns while a move is in flight, and a read
 // begun before the latest local change is dropped, so an answer older than a move cannot undo it.
 import type { CachedResult } from '../core/cachedRead';
+import { Store } from '../core/Store';
 import { boardColumns, DONE_LIST, type BoardCard, type BoardColumn, type BoardResponse, type CardMoveOptions, type CardMoveSource } from './boardRecords';
 import { boardTexts, failureMessage } from './boardTexts';
 
@@ -75,54 +76,32 @@ function isMovedCard(answer: unknown): answer is BoardCard {
   return typeof answer === 'object' && answer !== null && typeof (answer as { id?: unknown }).id === 'string' && (answer as { id: string }).id !== '';
 }
 
-export class BoardModel {
-  private view: BoardView = { kind: 'loading' };
-  private readonly listeners = new Set<() => void>();
+export class BoardController extends Store<BoardView> {
   // Bumped by every local change; a read remembers it at its start.
   private generation = 0;
-  // Bumped by every start and end of the page's use; an answer to an older use changes nothing.
-  private use = 0;
-  private active = true;
+  // Bumped by every read; only the answer of the latest read shows (strict mode reads twice).
+  private reads = 0;
 
-  constructor(private readonly collaborators: BoardCollaborators) {}
-
-  getView = (): BoardView => this.view;
-
-  subscribe = (listener: () => void): (() => void) => {
-    this.listeners.add(listener);
-    return () => this.listeners.delete(listener);
-  };
-
-  /** Begins a use of the model (a mount); strict mode ends and begins one again at once. */
-  start(): void {
-    this.use += 1;
-    this.active = true;
-  }
-
-  /** A late answer after this changes nothing, until the next start. */
-  dispose(): void {
-    this.use += 1;
-    this.active = false;
-  }
-
-  private ended(use: number): boolean {
-    return !this.active || use !== this.use;
+  constructor(private readonly collaborators: BoardCollaborators) {
+    super({ kind: 'loading' });
   }
 
   load = async (): Promise<void> => {
     const begun = this.generation;
-    const use = this.use;
+    const read = ++this.reads;
+    const superseded = () => this.disposed || read !== this.reads;
     let result: CachedResult<BoardResponse | null>;
     try {
       result = await this.collaborators.readBoard();
     } catch (failure) {
-      if (this.ended(use)) return;
+      if (superseded()) return;
       const error = failureMessage(failure);
-      this.set(this.view.kind === 'ready' ? { ...this.view, error } : { kind: 'failed', error });
+      const current = this.getState();
+      this.set(current.kind === 'ready' ? { ...current, error } : { kind: 'failed', error });
       return;
     }
-    if (this.ended(use) || begun !== this.generation) return;
-    const current = this.view;
+    if (superseded() || begun !== this.generation) return;
+    const current = this.getState();
     const moving = current.kind === 'ready' ? current.movingIds : NOTHING_MOVING;
     this.set({
       kind: 'ready',
@@ -137,19 +116,18 @@ export class BoardModel {
 
   /** Retrying after a failed first read shows the loading state again. */
   retry = (): Promise<void> => {
-    if (this.view.kind === 'failed') this.set({ kind: 'loading' });
+    if (this.getState().kind === 'failed') this.set({ kind: 'loading' });
     return this.load();
   };
 
   moveCard = async (card: BoardCard | null | undefined, target: string, source: CardMoveSource = 'drag_drop'): Promise<void> => {
-    const before = this.view;
+    const before = this.getState();
     if (!card || before.kind !== 'ready' || target === card.list || before.movingIds.has(card.id)) return;
     if (!before.columns.some((column) => column.name === target)) return;
 
     const own = before.columns.find((column) => column.name === card.list);
     const index = Math.max(0, own?.cards.findIndex((c) => c.id === card.id) ?? 0);
     const copy: BoardCard = { ...card, list: target, due_complete: target === DONE_LIST };
-    const use = this.use;
     this.generation += 1;
     this.set({
       ...before,
@@ -159,15 +137,15 @@ export class BoardModel {
 
     try {
       const answer = await this.collaborators.moveCard(card.id, target, { source, pos: 'top' });
-      if (this.ended(use)) return;
+      if (this.disposed) return;
       if (isMovedCard(answer)) this.updateReady((v) => ({ ...v, columns: v.columns.map((column) => ({ ...column, cards: column.cards.map((c) => (c.id === answer.id ? answer : c)) })) }));
       this.collaborators.notify(boardTexts.moved(card.title, target));
     } catch (failure) {
-      if (this.ended(use)) return;
+      if (this.disposed) return;
       this.updateReady((v) => ({ ...v, columns: insertAt(withoutCard(v.columns, card.id), card.list, card, index) }));
       void this.collaborators.alert(boardTexts.moveFailed(failureMessage(failure)));
     }
-    if (this.ended(use)) return;
+    if (this.disposed) return;
     this.generation += 1;
     this.updateReady((v) => {
       const movingIds = new Set(v.movingIds);
@@ -182,15 +160,14 @@ export class BoardModel {
    * no other path moves it meanwhile. False, without running it, when the card is moving already.
    */
   whileMoving = async (cardId: string, send: () => Promise<void>): Promise<boolean> => {
-    const before = this.view;
+    const before = this.getState();
     if (before.kind !== 'ready' || before.movingIds.has(cardId)) return false;
-    const use = this.use;
     this.generation += 1;
     this.set({ ...before, movingIds: new Set([...before.movingIds, cardId]) });
     try {
       await send();
     } finally {
-      if (!this.ended(use)) {
+      if (!this.disposed) {
         this.generation += 1;
         this.updateReady((v) => {
           const movingIds = new Set(v.movingIds);
@@ -215,11 +192,7 @@ export class BoardModel {
   }
 
   private updateReady(change: (view: Extract<BoardView, { kind: 'ready' }>) => BoardView): void {
-    if (this.view.kind === 'ready') this.set(change(this.view));
-  }
-
-  private set(view: BoardView): void {
-    this.view = view;
-    for (const listener of this.listeners) listener();
+    const view = this.getState();
+    if (view.kind === 'ready') this.set(change(view));
   }
 }

@@ -1,5 +1,5 @@
 import { fakeApi } from '../test/fakeApi';
-import { dayText, downloadFigures, DownloadsReader, READ_EVERY_MS, type DownloadMetricsRow } from './downloadsReader';
+import { dayText, downloadFigures, DownloadsController, READ_EVERY_MS, type DownloadMetricsRow } from './downloadsController';
 
 const row = (over: Partial<DownloadMetricsRow>): DownloadMetricsRow => ({
   day: '2026-12-14',
@@ -48,12 +48,12 @@ describe('downloadFigures', () => {
   });
 });
 
-describe('DownloadsReader', () => {
+describe('DownloadsController', () => {
   function setUp() {
     fakeApi.reset();
     let hidden = false;
     let visible: () => void = () => undefined;
-    const reader = new DownloadsReader({
+    const reader = new DownloadsController({
       read: (days) => fakeApi.api.getDownloadMetrics(days) as Promise<unknown>,
       isHidden: () => hidden,
       onVisible: (fn) => {

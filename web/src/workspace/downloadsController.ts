@@ -2,6 +2,7 @@
 // minute while the window is visible and when it becomes visible again, one read at a time; a
 // refusal hides the panel and the reading goes on. Plus the figures the panel shows. No React.
 import { failureText } from '../core/failureText';
+import { Store } from '../core/Store';
 
 export interface DownloadMetricsRow {
   day: string;
@@ -144,13 +145,12 @@ function statusOf(error: unknown): unknown {
 
 const messageOf = (error: unknown) => failureText(error, 'Falha ao carregar os downloads.');
 
-export class DownloadsReader {
-  private state: DownloadsState = { metrics: null, metricsPeriod: null, hidden: false, loading: true, error: '', lastRead: null };
-  private listeners = new Set<() => void>();
+export class DownloadsController extends Store<DownloadsState> {
   private setupId = 0;
   private readonly deps: Required<DownloadsDeps>;
 
   constructor(deps: DownloadsDeps) {
+    super({ metrics: null, metricsPeriod: null, hidden: false, loading: true, error: '', lastRead: null });
     this.deps = {
       setInterval: (fn, ms) => setInterval(fn, ms),
       clearInterval: (handle) => clearInterval(handle as ReturnType<typeof setInterval>),
@@ -167,39 +167,31 @@ export class DownloadsReader {
     } as Required<DownloadsDeps>;
   }
 
-  getState = (): DownloadsState => this.state;
-
-  subscribe = (listener: () => void): (() => void) => {
-    this.listeners.add(listener);
-    return () => this.listeners.delete(listener);
-  };
-
-  private set(patch: Partial<DownloadsState>): void {
-    this.state = { ...this.state, ...patch };
-    for (const listener of this.listeners) listener();
+  private patch(change: Partial<DownloadsState>): void {
+    this.set({ ...this.getState(), ...change });
   }
 
   /** A new set-up for `period`: reads at once and then on its own; answers the stop. */
   start(period: number): () => void {
     const id = ++this.setupId;
-    if (this.state.metricsPeriod !== period) this.set({ metrics: null, metricsPeriod: null });
+    if (this.getState().metricsPeriod !== period) this.patch({ metrics: null, metricsPeriod: null });
     let running = false;
     const current = () => id === this.setupId;
     const read = async () => {
       if (running || !current()) return;
       running = true;
-      this.set({ loading: true });
+      this.patch({ loading: true });
       try {
         const answer = (await this.deps.read(period)) as DownloadMetrics | null;
         if (!current()) return;
-        this.set({ metrics: answer ?? {}, metricsPeriod: period, hidden: false, error: '', lastRead: this.deps.now() });
+        this.patch({ metrics: answer ?? {}, metricsPeriod: period, hidden: false, error: '', lastRead: this.deps.now() });
       } catch (error) {
         if (!current()) return;
-        if (statusOf(error) === 403) this.set({ hidden: true, metrics: null, metricsPeriod: null, error: '' });
-        else this.set({ error: messageOf(error) });
+        if (statusOf(error) === 403) this.patch({ hidden: true, metrics: null, metricsPeriod: null, error: '' });
+        else this.patch({ error: messageOf(error) });
       } finally {
         running = false;
-        if (current()) this.set({ loading: false });
+        if (current()) this.patch({ loading: false });
       }
     };
     void read();

@@ -1,4 +1,4 @@
-import { BoardModel, keepShownCards, type BoardCollaborators } from './boardMoves';
+import { BoardController, keepShownCards, type BoardCollaborators } from './boardController';
 import { boardColumns, type BoardResponse } from './boardRecords';
 import { apiError } from '../test/fakeApi';
 import { makeBoard } from '../test/workspaceRecords';
@@ -41,7 +41,7 @@ function start(board: BoardResponse = makeBoard({ todo: [{ id: 'a' }, { id: 'b' 
     notify: vi.fn(),
     alert: vi.fn(),
   };
-  const model = new BoardModel(collaborators);
+  const model = new BoardController(collaborators);
   return {
     model,
     collaborators,
@@ -50,11 +50,11 @@ function start(board: BoardResponse = makeBoard({ todo: [{ id: 'a' }, { id: 'b' 
     serve: (next: BoardResponse) => (served = next),
     holdReads: (on = true) => (holdReads = on),
     ids: () => {
-      const view = model.getView();
+      const view = model.getState();
       return view.kind === 'ready' ? view.columns.map((c) => c.cards.map((card) => card.id)) : view.kind;
     },
     card: (id: string) => {
-      const view = model.getView();
+      const view = model.getState();
       if (view.kind !== 'ready') throw new Error(view.kind);
       return view.columns.flatMap((c) => c.cards).find((c) => c.id === id)!;
     },
@@ -65,22 +65,22 @@ const flush = () => new Promise((r) => setTimeout(r, 0));
 
 test('the first read shows the columns; one without columns is an empty board', async () => {
   const t = start({ can_finalize_sprint: true });
-  expect(t.model.getView()).toEqual({ kind: 'loading' });
+  expect(t.model.getState()).toEqual({ kind: 'loading' });
   await t.model.load();
-  expect(t.model.getView()).toMatchObject({ kind: 'ready', columns: [], canFinalize: true, staleAt: null, error: null });
+  expect(t.model.getState()).toMatchObject({ kind: 'ready', columns: [], canFinalize: true, staleAt: null, error: null });
 });
 
 test('a failed first read is an error; a failed later read keeps the columns with the error; retry loads again', async () => {
   const t = start();
   vi.mocked(t.collaborators.readBoard).mockRejectedValueOnce(apiError(503, 'Serviço fora do ar'));
   await t.model.load();
-  expect(t.model.getView()).toEqual({ kind: 'failed', error: 'Serviço fora do ar' });
+  expect(t.model.getState()).toEqual({ kind: 'failed', error: 'Serviço fora do ar' });
   const retried = t.model.retry();
-  expect(t.model.getView()).toEqual({ kind: 'loading' });
+  expect(t.model.getState()).toEqual({ kind: 'loading' });
   await retried;
   vi.mocked(t.collaborators.readBoard).mockRejectedValueOnce(apiError(503, 'De novo'));
   await t.model.load();
-  expect(t.model.getView()).toMatchObject({ kind: 'ready', error: 'De novo' });
+  expect(t.model.getState()).toMatchObject({ kind: 'ready', error: 'De novo' });
   expect(t.ids()).toEqual([['a', 'b', 'c'], ['d'], []]);
 });
 
@@ -88,7 +88,7 @@ test('a stale read shows when its data was stored', async () => {
   const t = start();
   vi.mocked(t.collaborators.readBoard).mockResolvedValueOnce({ data: makeBoard(), stale: true, at: 1234 });
   await t.model.load();
-  expect(t.model.getView()).toMatchObject({ staleAt: 1234 });
+  expect(t.model.getState()).toMatchObject({ staleAt: 1234 });
 });
 
 describe('moveCard', () => {
@@ -118,13 +118,13 @@ describe('moveCard', () => {
     const moved = t.model.moveCard(t.card('b'), 'Done');
     expect(t.ids()).toEqual([['a', 'c'], ['d'], ['b']]);
     expect(t.card('b')).toMatchObject({ list: 'Done', due_complete: true });
-    expect(t.model.getView()).toMatchObject({ movingIds: new Set(['b']) });
+    expect(t.model.getState()).toMatchObject({ movingIds: new Set(['b']) });
     expect(vi.mocked(t.collaborators.moveCard).mock.calls[0]).toEqual(['b', 'Done', { source: 'drag_drop', pos: 'top' }]);
     t.serve(makeBoard({ todo: [{ id: 'a' }, { id: 'c' }], doing: [{ id: 'd' }], done: [{ id: 'b', minutes: 9, due_complete: true }] }));
     t.moves[0].answer.resolve({ ...t.card('b'), title: 'Como o serviço guarda' });
     await moved;
     expect(t.collaborators.notify).toHaveBeenCalledWith('“Tarefa b” movida para Done.');
-    expect(t.model.getView()).toMatchObject({ movingIds: new Set() });
+    expect(t.model.getState()).toMatchObject({ movingIds: new Set() });
     expect(t.card('b')).toMatchObject({ minutes: 9 });
   });
 
@@ -193,7 +193,7 @@ describe('moveCard', () => {
     await t.model.load();
     void t.model.moveCard(t.card('a'), 'Doing');
     void t.model.moveCard(t.card('d'), 'Done', 'keyboard');
-    expect(t.model.getView()).toMatchObject({ movingIds: new Set(['a', 'd']) });
+    expect(t.model.getState()).toMatchObject({ movingIds: new Set(['a', 'd']) });
     expect(t.ids()).toEqual([['b', 'c'], ['a'], ['d']]);
     t.moves[0].answer.resolve({});
     t.moves[1].answer.resolve({});
@@ -212,13 +212,10 @@ describe('moveCard', () => {
     expect(t.collaborators.readBoard).toHaveBeenCalledTimes(1);
   });
 
-  test('a start after dispose (strict mode remounting) takes the new read and drops the old one', async () => {
+  test('of two reads in flight (strict mode mounting twice) only the later one shows', async () => {
     const t = start();
     t.holdReads();
-    t.model.start();
     void t.model.load();
-    t.model.dispose();
-    t.model.start();
     void t.model.load();
     t.reads[1].resolve(fresh(makeBoard({ todo: [{ id: 'new' }] })));
     await flush();

@@ -1,0 +1,79 @@
+// One outside agent's consent request: the request read once per showing (only the latest read
+// applies), the ticked scopes and validity, and the decision sent and followed back to the agent.
+import type { api as coreApi } from '../core/api';
+import { Store } from '../core/Store';
+import { grantableScopes, isFollowableRedirect, isShownScope, mcpFailureText, type McpOAuthRequest } from './mcpAccess';
+
+export type McpConsentApi = Pick<typeof coreApi, 'getMcpOAuthRequest' | 'decideMcpOAuthRequest'>;
+
+export interface McpConsentDeps {
+  api: McpConsentApi;
+  requestId: string;
+  /** Follows the service's answer back to the agent; rejects an address it refuses. */
+  followRedirect: (address: string) => Promise<void>;
+  onDecided?: () => void;
+}
+
+export interface McpConsentState {
+  request: McpOAuthRequest | null;
+  error: string | null;
+  ticked: string[];
+  days: number;
+  deciding: boolean;
+}
+
+export class McpConsentController extends Store<McpConsentState> {
+  private reads = 0;
+
+  constructor(private readonly deps: McpConsentDeps) {
+    super({ request: null, error: null, ticked: [], days: 90, deciding: false });
+  }
+
+  private patch(change: Partial<McpConsentState>): void {
+    this.set({ ...this.getState(), ...change });
+  }
+
+  readonly load = async (): Promise<void> => {
+    const read = ++this.reads;
+    this.patch({ request: null, error: null });
+    try {
+      const answer = await this.deps.api.getMcpOAuthRequest<McpOAuthRequest>(this.deps.requestId);
+      if (read !== this.reads) return;
+      const asked = Array.isArray(answer?.scopes) ? answer.scopes.map(String) : [];
+      this.patch({
+        request: { client_name: String(answer?.client_name ?? ''), redirect_uri: String(answer?.redirect_uri ?? ''), scopes: asked },
+        ticked: asked.filter((s) => s.endsWith(':read') && isShownScope(s)),
+      });
+    } catch (failure) {
+      if (read === this.reads) this.patch({ error: mcpFailureText(failure) });
+    }
+  };
+
+  readonly setTicked = (ticked: string[]): void => this.patch({ ticked });
+
+  readonly setDays = (days: number): void => this.patch({ days });
+
+  /** Only what the agent asked for and was shown with a checkbox can be sent. */
+  sendable(): string[] {
+    const { request, ticked } = this.getState();
+    return request ? grantableScopes(ticked, request.scopes) : [];
+  }
+
+  /** A decision for an address the page would refuse to follow would spend the request for nothing. */
+  followable(): boolean {
+    const { request } = this.getState();
+    return request !== null && isFollowableRedirect(request.redirect_uri);
+  }
+
+  readonly decide = async (approve: boolean): Promise<void> => {
+    const scopes = this.sendable();
+    this.patch({ deciding: true, error: null });
+    try {
+      const answer = await this.deps.api.decideMcpOAuthRequest<{ redirect_url?: string }>(this.deps.requestId, { approve, scopes, expires_in_days: this.getState().days });
+      await this.deps.followRedirect(String(answer?.redirect_url ?? ''));
+      this.deps.onDecided?.();
+    } catch (failure) {
+      this.patch({ error: mcpFailureText(failure), deciding: false });
+    }
+  };
+}
