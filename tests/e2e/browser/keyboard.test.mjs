@@ -18,11 +18,24 @@ const focused = (page, layer) =>
     };
   }, layer ?? null);
 
+/**
+ * What has the focus once it settled: a Tab into a widget's frame (a frame of its own process)
+ * leaves the page's focus on BODY for a moment before the frame reports it has the focus.
+ */
+async function settledFocus(page, layer) {
+  let at = await focused(page, layer);
+  for (let i = 0; i < 20 && at.tag === 'BODY'; i += 1) {
+    await page.waitForTimeout(50);
+    at = await focused(page, layer);
+  }
+  return at;
+}
+
 /** Presses Tab until `matches` holds for the focused element; inside `layer`, every stop must be in it. */
 async function tabTo(page, matches, { layer, max = 150, shift = false } = {}) {
   for (let i = 0; i < max; i += 1) {
     await page.keyboard.press(shift ? 'Shift+Tab' : 'Tab');
-    const at = await focused(page, layer);
+    const at = await settledFocus(page, layer);
     assert.ok(at.inside, `Tab left the layer for ${at.tag} "${at.name}"`);
     if (matches(at)) return at;
   }
@@ -51,7 +64,7 @@ scenario('a lesson opens from "Começar lição" and one question is answered wi
   const stops = await page.evaluate((selector) => document.querySelector(selector).querySelectorAll('button:not(:disabled), a[href], input, textarea, select, iframe, [tabindex="0"]').length, LAYER);
   for (let i = 0; i < stops * 2 + 2; i += 1) {
     await page.keyboard.press('Tab');
-    const at = await focused(page, LAYER);
+    const at = await settledFocus(page, LAYER);
     assert.ok(at.inside, `Tab left the lesson for ${at.tag} "${at.name}"`);
   }
 
