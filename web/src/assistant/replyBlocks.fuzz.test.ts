@@ -42,13 +42,13 @@ describe('the reply line format under any text', () => {
     );
   });
 
-  it('links only to http(s) addresses, shortened to at most 41 characters', () => {
+  it('links only to http(s) addresses, shown whole up to 42 characters or cut to 40 and an ellipsis', () => {
     fc.assert(
       fc.property(fc.oneof(replyText, fc.webUrl().map((u) => `veja ${u} ou **${u}**`)), (text) => {
         for (const piece of inlinePieces(text)) {
           if (piece.kind !== 'link') continue;
           expect(piece.href).toMatch(/^https?:\/\//);
-          expect(Array.from(piece.text).length).toBeLessThanOrEqual(41);
+          expect(Array.from(piece.text).length).toBeLessThanOrEqual(42);
         }
       }),
       RUNS,
@@ -58,7 +58,10 @@ describe('the reply line format under any text', () => {
   it('shortens any address without throwing', () => {
     fc.assert(
       fc.property(fc.oneof(fc.webUrl({ withQueryParameters: true, withFragments: true }), fc.string()), (address) => {
-        expect(Array.from(shortenUrl(address)).length).toBeLessThanOrEqual(41);
+        // Up to 42 characters show whole; a longer one shows its first 40 and "…".
+        const shown = Array.from(shortenUrl(address));
+        expect(shown.length).toBeLessThanOrEqual(42);
+        if (shown.length > 41) expect(shown[shown.length - 1]).not.toBe('…');
       }),
       RUNS,
     );
