@@ -5,7 +5,9 @@
 //   node bench/bench.mjs --build DIR --bare PATH --document PATH --assets PATH [--hostile FILE]
 //
 // Environment: BENCH_RUNS (start-up launches per program, default 30: enough to see a stall of one
-// launch in four), BENCH_CALLS (bridge round trips, default 10000).
+// launch in four), BENCH_CALLS (bridge round trips, default 10000), BENCH_PARTS (which parts run,
+// comma-separated from startup, bridge, driven; all by default: a part left out prints n/a),
+// BENCH_SCALE (which scale cases run, by name, comma-separated; all by default).
 import { execFileSync } from 'node:child_process';
 import { existsSync, mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { cpus, loadavg, tmpdir } from 'node:os';
@@ -32,6 +34,7 @@ const ASSET_TOOL = resolve(args.assets);
 const RESULTS = args.results ? resolve(args.results) : null;
 const RUNS = Number(process.env.BENCH_RUNS ?? 30);
 const CALLS = Number(process.env.BENCH_CALLS ?? 10_000);
+const PARTS = new Set((process.env.BENCH_PARTS ?? 'startup,bridge,driven').split(',').map((p) => p.trim()));
 const DRIVER = '/usr/bin/WebKitWebDriver';
 
 // The hostile-text case's figures, written by bench/hostile_text.tsx before this run.
@@ -293,12 +296,14 @@ async function inPage(driver, body) {
 async function scaleRuns(driver, service) {
   const state = await service.control('GET', 'state');
   const out = {};
-  for (const c of SCALE_CASES) {
+  const only = process.env.BENCH_SCALE?.split(',').map((name) => name.trim());
+  for (const c of SCALE_CASES.filter((k) => !only || only.includes(k.name))) {
     out[c.name] = {};
     for (const n of [c.n / 4, c.n]) {
       try {
-        await service.seed(c.seed(state, n));
-        const figures = await inPage(driver, timeOpen(c.page, c.last(n), c.open));
+        if (c.seed) await service.seed(c.seed(state, n));
+        if (c.prepare) await inPage(driver, c.prepare(n));
+        const figures = await inPage(driver, c.time ? c.time(c.last(n)) : timeOpen(c.page, c.last(n), c.open));
         if (c.filters) Object.assign(figures, await inPage(driver, timeFilters(c.last(n))));
         if (c.drag) Object.assign(figures, await inPage(driver, timeDrag()));
         out[c.name][n] = figures;
@@ -441,15 +446,24 @@ async function main() {
   const serving = assetServing();
 
   await startKeyring();
-  log(`start-up: ${RUNS} launches of each program`);
-  const startup = await startupRuns();
-  log(`bridge: ${CALLS} round trips of each program`);
-  const bridge = await bridgeRuns();
-  log(`bridge: host p50 ${fmt.fineMs(bridge.host.p50)}, p99 ${fmt.fineMs(bridge.host.p99)}; bare p50 ${fmt.fineMs(bridge.bare.p50)}, p99 ${fmt.fineMs(bridge.bare.p99)}`);
-  log('host over WebDriver: every page');
-  const serviceState = await startService();
-  const driven = await drivenHost(serviceState);
-  await serviceState.service?.stop();
+  let startup = Object.fromEntries(KINDS.map((k) => [k, []]));
+  if (PARTS.has('startup')) {
+    log(`start-up: ${RUNS} launches of each program`);
+    startup = await startupRuns();
+  }
+  let bridge = { host: { error: 'not run' }, bare: { error: 'not run' } };
+  if (PARTS.has('bridge')) {
+    log(`bridge: ${CALLS} round trips of each program`);
+    bridge = await bridgeRuns();
+    log(`bridge: host p50 ${fmt.fineMs(bridge.host.p50)}, p99 ${fmt.fineMs(bridge.host.p99)}; bare p50 ${fmt.fineMs(bridge.bare.p50)}, p99 ${fmt.fineMs(bridge.bare.p99)}`);
+  }
+  let driven = { rounds: [], touchErrors: [], error: 'not run' };
+  if (PARTS.has('driven')) {
+    log('host over WebDriver: every page');
+    const serviceState = await startService();
+    driven = await drivenHost(serviceState);
+    await serviceState.service?.stop();
+  }
 
   // Start-up: against the bare window with the same start document; the one-paragraph window's
   // ratio is reported beside it.
@@ -625,7 +639,7 @@ async function main() {
   });
 
   process.stdout.write('\n');
-  printTimeline(startup);
+  if (startup.host.length && startup.document.length) printTimeline(startup);
   printRounds(driven);
   table.print();
   const notes = [];

@@ -61,7 +61,76 @@ export const SCALE_CASES = [
     last: (n) => `Cartão de escala ${n}`,
     drag: true,
   },
+  {
+    // The page reads a conversation's messages from web storage (the service keeps the history but
+    // the page never reads it back), so the messages are written there while the page is closed.
+    // The page stores at most the last 80 when it saves; it reads and draws all it finds.
+    name: 'chat',
+    n: 500,
+    page: 'architect',
+    prepare: (n) => seedChat(n),
+    last: (n) => `Mensagem de escala ${n}`,
+  },
+  {
+    // The knowledge graph of the lesson overlay: the track of the first lesson holds every concept,
+    // each under the one a third of its number (a tree three wide), timed from the press of
+    // "árvore" to the frame that shows the last concept.
+    name: 'graph',
+    n: 300,
+    seed: (state, n) => {
+      const study = state.study[USER];
+      const demo = study.concepts;
+      const name = (i) => `Conceito de escala ${i + 1}`;
+      const concepts = Array.from({ length: n }, (_, i) => ({
+        ...demo[i % demo.length],
+        name: name(i),
+        parents: i === 0 ? [] : [name(Math.floor((i - 1) / 3))],
+        track_id: study.tracks[0].id,
+      }));
+      return { study: { [USER]: { ...study, concepts } } };
+    },
+    time: (last) => timeGraph(last),
+    last: (n) => `Conceito de escala ${n}`,
+  },
 ];
+
+const CHAT_ACTIVE_KEY = 'arquiteto_active_v1';
+const CHAT_MESSAGES_KEY = 'arquiteto_chat_v1:';
+
+/** Leaves the assistant's page and writes n messages into its pinned conversation, made active. */
+const seedChat = (n) => `
+  location.hash = '/wishes';
+  await until('a light page', () => !document.querySelector("[aria-label='Carregando página']"));
+  await pause(300);
+  const id = 'geral:${USER}';
+  const reply = 'Segue o resumo: três cartões em andamento, dois atrasados e um concluído hoje. ' +
+    'Quer que eu mova os atrasados para a próxima semana?';
+  const messages = Array.from({ length: ${n} }, (_, i) => ({
+    id: 'scale-' + i,
+    role: i % 2 ? 'assistant' : 'user',
+    content: 'Mensagem de escala ' + (i + 1) + (i % 2 ? ': ' + reply : ''),
+  }));
+  localStorage.setItem(${JSON.stringify(CHAT_MESSAGES_KEY)} + id, JSON.stringify(messages));
+  localStorage.setItem(${JSON.stringify(CHAT_ACTIVE_KEY)}, id);`;
+
+/** Opens the first lesson of the study page and times its knowledge graph until `last` shows. */
+const timeGraph = (last) => `
+  location.hash = '/wishes';
+  await until('a light page', () => !document.querySelector("[aria-label='Carregando página']"));
+  await pause(300);
+  const shown = (text) => document.body.textContent.includes(text);
+  const frames = () => new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r)));
+  location.hash = '/study';
+  (await until('the lesson button', () => byText('button', /Começar lição/))).click();
+  const overlay = await until('the lesson', () => dialog());
+  const tree = await until('the tree button', () => byText('button', /árvore$/, overlay));
+  performance.mark('scale-graph');
+  tree.click();
+  await until('the last concept', () => shown(${JSON.stringify(last)}), 30000);
+  await frames();
+  const open = performance.measure('scale-graph-done', 'scale-graph').duration;
+  await close();
+  return { open };`;
 
 // Page scripts (async function bodies, with the driven run's helpers in scope).
 
