@@ -6,7 +6,8 @@
 //
 // Environment: BENCH_RUNS (start-up launches per program, default 30: enough to see a stall of one
 // launch in four), BENCH_CALLS (bridge round trips, default 10000), BENCH_PARTS (which parts run,
-// comma-separated from startup, bridge, driven; all by default: a part left out prints n/a),
+// comma-separated from startup, bridge, driven, and web for bench/run.sh; all by default: a part
+// left out prints n/a),
 // BENCH_SCALE (which scale cases run, by name, comma-separated; all by default).
 import { execFileSync } from 'node:child_process';
 import { existsSync, mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
