@@ -181,26 +181,49 @@ export const timeDrag = () => `
   const [x1, y1] = centre(column('Done'));
   const pointer = (type, x, y, target) => (target || document.elementFromPoint(x, y) || document.body).dispatchEvent(
     new PointerEvent(type, { clientX: x, clientY: y, pointerId: 1, pointerType: 'mouse', isPrimary: true, button: 0, buttons: type === 'pointerup' ? 0 : 1, bubbles: true, cancelable: true }));
+  // Where a frame's work goes: the hit test that finds the event's target, the handlers, the
+  // render React schedules (and whatever the engine runs between the tasks), the layout.
+  const parts = { hit: [], handlers: [], render: [], layout: [] };
   const frame = () => new Promise((r) => requestAnimationFrame(r));
   // A task after the ones already queued: React's scheduled render runs before it.
   const task = () => new Promise((r) => { const c = new MessageChannel(); c.port1.onmessage = () => r(); c.port2.postMessage(0); });
-  pointer('pointerdown', x0, y0, tile);
   const STEPS = 60;
+  // The same frames with no pointer moving: what the page costs each frame without the drag.
+  const idle = [];
+  for (let i = 0; i < 20; i += 1) {
+    await frame();
+    const start = performance.now();
+    await task();
+    await task();
+    void document.body.offsetHeight;
+    idle.push(performance.now() - start);
+  }
+  pointer('pointerdown', x0, y0, tile);
   const work = [];
   for (let i = 1; i <= STEPS; i += 1) {
     await frame();
     const start = performance.now();
-    pointer('pointermove', x0 + ((x1 - x0) * i) / STEPS, y0 + ((y1 - y0) * i) / STEPS);
+    const [x, y] = [x0 + ((x1 - x0) * i) / STEPS, y0 + ((y1 - y0) * i) / STEPS];
+    const target = document.elementFromPoint(x, y);
+    const hit = performance.now();
+    pointer('pointermove', x, y, target);
+    const handled = performance.now();
     await task();
     await task();
+    const rendered = performance.now();
     void document.body.offsetHeight;
-    work.push(performance.now() - start);
+    const end = performance.now();
+    work.push(end - start);
+    parts.hit.push(hit - start);
+    parts.handlers.push(handled - hit);
+    parts.render.push(rendered - handled);
+    parts.layout.push(end - rendered);
   }
-  work.sort((a, b) => a - b);
-  const p95 = work[Math.min(work.length - 1, Math.ceil(work.length * 0.95) - 1)];
+  const p95Of = (values) => [...values].sort((a, b) => a - b)[Math.min(values.length - 1, Math.ceil(values.length * 0.95) - 1)];
+  const p95 = p95Of(work);
   performance.mark('scale-drop');
   pointer('pointerup', x1, y1);
   await until('the card in Done', () => [...column('Done').querySelectorAll('[role="article"], article')].some((el) => (el.getAttribute('aria-label') || el.textContent).includes(title)), 30000);
   await new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r)));
   const drop = performance.measure('scale-drop-done', 'scale-drop').duration;
-  return { frameP95: p95, drop };`;
+  return { frameP95: p95, drop, hitP95: p95Of(parts.hit), handlersP95: p95Of(parts.handlers), renderP95: p95Of(parts.render), layoutP95: p95Of(parts.layout), idleP95: p95Of(idle), frameP50: [...work].sort((a, b) => a - b)[work.length >> 1], slowest: [...work].sort((a, b) => b - a).slice(0, 6).map(Math.round).join('/') };`;
