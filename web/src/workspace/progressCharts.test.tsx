@@ -37,14 +37,6 @@ const CHARTS: [string, ReactElement, string][] = [
   ['attributes', <AttributeRadar attributes={{ FOR: 9, AGI: 12, VIT: 10, INT: 18, PER: 14 }} />, '.recharts-radar-polygon path'],
 ];
 
-beforeAll(() => {
-  globalThis.ResizeObserver ??= class {
-    observe() {}
-    unobserve() {}
-    disconnect() {}
-  } as unknown as typeof ResizeObserver;
-});
-
 describe('the progress charts', () => {
   // Drawn whole at once: an entry animation redraws the chart's SVG on every frame of every visit.
   it.each(CHARTS)('%s draws its series in full on the first render', (_name, chart, shape) => {
