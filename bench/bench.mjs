@@ -5,7 +5,11 @@
 //   node bench/bench.mjs --build DIR --bare PATH --document PATH --assets PATH [--hostile FILE]
 //
 // Environment: BENCH_RUNS (start-up launches per program, default 30: enough to see a stall of one
-// launch in four), BENCH_CALLS (bridge round trips, default 10000).
+// launch in four), BENCH_CALLS (bridge round trips, default 10000), BENCH_PARTS (which parts run,
+// comma-separated from startup, bridge, driven, and web for bench/run.sh; all by default: a part
+// left out prints n/a),
+// BENCH_SCALE (which scale cases run, by name, comma-separated; all by default), BENCH_ROUNDS
+// (rounds of every page in the driven run, default 5).
 import { execFileSync } from 'node:child_process';
 import { existsSync, mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { cpus, loadavg, tmpdir } from 'node:os';
@@ -32,6 +36,7 @@ const ASSET_TOOL = resolve(args.assets);
 const RESULTS = args.results ? resolve(args.results) : null;
 const RUNS = Number(process.env.BENCH_RUNS ?? 30);
 const CALLS = Number(process.env.BENCH_CALLS ?? 10_000);
+const PARTS = new Set((process.env.BENCH_PARTS ?? 'startup,bridge,driven').split(',').map((p) => p.trim()));
 const DRIVER = '/usr/bin/WebKitWebDriver';
 
 // The hostile-text case's figures, written by bench/hostile_text.tsx before this run.
@@ -279,7 +284,8 @@ const TOUCHES = [
     await close();`],
 ];
 
-const ROUNDS = 5;
+// Five by default; BENCH_ROUNDS shortens a run while iterating (the round budget then fails).
+const ROUNDS = Number(process.env.BENCH_ROUNDS ?? 5);
 
 /** Runs an async function body in the page, with the helpers; resolves with what it returns. */
 async function inPage(driver, body) {
@@ -293,16 +299,18 @@ async function inPage(driver, body) {
 async function scaleRuns(driver, service) {
   const state = await service.control('GET', 'state');
   const out = {};
-  for (const c of SCALE_CASES) {
+  const only = process.env.BENCH_SCALE?.split(',').map((name) => name.trim());
+  for (const c of SCALE_CASES.filter((k) => !only || only.includes(k.name))) {
     out[c.name] = {};
     for (const n of [c.n / 4, c.n]) {
       try {
-        await service.seed(c.seed(state, n));
-        const figures = await inPage(driver, timeOpen(c.page, c.last(n), c.open));
+        if (c.seed) await service.seed(c.seed(state, n));
+        if (c.prepare) await inPage(driver, c.prepare(n));
+        const figures = await inPage(driver, c.time ? c.time(c.last(n)) : timeOpen(c.page, c.last(n), c.open));
         if (c.filters) Object.assign(figures, await inPage(driver, timeFilters(c.last(n))));
         if (c.drag) Object.assign(figures, await inPage(driver, timeDrag()));
         out[c.name][n] = figures;
-        log(`scale ${c.name} ${n}: ${Object.entries(figures).map(([k, v]) => `${k} ${v.toFixed(0)} ms`).join(', ')}`);
+        log(`scale ${c.name} ${n}: ${Object.entries(figures).map(([k, v]) => `${k} ${typeof v === 'number' ? v.toFixed(0) : v} ms`).join(', ')}`);
       } catch (e) {
         out[c.name][n] = { error: brief(e.message) };
         log(`scale ${c.name} ${n}: ${e.message}`);
@@ -441,15 +449,24 @@ async function main() {
   const serving = assetServing();
 
   await startKeyring();
-  log(`start-up: ${RUNS} launches of each program`);
-  const startup = await startupRuns();
-  log(`bridge: ${CALLS} round trips of each program`);
-  const bridge = await bridgeRuns();
-  log(`bridge: host p50 ${fmt.fineMs(bridge.host.p50)}, p99 ${fmt.fineMs(bridge.host.p99)}; bare p50 ${fmt.fineMs(bridge.bare.p50)}, p99 ${fmt.fineMs(bridge.bare.p99)}`);
-  log('host over WebDriver: every page');
-  const serviceState = await startService();
-  const driven = await drivenHost(serviceState);
-  await serviceState.service?.stop();
+  let startup = Object.fromEntries(KINDS.map((k) => [k, []]));
+  if (PARTS.has('startup')) {
+    log(`start-up: ${RUNS} launches of each program`);
+    startup = await startupRuns();
+  }
+  let bridge = { host: { error: 'not run' }, bare: { error: 'not run' } };
+  if (PARTS.has('bridge')) {
+    log(`bridge: ${CALLS} round trips of each program`);
+    bridge = await bridgeRuns();
+    log(`bridge: host p50 ${fmt.fineMs(bridge.host.p50)}, p99 ${fmt.fineMs(bridge.host.p99)}; bare p50 ${fmt.fineMs(bridge.bare.p50)}, p99 ${fmt.fineMs(bridge.bare.p99)}`);
+  }
+  let driven = { rounds: [], touchErrors: [], error: 'not run' };
+  if (PARTS.has('driven')) {
+    log('host over WebDriver: every page');
+    const serviceState = await startService();
+    driven = await drivenHost(serviceState);
+    await serviceState.service?.stop();
+  }
 
   // Start-up: against the bare window with the same start document; the one-paragraph window's
   // ratio is reported beside it.
@@ -578,25 +595,26 @@ async function main() {
     anchor: `round 1 ${round1 ? fmt.mb(round1.end) : 'n/a'}`,
     ratio: roundN?.end / round1?.end,
     budget: '≤ 1.05×',
-    holds: driven.rounds?.length === ROUNDS && roundN.end / round1.end <= 1.05,
+    holds: driven.rounds?.length === 5 && roundN.end / round1.end <= 1.05,
   });
 
   // Scale in the webview: N against N/4 (linear: at most 4.5 times), the drag's frames absolute.
-  const SCALE_FIGURES = { open: 'first render', set: 'a filter set', cleared: 'the filter cleared', frameP95: 'drag: work per frame while moving, p95', drop: 'drag: the drop' };
+  const SCALE_FIGURES = { open: 'first render', set: 'a filter set', cleared: 'the filter cleared', frameP95: 'drag: work per frame while moving, p95', idleP95: 'drag: work per frame before the press, p95', drop: 'drag: the drop' };
   for (const c of SCALE_CASES) {
     const [quarter, whole] = [driven.scale?.[c.name]?.[c.n / 4], driven.scale?.[c.name]?.[c.n]];
     const failed = quarter?.error ?? whole?.error ?? (driven.scale ? null : driven.error ?? 'not measured');
-    const keys = ['open', ...(c.filters ? ['set', 'cleared'] : []), ...(c.drag ? ['frameP95', 'drop'] : [])];
+    const keys = ['open', ...(c.filters ? ['set', 'cleared'] : []), ...(c.drag ? ['frameP95', 'idleP95', 'drop'] : [])];
     for (const key of keys) {
       const [a, b] = [quarter?.[key], whole?.[key]];
       const frames = key === 'frameP95';
+      // The frames before the press are reported beside the drag's: what the page costs a frame.
+      const reported = key === 'idleP95';
       table.add({
         name: `scale: ${c.name} ${c.n}, ${SCALE_FIGURES[key]}`,
         value: failed ? `n/a: ${failed}` : fmt.ms(b),
         anchor: `${c.n / 4}: ${fmt.ms(a)}`,
         ratio: b / a,
-        budget: frames ? '≤ 16 ms' : '≤ 4.50×',
-        holds: frames ? b <= 16 : b / a <= 4.5,
+        ...(reported ? {} : { budget: frames ? '≤ 16 ms' : '≤ 4.50×', holds: frames ? b <= 16 : b / a <= 4.5 }),
       });
     }
   }
@@ -625,7 +643,7 @@ async function main() {
   });
 
   process.stdout.write('\n');
-  printTimeline(startup);
+  if (startup.host.length && startup.document.length) printTimeline(startup);
   printRounds(driven);
   table.print();
   const notes = [];

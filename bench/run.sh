@@ -17,6 +17,8 @@ OUT="$BUILD_DIR/bench"
 echo "[bench] building the bare WebKitGTK programs and the asset-serving program" >&2
 cmake --build "$BUILD_DIR" --target bare_webkit bare_document asset_serving
 
+# BENCH_PARTS (comma-separated from web, startup, bridge, driven; all by default) runs only those.
+web_benches() {
 # The study kit at scale, in the web's own test environment.
 echo "[bench] the study kit: 200 formulas, 100 KB of text, a 300-concept graph, a 12-function plot" >&2
 (cd web && npx vitest bench --run src/study/kit/)
@@ -38,6 +40,8 @@ echo "[bench] the paper studio: a lecture of 300 steps, 300 zooms 50 deep, 80 pr
 (cd web && npx vite-node ../bench/paper_studio.tsx)
 echo "[bench] the study kit against hostile text: one line of unclosed openers, 100 KB to 1 MB" >&2
 (cd web && npx vite-node ../bench/hostile_text.tsx "$OUT/hostile_text.json")
+}
+if [ -z "${BENCH_PARTS:-}" ] || [[ ",$BENCH_PARTS," == *",web,"* ]]; then web_benches; fi
 
 # Nothing of the caller's desktop session may leak in: own display, own bus, own keyring.
 unset DBUS_SESSION_BUS_ADDRESS GNOME_KEYRING_CONTROL SSH_AUTH_SOCK

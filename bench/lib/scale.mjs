@@ -61,7 +61,76 @@ export const SCALE_CASES = [
     last: (n) => `Cartão de escala ${n}`,
     drag: true,
   },
+  {
+    // The page reads a conversation's messages from web storage (the service keeps the history but
+    // the page never reads it back), so the messages are written there while the page is closed.
+    // The page stores at most the last 80 when it saves; it reads and draws all it finds.
+    name: 'chat',
+    n: 500,
+    page: 'architect',
+    prepare: (n) => seedChat(n),
+    last: (n) => `Mensagem de escala ${n}`,
+  },
+  {
+    // The knowledge graph of the lesson overlay: the track of the first lesson holds every concept,
+    // each under the one a third of its number (a tree three wide), timed from the press of
+    // "árvore" to the frame that shows the last concept.
+    name: 'graph',
+    n: 300,
+    seed: (state, n) => {
+      const study = state.study[USER];
+      const demo = study.concepts;
+      const name = (i) => `Conceito de escala ${i + 1}`;
+      const concepts = Array.from({ length: n }, (_, i) => ({
+        ...demo[i % demo.length],
+        name: name(i),
+        parents: i === 0 ? [] : [name(Math.floor((i - 1) / 3))],
+        track_id: study.tracks[0].id,
+      }));
+      return { study: { [USER]: { ...study, concepts } } };
+    },
+    time: (last) => timeGraph(last),
+    last: (n) => `Conceito de escala ${n}`,
+  },
 ];
+
+const CHAT_ACTIVE_KEY = 'arquiteto_active_v1';
+const CHAT_MESSAGES_KEY = 'arquiteto_chat_v1:';
+
+/** Leaves the assistant's page and writes n messages into its pinned conversation, made active. */
+const seedChat = (n) => `
+  location.hash = '/wishes';
+  await until('a light page', () => !document.querySelector("[aria-label='Carregando página']"));
+  await pause(300);
+  const id = 'geral:${USER}';
+  const reply = 'Segue o resumo: três cartões em andamento, dois atrasados e um concluído hoje. ' +
+    'Quer que eu mova os atrasados para a próxima semana?';
+  const messages = Array.from({ length: ${n} }, (_, i) => ({
+    id: 'scale-' + i,
+    role: i % 2 ? 'assistant' : 'user',
+    content: 'Mensagem de escala ' + (i + 1) + (i % 2 ? ': ' + reply : ''),
+  }));
+  localStorage.setItem(${JSON.stringify(CHAT_MESSAGES_KEY)} + id, JSON.stringify(messages));
+  localStorage.setItem(${JSON.stringify(CHAT_ACTIVE_KEY)}, id);`;
+
+/** Opens the first lesson of the study page and times its knowledge graph until `last` shows. */
+const timeGraph = (last) => `
+  location.hash = '/wishes';
+  await until('a light page', () => !document.querySelector("[aria-label='Carregando página']"));
+  await pause(300);
+  const shown = (text) => document.body.textContent.includes(text);
+  const frames = () => new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r)));
+  location.hash = '/study';
+  (await until('the lesson button', () => byText('button', /Começar lição/))).click();
+  const overlay = await until('the lesson', () => dialog());
+  const tree = await until('the tree button', () => byText('button', /árvore$/, overlay));
+  performance.mark('scale-graph');
+  tree.click();
+  await until('the last concept', () => shown(${JSON.stringify(last)}), 30000);
+  await frames();
+  const open = performance.measure('scale-graph-done', 'scale-graph').duration;
+  await close();
+  return { open };`;
 
 // Page scripts (async function bodies, with the driven run's helpers in scope).
 
@@ -112,26 +181,49 @@ export const timeDrag = () => `
   const [x1, y1] = centre(column('Done'));
   const pointer = (type, x, y, target) => (target || document.elementFromPoint(x, y) || document.body).dispatchEvent(
     new PointerEvent(type, { clientX: x, clientY: y, pointerId: 1, pointerType: 'mouse', isPrimary: true, button: 0, buttons: type === 'pointerup' ? 0 : 1, bubbles: true, cancelable: true }));
+  // Where a frame's work goes: the hit test that finds the event's target, the handlers, the
+  // render React schedules (and whatever the engine runs between the tasks), the layout.
+  const parts = { hit: [], handlers: [], render: [], layout: [] };
   const frame = () => new Promise((r) => requestAnimationFrame(r));
   // A task after the ones already queued: React's scheduled render runs before it.
   const task = () => new Promise((r) => { const c = new MessageChannel(); c.port1.onmessage = () => r(); c.port2.postMessage(0); });
-  pointer('pointerdown', x0, y0, tile);
   const STEPS = 60;
+  // The same frames with no pointer moving: what the page costs each frame without the drag.
+  const idle = [];
+  for (let i = 0; i < 20; i += 1) {
+    await frame();
+    const start = performance.now();
+    await task();
+    await task();
+    void document.body.offsetHeight;
+    idle.push(performance.now() - start);
+  }
+  pointer('pointerdown', x0, y0, tile);
   const work = [];
   for (let i = 1; i <= STEPS; i += 1) {
     await frame();
     const start = performance.now();
-    pointer('pointermove', x0 + ((x1 - x0) * i) / STEPS, y0 + ((y1 - y0) * i) / STEPS);
+    const [x, y] = [x0 + ((x1 - x0) * i) / STEPS, y0 + ((y1 - y0) * i) / STEPS];
+    const target = document.elementFromPoint(x, y);
+    const hit = performance.now();
+    pointer('pointermove', x, y, target);
+    const handled = performance.now();
     await task();
     await task();
+    const rendered = performance.now();
     void document.body.offsetHeight;
-    work.push(performance.now() - start);
+    const end = performance.now();
+    work.push(end - start);
+    parts.hit.push(hit - start);
+    parts.handlers.push(handled - hit);
+    parts.render.push(rendered - handled);
+    parts.layout.push(end - rendered);
   }
-  work.sort((a, b) => a - b);
-  const p95 = work[Math.min(work.length - 1, Math.ceil(work.length * 0.95) - 1)];
+  const p95Of = (values) => [...values].sort((a, b) => a - b)[Math.min(values.length - 1, Math.ceil(values.length * 0.95) - 1)];
+  const p95 = p95Of(work);
   performance.mark('scale-drop');
   pointer('pointerup', x1, y1);
   await until('the card in Done', () => [...column('Done').querySelectorAll('[role="article"], article')].some((el) => (el.getAttribute('aria-label') || el.textContent).includes(title)), 30000);
   await new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r)));
   const drop = performance.measure('scale-drop-done', 'scale-drop').duration;
-  return { frameP95: p95, drop };`;
+  return { frameP95: p95, drop, hitP95: p95Of(parts.hit), handlersP95: p95Of(parts.handlers), renderP95: p95Of(parts.render), layoutP95: p95Of(parts.layout), idleP95: p95Of(idle), frameP50: [...work].sort((a, b) => a - b)[work.length >> 1], slowest: [...work].sort((a, b) => b - a).slice(0, 6).map(Math.round).join('/') };`;

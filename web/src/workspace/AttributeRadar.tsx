@@ -26,7 +26,7 @@ export default function AttributeRadar({ attributes }: AttributeRadarProps) {
           <RadarChart data={points}>
             <PolarGrid stroke="color-mix(in srgb, var(--color-accent) 18%, transparent)" />
             <PolarAngleAxis dataKey="attr" tick={{ fill: 'var(--color-neutral-400)', fontSize: 11 }} />
-            <Radar dataKey="value" stroke="var(--color-accent-400)" strokeWidth={2} fill="var(--color-accent-500)" fillOpacity={0.2} />
+            <Radar isAnimationActive={false} dataKey="value" stroke="var(--color-accent-400)" strokeWidth={2} fill="var(--color-accent-500)" fillOpacity={0.2} />
           </RadarChart>
         </ResponsiveContainer>
       </div>

@@ -194,7 +194,7 @@ export function SprintVelocityChart({ trello }: { trello: BoardFigures | null | 
             <XAxis dataKey="name" tick={{ ...AXIS_TICK, fontSize: 10 }} axisLine={false} tickLine={false} />
             <YAxis width={30} tick={{ ...AXIS_TICK, fontSize: 11 }} axisLine={false} tickLine={false} />
             <Tooltip {...CHART_TOOLTIP_STYLE} formatter={(value, name) => [`${value} ${name === 'points' ? 'pts' : 'cards'}`, name === 'points' ? 'Pontos' : 'Cards']} />
-            <Bar dataKey="points" barSize={28} fill="var(--color-accent-500)" radius={[4, 4, 0, 0]} />
+            <Bar isAnimationActive={false} dataKey="points" barSize={28} fill="var(--color-accent-500)" radius={[4, 4, 0, 0]} />
           </BarChart>
         </ResponsiveContainer>
       </div>
@@ -283,8 +283,8 @@ export function NotesActivityChart({ notes }: { notes: NotesFigures | null | und
             <XAxis dataKey="date" interval="preserveStartEnd" tick={{ ...AXIS_TICK, fontSize: 10 }} axisLine={false} tickLine={false} />
             <YAxis width={25} allowDecimals={false} tick={{ ...AXIS_TICK, fontSize: 10 }} axisLine={false} tickLine={false} />
             <Tooltip {...CHART_TOOLTIP_STYLE} formatter={(value, name) => [value, name === 'created' ? 'Criadas' : 'Editadas']} />
-            <Area type="monotone" dataKey="created" stroke="var(--color-accent-400)" strokeWidth={2} fill="url(#notes-created)" />
-            <Area type="monotone" dataKey="updated" stroke="var(--info)" strokeWidth={1.5} fill="url(#notes-updated)" />
+            <Area isAnimationActive={false} type="monotone" dataKey="created" stroke="var(--color-accent-400)" strokeWidth={2} fill="url(#notes-created)" />
+            <Area isAnimationActive={false} type="monotone" dataKey="updated" stroke="var(--info)" strokeWidth={1.5} fill="url(#notes-updated)" />
           </AreaChart>
         </ResponsiveContainer>
       </div>
@@ -313,7 +313,7 @@ export function TopTagsChart({ notes }: { notes: NotesFigures | null | undefined
             <XAxis type="number" allowDecimals={false} tick={{ ...AXIS_TICK, fontSize: 10 }} axisLine={false} tickLine={false} />
             <YAxis type="category" dataKey="tag" width={80} interval={0} tick={{ ...AXIS_TICK, fontSize: 11 }} axisLine={false} tickLine={false} />
             <Tooltip {...CHART_TOOLTIP_STYLE} formatter={(value) => [`${value} notas`, 'Uso']} />
-            <Bar dataKey="count" barSize={16} fill="var(--color-accent-500)" radius={[0, 4, 4, 0]} />
+            <Bar isAnimationActive={false} dataKey="count" barSize={16} fill="var(--color-accent-500)" radius={[0, 4, 4, 0]} />
           </BarChart>
         </ResponsiveContainer>
       </div>
@@ -345,6 +345,7 @@ export function QuestTypeChart({ quests }: { quests: QuestFigures }) {
               labelLine={false}
               label={({ payload }) => `${payload.label} ${total > 0 ? Math.round((payload.value / total) * 100) : 0}%`}
               fontSize={11}
+              isAnimationActive={false}
             >
               {slices.map((s) => (
                 <Cell key={s.key} fill={s.colour} aria-label={s.label} />
@@ -382,8 +383,8 @@ export function QuestTimelineChart({ quests }: { quests: QuestFigures }) {
               <YAxis hide />
               <Tooltip {...CHART_TOOLTIP_STYLE} />
               <Legend iconType="plainline" wrapperStyle={{ fontSize: 11 }} />
-              <Line type="monotone" dataKey="created" name="Criadas" stroke="var(--color-accent-400)" strokeWidth={2} dot={false} />
-              <Line type="monotone" dataKey="completed" name="Concluídas" stroke="var(--ok)" strokeWidth={2} dot={false} />
+              <Line isAnimationActive={false} type="monotone" dataKey="created" name="Criadas" stroke="var(--color-accent-400)" strokeWidth={2} dot={false} />
+              <Line isAnimationActive={false} type="monotone" dataKey="completed" name="Concluídas" stroke="var(--ok)" strokeWidth={2} dot={false} />
             </LineChart>
           </ResponsiveContainer>
         </div>
@@ -442,7 +443,7 @@ export function PointSourcesChart({ quests }: { quests: QuestFigures }) {
             <XAxis type="number" hide />
             <YAxis type="category" dataKey="label" hide />
             <Tooltip {...CHART_TOOLTIP_STYLE} formatter={(value) => [`${value} pontos`, 'Total']} />
-            <Bar dataKey="exp" fill="var(--color-accent-500)" radius={[0, 4, 4, 0]} />
+            <Bar isAnimationActive={false} dataKey="exp" fill="var(--color-accent-500)" radius={[0, 4, 4, 0]} />
           </BarChart>
         </ResponsiveContainer>
       </div>

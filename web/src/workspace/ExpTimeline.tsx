@@ -36,7 +36,7 @@ export default function ExpTimeline({ logs }: ExpTimelineProps) {
               <XAxis dataKey="date" tick={{ fill: 'var(--color-neutral-500)', fontSize: 9 }} axisLine={false} tickLine={false} />
               <YAxis hide />
               <Tooltip {...TOOLTIP} formatter={(value) => [`${signed(Number(value))} pontos`, 'Total']} />
-              <Bar dataKey="exp" barSize={16} fill="var(--color-accent-500)" radius={[3, 3, 0, 0]} />
+              <Bar isAnimationActive={false} dataKey="exp" barSize={16} fill="var(--color-accent-500)" radius={[3, 3, 0, 0]} />
             </BarChart>
           </ResponsiveContainer>
         </div>
