@@ -2,7 +2,7 @@
 // bearer token, but a 401 is an ordinary failure here (it does not sign the user out) and there is
 // no session-change check. This is the one module of the game layer that calls fetch.
 import { seg } from '../core/api';
-import { getAuthToken, requireUserId } from '../core/apiClient';
+import { getAuthToken, readDetail, requireUserId } from '../core/apiClient';
 import { API_BASE } from '../core/config';
 import type { AttributeCode } from './gameRecords';
 
@@ -55,13 +55,8 @@ export async function sellItem(itemId: ItemId, identity = currentIdentity()): Pr
 
 /** The `detail` text of a JSON error body, else null (an unreadable body counts as empty). */
 async function detailOf(response: Response): Promise<string | null> {
-  try {
-    const body = (await response.json()) as { detail?: unknown } | null;
-    const detail = body && typeof body === 'object' ? body.detail : undefined;
-    return typeof detail === 'string' && detail !== '' ? detail : null;
-  } catch {
-    return null;
-  }
+  const detail = await readDetail(response);
+  return typeof detail === 'string' && detail !== '' ? detail : null;
 }
 
 export interface SoldBatch {
