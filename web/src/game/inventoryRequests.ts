@@ -5,6 +5,7 @@ import { seg } from '../core/api';
 import { getAuthToken, readDetail, requireUserId } from '../core/apiClient';
 import { API_BASE } from '../core/config';
 import type { AttributeCode } from './gameRecords';
+import { failureText } from '../core/failureText';
 
 export const SELL_BATCH_SIZE = 100;
 export const SESSION_CHANGED_TEXT = 'A sessão mudou durante a solicitação.';
@@ -103,11 +104,6 @@ export interface BulkSaleDeps {
   alive: () => boolean;
 }
 
-function messageOf(failure: unknown): string {
-  if (failure instanceof Error && failure.message) return failure.message;
-  return String(failure);
-}
-
 /** Sells the ids in batches of SELL_BATCH_SIZE, one after the other, stopping at the first failure. */
 export async function sellInBatches(ids: readonly ItemId[], identity: RequestIdentity, deps: BulkSaleDeps): Promise<SaleResult> {
   const total = ids.length;
@@ -121,7 +117,7 @@ export async function sellInBatches(ids: readonly ItemId[], identity: RequestIde
       done += batch.sold;
       gold += batch.gold;
     } catch (failure) {
-      return { done, total, gold, error: messageOf(failure) };
+      return { done, total, gold, error: failureText(failure, String(failure)) };
     }
     if (deps.currentToken() !== identity.token) return { done, total, gold, error: SESSION_CHANGED_TEXT };
     if (deps.alive()) deps.onProgress({ done, total, gold });
