@@ -74,7 +74,8 @@ export function LoginPage() {
       if (signingUp) await signup(name, email, password);
       else await login(email, password);
     } catch (failure) {
-      setError(failureText(failure, LOGIN_FALLBACK_TEXT));
+      // A failing vault write rejects with a bare text, not an error: it gets the generic message.
+      setError(typeof failure === 'string' ? LOGIN_FALLBACK_TEXT : failureText(failure, LOGIN_FALLBACK_TEXT));
     } finally {
       setBusy(false);
     }
