@@ -6,17 +6,9 @@ import { loadFonts } from '../core/fonts';
 import { installNativeHooks, isFocusWindow } from '../core/native';
 import { NativeErrorToast } from '../core/NativeErrorToast';
 import { App } from './App';
+import { failureText } from '../core/failureText';
 
 export const START_FAILED_TEXT = 'Não foi possível iniciar o app: ';
-
-function messageOf(error: unknown): string {
-  if (error instanceof Error && error.message) return error.message;
-  if (error !== null && typeof error === 'object' && typeof (error as { message?: unknown }).message === 'string') {
-    const message = (error as { message: string }).message;
-    if (message) return message;
-  }
-  return String(error);
-}
 
 // The start of the page in either window. The focus widget's window gets its page alone: no native
 // hooks, no session restore, no event stream there.
@@ -54,7 +46,7 @@ export async function bootstrap(root: HTMLElement | null = document.getElementBy
     return app;
   } catch (error) {
     if (root) {
-      root.textContent = START_FAILED_TEXT + messageOf(error);
+      root.textContent = START_FAILED_TEXT + failureText(error, String(error));
       root.setAttribute('role', 'alert');
     }
     return null;

@@ -67,8 +67,6 @@ function statusOf(error: unknown): number | undefined {
   return typeof status === 'number' ? status : undefined;
 }
 
-const messageOf = (error: unknown): string => failureText(error, String(error));
-
 function store(storage: AppStorage, key: string, value: string): void {
   try {
     storage.setItem(key, value);
@@ -102,12 +100,12 @@ export class SpeechController extends Store<SpeechState> {
   };
 
   private fail(error: unknown): void {
-    this.deps.warn('TTS falhou:', messageOf(error));
+    this.deps.warn('TTS falhou:', failureText(error, String(error)));
     const status = statusOf(error);
     if (status === 402) this.patch({ voiceOn: false });
     if (status === 403) {
       store(this.deps.storage, VOICE_KEY, '0');
-      this.patch({ voiceOn: false, warning: messageOf(error) });
+      this.patch({ voiceOn: false, warning: failureText(error, String(error)) });
     }
     this.patch({ playingId: null });
   }

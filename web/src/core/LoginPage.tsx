@@ -12,6 +12,7 @@ import { useAuth } from './AuthProvider';
 import { LOGIN_FALLBACK_TEXT, readSignupEnabled } from './authRequests';
 import { NATIVE_CHECK, pageHref } from './pageKeys';
 import { Spinner } from './Spinner';
+import { failureText } from './failureText';
 
 type Mode = 'login' | 'signup';
 
@@ -20,12 +21,6 @@ const FEATURES: ReadonlyArray<{ icon: Icon; text: string }> = [
   { icon: GraduationCapIcon, text: 'Lição diária adaptativa' },
   { icon: RobotIcon, text: 'Assistente no Telegram' },
 ];
-
-// A failing vault write rejects with a bare text, not an error: it gets the generic message.
-function failureText(error: unknown): string {
-  if (error instanceof Error && error.message) return error.message;
-  return LOGIN_FALLBACK_TEXT;
-}
 
 function Field({ id, label, children }: { id: string; label: string; children: ReactNode }) {
   return (
@@ -79,7 +74,8 @@ export function LoginPage() {
       if (signingUp) await signup(name, email, password);
       else await login(email, password);
     } catch (failure) {
-      setError(failureText(failure));
+      // A failing vault write rejects with a bare text, not an error: it gets the generic message.
+      setError(typeof failure === 'string' ? LOGIN_FALLBACK_TEXT : failureText(failure, LOGIN_FALLBACK_TEXT));
     } finally {
       setBusy(false);
     }

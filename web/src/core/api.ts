@@ -6,6 +6,7 @@ import {
   ApiError,
   apiFetch,
   getAuthToken,
+  readDetail,
   requireUserId,
   SESSION_CHANGED_STATUS,
   type ApiFetchOptions,
@@ -149,13 +150,7 @@ async function uploadTrackSource<T>(trackId: PathId, file: Blob): Promise<T> {
     throw new ApiError('Unauthorized', 401);
   }
   if (!response.ok) {
-    let body: unknown;
-    try {
-      body = await response.json();
-    } catch {
-      body = {};
-    }
-    const detail = typeof body === 'object' && body !== null ? (body as { detail?: unknown }).detail : undefined;
+    const detail = await readDetail(response);
     const message =
       typeof detail === 'string' && detail !== ''
         ? detail
@@ -211,14 +206,7 @@ export function createAguiRunRequest(context: AguiRunRequestContext) {
       throw new ApiError(RUN_EXPIRED_TEXT, 401);
     }
     if (!response.ok || response.body === null) {
-      let detail: unknown;
-      if (!response.ok) {
-        try {
-          detail = ((await response.json()) as { detail?: unknown } | null)?.detail;
-        } catch {
-          detail = undefined;
-        }
-      }
+      const detail = response.ok ? undefined : await readDetail(response);
       throw new ApiError(detailText(detail) ?? runFailedText(response.status), response.status, detail);
     }
     return response.body;
@@ -238,12 +226,7 @@ export async function fetchChatSpeech(text: string, fetcher: typeof fetch = fetc
     body: JSON.stringify({ text }),
   });
   if (!response.ok) {
-    let detail: unknown;
-    try {
-      detail = ((await response.json()) as { detail?: unknown } | null)?.detail;
-    } catch {
-      detail = undefined;
-    }
+    const detail = await readDetail(response);
     const message = typeof detail === 'string' && detail.trim() !== '' ? detail : `TTS HTTP ${response.status}`;
     throw new ApiError(message, response.status, detail);
   }

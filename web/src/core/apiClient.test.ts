@@ -1,4 +1,4 @@
-import { ApiError, apiFetch, cacheUserId, currentUserId, getAuthToken, requireUserId } from './apiClient';
+import { ApiError, apiFetch, cacheUserId, currentUserId, getAuthToken, readDetail, requireUserId } from './apiClient';
 import { API_BASE, apiBaseFrom } from './config';
 import { sessionVault } from './session';
 import { signInAs, signedOut } from '../test/fakeSession';
@@ -243,5 +243,20 @@ describe('session accessors', () => {
     expect(failure).toMatchObject({ message: 'Sessão sem usuário — entre novamente', status: 401 });
     expect(unauthorized).toHaveLength(1);
     expect(unauthorized[0].detail).toEqual({ status: 401 });
+  });
+});
+
+describe('readDetail', () => {
+  test.each<[string, Response, unknown]>([
+    ['a text detail', jsonResponse(409, { detail: 'Nome já usado' }), 'Nome já usado'],
+    ['an object detail, whole', jsonResponse(402, { detail: { reason: 'stamina_insufficient' } }), { reason: 'stamina_insufficient' }],
+    ['a validation list', jsonResponse(422, { detail: [{ msg: 'campo obrigatório' }] }), [{ msg: 'campo obrigatório' }]],
+    ['a body without detail', jsonResponse(500, { error: 'x' }), undefined],
+    ['a list body', jsonResponse(500, ['detail']), undefined],
+    ['a null body', jsonResponse(500, null), undefined],
+    ['a page that is not JSON', textResponse(502, '<html>Bad Gateway</html>'), undefined],
+    ['an empty body', new Response('', { status: 500 }), undefined],
+  ])('%s', async (_name, response, detail) => {
+    expect(await readDetail(response)).toEqual(detail);
   });
 });

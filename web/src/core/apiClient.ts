@@ -65,6 +65,16 @@ export function errorMessageFor(detail: unknown): string {
   return 'Request failed';
 }
 
+// The `detail` of a refused answer's JSON body; undefined when the body is not a JSON object.
+export async function readDetail(response: Response): Promise<unknown> {
+  try {
+    const body: unknown = await response.json();
+    return isObject(body) ? body.detail : undefined;
+  } catch {
+    return undefined;
+  }
+}
+
 // A successful answer with no body at all reads as null, like 204: "nothing there", not a failure.
 // A body that is not JSON (a proxy's HTML page) fails in the page's own words with the answer's
 // status, never with the engine's parse message and a piece of the body.

@@ -1,6 +1,7 @@
 import { Component, Suspense, lazy, useState, type ComponentProps, type ComponentType, type ErrorInfo, type ReactNode } from 'react';
 import { ErrorState } from './ErrorState';
 import { PageSpinner } from './PageSpinner';
+import { failureText } from './failureText';
 
 // Set when a page module failed to load and the document was reloaded for it; while it is present
 // a further failure is shown instead of reloading again. Cleared once a page module has loaded, so
@@ -53,11 +54,6 @@ function loadWithOneReload<C extends AnyComponent>(loader: () => Promise<PageMod
   );
 }
 
-function errorText(error: unknown): string {
-  if (error instanceof Error) return error.message;
-  return String(error);
-}
-
 interface BoundaryProps {
   onRetry: () => void;
   children: ReactNode;
@@ -81,7 +77,7 @@ class PageErrorBoundary extends Component<BoundaryProps, { error: unknown; faile
 
   render() {
     if (this.state.failed) {
-      return <ErrorState title="Não foi possível abrir esta página." detail={errorText(this.state.error)} onRetry={this.retry} />;
+      return <ErrorState title="Não foi possível abrir esta página." detail={failureText(this.state.error, String(this.state.error))} onRetry={this.retry} />;
     }
     return this.props.children;
   }

@@ -4,6 +4,7 @@
 
 import { invoke, listen } from './shell';
 import { raiseNativeError, raiseNativeResume } from './windowEvents';
+import { failureText } from './failureText';
 
 /** Host event with the widget button's action text, sent to the window "main". */
 export const FOCUS_WIDGET_ACTION_EVENT = 'focus-widget:action';
@@ -20,20 +21,12 @@ export interface FocusSessionTiming {
 
 export type NotificationAnswer = 'granted' | 'denied' | 'default';
 
-function messageOf(error: unknown): string {
-  if (error !== null && typeof error === 'object' && 'message' in error) {
-    const message = (error as { message: unknown }).message;
-    if (typeof message === 'string' && message !== '') return message;
-  }
-  return String(error);
-}
-
 /**
  * Hands a failure to the native error toast. Failing host commands reject with their bare failure
  * text, everything else with an error: both become the message.
  */
 export function reportNativeError(error: unknown): void {
-  raiseNativeError(messageOf(error));
+  raiseNativeError(failureText(error, String(error)));
 }
 
 /** True in the focus widget's window, which the host marks before the page's scripts run. */

@@ -1,5 +1,6 @@
 import { ArrowUp, Minus, Plus } from '@phosphor-icons/react';
 import { useEffect, useRef, useState } from 'react';
+import { failureText } from '../core/failureText';
 import type { AttributeCode } from './gameRecords';
 import { ATTRIBUTE_INFO, plural } from './inventoryLabels';
 import { distributePoints } from './inventoryRequests';
@@ -57,7 +58,7 @@ export function AttributePointsForm({ unspentPoints, attributes, onDistributed }
       setAllocation(NONE);
       await onDistributed();
     } catch (failure) {
-      if (alive.current) setError(failure instanceof Error && failure.message ? failure.message : String(failure));
+      if (alive.current) setError(failureText(failure, String(failure)));
     }
     if (alive.current) setBusy(false);
   };

@@ -3,9 +3,9 @@ import { useCallback, useEffect, useRef, useState } from 'react';
 import { api } from '../core/api';
 import { EmptyState } from '../core/EmptyState';
 import { ErrorState } from '../core/ErrorState';
+import { failureText } from '../core/failureText';
 import { LoadingState } from '../core/LoadingState';
 import { cardDifficulty, cleanCardTitle, dueInfo, sortHuntCards, urgencyColours } from './huntHelpers';
-import { failureText } from './huntTexts';
 import { HUNT_SORT_MODES, isHuntSortMode, readHuntSortMode, writeHuntSortMode, type HuntCard, type HuntCardList, type HuntSortMode } from './hunts';
 
 export const PICKER_RELOAD_MS = 30_000;
@@ -41,7 +41,7 @@ export function FocusPicker({ onPick }: FocusPickerProps) {
       // Only the newest load's answer counts; nothing after unmount.
       if (mounted.current && ticket === latestLoad.current) setLists(asCardList(answer));
     } catch (failure) {
-      if (mounted.current && ticket === latestLoad.current) setError(failureText(failure));
+      if (mounted.current && ticket === latestLoad.current) setError(failureText(failure, String(failure)));
     } finally {
       if (mounted.current && ticket === latestLoad.current) setLoading(false);
     }

@@ -3,6 +3,7 @@ import { useCallback, useEffect, useMemo, useRef, useState } from 'react';
 import { api } from '../core/api';
 import { getAuthToken } from '../core/apiClient';
 import { EmptyState } from '../core/EmptyState';
+import { failureText } from '../core/failureText';
 import { LoadingState } from '../core/LoadingState';
 import type { InventoryItem } from './gameRecords';
 import { ItemCard } from './ItemCard';
@@ -88,7 +89,7 @@ export function InventoryTab() {
     try {
       identity = currentIdentity();
     } catch (failure) {
-      setError(`Falha ao vender: ${failure instanceof Error ? failure.message : String(failure)}`);
+      setError(`Falha ao vender: ${failureText(failure, String(failure))}`);
       return;
     }
     if (clearTimer.current !== null) clearTimeout(clearTimer.current);

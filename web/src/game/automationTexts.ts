@@ -71,15 +71,3 @@ export function rewardsLine(rewards: MissionOutcome['rewards']): string {
     .map(([name, value]) => `+${value} ${REWARD_NAMES[name] ?? name}`)
     .join(' · ');
 }
-
-/** The error's own message after a prefix such as "Falha ao enviar: ". */
-export function failureText(prefix: string, error: unknown): string {
-  return prefix + errorMessage(error);
-}
-
-/** The message of a failure (an Error, a bare text, or an object with a message); "" otherwise. */
-export function errorMessage(error: unknown): string {
-  if (typeof error === 'string') return error;
-  const message = typeof error === 'object' && error !== null ? (error as { message?: unknown }).message : undefined;
-  return typeof message === 'string' ? message : '';
-}

@@ -3,8 +3,9 @@
 // its state through useSyncExternalStore; the tests drive it with a fake api and fake timers.
 import { Store } from '../core/Store';
 import type { MissionEntry, ShadowView } from './automationSummary';
-import { activatedText, deployBulkMessage, deployedText, failureText, invokeAllText, type PanelMessage } from './automationTexts';
+import { activatedText, deployBulkMessage, deployedText, invokeAllText, type PanelMessage } from './automationTexts';
 import type { DeployBulkAnswer, InvokeAllAnswer, ResolveMissionsAnswer, Shadow } from './gameRecords';
+import { failureText } from '../core/failureText';
 
 export const MESSAGE_MS = 3000;
 
@@ -143,7 +144,7 @@ export class AutomationsController extends Store<AutomationsState> {
       this.say('ok', `${shadow.name} ativada.`);
       this.refresh();
     } catch (error) {
-      this.say('err', failureText('Falha ao ativar: ', error));
+      this.say('err', `Falha ao ativar: ${failureText(error, '')}`);
     } finally {
       this.busy = false;
       this.patch({ actingOn: null });
@@ -161,7 +162,7 @@ export class AutomationsController extends Store<AutomationsState> {
       this.patch({ bulkMode: false, selected: new Set() });
       this.refresh();
     } catch (error) {
-      this.say('err', failureText('Falha na ativação em grupo: ', error));
+      this.say('err', `Falha na ativação em grupo: ${failureText(error, '')}`);
     } finally {
       this.busy = false;
       this.patch({ bulkBusy: false });
@@ -183,7 +184,7 @@ export class AutomationsController extends Store<AutomationsState> {
         const failed = results.find((r): r is PromiseRejectedResult => r.status === 'rejected');
         if (failed) {
           // The ones that went through stay done; the counters they changed show after the reload.
-          this.say('err', failureText('Falha ao ativar: ', failed.reason));
+          this.say('err', `Falha ao ativar: ${failureText(failed.reason, '')}`);
           if (results.some((r) => r.status === 'fulfilled')) this.refresh();
           return;
         }
@@ -192,7 +193,7 @@ export class AutomationsController extends Store<AutomationsState> {
       this.patch({ bulkMode: false, selected: new Set() });
       this.refresh();
     } catch (error) {
-      this.say('err', failureText('Falha ao ativar: ', error));
+      this.say('err', `Falha ao ativar: ${failureText(error, '')}`);
     } finally {
       this.busy = false;
       this.patch({ bulkBusy: false });
@@ -261,7 +262,7 @@ export class AutomationsController extends Store<AutomationsState> {
       this.patch({ ...this.sendDone(round), bulkMode: false, selected: new Set() });
       this.refresh();
     } catch (error) {
-      this.sendFailed(round, failureText('Falha no envio em massa: ', error));
+      this.sendFailed(round, `Falha no envio em massa: ${failureText(error, '')}`);
     } finally {
       this.busy = false;
       this.patch({ bulkBusy: false });
@@ -278,7 +279,7 @@ export class AutomationsController extends Store<AutomationsState> {
       this.refresh();
     } catch (error) {
       // The chooser stays open for another try.
-      this.sendFailed(round, failureText('Falha ao enviar: ', error));
+      this.sendFailed(round, `Falha ao enviar: ${failureText(error, '')}`);
     } finally {
       this.busy = false;
       this.patch({ actingOn: null });
@@ -309,7 +310,7 @@ export class AutomationsController extends Store<AutomationsState> {
       this.refresh();
     } catch (error) {
       if (round === this.collectRound) this.patch({ collect: { phase: 'closed' } });
-      this.say('err', failureText('Falha: ', error));
+      this.say('err', `Falha: ${failureText(error, '')}`);
     } finally {
       this.busy = false;
       if (round === this.collectRound) this.patch({ collecting: false });

@@ -18,7 +18,8 @@ import {
   type ActiveHunt,
   type FocusCard,
 } from './hunts';
-import { failureText, huntTexts, MAX_LOGGED_MINUTES } from './huntTexts';
+import { huntTexts, MAX_LOGGED_MINUTES } from './huntTexts';
+import { failureText } from '../core/failureText';
 
 export const TICK_MS = 1000;
 export const NOTICE_MS = 6000;
@@ -237,7 +238,7 @@ export class FocusSession extends Store<FocusSnapshot> {
       try {
         await api.startHunt(cardId, minutes);
       } catch (error) {
-        if (live()) dialog.alert(huntTexts.startFailed(failureText(error)));
+        if (live()) dialog.alert(huntTexts.startFailed(failureText(error, String(error))));
         return false;
       }
       // A provider gone meanwhile (signed out) must not store a session for the next account.
@@ -250,7 +251,7 @@ export class FocusSession extends Store<FocusSnapshot> {
         // Without its record the session would be lost at the next reload and hidden from the
         // widget window: it does not start, here or on the service.
         api.abortHunt(cardId, cardName, minutes, 0).catch(() => undefined);
-        dialog.alert(huntTexts.startFailed(failureText(error)));
+        dialog.alert(huntTexts.startFailed(failureText(error, String(error))));
         return false;
       }
       this.update({ phase: { kind: 'starting', hunt, waiting: true }, now: clock.now(), picker: { open: false } });
@@ -285,7 +286,7 @@ export class FocusSession extends Store<FocusSnapshot> {
       try {
         await api.completeHunt(session.cardId, logged);
       } catch (error) {
-        if (live()) dialog.alert(huntTexts.sealFailed(failureText(error)));
+        if (live()) dialog.alert(huntTexts.sealFailed(failureText(error, String(error))));
         return;
       }
       if (!live()) return;
@@ -297,7 +298,7 @@ export class FocusSession extends Store<FocusSnapshot> {
         try {
           await api.moveBoardCard(session.cardId, 'Done');
         } catch (error) {
-          if (live()) dialog.alert(huntTexts.sealFailed(failureText(error)));
+          if (live()) dialog.alert(huntTexts.sealFailed(failureText(error, String(error))));
           return;
         }
         if (!live()) return;

@@ -26,12 +26,3 @@ export const huntTexts = {
   missingCardId: 'A tarefa não tem identificador.',
   outsideProvider: 'useHunts must be inside HuntProvider',
 } as const;
-
-/** The message of a failure: an error's message, the service's detail, or the value as text. */
-export function failureText(error: unknown): string {
-  if (error !== null && typeof error === 'object' && 'message' in error) {
-    const message = (error as { message: unknown }).message;
-    if (typeof message === 'string' && message !== '') return message;
-  }
-  return String(error);
-}

@@ -2,9 +2,10 @@
 // bearer token, but a 401 is an ordinary failure here (it does not sign the user out) and there is
 // no session-change check. This is the one module of the game layer that calls fetch.
 import { seg } from '../core/api';
-import { getAuthToken, requireUserId } from '../core/apiClient';
+import { getAuthToken, readDetail, requireUserId } from '../core/apiClient';
 import { API_BASE } from '../core/config';
 import type { AttributeCode } from './gameRecords';
+import { failureText } from '../core/failureText';
 
 export const SELL_BATCH_SIZE = 100;
 export const SESSION_CHANGED_TEXT = 'A sessão mudou durante a solicitação.';
@@ -55,13 +56,8 @@ export async function sellItem(itemId: ItemId, identity = currentIdentity()): Pr
 
 /** The `detail` text of a JSON error body, else null (an unreadable body counts as empty). */
 async function detailOf(response: Response): Promise<string | null> {
-  try {
-    const body = (await response.json()) as { detail?: unknown } | null;
-    const detail = body && typeof body === 'object' ? body.detail : undefined;
-    return typeof detail === 'string' && detail !== '' ? detail : null;
-  } catch {
-    return null;
-  }
+  const detail = await readDetail(response);
+  return typeof detail === 'string' && detail !== '' ? detail : null;
 }
 
 export interface SoldBatch {
@@ -108,11 +104,6 @@ export interface BulkSaleDeps {
   alive: () => boolean;
 }
 
-function messageOf(failure: unknown): string {
-  if (failure instanceof Error && failure.message) return failure.message;
-  return String(failure);
-}
-
 /** Sells the ids in batches of SELL_BATCH_SIZE, one after the other, stopping at the first failure. */
 export async function sellInBatches(ids: readonly ItemId[], identity: RequestIdentity, deps: BulkSaleDeps): Promise<SaleResult> {
   const total = ids.length;
@@ -126,7 +117,7 @@ export async function sellInBatches(ids: readonly ItemId[], identity: RequestIde
       done += batch.sold;
       gold += batch.gold;
     } catch (failure) {
-      return { done, total, gold, error: messageOf(failure) };
+      return { done, total, gold, error: failureText(failure, String(failure)) };
     }
     if (deps.currentToken() !== identity.token) return { done, total, gold, error: SESSION_CHANGED_TEXT };
     if (deps.alive()) deps.onProgress({ done, total, gold });

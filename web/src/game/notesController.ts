@@ -5,6 +5,7 @@ import type { api as coreApi } from '../core/api';
 import type { cachedRead as coreCachedRead } from '../core/cachedRead';
 import { Store } from '../core/Store';
 import { listParams, NO_FILTER, notesCacheKey, type Note, type NoteFields, type NoteFilter, type NoteTag } from './notes';
+import { failureText } from '../core/failureText';
 
 export type NotesApi = Pick<typeof coreApi, 'listNotes' | 'listTags' | 'createNote' | 'updateNote' | 'deleteNote'>;
 
@@ -46,11 +47,6 @@ const INITIAL: NotesState = {
   composing: false,
 };
 
-function messageOf(failure: unknown, fallback: string): string {
-  if (failure instanceof Error && failure.message) return failure.message;
-  return typeof failure === 'string' && failure ? failure : fallback;
-}
-
 export class NotesController extends Store<NotesState> {
   // Each list read takes the next generation; an answer of an older one changes nothing.
   private generation = 0;
@@ -78,7 +74,7 @@ export class NotesController extends Store<NotesState> {
     } catch (failure) {
       if (!current()) return;
       this.log('Falha ao carregar notas:', failure);
-      this.patch({ error: messageOf(failure, 'Falha ao carregar notas') });
+      this.patch({ error: failureText(failure, 'Falha ao carregar notas') });
     }
     if (current()) this.patch({ loading: false });
   };
@@ -134,7 +130,7 @@ export class NotesController extends Store<NotesState> {
     try {
       await this.deps.api.createNote(fields);
     } catch (failure) {
-      this.patch({ error: `Falha ao gravar a nota: ${messageOf(failure, 'erro desconhecido')}` });
+      this.patch({ error: `Falha ao gravar a nota: ${failureText(failure, 'erro desconhecido')}` });
       return false;
     }
     if (this.disposed) return true;
@@ -153,7 +149,7 @@ export class NotesController extends Store<NotesState> {
     try {
       await this.deps.api.updateNote(id, body);
     } catch (failure) {
-      this.failed(`Falha ao atualizar a nota: ${messageOf(failure, 'erro desconhecido')}`, fromEditor);
+      this.failed(`Falha ao atualizar a nota: ${failureText(failure, 'erro desconhecido')}`, fromEditor);
       return false;
     }
     if (this.disposed) return true;
@@ -166,7 +162,7 @@ export class NotesController extends Store<NotesState> {
     try {
       await this.deps.api.deleteNote(id);
     } catch (failure) {
-      this.failed(`Falha ao apagar a nota: ${messageOf(failure, 'erro desconhecido')}`, fromEditor);
+      this.failed(`Falha ao apagar a nota: ${failureText(failure, 'erro desconhecido')}`, fromEditor);
       return;
     }
     if (this.disposed) return;

@@ -2,8 +2,8 @@
 // feedback, approved into quests; pause, resume, complete and delete. One error text at a time.
 // The manager renders its state through useSyncExternalStore.
 import { Store } from '../core/Store';
-import { errorMessage } from './automationTexts';
 import type { RecurringQuest, RecurringSuggestion, SuggestionsAnswer } from './gameRecords';
+import { failureText } from '../core/failureText';
 
 export interface RecurringApi {
   listRecurringQuests(status?: string): Promise<unknown>;
@@ -45,8 +45,6 @@ const suggestionsOf = (answer: unknown): RecurringSuggestion[] => {
   return Array.isArray(list) ? list : [];
 };
 
-const textOr = (error: unknown, fallback: string) => errorMessage(error) || fallback;
-
 export class RecurringQuestsController extends Store<RecurringState> {
   // Set synchronously when a request starts, so a second press before the next render sends nothing.
   private pending = { generate: false, create: false, refine: false };
@@ -70,7 +68,7 @@ export class RecurringQuestsController extends Store<RecurringState> {
       const answer = await this.deps.api.listRecurringQuests();
       this.patch({ list: Array.isArray(answer) ? (answer as RecurringQuest[]) : [] });
     } catch (error) {
-      this.patch({ error: errorMessage(error) });
+      this.patch({ error: failureText(error, '') });
     }
   }
 
@@ -89,7 +87,7 @@ export class RecurringQuestsController extends Store<RecurringState> {
       this.patch({ suggestions: suggestionsOf(answer) });
       return true;
     } catch (error) {
-      this.patch({ error: textOr(error, 'Falha ao gerar sugestões') });
+      this.patch({ error: failureText(error, 'Falha ao gerar sugestões') });
       return false;
     } finally {
       this.pending.generate = false;
@@ -106,7 +104,7 @@ export class RecurringQuestsController extends Store<RecurringState> {
       this.patch({ suggestions: this.getState().suggestions.filter((s) => s !== suggestion) });
       await this.reload();
     } catch (error) {
-      this.patch({ error: textOr(error, 'Falha ao criar meta') });
+      this.patch({ error: failureText(error, 'Falha ao criar meta') });
     } finally {
       this.pending.create = false;
       this.patch({ creating: false });
@@ -139,7 +137,7 @@ export class RecurringQuestsController extends Store<RecurringState> {
       this.patch({ suggestions: suggestionsOf(answer), refining: false, refineFor: null });
       return true;
     } catch (error) {
-      const text = textOr(error, 'Falha ao refinar sugestões');
+      const text = failureText(error, 'Falha ao refinar sugestões');
       this.patch({ error: text, refineError: text });
       return false;
     } finally {
@@ -153,7 +151,7 @@ export class RecurringQuestsController extends Store<RecurringState> {
       await this.deps.api.updateRecurringQuest(id, { status });
       await this.reload();
     } catch (error) {
-      this.patch({ error: textOr(error, 'Falha ao atualizar') });
+      this.patch({ error: failureText(error, 'Falha ao atualizar') });
     }
   }
 
@@ -164,7 +162,7 @@ export class RecurringQuestsController extends Store<RecurringState> {
       await this.deps.api.deleteRecurringQuest(id);
       await this.reload();
     } catch (error) {
-      this.patch({ error: textOr(error, 'Falha ao deletar') });
+      this.patch({ error: failureText(error, 'Falha ao deletar') });
     }
   }
 }

@@ -4,6 +4,7 @@ import { readCacheEntry, writeCacheEntry } from '../core/cachedRead';
 import { useAutoRefresh } from '../core/useAutoRefresh';
 import { localDateKey } from './gameLabels';
 import type { DailySurvival, ExpLogEntry, GameProfile, Mission, Penalty, Quest, RecurringQuest, Shadow, Skill } from './gameRecords';
+import { failureText } from '../core/failureText';
 
 export const PROFILE_CACHE_KEY = 'game:profile';
 
@@ -37,10 +38,7 @@ function statusOf(error: unknown): number | undefined {
   return typeof status === 'number' ? status : undefined;
 }
 
-function messageOf(error: unknown): string {
-  if (error instanceof Error && error.message) return error.message;
-  return typeof error === 'string' && error ? error : 'Falha ao carregar os dados do seu dia.';
-}
+const TODAY_FAILED_TEXT = 'Falha ao carregar os dados do seu dia.';
 
 function asList<T>(value: unknown): T[] {
   return Array.isArray(value) ? (value as T[]) : [];
@@ -131,7 +129,7 @@ export function useTodayData(): TodayData {
       ]);
     } catch (failure) {
       if (!alive.current) return;
-      setError(messageOf(failure));
+      setError(failureText(failure, TODAY_FAILED_TEXT));
       setLoading(false);
       return;
     }
@@ -162,7 +160,7 @@ export function useTodayData(): TodayData {
     // Without a user (or with a refused session) nothing can load: say so instead of a page of gaps.
     const refused =
       profileAnswer.status === 'rejected' && statusOf(profileAnswer.reason) === 401 && names.length === 3;
-    setError(refused ? messageOf(profileAnswer.reason) : null);
+    setError(refused ? failureText(profileAnswer.reason, TODAY_FAILED_TEXT) : null);
     setIfChanged(setFailed, names);
     setLoading(false);
   }, []);

@@ -3,10 +3,11 @@
 import { useCallback, useEffect, useMemo, useRef, useState, type FormEvent } from 'react';
 import { api } from '../core/api';
 import { ConfirmDialog } from '../core/ConfirmDialog';
+import { failureText } from '../core/failureText';
 import { useDialog } from '../core/useDialog';
 import { PaperDetail, type StudioLinks } from './PaperDetail';
 import { NewPaperCard, PaperList } from './PaperLibrary';
-import { asPaperList, failureMessage, PAPER_TEXTS, selectPaperId } from './paperLibrary';
+import { asPaperList, PAPER_TEXTS, selectPaperId } from './paperLibrary';
 import { DEFAULT_PAPER_LEVEL, type PaperId, type PaperReview } from './paperRecords';
 import { PaperStudio } from './PaperStudio';
 import { usePaperStudio } from './usePaperStudio';
@@ -50,7 +51,7 @@ export default function PaperReviewPage() {
 
   const alert = useCallback(
     (error: unknown, fallback: string) => {
-      if (live.current) void showAlert(failureMessage(error, fallback));
+      if (live.current) void showAlert(failureText(error, fallback));
     },
     [showAlert],
   );

@@ -4,7 +4,6 @@ import {
   asPaperList,
   failedLectureText,
   failedSectionsText,
-  failureMessage,
   pageRangeLabel,
   paperChip,
   paperFacts,
@@ -13,6 +12,7 @@ import {
   summaryCards,
 } from './paperLibrary';
 import { agentAnnotationKind, importanceStyle, pageSize, paperLevelLabel } from './paperRecords';
+import { failureText } from '../core/failureText';
 
 const list = [makePaper({ id: 'a' }), makePaper({ id: 'b' }), makePaper({ id: 'c' })];
 
@@ -121,9 +121,9 @@ describe('the record defaults', () => {
   });
 
   it('takes an error message over the fixed text', () => {
-    expect(failureMessage(new Error('Arquivo grande demais'), 'Falha')).toBe('Arquivo grande demais');
-    expect(failureMessage(new Error(''), 'Falha')).toBe('Falha');
-    expect(failureMessage('texto', 'Falha')).toBe('Falha');
+    expect(failureText(new Error('Arquivo grande demais'), 'Falha')).toBe('Arquivo grande demais');
+    expect(failureText(new Error(''), 'Falha')).toBe('Falha');
+    expect(failureText('texto', 'Falha')).toBe('texto');
   });
 });
 

@@ -25,11 +25,6 @@ export const PAPER_TEXTS = {
   regenerate: 'Gerar a aula de novo',
 } as const;
 
-/** The error's own message, else the fixed text. */
-export function failureMessage(error: unknown, fallback: string): string {
-  return error instanceof Error && error.message.trim() !== '' ? error.message : fallback;
-}
-
 /** The list answer as papers: anything but a list is an empty library; entries without an id are dropped. */
 export function asPaperList(answer: unknown): PaperReview[] {
   if (!Array.isArray(answer)) return [];

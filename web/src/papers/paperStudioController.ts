@@ -4,10 +4,10 @@
 // itself stays the page's; the studio reads it and changes it through what the page hands in.
 import type { Dispatch, SetStateAction } from 'react';
 import type { api as coreApi } from '../core/api';
+import { failureText } from '../core/failureText';
 import { Store } from '../core/Store';
 import { createAnnotationSaveQueue, type AnnotationSaveQueue } from './annotationSaveQueue';
 import type { LecturePlayer } from './lecturePlayer';
-import { failureMessage } from './paperLibrary';
 import type { PaperReview, PaperSection, PaperZoom, UserAnnotation } from './paperRecords';
 import { answersMapOf, answersToSend, mergeGradedPaper, storedResultOf, studySeconds, type AnswersMap, type VerificationResult } from './paperVerification';
 import type { ExplanationMode, StudioLayout, StudioTab } from './studioOptions';
@@ -105,7 +105,7 @@ export class PaperStudioController extends Store<PaperStudioState> {
   }
 
   private alert(error: unknown, fallback: string): void {
-    if (!this.disposed) this.deps.page().showAlert(failureMessage(error, fallback));
+    if (!this.disposed) this.deps.page().showAlert(failureText(error, fallback));
   }
 
   readonly open = (sectionIndex = 0, tab: StudioTab = 'aula', autoplay = false): void => {

@@ -3,10 +3,11 @@
 import { PenNib } from '@phosphor-icons/react';
 import { memo, useCallback, useEffect, useRef, useState } from 'react';
 import { api } from '../core/api';
+import { failureText } from '../core/failureText';
 import { SourceIcon } from './SourceIcon';
 import type { SourcesState } from './studyPageState';
 import { sourceStatus, type RecordId, type SourceAddResult, type StudyTrack, type TrackSource } from './studyRecords';
-import { failureMessage, sourceAddedMessage, sourceRemovedMessage, sourceRetriedMessage } from './trackRules';
+import { sourceAddedMessage, sourceRemovedMessage, sourceRetriedMessage } from './trackRules';
 import { useTrackScope } from './kit/useTrackScope';
 
 export const SOURCES_POLL_MS = 5000;
@@ -107,7 +108,7 @@ export function SourcesPanel({ track, fontes, onRefresh, onAnotar }: SourcesPane
       setMessage(done);
       await refresh.current(false);
     } catch (failure) {
-      if (stillShown()) setMessage(`❌ ${failureMessage(failure)}`);
+      if (stillShown()) setMessage(`❌ ${failureText(failure, '')}`);
     } finally {
       if (stillShown()) setBusy(false);
     }

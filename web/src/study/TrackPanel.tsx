@@ -2,11 +2,12 @@
 // and the cycles before, and the way out of the rotation.
 import { useState } from 'react';
 import { api } from '../core/api';
+import { failureText } from '../core/failureText';
 import { VoiceInput } from '../core/VoiceInput';
 import { LevelBar } from './LevelBar';
 import type { LevelLabelFn } from './studyPageState';
 import type { StudyTrack } from './studyRecords';
-import { accuracyText, extendedAlert, failureMessage } from './trackRules';
+import { accuracyText, extendedAlert } from './trackRules';
 import { useTrackScope } from './kit/useTrackScope';
 
 export interface TrackPanelProps {
@@ -56,7 +57,7 @@ export function TrackPanel({ track, levelLabel, onAbandon, onExtend, showAlert }
       void onExtend(extended);
       await showAlert(extendedAlert(extended, levelLabel));
     } catch (failure) {
-      await showAlert(`Falha ao estender: ${failureMessage(failure)}`);
+      await showAlert(`Falha ao estender: ${failureText(failure, '')}`);
     } finally {
       if (stillShown()) setSending(false);
     }

@@ -7,6 +7,7 @@ import { Store } from '../core/Store';
 import type { AudioResumePoint, StoredAudioResume } from './studyStorage';
 import type { LessonNarration, RecordId, StudyLesson } from './studyRecords';
 import { realClock, type Clock } from './lessonGeneration';
+import { failureText } from '../core/failureText';
 
 export const AUDIO_SPEEDS: readonly number[] = [0.75, 1, 1.25, 1.5, 2];
 export const NARRATION_PREPARING: ReadonlySet<string> = new Set(['QUEUED', 'SCRIPTING', 'SYNTHESIZING']);
@@ -109,10 +110,6 @@ const INITIAL: AudioState = {
   notice: '',
 };
 
-function messageOf(failure: unknown): string {
-  return (failure instanceof Error && failure.message) || FALLBACK_ERROR_TEXT;
-}
-
 function isAbort(failure: unknown): boolean {
   return failure instanceof DOMException ? failure.name === 'AbortError' : (failure as { name?: string })?.name === 'AbortError';
 }
@@ -196,7 +193,7 @@ export class LessonAudioController extends Store<AudioState> {
       (failure: unknown) => {
         if (epoch !== this.epoch) return;
         this.prepareRequest = null;
-        this.patch({ preparing: false, ...(isAbort(failure) ? {} : { error: messageOf(failure) }) });
+        this.patch({ preparing: false, ...(isAbort(failure) ? {} : { error: failureText(failure, FALLBACK_ERROR_TEXT) }) });
       },
     );
   };
@@ -309,7 +306,7 @@ export class LessonAudioController extends Store<AudioState> {
       (failure: unknown) => {
         if (epoch !== this.epoch) return;
         this.narrationRequest = null;
-        this.patch({ checking: false, ...(isAbort(failure) ? {} : { error: messageOf(failure) }) });
+        this.patch({ checking: false, ...(isAbort(failure) ? {} : { error: failureText(failure, FALLBACK_ERROR_TEXT) }) });
       },
     );
   }
@@ -342,7 +339,7 @@ export class LessonAudioController extends Store<AudioState> {
           if (epoch !== this.epoch || isAbort(failure)) return;
           this.narrationRequest = null;
           if (isApiError(failure) && FINAL_STATUSES.has(failure.status)) {
-            this.patch({ narration: null, error: messageOf(failure) });
+            this.patch({ narration: null, error: failureText(failure, FALLBACK_ERROR_TEXT) });
             return;
           }
           this.followFailures += 1;
@@ -392,7 +389,7 @@ export class LessonAudioController extends Store<AudioState> {
       (failure: unknown) => {
         if (epoch !== this.epoch || request.signal.aborted || isAbort(failure)) return;
         this.partRequest = null;
-        this.patch({ partLoading: false, error: messageOf(failure) });
+        this.patch({ partLoading: false, error: failureText(failure, FALLBACK_ERROR_TEXT) });
       },
     );
   }

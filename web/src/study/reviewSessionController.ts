@@ -2,7 +2,6 @@
 // current one with the service's verdict, and the tally. A load that a newer one replaced, or an
 // answer after the tab went away, changes nothing.
 import { Store } from '../core/Store';
-import { isApiError } from '../core/apiClient';
 import {
   addToTally,
   ANSWER_FAILED_TEXT,
@@ -15,6 +14,7 @@ import {
 } from './reviewSession';
 import type { ReviewDueList, ReviewItem, ReviewResult } from './studyRecords';
 import type { PathId } from '../core/api';
+import { failureText } from '../core/failureText';
 
 export interface ReviewSessionApi {
   getReviewDue(): Promise<ReviewDueList>;
@@ -44,11 +44,6 @@ const INITIAL: ReviewSessionState = {
   verdict: null,
   tally: EMPTY_TALLY,
 };
-
-function messageOf(failure: unknown, fallback: string): string {
-  const message = isApiError(failure) || failure instanceof Error ? failure.message : '';
-  return message || fallback;
-}
 
 export class ReviewSessionController extends Store<ReviewSessionState> {
   // Bumped by every load; an older load's answer is dropped.
@@ -82,7 +77,7 @@ export class ReviewSessionController extends Store<ReviewSessionState> {
         tally: EMPTY_TALLY,
       });
     } catch (failure) {
-      if (generation === this.generation) this.patch({ error: messageOf(failure, LOAD_FAILED_TEXT) });
+      if (generation === this.generation) this.patch({ error: failureText(failure, LOAD_FAILED_TEXT) });
     } finally {
       if (generation === this.generation) this.patch({ loading: false });
     }
@@ -103,7 +98,7 @@ export class ReviewSessionController extends Store<ReviewSessionState> {
         ...(quiz ? { verdict: result ?? {} } : { index: index + 1 }),
       });
     } catch (failure) {
-      this.patch({ error: messageOf(failure, ANSWER_FAILED_TEXT) });
+      this.patch({ error: failureText(failure, ANSWER_FAILED_TEXT) });
     } finally {
       this.patch({ sending: false });
     }

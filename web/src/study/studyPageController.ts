@@ -3,6 +3,7 @@
 // the handwriting canvas, the new-track form, abandoning a track and the live refresh. One
 // generation, bumped whenever the selection changes, tells a late answer that the view moved on.
 import type { api as coreApi } from '../core/api';
+import { failureText } from '../core/failureText';
 import type { DialogOptions } from '../core/useDialog';
 import { Store } from '../core/Store';
 import type { LessonGenerationClient } from './LessonGenerationClient';
@@ -36,7 +37,6 @@ import {
   type TrackSourceList,
 } from './studyRecords';
 import { CREATE_FAILED_PREFIX, createTrackWithSources, firstLessonFailedAlert, sourcesFailedAlert } from './trackCreation';
-import { failureMessage } from './trackRules';
 
 export const HISTORY_LIMIT = 30;
 export const TRACKS_FAILED_TEXT = 'Falha ao carregar as trilhas.';
@@ -252,7 +252,7 @@ export class StudyPageController extends Store<StudyPageState> {
       this.autoSelect();
       return list;
     } catch (failure) {
-      this.patch({ pageError: failureMessage(failure, TRACKS_FAILED_TEXT) });
+      this.patch({ pageError: failureText(failure, TRACKS_FAILED_TEXT) });
       return [];
     } finally {
       this.patch({ tracksLoading: false });
@@ -332,7 +332,7 @@ export class StudyPageController extends Store<StudyPageState> {
       if (!this.still(generation)) return;
       this.patchTrack({ pending: lessonOrNull(lesson), history: listOr<StudyLesson>(lessons), doubts: listOr<StudyDoubt>(doubts) });
     } catch (failure) {
-      if (this.still(generation)) this.patch({ pageError: failureMessage(failure, LESSON_FAILED_TEXT) });
+      if (this.still(generation)) this.patch({ pageError: failureText(failure, LESSON_FAILED_TEXT) });
     } finally {
       if (this.still(generation)) this.patchTrack({ lessonLoading: false });
     }
@@ -408,7 +408,7 @@ export class StudyPageController extends Store<StudyPageState> {
       if (!shown()) return;
       this.patchTrack({ pending: lessonOrNull(lesson), ...(Array.isArray(lessons) ? { history: lessons as StudyLesson[] } : {}) });
     } catch (failure) {
-      if (shown()) this.patch({ pageError: failureMessage(failure, LESSON_FAILED_TEXT) });
+      if (shown()) this.patch({ pageError: failureText(failure, LESSON_FAILED_TEXT) });
     } finally {
       if (answered && this.still(generation)) this.patchTrack({ lessonLoading: false });
     }
@@ -492,7 +492,7 @@ export class StudyPageController extends Store<StudyPageState> {
       if (this.still(generation)) this.patchTrack({ pending: lesson });
       return lesson;
     } catch (failure) {
-      if (this.still(generation)) this.patch({ pageError: failureMessage(failure, NEXT_LESSON_FAILED_TEXT) });
+      if (this.still(generation)) this.patch({ pageError: failureText(failure, NEXT_LESSON_FAILED_TEXT) });
       return null;
     } finally {
       if (this.still(generation)) this.patchTrack({ lessonLoading: false });
@@ -532,7 +532,7 @@ export class StudyPageController extends Store<StudyPageState> {
       }
       return true;
     } catch (failure) {
-      if (!this.disposed) await this.deps.dialog.alert(failureMessage(failure));
+      if (!this.disposed) await this.deps.dialog.alert(failureText(failure, ''));
       return false;
     }
   };
@@ -633,7 +633,7 @@ export class StudyPageController extends Store<StudyPageState> {
     try {
       await api.deleteStudyTrack(track.id);
     } catch (failure) {
-      await dialog.alert(`Falha ao abandonar: ${failureMessage(failure)}`);
+      await dialog.alert(`Falha ao abandonar: ${failureText(failure, '')}`);
       return;
     }
     if (this.disposed) return;
@@ -684,7 +684,7 @@ export class StudyPageController extends Store<StudyPageState> {
     try {
       await this.deps.api.addTrackSourceFile<SourceAddResult>(track.id, file);
     } catch (failure) {
-      await this.deps.dialog.alert(`Falha ao salvar a anotação: ${failureMessage(failure)}`);
+      await this.deps.dialog.alert(`Falha ao salvar a anotação: ${failureText(failure, '')}`);
       return;
     }
     if (this.disposed) return;

@@ -4,9 +4,9 @@
 // track: they are reported once it is shown. The collaborators come in, so the steps run under a
 // test's clock.
 import { isApiError, SESSION_CHANGED_STATUS } from '../core/apiClient';
+import { failureText } from '../core/failureText';
 import { newTrackBody, pendingSourceName, type NewTrackFields, type PendingSource } from './studyPageState';
 import type { RecordId, SourceAddResult, StudyTrack, TrackSourceList } from './studyRecords';
-import { failureMessage } from './trackRules';
 
 export const SOURCE_POLL_MS = 4000;
 export const SOURCE_WAIT_MS = 5 * 60 * 1000;
@@ -83,7 +83,7 @@ export async function createTrackWithSources(
   try {
     track = await deps.createTrack(newTrackBody(fields));
   } catch (failure) {
-    return { kind: 'failed', message: failureMessage(failure) };
+    return { kind: 'failed', message: failureText(failure, '') };
   }
   if (deps.cancelled()) return { kind: 'cancelled' };
 
@@ -94,7 +94,7 @@ export async function createTrackWithSources(
     try {
       added.push(source.kind === 'file' ? await deps.addFile(track.id, source.file) : await deps.addUrl(track.id, source.url));
     } catch (failure) {
-      sourceFailures.push(`${pendingSourceName(source)}: ${failureMessage(failure)}`);
+      sourceFailures.push(`${pendingSourceName(source)}: ${failureText(failure, '')}`);
     }
     if (deps.cancelled()) return { kind: 'cancelled' };
   }
@@ -106,7 +106,7 @@ export async function createTrackWithSources(
     await deps.startLesson(track.id);
   } catch (failure) {
     if (failure instanceof WaitEnded) return { kind: 'cancelled' };
-    firstLessonFailure = failureMessage(failure);
+    firstLessonFailure = failureText(failure, '');
   }
   if (deps.cancelled()) return { kind: 'cancelled' };
   return { kind: 'created', track, sourceFailures, sourceCount: pending.length, firstLessonFailure };

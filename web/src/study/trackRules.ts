@@ -114,9 +114,3 @@ export function createButtonText(progress: string, busy: boolean, pendingSources
   if (busy) return 'criando…';
   return pendingSources > 0 ? `Criar e enviar ${pendingSources}` : 'Criar';
 }
-
-/** The message of a failure, or `fallback` when it has none. */
-export function failureMessage(failure: unknown, fallback = ''): string {
-  const message = failure instanceof Error ? failure.message : typeof failure === 'string' ? failure : '';
-  return message || fallback;
-}

@@ -29,6 +29,7 @@ import {
   type StudyTrack,
 } from './studyRecords';
 import { clearActiveSeconds, readDrafts, writeDrafts } from './studyStorage';
+import { failureText } from '../core/failureText';
 
 export const SUBMIT_FAILED_TEXT = 'Falha ao enviar as respostas.';
 export const DISPUTE_FAILED_TEXT = 'Falha ao contestar.';
@@ -87,8 +88,6 @@ export interface LessonFlow {
   openNextLesson: () => Promise<void>;
   dispute: (index: number) => Promise<void>;
 }
-
-const messageOf = (error: unknown) => (error instanceof Error && error.message ? error.message : '');
 
 const browserTime: TimeSpanDeps = {
   now: () => performance.now(),
@@ -213,7 +212,7 @@ export function useLessonFlow(link: LessonFlowLink): LessonFlow {
     } catch (error) {
       state.current.submitting = false;
       if (!state.current.mounted) return;
-      setSubmitError(messageOf(error) || SUBMIT_FAILED_TEXT);
+      setSubmitError(failureText(error, SUBMIT_FAILED_TEXT));
       setSubmitting(false);
       return;
     }
@@ -262,7 +261,7 @@ export function useLessonFlow(link: LessonFlowLink): LessonFlow {
     } catch (error) {
       state.current.contesting = false;
       if (state.current.mounted) setEnviandoContest(false);
-      void linkRef.current.showAlert(messageOf(error) || DISPUTE_FAILED_TEXT);
+      void linkRef.current.showAlert(failureText(error, DISPUTE_FAILED_TEXT));
       return;
     }
     if (state.current.mounted) {

@@ -18,7 +18,7 @@ import {
   followJob,
   formatDateTime,
   isSilentFailure,
-  messageOf,
+  adminFailure,
   nextPageDisabled,
   operationKindLabel,
   operationStatusLabel,
@@ -99,7 +99,7 @@ export default function AdminPage() {
       (failure) => {
         if (life.signal.aborted) return;
         setAccessFailed(true);
-        setError(messageOf(failure));
+        setError(adminFailure(failure));
       },
     );
     return () => life.abort();
@@ -115,7 +115,7 @@ export default function AdminPage() {
       const answer = await sectionRequest(section, query, page, period, stage);
       if (!life.aborted && turn === loadTurn.current) setData({ section, answer });
     } catch (failure) {
-      if (!life.aborted && turn === loadTurn.current && !isSilentFailure(failure)) setError(messageOf(failure));
+      if (!life.aborted && turn === loadTurn.current && !isSilentFailure(failure)) setError(adminFailure(failure));
     } finally {
       if (!life.aborted && turn === loadTurn.current) setLoading(false);
     }
@@ -173,7 +173,7 @@ export default function AdminPage() {
       const customer = await api.admin<CustomerDetail>(customerPath(id));
       if (!life.aborted) setDetail({ kind: 'customer', customer });
     } catch (failure) {
-      if (!life.aborted && !isSilentFailure(failure)) setError(messageOf(failure));
+      if (!life.aborted && !isSilentFailure(failure)) setError(adminFailure(failure));
     }
   };
 
@@ -184,7 +184,7 @@ export default function AdminPage() {
       const trace = await api.admin<TraceDetail>(traceDetailPath(id, content));
       if (!life.aborted) setDetail({ kind: 'trace', trace });
     } catch (failure) {
-      if (!life.aborted && !isSilentFailure(failure)) setError(messageOf(failure));
+      if (!life.aborted && !isSilentFailure(failure)) setError(adminFailure(failure));
     }
   };
 
@@ -224,7 +224,7 @@ export default function AdminPage() {
       await openCustomer(customer.id);
       void load();
     } catch (failure) {
-      if (!life.aborted && !isSilentFailure(failure)) setError(messageOf(failure));
+      if (!life.aborted && !isSilentFailure(failure)) setError(adminFailure(failure));
     } finally {
       actingRef.current = false;
       if (!life.aborted) setActing(false);

@@ -7,7 +7,7 @@ import { VoiceInput } from '../core/VoiceInput';
 import {
   followJob,
   isSilentFailure,
-  messageOf,
+  adminFailure,
   versionVerdict,
   type AdminJob,
   type AgentConfig,
@@ -55,7 +55,7 @@ export function AgentConfigEditor({ data, canWrite, refresh, onError }: AgentCon
     lifeRef.current = life;
     api.admin<{ models?: string[] }>('models').then(
       (answer) => !life.signal.aborted && setModels(Array.isArray(answer?.models) ? answer.models.map(String) : []),
-      (failure) => !life.signal.aborted && !isSilentFailure(failure) && onError(messageOf(failure)),
+      (failure) => !life.signal.aborted && !isSilentFailure(failure) && onError(adminFailure(failure)),
     );
     return () => life.abort();
     // The catalogue is read once, when the editor shows.
@@ -78,7 +78,7 @@ export function AgentConfigEditor({ data, canWrite, refresh, onError }: AgentCon
         if (!life.aborted && turn === selectionRef.current) setVersions(Array.isArray(answer?.versions) ? answer.versions : []);
       },
       (failure) => {
-        if (!life.aborted && !isSilentFailure(failure)) onError(messageOf(failure));
+        if (!life.aborted && !isSilentFailure(failure)) onError(adminFailure(failure));
       },
     );
   }
@@ -101,7 +101,7 @@ export function AgentConfigEditor({ data, canWrite, refresh, onError }: AgentCon
       // The console's reload clears its error line, so the notice is written after it.
       if (pending && !life.aborted) onError(PENDING_LABEL_NOTICE);
     } catch (failure) {
-      if (!life.aborted && !isSilentFailure(failure)) onError(messageOf(failure));
+      if (!life.aborted && !isSilentFailure(failure)) onError(adminFailure(failure));
     } finally {
       workingRef.current = false;
       if (!life.aborted) setWorking(false);

@@ -37,8 +37,6 @@ export const EXP_LOG_LIMIT = 60;
 type Fetched<T> = { fetched: false } | { fetched: true; value: T };
 const NOT_FETCHED = { fetched: false } as const;
 
-const messageOf = (error: unknown) => failureText(error, 'Falha ao carregar o progresso.');
-
 export function DashboardSection({ kicker, control, children }: { kicker: string; control?: ReactNode; children: ReactNode }) {
   return (
     <section aria-label={kicker} className="flex flex-col gap-3">
@@ -82,7 +80,7 @@ export default function AnalyticsPage() {
       setStaleAt(result.stale ? result.at : null);
     } catch (failure) {
       if (!current()) return;
-      setError(messageOf(failure));
+      setError(failureText(failure, 'Falha ao carregar o progresso.'));
     }
     setLoading(false);
     const [profile, log] = await Promise.allSettled([api.getGameProfile<ProfileAttributes>(), api.getGameExpLog<ExpLogEntry[]>(EXP_LOG_LIMIT)]);

@@ -11,7 +11,7 @@ import { useDialog } from '../core/useDialog';
 import { useHunts } from '../game/HuntProvider';
 import type { BoardCollaborators } from './boardController';
 import { listDotColour, DONE_LIST, type BoardCard, type BoardColumn, type BoardLabel, type BoardResponse, type BulkCardResult, type CardMoveSource, type StaminaShortfall } from './boardRecords';
-import { boardTexts, failureMessage } from './boardTexts';
+import { boardTexts, boardFailure } from './boardTexts';
 import { CardModal } from './CardModal';
 import { CardDragGhost, CardTile } from './CardTile';
 import { useBoard } from './useBoard';
@@ -264,7 +264,7 @@ export default function BoardPage({ onFinalizeSprint }: { onFinalizeSprint?: () 
       const [first] = selection;
       if (first !== undefined && !('archive' in member)) followCard(first, 'tile');
     } catch (failure) {
-      await dialog.showAlert(bulkTexts.failed(failureMessage(failure)));
+      await dialog.showAlert(bulkTexts.failed(boardFailure(failure)));
     } finally {
       busyRef.current = false;
       setBulkBusy(false);
@@ -278,7 +278,7 @@ export default function BoardPage({ onFinalizeSprint }: { onFinalizeSprint?: () 
         answer = await api.createBoardCard<{ card?: BoardCard; stamina_current?: unknown } | null>({ title, difficulty, list });
       } catch (failure) {
         const short = shortfallOf(failure);
-        await showAlert(short ? boardTexts.staminaShort(short.needed, short.stamina_current) : boardTexts.createFailed(failureMessage(failure)));
+        await showAlert(short ? boardTexts.staminaShort(short.needed, short.stamina_current) : boardTexts.createFailed(boardFailure(failure)));
         return false;
       }
       const current = numberOrNull(answer?.stamina_current);
@@ -310,7 +310,7 @@ export default function BoardPage({ onFinalizeSprint }: { onFinalizeSprint?: () 
       try {
         await api.moveBoardCard(card.id, DONE_LIST);
       } catch (failure) {
-        await dialog.showAlert(boardTexts.completeFailed(failureMessage(failure)));
+        await dialog.showAlert(boardTexts.completeFailed(boardFailure(failure)));
         return;
       }
       setOpenCard(null);
@@ -323,7 +323,7 @@ export default function BoardPage({ onFinalizeSprint }: { onFinalizeSprint?: () 
     try {
       await api.archiveBoardCard(card.id);
     } catch (failure) {
-      await dialog.showAlert(boardTexts.archiveFailed(failureMessage(failure)));
+      await dialog.showAlert(boardTexts.archiveFailed(boardFailure(failure)));
       return;
     }
     setOpenCard(null);
@@ -341,7 +341,7 @@ export default function BoardPage({ onFinalizeSprint }: { onFinalizeSprint?: () 
         showToast(archiveAllResultText(result));
         await model.load();
       } catch (failure) {
-        await showAlert(bulkTexts.archiveFailed(failureMessage(failure)));
+        await showAlert(bulkTexts.archiveFailed(boardFailure(failure)));
       }
     },
     [showConfirm, showAlert, showToast, model],

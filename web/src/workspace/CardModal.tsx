@@ -6,7 +6,7 @@ import { useModalLayer } from '../core/useModalLayer';
 import { MessageRenderer } from '../assistant/MessageRenderer';
 import { fmtMinutes } from './boardHelpers';
 import { BOARD_CHIP_STYLE, DIFFICULTY_SCALE, DONE_LIST, type BoardCard, type BoardLabel } from './boardRecords';
-import { failureMessage } from './boardTexts';
+import { boardFailure } from './boardTexts';
 import { cardUpdateFor, draftOf, singleLine, titleRows, type CardDraft } from './cardEditing';
 import { LabelCombobox } from './LabelCombobox';
 
@@ -74,7 +74,7 @@ export function CardModal({ card, boardLabels, onClose, onSaved, onLabelsChanged
       const update = cardUpdateFor(card, draft);
       if (Object.keys(update).length > 0) await api.updateBoardCard(card.id, update);
     } catch (failure) {
-      await showAlert(cardModalTexts.saveFailed(failureMessage(failure)));
+      await showAlert(cardModalTexts.saveFailed(boardFailure(failure)));
       savingNow.current = false;
       setSaving(false);
       return;
@@ -99,7 +99,7 @@ export function CardModal({ card, boardLabels, onClose, onSaved, onLabelsChanged
       onLabelsChanged();
       return true;
     } catch (failure) {
-      await showAlert(cardModalTexts.addLabelFailed(failureMessage(failure)));
+      await showAlert(cardModalTexts.addLabelFailed(boardFailure(failure)));
       return false;
     } finally {
       labelRunning.current = false;
@@ -112,7 +112,7 @@ export function CardModal({ card, boardLabels, onClose, onSaved, onLabelsChanged
       await api.removeCardLabel(card.id, label.id);
       setLabels((current) => current.filter((l) => l.id !== label.id));
     } catch (failure) {
-      await showAlert(cardModalTexts.removeLabelFailed(failureMessage(failure)));
+      await showAlert(cardModalTexts.removeLabelFailed(boardFailure(failure)));
     }
   };
 

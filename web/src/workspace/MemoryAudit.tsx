@@ -14,7 +14,7 @@ import {
   type AuditIcon,
   type MemoryAuditReport,
 } from './memoryAudit';
-import { failureText } from './memoryRecords';
+import { memoryFailure } from './memoryRecords';
 
 const ICONS: Record<AuditIcon, Icon> = { CheckCircle: CheckCircleIcon, MinusCircle: MinusCircleIcon, Warning: WarningIcon, Brain: BrainIcon };
 const RECENT_SHOWN = 50;
@@ -51,7 +51,7 @@ export function MemoryAudit() {
       const answer = await api.memoryAudit(days);
       if (ticket === latest.current) setReport(readAuditReport(answer));
     } catch (e) {
-      if (ticket === latest.current) setError(failureText(e));
+      if (ticket === latest.current) setError(memoryFailure(e));
     } finally {
       if (ticket === latest.current) setLoading(false);
     }

@@ -17,8 +17,6 @@ export { RECURRENCE_LABELS, WISH_STATUS_CHIPS, shortDate, type Wish, type WishQu
 
 const REFRESH_EVENTS = ['WISH', 'QUEST'];
 
-const messageOf = failureText;
-
 export default function WishesPage() {
   const [wishes, setWishes] = useState<Wish[]>([]);
   const [loading, setLoading] = useState(true);
@@ -33,7 +31,7 @@ export default function WishesPage() {
       setStaleAt(result.stale ? result.at : null);
       setError(null);
     } catch (failure) {
-      setError(messageOf(failure, 'Falha ao carregar desejos'));
+      setError(failureText(failure, 'Falha ao carregar desejos'));
     } finally {
       setLoading(false);
     }
@@ -50,7 +48,7 @@ export default function WishesPage() {
         await api.updateWish(id, { status });
         await load();
       } catch (failure) {
-        void dialog.showAlert(`Falha: ${messageOf(failure, '')}`);
+        void dialog.showAlert(`Falha: ${failureText(failure, '')}`);
       }
     },
     [dialog, load],
@@ -64,7 +62,7 @@ export default function WishesPage() {
         await api.deleteWish(id);
         await load();
       } catch (failure) {
-        void dialog.showAlert(`Falha: ${messageOf(failure, '')}`);
+        void dialog.showAlert(`Falha: ${failureText(failure, '')}`);
       }
     },
     [dialog, load],

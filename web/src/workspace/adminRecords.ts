@@ -359,6 +359,6 @@ export function isSilentFailure(error: unknown): boolean {
   return status === 401 || status === 499;
 }
 
-export function messageOf(error: unknown, fallback = 'Falha na operação.'): string {
+export function adminFailure(error: unknown, fallback = 'Falha na operação.'): string {
   return failureText(error, fallback);
 }

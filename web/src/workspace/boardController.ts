@@ -5,7 +5,7 @@
 import type { CachedResult } from '../core/cachedRead';
 import { Store } from '../core/Store';
 import { boardColumns, DONE_LIST, type BoardCard, type BoardColumn, type BoardResponse, type CardMoveOptions, type CardMoveSource } from './boardRecords';
-import { boardTexts, failureMessage } from './boardTexts';
+import { boardTexts, boardFailure } from './boardTexts';
 
 export type BoardView =
   | { kind: 'loading' }
@@ -95,7 +95,7 @@ export class BoardController extends Store<BoardView> {
       result = await this.collaborators.readBoard();
     } catch (failure) {
       if (superseded()) return;
-      const error = failureMessage(failure);
+      const error = boardFailure(failure);
       const current = this.getState();
       this.set(current.kind === 'ready' ? { ...current, error } : { kind: 'failed', error });
       return;
@@ -143,7 +143,7 @@ export class BoardController extends Store<BoardView> {
     } catch (failure) {
       if (this.disposed) return;
       this.updateReady((v) => ({ ...v, columns: insertAt(withoutCard(v.columns, card.id), card.list, card, index) }));
-      void this.collaborators.alert(boardTexts.moveFailed(failureMessage(failure)));
+      void this.collaborators.alert(boardTexts.moveFailed(boardFailure(failure)));
     }
     if (this.disposed) return;
     this.generation += 1;

@@ -30,6 +30,6 @@ export const boardTexts = {
 } as const;
 
 /** The message of a failure, the host's bare text included. */
-export function failureMessage(error: unknown): string {
+export function boardFailure(error: unknown): string {
   return failureText(error, 'Falha na operação.');
 }

@@ -143,8 +143,6 @@ function statusOf(error: unknown): unknown {
   return typeof error === 'object' && error !== null ? (error as { status?: unknown }).status : undefined;
 }
 
-const messageOf = (error: unknown) => failureText(error, 'Falha ao carregar os downloads.');
-
 export class DownloadsController extends Store<DownloadsState> {
   private setupId = 0;
   private readonly deps: Required<DownloadsDeps>;
@@ -188,7 +186,7 @@ export class DownloadsController extends Store<DownloadsState> {
       } catch (error) {
         if (!current()) return;
         if (statusOf(error) === 403) this.patch({ hidden: true, metrics: null, metricsPeriod: null, error: '' });
-        else this.patch({ error: messageOf(error) });
+        else this.patch({ error: failureText(error, 'Falha ao carregar os downloads.') });
       } finally {
         running = false;
         if (current()) this.patch({ loading: false });

@@ -3,7 +3,7 @@
 // component follows it through useStore.
 import type { CachedResult } from '../core/cachedRead';
 import { Store } from '../core/Store';
-import { ALL_TYPES, failureText, resultsOf, type MemoryRecord } from './memoryRecords';
+import { ALL_TYPES, memoryFailure, resultsOf, type MemoryRecord } from './memoryRecords';
 
 export const MEMORIES_CACHE_KEY = 'memories';
 
@@ -60,7 +60,7 @@ export class MemoryListController extends Store<MemoryListState> {
       const result = await this.deps.cachedRead(MEMORIES_CACHE_KEY, this.deps.listMemories);
       latest({ memories: resultsOf(result.data), staleAt: result.stale ? result.at : null });
     } catch (error) {
-      latest({ error: failureText(error) });
+      latest({ error: memoryFailure(error) });
     } finally {
       latest({ loading: false });
     }
@@ -84,7 +84,7 @@ export class MemoryListController extends Store<MemoryListState> {
     try {
       this.patch({ searchResults: resultsOf(await this.deps.searchMemories(query)) });
     } catch (error) {
-      this.patch({ error: failureText(error) });
+      this.patch({ error: memoryFailure(error) });
     } finally {
       this.patch({ searching: false });
     }
@@ -98,7 +98,7 @@ export class MemoryListController extends Store<MemoryListState> {
     try {
       await this.deps.deleteMemory(id);
     } catch (error) {
-      this.patch({ error: failureText(error) });
+      this.patch({ error: memoryFailure(error) });
       return;
     }
     if (this.disposed) return;

@@ -1,6 +1,6 @@
 // The assistant's memories as the service stores them, and the pure rules of their list: the type
 // of a record, its label, the chips of the type filter and the relative time of a row.
-import { failureText as readFailure } from '../core/failureText';
+import { failureText } from '../core/failureText';
 
 export interface MemoryMetadata {
   memory_type?: unknown;
@@ -102,6 +102,6 @@ export function fmtRelativeTime(text: string | null | undefined, now: number = D
 }
 
 /** A failure's text for the error box. */
-export function failureText(error: unknown): string {
-  return readFailure(error, 'Não foi possível falar com o serviço.');
+export function memoryFailure(error: unknown): string {
+  return failureText(error, 'Não foi possível falar com o serviço.');
 }

@@ -3,7 +3,7 @@
 import type { api as coreApi } from '../core/api';
 import { Store } from '../core/Store';
 import { decisionRequest, readPolicyDecision, type PolicyDecision } from './memoryAudit';
-import { failureText } from './memoryRecords';
+import { memoryFailure } from './memoryRecords';
 
 export type SimulatorResult = PolicyDecision | { error: string } | null;
 
@@ -24,7 +24,7 @@ export class PolicySimulatorController extends Store<PolicySimulatorState> {
     try {
       result = readPolicyDecision(await this.api.explainMemoryDecision(decisionRequest(text, memoryType)));
     } catch (e) {
-      result = { error: failureText(e) };
+      result = { error: memoryFailure(e) };
     }
     this.set({ result, busy: false });
   };

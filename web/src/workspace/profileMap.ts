@@ -5,7 +5,7 @@
 import { BrainIcon, CompassIcon, PathIcon, SparkleIcon, type Icon } from '@phosphor-icons/react';
 import { isApiError, SESSION_CHANGED_STATUS } from '../core/apiClient';
 import type { TeachingJob } from '../study/kit/teaching';
-import { failureText } from './memoryRecords';
+import { memoryFailure } from './memoryRecords';
 
 type RecordId = string | number;
 
@@ -227,7 +227,7 @@ export function profileJobStep(poll: JobPoll): JobStep {
   if ('failure' in poll) {
     const status = isApiError(poll.failure) ? poll.failure.status : 0;
     if (status === 401 || status === SESSION_CHANGED_STATUS) return { forget: true, reload: false, next: null };
-    const error = failureText(poll.failure);
+    const error = memoryFailure(poll.failure);
     return ABANDONED_STATUSES.has(status) ? { forget: true, reload: false, error, next: null } : { forget: false, reload: false, error, next: JOB_RETRY_DELAY_MS };
   }
   const status = poll.job?.status;

@@ -7,7 +7,7 @@ import type { AppStorage } from '../core/appStorage';
 import { Store } from '../core/Store';
 import type { DialogOptions } from '../core/useDialog';
 import type { TeachingJob } from '../study/kit/teaching';
-import { failureText } from './memoryRecords';
+import { memoryFailure } from './memoryRecords';
 import { reviewReady } from './ProfileReviewDialog';
 import { claimEvidence, evidenceOf, findEvidence, firstArea, hasId, profileJobKey, profileJobStep, type ProfileAreaKey, type ProfileClaim, type ProfileEvidence, type ProfileMap } from './profileMap';
 
@@ -117,7 +117,7 @@ export class ProfileMapController extends Store<ProfileMapState> {
       if (hasId(pending) && this.getState().jobId === null && !this.finishedJobs.has(String(pending))) this.setJob(String(pending));
     } catch (failure) {
       if (this.disposed || issued !== this.loads) return;
-      this.patch({ error: failureText(failure) });
+      this.patch({ error: memoryFailure(failure) });
     }
   };
 
@@ -179,7 +179,7 @@ export class ProfileMapController extends Store<ProfileMapState> {
       if (!hasId(answer?.id)) throw new Error(NO_JOB_TEXT);
       this.setJob(String(answer.id));
     } catch (failure) {
-      this.patch({ error: failureText(failure), busy: false });
+      this.patch({ error: memoryFailure(failure), busy: false });
     }
   };
 
@@ -190,7 +190,7 @@ export class ProfileMapController extends Store<ProfileMapState> {
       const { map } = this.getState();
       this.patch({ map: map ? { ...map, automatic } : map });
     } catch (failure) {
-      this.patch({ error: failureText(failure) });
+      this.patch({ error: memoryFailure(failure) });
     } finally {
       this.patch({ savingSetting: false });
     }
@@ -204,7 +204,7 @@ export class ProfileMapController extends Store<ProfileMapState> {
       await this.deps.api.deleteMemory(item.memory_id);
       if (!this.disposed) await this.load();
     } catch (failure) {
-      this.patch({ error: failureText(failure) });
+      this.patch({ error: memoryFailure(failure) });
     }
   };
 
@@ -231,7 +231,7 @@ export class ProfileMapController extends Store<ProfileMapState> {
       this.patch({ review: null });
       void this.load();
     } catch (failure) {
-      this.patch({ error: failureText(failure), reviewError: failureText(failure) });
+      this.patch({ error: memoryFailure(failure), reviewError: memoryFailure(failure) });
     } finally {
       this.patch({ busy: false });
     }

@@ -1,11 +1,8 @@
 // The yes/no question after a tutor answer: did it resolve the doubt.
 import { useEffect, useState } from 'react';
 import { api } from '../../core/api';
+import { failureText } from '../../core/failureText';
 import type { RecordId } from '../studyRecords';
-
-function failureText(error: unknown): string {
-  return error instanceof Error && error.message ? error.message : 'Não foi possível registrar a resposta.';
-}
 
 export function TeachingFeedback({ jobId }: { jobId: RecordId }) {
   const [choice, setChoice] = useState<boolean | null>(null);
@@ -24,7 +21,7 @@ export function TeachingFeedback({ jobId }: { jobId: RecordId }) {
       await api.rateTeaching(jobId, resolved);
       setChoice(resolved);
     } catch (failure) {
-      setError(failureText(failure));
+      setError(failureText(failure, 'Não foi possível registrar a resposta.'));
     } finally {
       setSending(false);
     }

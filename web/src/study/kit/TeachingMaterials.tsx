@@ -1,16 +1,13 @@
 // Every explanation the user asked the tutor on a track, newest first, a page at a time.
 import { useEffect, useState } from 'react';
 import { api } from '../../core/api';
+import { failureText } from '../../core/failureText';
 import type { RecordId } from '../studyRecords';
 import { useTrackScope } from './useTrackScope';
 import { LessonMarkdown } from './LessonMarkdown';
 import { TeachingFeedback } from './TeachingFeedback';
 import { TeachingResult } from './TeachingResult';
 import { appendMaterials, materialTitle, teachingFormatLabel, type TeachingJob, type TeachingMaterialsPage } from './teaching';
-
-function failureText(error: unknown): string {
-  return error instanceof Error && error.message ? error.message : 'Não foi possível carregar os materiais.';
-}
 
 function createdText(value: string | null | undefined): string {
   const date = value ? new Date(value) : null;
@@ -54,7 +51,7 @@ export function TeachingMaterials({ trackId }: { trackId: RecordId }) {
       },
       (failure: unknown) => {
         if (!live) return;
-        setError(failureText(failure));
+        setError(failureText(failure, 'Não foi possível carregar os materiais.'));
         setLoading(false);
       },
     );

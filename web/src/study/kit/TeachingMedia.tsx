@@ -3,6 +3,7 @@ import { useEffect, useState } from 'react';
 import { api } from '../../core/api';
 import type { RecordId } from '../studyRecords';
 import type { TeachingFile } from './teaching';
+import { failureText } from '../../core/failureText';
 
 export interface TeachingMediaProps {
   jobId: RecordId;
@@ -18,10 +19,6 @@ interface Addresses {
 }
 
 const NONE: Addresses = { main: null, captions: null, poster: null };
-
-function failureText(error: unknown): string {
-  return error instanceof Error && error.message ? error.message : 'Não foi possível carregar o material.';
-}
 
 export function TeachingMedia({ jobId, file, captions = null, poster = null }: TeachingMediaProps) {
   const [urls, setUrls] = useState<Addresses>(NONE);
@@ -44,7 +41,7 @@ export function TeachingMedia({ jobId, file, captions = null, poster = null }: T
           setUrls((now) => ({ ...now, [slot]: url }));
         },
         (failure: unknown) => {
-          if (live) setError(failureText(failure));
+          if (live) setError(failureText(failure, 'Não foi possível carregar o material.'));
         },
       );
     void fetchInto('main', file.name);

@@ -24,6 +24,7 @@ import {
   tutorJobKey,
   type TutorMode,
 } from './tutorRules';
+import { failureText } from '../../core/failureText';
 
 export const POLL_INTERVAL_MS = 1500;
 const CANCELLED_TEXT = 'A operação foi cancelada.';
@@ -42,10 +43,6 @@ export interface TutorPanelProps {
   onGuardada?: (doubtId: RecordId, reviewItemId: RecordId) => void;
   questionIndex?: number | null;
   onQuestionReviewed?: (review: QuestionReview) => void;
-}
-
-function messageOf(error: unknown): string {
-  return error instanceof Error ? error.message : '';
 }
 
 // A signed-out or switched session ends a poll without a word.
@@ -133,7 +130,7 @@ export function TutorPanel({
       } catch (failure) {
         if (!alive(loop)) return;
         setBusy(false);
-        if (!silentFailure(failure)) setError(messageOf(failure) || NO_ANSWER_TEXT);
+        if (!silentFailure(failure)) setError(failureText(failure, NO_ANSWER_TEXT));
         return;
       }
     }
@@ -161,7 +158,7 @@ export function TutorPanel({
       (failure: unknown) => {
         if (!alive(loop)) return;
         setBusy(false);
-        if (!silentFailure(failure)) setError(messageOf(failure) || NO_ANSWER_TEXT);
+        if (!silentFailure(failure)) setError(failureText(failure, NO_ANSWER_TEXT));
       },
     );
   }, [key, existing, poll]);
@@ -197,7 +194,7 @@ export function TutorPanel({
       setRecorded(null);
       await poll(started, loop);
     } catch (failure) {
-      if (alive(loop)) setError(messageOf(failure) || NO_ANSWER_TEXT);
+      if (alive(loop)) setError(failureText(failure, NO_ANSWER_TEXT));
     } finally {
       if (alive(loop)) setBusy(false);
     }
@@ -211,7 +208,7 @@ export function TutorPanel({
       setSaved(true);
       onGuardada?.(recorded.id, answerOf.item_id);
     } catch (failure) {
-      setError(messageOf(failure) || SAVE_FAILED_TEXT);
+      setError(failureText(failure, SAVE_FAILED_TEXT));
     } finally {
       setSaving(false);
     }
