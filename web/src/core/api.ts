@@ -10,6 +10,7 @@ import {
   SESSION_CHANGED_STATUS,
   type ApiFetchOptions,
 } from './apiClient';
+import type { GameProfile } from './gameProfile';
 import { raiseUnauthorized } from './windowEvents';
 
 export type PathId = string | number;
@@ -316,7 +317,7 @@ export const api = {
   getDownloadMetrics: op(<T = unknown>(days = 30) => get<T>(`/analytics/downloads${query({ days })}`)),
 
   // Character and game
-  getGameProfile: op(<T = unknown>() => get<T>(`/game/profile/${uid()}`)),
+  getGameProfile: op(() => get<GameProfile | null>(`/game/profile/${uid()}`)),
   getGameSkills: op(<T = unknown>() => get<T>(`/game/skills/${uid()}`)),
   getGameShadows: op(<T = unknown>() => get<T>(`/game/shadows/${uid()}`)),
   getGameQuests: op(<T = unknown>(status?: string) => get<T>(`/game/quests/${uid()}${query({ status })}`)),

@@ -125,7 +125,7 @@ export function useTodayData(): TodayData {
       // The date is taken now, so a load after midnight asks for the new day.
       const date = localDateKey();
       answers = await Promise.allSettled([
-        api.getGameProfile<GameProfile | null>(),
+        api.getGameProfile(),
         api.getGamePenalties<Penalty[] | null>(),
         api.getDailySurvival<DailySurvival | null>(date),
       ]);

@@ -85,7 +85,7 @@ export default function AnalyticsPage() {
       setError(messageOf(failure));
     }
     setLoading(false);
-    const [profile, log] = await Promise.allSettled([api.getGameProfile<ProfileAttributes>(), api.getGameExpLog<ExpLogEntry[]>(EXP_LOG_LIMIT)]);
+    const [profile, log] = await Promise.allSettled([api.getGameProfile(), api.getGameExpLog<ExpLogEntry[]>(EXP_LOG_LIMIT)]);
     if (!current()) return;
     setAttributes(profile.status === 'fulfilled' ? { fetched: true, value: profile.value?.attributes ?? null } : NOT_FETCHED);
     setLogs(log.status === 'fulfilled' ? { fetched: true, value: Array.isArray(log.value) ? log.value : [] } : NOT_FETCHED);

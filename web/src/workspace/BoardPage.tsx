@@ -195,7 +195,7 @@ export default function BoardPage({ onFinalizeSprint }: { onFinalizeSprint?: () 
     const [labelsRead, statsRead, profileRead] = await Promise.allSettled([
       Promise.resolve().then(() => api.getBoardLabels<BoardLabel[] | null>()),
       Promise.resolve().then(() => api.getBoardStats<BoardStats>()),
-      Promise.resolve().then(() => api.getGameProfile<{ stamina_current?: unknown; stamina_max?: unknown } | null>()),
+      Promise.resolve().then(() => api.getGameProfile()),
     ]);
     if (labelsRead.status === 'fulfilled') setLabels(Array.isArray(labelsRead.value) ? labelsRead.value : []);
     if (statsRead.status === 'fulfilled' && statsRead.value) setStats(statsRead.value);
