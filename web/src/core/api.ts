@@ -173,6 +173,17 @@ export function runFailedText(status: number): string {
   return `Não foi possível enviar a mensagem (HTTP ${status}).`;
 }
 
+/** The request body of a run, members in this order. */
+export interface AguiRunInput {
+  threadId: string;
+  runId: string;
+  state: Record<string, never>;
+  messages: { id: string; role: 'user'; content: string }[];
+  tools: never[];
+  context: never[];
+  forwardedProps: Record<string, never>;
+}
+
 export interface AguiRunOptions {
   mestre: boolean;
   signal: AbortSignal;
@@ -199,7 +210,7 @@ function detailText(detail: unknown): string | null {
 // The assistant's run is read as a stream, so it sends its own request: the bearer token, the
 // run's abort signal, and its own words for a refused answer. Answers the body to read.
 export function createAguiRunRequest(context: AguiRunRequestContext) {
-  return async (input: unknown, { mestre, signal }: AguiRunOptions): Promise<ReadableStream<Uint8Array>> => {
+  return async (input: AguiRunInput, { mestre, signal }: AguiRunOptions): Promise<ReadableStream<Uint8Array>> => {
     const send = context.fetch ?? fetch;
     const response = await send(`${context.base}/chat/agui${mestre ? '?mestre=1' : ''}`, {
       method: 'POST',
