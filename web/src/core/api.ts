@@ -1,6 +1,6 @@
 // Every request the pages make to the service, each a thin call over apiFetch that builds the
-// path, the query and the body. Answers are typed by the caller (`api.getBoard<BoardResponse>()`)
-// except the few the core reads itself.
+// path, the query and the body. Each feature types the answers it reads once, in its own
+// `<feature>Api.ts` (`workspaceApi.getBoard()`); the few the core reads itself are typed here.
 import { API_BASE } from './config';
 import {
   ApiError,
