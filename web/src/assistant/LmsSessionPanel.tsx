@@ -1,8 +1,8 @@
 import { GraduationCap } from '@phosphor-icons/react';
 import { useEffect, useState, type FormEvent } from 'react';
-import { api } from '../core/api';
 import { useOwnedStore } from '../core/useOwnedStore';
 import { useStore } from '../core/useStore';
+import { assistantApi } from './assistantApi';
 import { cookieText, SECURE_COOKIE, SESSION_COOKIE } from './lmsCookies';
 import { LmsSessionController } from './lmsSessionController';
 
@@ -11,7 +11,7 @@ const field = { fontFamily: 'ui-monospace, monospace' } as const;
 // The platform's session cookies pass through here once, to the service: they live in the form's
 // fields only, emptied on success, on cancel and when the panel goes.
 export function LmsSessionPanel() {
-  const controller = useOwnedStore(() => new LmsSessionController(api));
+  const controller = useOwnedStore(() => new LmsSessionController(assistantApi));
   const { status, busy, message } = useStore(controller);
   const [editing, setEditing] = useState(false);
   const [first, setFirst] = useState('');

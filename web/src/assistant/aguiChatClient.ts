@@ -3,6 +3,7 @@
 // message and folds the streamed events into the reply. Collaborators come in (run request,
 // title request, storage, clock), so tables of cases drive it without rendering.
 import type { AppStorage } from '../core/appStorage';
+import type { AguiRunInput } from '../core/api';
 import { failureText } from '../core/failureText';
 import { Store } from '../core/Store';
 import type { DialogOptions } from '../core/useDialog';
@@ -29,16 +30,7 @@ import {
 export const NO_REPLY_TEXT = 'Não recebemos uma resposta. Tente novamente.';
 export const STOPPED_TEXT = 'Interrompido por você.';
 
-/** The request body of a run, members in this order. */
-export interface AguiRunInput {
-  threadId: string;
-  runId: string;
-  state: Record<string, never>;
-  messages: { id: string; role: 'user'; content: string }[];
-  tools: never[];
-  context: never[];
-  forwardedProps: Record<string, never>;
-}
+export type { AguiRunInput };
 
 export type RunRequest = (
   input: AguiRunInput,

@@ -1,21 +1,12 @@
 // The college platform's session: its status, and the connect and discard that refresh it. The
 // cookies themselves stay in the panel's form fields; they pass through `connect` once.
-import type { api as coreApi } from '../core/api';
 import { failureText } from '../core/failureText';
 import { Store } from '../core/Store';
+import type { assistantApi, PlatformStatus } from './assistantApi';
 
-export interface PlatformStatus {
-  configured?: boolean;
-  valid?: boolean;
-  user?: string | null;
-}
+export type { PlatformStatus };
 
-interface ConnectAnswer {
-  user?: string | null;
-  unique_name?: string | null;
-}
-
-export type LmsSessionApi = Pick<typeof coreApi, 'brightspaceStatus' | 'brightspaceConnect' | 'brightspaceDisconnect'>;
+export type LmsSessionApi = Pick<typeof assistantApi, 'brightspaceStatus' | 'brightspaceConnect' | 'brightspaceDisconnect'>;
 
 export interface LmsSessionState {
   status: PlatformStatus | null;
@@ -36,7 +27,7 @@ export class LmsSessionController extends Store<LmsSessionState> {
 
   readonly refresh = (): void => {
     this.api
-      .brightspaceStatus<PlatformStatus>()
+      .brightspaceStatus()
       .then((answer) => this.patch({ status: answer ?? UNKNOWN }))
       .catch(() => this.patch({ status: UNKNOWN }));
   };
@@ -46,7 +37,7 @@ export class LmsSessionController extends Store<LmsSessionState> {
     if (this.getState().busy) return false;
     this.patch({ busy: true });
     try {
-      const answer = await this.api.brightspaceConnect<ConnectAnswer>(cookie);
+      const answer = await this.api.brightspaceConnect(cookie);
       if (this.disposed) return false;
       this.patch({ message: `✅ Conectado como ${answer?.user || answer?.unique_name || ''}.` });
       this.refresh();

@@ -1,6 +1,6 @@
 // Every request the pages make to the service, each a thin call over apiFetch that builds the
-// path, the query and the body. Answers are typed by the caller (`api.getBoard<BoardResponse>()`)
-// except the few the core reads itself.
+// path, the query and the body. Each feature types the answers it reads once, in its own
+// `<feature>Api.ts` (`workspaceApi.getBoard()`); the few the core reads itself are typed here.
 import { API_BASE } from './config';
 import {
   ApiError,
@@ -11,6 +11,7 @@ import {
   SESSION_CHANGED_STATUS,
   type ApiFetchOptions,
 } from './apiClient';
+import type { GameProfile } from './gameProfile';
 import { raiseUnauthorized } from './windowEvents';
 
 export type PathId = string | number;
@@ -167,6 +168,17 @@ export function runFailedText(status: number): string {
   return `Não foi possível enviar a mensagem (HTTP ${status}).`;
 }
 
+/** The request body of a run, members in this order. */
+export interface AguiRunInput {
+  threadId: string;
+  runId: string;
+  state: Record<string, never>;
+  messages: { id: string; role: 'user'; content: string }[];
+  tools: never[];
+  context: never[];
+  forwardedProps: Record<string, never>;
+}
+
 export interface AguiRunOptions {
   mestre: boolean;
   signal: AbortSignal;
@@ -193,7 +205,7 @@ function detailText(detail: unknown): string | null {
 // The assistant's run is read as a stream, so it sends its own request: the bearer token, the
 // run's abort signal, and its own words for a refused answer. Answers the body to read.
 export function createAguiRunRequest(context: AguiRunRequestContext) {
-  return async (input: unknown, { mestre, signal }: AguiRunOptions): Promise<ReadableStream<Uint8Array>> => {
+  return async (input: AguiRunInput, { mestre, signal }: AguiRunOptions): Promise<ReadableStream<Uint8Array>> => {
     const send = context.fetch ?? fetch;
     const response = await send(`${context.base}/chat/agui${mestre ? '?mestre=1' : ''}`, {
       method: 'POST',
@@ -299,7 +311,7 @@ export const api = {
   getDownloadMetrics: op(<T = unknown>(days = 30) => get<T>(`/analytics/downloads${query({ days })}`)),
 
   // Character and game
-  getGameProfile: op(<T = unknown>() => get<T>(`/game/profile/${uid()}`)),
+  getGameProfile: op(() => get<GameProfile | null>(`/game/profile/${uid()}`)),
   getGameSkills: op(<T = unknown>() => get<T>(`/game/skills/${uid()}`)),
   getGameShadows: op(<T = unknown>() => get<T>(`/game/shadows/${uid()}`)),
   getGameQuests: op(<T = unknown>(status?: string) => get<T>(`/game/quests/${uid()}${query({ status })}`)),

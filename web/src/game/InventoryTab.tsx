@@ -1,10 +1,10 @@
 import { CheckSquare, Coins, ShieldCheck, Warning, X } from '@phosphor-icons/react';
 import { useCallback, useEffect, useMemo, useRef, useState } from 'react';
-import { api } from '../core/api';
 import { getAuthToken } from '../core/apiClient';
 import { EmptyState } from '../core/EmptyState';
 import { failureText } from '../core/failureText';
 import { LoadingState } from '../core/LoadingState';
+import { gameApi } from './gameApi';
 import type { InventoryItem } from './gameRecords';
 import { ItemCard } from './ItemCard';
 import { passes, plural, rarityChips, statsText, typeChips, type InventoryFilter } from './inventoryLabels';
@@ -47,8 +47,8 @@ export function InventoryTab() {
   // Each read settles on its own; a failure keeps what was shown, silently.
   const load = useCallback(async () => {
     const [itemsAnswer, bonusAnswer] = await Promise.allSettled([
-      api.getInventory<InventoryItem[] | null>(),
-      api.getEquipmentBonus<{ bonus?: Record<string, number> } | null>(),
+      gameApi.getInventory(),
+      gameApi.getEquipmentBonus(),
     ]);
     if (!alive.current) return;
     if (itemsAnswer.status === 'fulfilled') setItems(Array.isArray(itemsAnswer.value) ? itemsAnswer.value : []);

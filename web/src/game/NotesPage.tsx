@@ -1,6 +1,5 @@
 import { MagnifyingGlass, Plus, X } from '@phosphor-icons/react';
 import { memo, useEffect, useMemo, useRef } from 'react';
-import { api } from '../core/api';
 import { cachedRead } from '../core/cachedRead';
 import { EmptyState } from '../core/EmptyState';
 import { ErrorState } from '../core/ErrorState';
@@ -10,6 +9,7 @@ import { StaleBanner } from '../core/StaleBanner';
 import { useAutoRefresh } from '../core/useAutoRefresh';
 import { useOwnedStore } from '../core/useOwnedStore';
 import { useStore } from '../core/useStore';
+import { gameApi } from './gameApi';
 import { NoteCard } from './NoteCard';
 import { NoteComposer } from './NoteComposer';
 import { NoteEditorModal } from './NoteEditorModal';
@@ -39,7 +39,7 @@ function chipStyle(chosen: boolean) {
 // The notes wall: search, one filter, a composer, an editor, pins and deletes, and the last list
 // kept by the read cache for an outage.
 export default function NotesPage() {
-  const controller = useOwnedStore(() => new NotesController({ api, read: cachedRead, composing: hasKeptWork(NOTE_COMPOSER_WORK) }));
+  const controller = useOwnedStore(() => new NotesController({ api: gameApi, read: cachedRead, composing: hasKeptWork(NOTE_COMPOSER_WORK) }));
   const { notes, shownKey, tags, loading, error, staleAt, search, filter, editing, editorError, composing } = useStore(controller);
   const searchField = useRef<HTMLInputElement>(null);
 

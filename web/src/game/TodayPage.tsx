@@ -1,6 +1,5 @@
 import { ArrowsClockwise, Warning } from '@phosphor-icons/react';
 import { useCallback, useEffect, useMemo, useRef, useState, type ReactNode } from 'react';
-import { api } from '../core/api';
 import { ErrorState } from '../core/ErrorState';
 import type { LiveEvent } from '../core/eventStream';
 import { LoadingState } from '../core/LoadingState';
@@ -18,6 +17,7 @@ import { CharacterCard } from './CharacterCard';
 import { DailyActivityBanner } from './DailyActivityBanner';
 import { DebuffsBanner } from './DebuffsBanner';
 import { hourMinute } from './gameLabels';
+import { gameApi } from './gameApi';
 import { GameNotice } from './GameNotice';
 import { useHunts } from './HuntProvider';
 import type { HuntCardList } from './hunts';
@@ -91,7 +91,7 @@ export default function TodayPage() {
   useEffect(() => {
     if (urgent || loading || lastLoad === null) return;
     let current = true;
-    api.getActiveHuntCards<HuntCardList | null>().then(
+    gameApi.getActiveHuntCards().then(
       (answer) => {
         if (current) setHuntCards(answer ?? NO_CARDS);
       },

@@ -1,13 +1,13 @@
 // The notes wall's rules: the list for the search and filter (only the latest read's answer is
 // shown), the tags, and the create, update and delete that refresh both. The page renders this
 // state through useStore.
-import type { api as coreApi } from '../core/api';
+import type { gameApi } from './gameApi';
 import type { cachedRead as coreCachedRead } from '../core/cachedRead';
 import { Store } from '../core/Store';
 import { listParams, NO_FILTER, notesCacheKey, type Note, type NoteFields, type NoteFilter, type NoteTag } from './notes';
 import { failureText } from '../core/failureText';
 
-export type NotesApi = Pick<typeof coreApi, 'listNotes' | 'listTags' | 'createNote' | 'updateNote' | 'deleteNote'>;
+export type NotesApi = Pick<typeof gameApi, 'listNotes' | 'listTags' | 'createNote' | 'updateNote' | 'deleteNote'>;
 
 export interface NotesDeps {
   api: NotesApi;
@@ -68,7 +68,7 @@ export class NotesController extends Store<NotesState> {
     const key = notesCacheKey(search, filter);
     const current = () => !this.disposed && generation === this.generation;
     try {
-      const result = await this.deps.read(key, () => this.deps.api.listNotes<Note[] | null>(listParams(search, filter)));
+      const result = await this.deps.read(key, () => this.deps.api.listNotes(listParams(search, filter)));
       if (!current()) return;
       this.patch({ notes: Array.isArray(result.data) ? result.data : [], shownKey: key, staleAt: result.stale ? result.at : null, error: null });
     } catch (failure) {
@@ -81,7 +81,7 @@ export class NotesController extends Store<NotesState> {
 
   readonly loadTags = async (): Promise<void> => {
     try {
-      const answer = await this.deps.api.listTags<{ tags?: NoteTag[] } | null>();
+      const answer = await this.deps.api.listTags();
       this.patch({ tags: Array.isArray(answer?.tags) ? answer.tags : [] });
     } catch (failure) {
       this.log('Falha ao carregar as tags:', failure);

@@ -2,6 +2,7 @@ import { useCallback, useEffect, useRef, useState, type Dispatch, type SetStateA
 import { api } from '../core/api';
 import { readCacheEntry, writeCacheEntry } from '../core/cachedRead';
 import { useAutoRefresh } from '../core/useAutoRefresh';
+import { gameApi } from './gameApi';
 import { localDateKey } from './gameLabels';
 import type { DailySurvival, ExpLogEntry, GameProfile, Mission, Penalty, Quest, RecurringQuest, Shadow, Skill } from './gameRecords';
 import { failureText } from '../core/failureText';
@@ -123,9 +124,9 @@ export function useTodayData(): TodayData {
       // The date is taken now, so a load after midnight asks for the new day.
       const date = localDateKey();
       answers = await Promise.allSettled([
-        api.getGameProfile<GameProfile | null>(),
-        api.getGamePenalties<Penalty[] | null>(),
-        api.getDailySurvival<DailySurvival | null>(date),
+        gameApi.getGameProfile(),
+        gameApi.getGamePenalties(),
+        gameApi.getDailySurvival(date),
       ]);
     } catch (failure) {
       if (!alive.current) return;
@@ -168,12 +169,12 @@ export function useTodayData(): TodayData {
   const secondaryLoad = useCallback(async () => {
     try {
       const [skillsAnswer, shadowsAnswer, missionsAnswer, questsAnswer, expAnswer, recurringAnswer] = await Promise.allSettled([
-        api.getGameSkills<Skill[] | null>(),
-        api.getGameShadows<Shadow[] | null>(),
-        api.getGameMissions<Mission[] | null>(),
-        api.getGameQuests<Quest[] | null>('ACTIVE'),
-        api.getGameExpLog<ExpLogEntry[] | null>(EXP_LOG_LIMIT),
-        api.getRecurringQuests<RecurringQuest[] | null>(),
+        gameApi.getGameSkills(),
+        gameApi.getGameShadows(),
+        gameApi.getGameMissions(),
+        gameApi.getGameQuests('ACTIVE'),
+        gameApi.getGameExpLog(EXP_LOG_LIMIT),
+        gameApi.getRecurringQuests(),
       ]);
       if (!alive.current) return;
       const names: RecordName[] = [];

@@ -3,12 +3,12 @@
 // review-card requests and the verification quiz, beside the lecture player it owns. The paper
 // itself stays the page's; the studio reads it and changes it through what the page hands in.
 import type { Dispatch, SetStateAction } from 'react';
-import type { api as coreApi } from '../core/api';
 import { failureText } from '../core/failureText';
 import { Store } from '../core/Store';
 import { createAnnotationSaveQueue, type AnnotationSaveQueue } from './annotationSaveQueue';
 import type { LecturePlayer } from './lecturePlayer';
 import type { PaperReview, PaperSection, PaperZoom, UserAnnotation } from './paperRecords';
+import type { papersApi } from './papersApi';
 import { answersMapOf, answersToSend, mergeGradedPaper, storedResultOf, studySeconds, type AnswersMap, type VerificationResult } from './paperVerification';
 import type { ExplanationMode, StudioLayout, StudioTab } from './studioOptions';
 import { isAnsweredZoom, trackLevelFor, zoomBody, type ZoomRequest } from './zoomRequest';
@@ -26,7 +26,7 @@ export interface TrackRequest {
 }
 
 export type PaperStudioApi = Pick<
-  typeof coreApi,
+  typeof papersApi,
   'askPaperCognitiveZoom' | 'paperZoomToReviewItem' | 'createTrackFromPaperConcept' | 'answerPaperReview' | 'updatePaperAnnotations'
 >;
 
@@ -144,7 +144,7 @@ export class PaperStudioController extends Store<PaperStudioState> {
     this.deps.player.setPlaying(false);
     this.patch({ drawerOpen: true, zoomPending: true });
     try {
-      const zoom = await this.deps.api.askPaperCognitiveZoom<unknown>(target.id, zoomBody(request, currentSection));
+      const zoom = await this.deps.api.askPaperCognitiveZoom(target.id, zoomBody(request, currentSection));
       if (this.disposed) return;
       // An answer without an id is no zoom: it stays out of the paper's list.
       if (!isAnsweredZoom(zoom)) throw new Error(ZOOM_FAILED_TEXT);
@@ -174,7 +174,7 @@ export class PaperStudioController extends Store<PaperStudioState> {
     const zoomId = String(zoom.id);
     this.patch({ savingZoomId: zoomId });
     try {
-      const answer = await this.deps.api.paperZoomToReviewItem<{ item_id?: string }>(zoomId);
+      const answer = await this.deps.api.paperZoomToReviewItem(zoomId);
       if (!this.disposed) this.updateZoom(zoomId, { review_item_id: answer?.item_id ?? null });
     } catch (error) {
       this.alert(error, REVIEW_CARD_FAILED_TEXT);
@@ -197,7 +197,7 @@ export class PaperStudioController extends Store<PaperStudioState> {
     if (this.getState().creatingTrackKeys.has(key)) return;
     this.markCreating(key, true);
     try {
-      const answer = await this.deps.api.createTrackFromPaperConcept<{ track?: { id?: string } }>(target.id, {
+      const answer = await this.deps.api.createTrackFromPaperConcept(target.id, {
         concept_name,
         why_needed: why_needed ?? '',
         domain: domain ?? '',
@@ -234,7 +234,7 @@ export class PaperStudioController extends Store<PaperStudioState> {
     const questions = Array.isArray(target.questions) ? target.questions : [];
     const { answers, startedAt } = this.getState();
     try {
-      const answer = await this.deps.api.answerPaperReview<VerificationResult>(
+      const answer = await this.deps.api.answerPaperReview(
         target.id,
         answersToSend(questions.length, answers),
         studySeconds(this.deps.now(), startedAt),

@@ -8,6 +8,7 @@ import { flattenLectureSteps, lecturePosition } from './lectureSteps';
 import { LecturePlayer, realLectureClock, type LectureDeps, type LectureSpeech } from './lecturePlayer';
 import { PaperStudioController, type PaperStudioPage } from './paperStudioController';
 import type { PaperReview } from './paperRecords';
+import { papersApi } from './papersApi';
 
 export interface PaperStudioOptions {
   paper: PaperReview | null;
@@ -67,7 +68,7 @@ export function usePaperStudio({ paper, setPaper, reloadList, showAlert, playerD
   clock.current = now;
   const [{ player, audio }] = useState(() => createPlayer(playerDeps));
   // The controller owns the player and disposes it with itself.
-  const controller = useOwnedStore(() => new PaperStudioController({ api, player, page: () => page.current, now: () => clock.current() }));
+  const controller = useOwnedStore(() => new PaperStudioController({ api: papersApi, player, page: () => page.current, now: () => clock.current() }));
   const state = useStore(controller);
   const lecture = useStore(player);
 

@@ -1,7 +1,7 @@
 import { beforeEach, describe, expect, it, vi } from 'vitest';
 import { fakeApi } from '../test/fakeApi';
 import { makeOperation } from '../test/studyRecords';
-import { asStudyOperation, getLatestGeneration, getReviewDue, reviewFlashcard, reviewQuiz } from './studyApi';
+import { asStudyOperation, getLatestGeneration, getPendingLesson, getReviewDue, listLessons, listTrackDoubts, reviewFlashcard, reviewQuiz } from './studyApi';
 
 vi.mock('../core/api', () => import('../test/fakeApi').then((m) => m.apiModule()));
 
@@ -35,5 +35,35 @@ describe('study calls', () => {
     const signal = new AbortController().signal;
     expect((await getLatestGeneration('trk-1', signal)) !== null).toBe(isOperation);
     expect(fakeApi.callsOf('getLatestLessonGeneration')).toEqual([['trk-1', signal]]);
+  });
+
+  it.each<[string, unknown, 'lesson' | 'none']>([
+    ['null', null, 'none'],
+    ['no body', undefined, 'none'],
+    ['an empty object', {}, 'none'],
+    ['a null id', { id: null }, 'none'],
+    ['a text', 'les-1', 'none'],
+    ['a lesson', { id: 'les-1', title: 'Limites' }, 'lesson'],
+    ['a numeric id', { id: 0 }, 'lesson'],
+  ])('a pending-lesson answer of %s reads as %s', async (_name, answer, read) => {
+    fakeApi.answer('getPendingLesson', answer);
+    const lesson = await getPendingLesson('trk-1');
+    expect(lesson === null ? 'none' : 'lesson').toBe(read);
+    if (lesson !== null) expect(lesson).toBe(answer);
+    expect(fakeApi.callsOf('getPendingLesson')).toEqual([['trk-1']]);
+  });
+
+  it.each<[string, unknown, unknown[] | null, unknown[]]>([
+    ['a list', [{ id: 'les-1' }], [{ id: 'les-1' }], [{ id: 'les-1' }]],
+    ['an empty list', [], [], []],
+    ['null', null, null, []],
+    ['an object', { lessons: [] }, null, []],
+  ])('a history or doubts answer of %s', async (_name, answer, history, doubts) => {
+    fakeApi.answer('listStudyLessons', answer);
+    fakeApi.answer('listStudyDoubts', answer);
+    expect(await listLessons('trk-1', 30)).toEqual(history);
+    expect(await listTrackDoubts('trk-1')).toEqual(doubts);
+    expect(fakeApi.callsOf('listStudyLessons')).toEqual([['trk-1', 30]]);
+    expect(fakeApi.callsOf('listStudyDoubts')).toEqual([[{ trackId: 'trk-1' }]]);
   });
 });

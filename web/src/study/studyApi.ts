@@ -3,7 +3,35 @@
 // client's calls.
 import { api, type PathId } from '../core/api';
 import type { GenerationApi } from './lessonGeneration';
-import type { ReviewDueList, ReviewResult, StudyOperation } from './studyRecords';
+import type { ReviewDueList, ReviewResult, StudyDoubt, StudyLesson, StudyOperation } from './studyRecords';
+
+/** The answer when it is a list, else an empty one. */
+export const listOr = <T>(value: unknown): T[] => (Array.isArray(value) ? (value as T[]) : []);
+
+/** A lesson answer carries an id; anything else (no body, null, an empty object) is no lesson. */
+export function isLesson(value: unknown): value is StudyLesson {
+  return typeof value === 'object' && value !== null && (value as { id?: unknown }).id !== undefined && (value as { id?: unknown }).id !== null;
+}
+
+export const lessonOrNull = (value: unknown): StudyLesson | null => (isLesson(value) ? value : null);
+
+type LessonReads = Pick<typeof api, 'getPendingLesson' | 'listStudyLessons' | 'listStudyDoubts'>;
+
+/** The track's pending lesson, or null when the service has none. */
+export async function getPendingLesson(trackId: PathId, source: Pick<LessonReads, 'getPendingLesson'> = api): Promise<StudyLesson | null> {
+  return lessonOrNull(await source.getPendingLesson(trackId));
+}
+
+/** The track's lesson history, or null when the answer is not a list. */
+export async function listLessons(trackId: PathId, limit: number, source: Pick<LessonReads, 'listStudyLessons'> = api): Promise<StudyLesson[] | null> {
+  const answer = await source.listStudyLessons(trackId, limit);
+  return Array.isArray(answer) ? (answer as StudyLesson[]) : null;
+}
+
+/** The track's doubts; an answer that is not a list reads as none. */
+export async function listTrackDoubts(trackId: PathId, source: Pick<LessonReads, 'listStudyDoubts'> = api): Promise<StudyDoubt[]> {
+  return listOr<StudyDoubt>(await source.listStudyDoubts({ trackId }));
+}
 
 /** Review items asked for at once by the study pages. */
 export const REVIEW_DUE_LIMIT = 30;

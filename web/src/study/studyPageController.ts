@@ -37,6 +37,7 @@ import {
   type TrackSourceList,
 } from './studyRecords';
 import { CREATE_FAILED_PREFIX, createTrackWithSources, firstLessonFailedAlert, sourcesFailedAlert } from './trackCreation';
+import { getPendingLesson, listLessons, listOr, listTrackDoubts } from './studyApi';
 
 export const HISTORY_LIMIT = 30;
 export const TRACKS_FAILED_TEXT = 'Falha ao carregar as trilhas.';
@@ -150,13 +151,6 @@ const INITIAL: StudyPageState = {
   invalidQuestion: null,
 };
 
-function isLesson(value: unknown): value is StudyLesson {
-  return typeof value === 'object' && value !== null && (value as { id?: unknown }).id !== undefined && (value as { id?: unknown }).id !== null;
-}
-
-const lessonOrNull = (value: unknown): StudyLesson | null => (isLesson(value) ? value : null);
-
-const listOr = <T>(value: unknown): T[] => (Array.isArray(value) ? (value as T[]) : []);
 
 const applied = <T>(change: Change<T>, current: T): T => (typeof change === 'function' ? (change as (current: T) => T)(current) : change);
 
@@ -247,7 +241,7 @@ export class StudyPageController extends Store<StudyPageState> {
   readonly loadTracks = async (): Promise<StudyTrack[]> => {
     this.patch({ pageError: '' });
     try {
-      const list = listOr<StudyTrack>(await this.deps.api.listStudyTracks<unknown>());
+      const list = listOr<StudyTrack>(await this.deps.api.listStudyTracks());
       this.patch({ tracks: list });
       this.autoSelect();
       return list;
@@ -324,13 +318,13 @@ export class StudyPageController extends Store<StudyPageState> {
     void this.loadSources(track.id);
     const { api } = this.deps;
     try {
-      const [lesson, lessons, doubts] = await Promise.all([
-        api.getPendingLesson<unknown>(track.id),
-        api.listStudyLessons<unknown>(track.id, HISTORY_LIMIT),
-        api.listStudyDoubts<unknown>({ trackId: track.id }).catch(() => []),
+      const [pending, history, doubts] = await Promise.all([
+        getPendingLesson(track.id, api),
+        listLessons(track.id, HISTORY_LIMIT, api),
+        listTrackDoubts(track.id, api).catch((): StudyDoubt[] => []),
       ]);
       if (!this.still(generation)) return;
-      this.patchTrack({ pending: lessonOrNull(lesson), history: listOr<StudyLesson>(lessons), doubts: listOr<StudyDoubt>(doubts) });
+      this.patchTrack({ pending, history: history ?? [], doubts });
     } catch (failure) {
       if (this.still(generation)) this.patch({ pageError: failureText(failure, LESSON_FAILED_TEXT) });
     } finally {
@@ -343,14 +337,14 @@ export class StudyPageController extends Store<StudyPageState> {
   private async generated(trackId: RecordId): Promise<void> {
     const generation = this.generation;
     const { api } = this.deps;
-    const [lesson, lessons] = await Promise.all([
-      api.getPendingLesson<unknown>(trackId),
-      api.listStudyLessons<unknown>(trackId, HISTORY_LIMIT),
+    const [pending, history] = await Promise.all([
+      getPendingLesson(trackId, api),
+      listLessons(trackId, HISTORY_LIMIT, api),
       this.loadTracks(),
     ]);
     const view = this.still(generation);
     if (!view || !sameId(view.track.id, trackId) || view.overlay) return;
-    this.patchTrack({ pending: lessonOrNull(lesson), history: listOr<StudyLesson>(lessons) });
+    this.patchTrack({ pending, history: history ?? [] });
   }
 
   /** A live refresh: the generation's polling, the list, the figures and, with no overlay, the lesson. */
@@ -365,10 +359,10 @@ export class StudyPageController extends Store<StudyPageState> {
     this.patchTrack({ track: fresh });
     if (this.selected()?.overlay) return;
     const { api } = this.deps;
-    const [lesson, lessons] = await Promise.all([api.getPendingLesson<unknown>(fresh.id), api.listStudyLessons<unknown>(fresh.id, HISTORY_LIMIT)]);
+    const [pending, history] = await Promise.all([getPendingLesson(fresh.id, api), listLessons(fresh.id, HISTORY_LIMIT, api)]);
     const view = this.still(generation);
     if (!view || view.overlay) return;
-    this.patchTrack({ pending: lessonOrNull(lesson), history: listOr<StudyLesson>(lessons) });
+    this.patchTrack({ pending, history: history ?? [] });
     await Promise.all([this.loadConcepts(fresh.id), this.loadSources(fresh.id)]);
   };
 
@@ -404,9 +398,9 @@ export class StudyPageController extends Store<StudyPageState> {
     if (answered) this.patchTrack({ lessonLoading: true });
     const { api } = this.deps;
     try {
-      const [lesson, lessons] = await Promise.all([api.getPendingLesson<unknown>(id), api.listStudyLessons<unknown>(id, HISTORY_LIMIT).catch(() => null)]);
+      const [pending, history] = await Promise.all([getPendingLesson(id, api), listLessons(id, HISTORY_LIMIT, api).catch(() => null)]);
       if (!shown()) return;
-      this.patchTrack({ pending: lessonOrNull(lesson), ...(Array.isArray(lessons) ? { history: lessons as StudyLesson[] } : {}) });
+      this.patchTrack({ pending, ...(history ? { history } : {}) });
     } catch (failure) {
       if (shown()) this.patch({ pageError: failureText(failure, LESSON_FAILED_TEXT) });
     } finally {
@@ -467,10 +461,10 @@ export class StudyPageController extends Store<StudyPageState> {
     const id = this.selected()?.track.id ?? null;
     if (id === null) return null;
     try {
-      const answer = await this.deps.api.listStudyLessons<unknown>(id, HISTORY_LIMIT);
-      if (!Array.isArray(answer)) return null;
-      if (sameId(this.selected()?.track.id, id)) this.patchTrack({ history: answer as StudyLesson[] });
-      return answer as StudyLesson[];
+      const history = await listLessons(id, HISTORY_LIMIT, this.deps.api);
+      if (!history) return null;
+      if (sameId(this.selected()?.track.id, id)) this.patchTrack({ history });
+      return history;
     } catch {
       return null;
     }
@@ -488,7 +482,7 @@ export class StudyPageController extends Store<StudyPageState> {
     const generation = this.generation;
     this.patchTrack({ lessonLoading: true });
     try {
-      const lesson = lessonOrNull(await this.deps.api.getPendingLesson<unknown>(id));
+      const lesson = await getPendingLesson(id, this.deps.api);
       if (this.still(generation)) this.patchTrack({ pending: lesson });
       return lesson;
     } catch (failure) {

@@ -25,6 +25,7 @@ import {
   WipCapacityGauge,
 } from './DashboardCards';
 import { DownloadsPanel } from './DownloadsPanel';
+import { workspaceApi } from './workspaceApi';
 
 const ExpTimeline = lazy(() => import('./ExpTimeline'));
 const AttributeRadar = lazy(() => import('./AttributeRadar'));
@@ -74,7 +75,7 @@ export default function AnalyticsPage() {
     setLoading(true);
     setError(null);
     try {
-      const result = await cachedRead<AnalyticsSummary>(ANALYTICS_VIEW_KEY, () => api.getAnalytics<AnalyticsSummary>());
+      const result = await cachedRead<AnalyticsSummary>(ANALYTICS_VIEW_KEY, () => workspaceApi.getAnalytics());
       if (!current()) return;
       setSummary(result.data ?? {});
       setStaleAt(result.stale ? result.at : null);
@@ -83,7 +84,7 @@ export default function AnalyticsPage() {
       setError(failureText(failure, 'Falha ao carregar o progresso.'));
     }
     setLoading(false);
-    const [profile, log] = await Promise.allSettled([api.getGameProfile<ProfileAttributes>(), api.getGameExpLog<ExpLogEntry[]>(EXP_LOG_LIMIT)]);
+    const [profile, log] = await Promise.allSettled([api.getGameProfile(), workspaceApi.getGameExpLog(EXP_LOG_LIMIT)]);
     if (!current()) return;
     setAttributes(profile.status === 'fulfilled' ? { fetched: true, value: profile.value?.attributes ?? null } : NOT_FETCHED);
     setLogs(log.status === 'fulfilled' ? { fetched: true, value: Array.isArray(log.value) ? log.value : [] } : NOT_FETCHED);

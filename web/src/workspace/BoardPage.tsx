@@ -10,7 +10,7 @@ import { useAutoRefresh } from '../core/useAutoRefresh';
 import { useDialog } from '../core/useDialog';
 import { useHunts } from '../game/HuntProvider';
 import type { BoardCollaborators } from './boardController';
-import { listDotColour, DONE_LIST, type BoardCard, type BoardColumn, type BoardLabel, type BoardResponse, type BulkCardResult, type CardMoveSource, type StaminaShortfall } from './boardRecords';
+import { listDotColour, DONE_LIST, type BoardCard, type BoardColumn, type BoardLabel, type CardMoveSource, type StaminaShortfall } from './boardRecords';
 import { boardTexts, boardFailure } from './boardTexts';
 import { CardModal } from './CardModal';
 import { CardDragGhost, CardTile } from './CardTile';
@@ -25,6 +25,7 @@ import { BulkBar, type BulkMember } from './BulkBar';
 import { archiveAllResultText, bulkResultText, bulkTexts, toggleColumnSelected, toggleSelected } from './bulkSelection';
 import { NewCardForm } from './NewCardForm';
 import { useCardFocus } from './useCardFocus';
+import { workspaceApi } from './workspaceApi';
 
 export { CardModal } from './CardModal';
 
@@ -164,7 +165,7 @@ export default function BoardPage({ onFinalizeSprint }: { onFinalizeSprint?: () 
 
   const collaborators = useMemo<BoardCollaborators>(
     () => ({
-      readBoard: () => cachedRead('board', () => api.getBoard<BoardResponse>()),
+      readBoard: () => cachedRead('board', () => workspaceApi.getBoard()),
       moveCard: (id, list, options) => api.moveBoardCard(id, list, { ...options }),
       notify: showToast,
       alert: (text) => showAlert(text),
@@ -193,9 +194,9 @@ export default function BoardPage({ onFinalizeSprint }: { onFinalizeSprint?: () 
   // Labels, totals and energy side by side; a failed read keeps what was shown.
   const loadExtras = useCallback(async () => {
     const [labelsRead, statsRead, profileRead] = await Promise.allSettled([
-      Promise.resolve().then(() => api.getBoardLabels<BoardLabel[] | null>()),
-      Promise.resolve().then(() => api.getBoardStats<BoardStats>()),
-      Promise.resolve().then(() => api.getGameProfile<{ stamina_current?: unknown; stamina_max?: unknown } | null>()),
+      Promise.resolve().then(() => workspaceApi.getBoardLabels()),
+      Promise.resolve().then(() => workspaceApi.getBoardStats()),
+      Promise.resolve().then(() => api.getGameProfile()),
     ]);
     if (labelsRead.status === 'fulfilled') setLabels(Array.isArray(labelsRead.value) ? labelsRead.value : []);
     if (statsRead.status === 'fulfilled' && statsRead.value) setStats(statsRead.value);
@@ -255,7 +256,7 @@ export default function BoardPage({ onFinalizeSprint }: { onFinalizeSprint?: () 
     busyRef.current = true;
     setBulkBusy(true);
     try {
-      const result = await api.bulkBoardCards<BulkCardResult>({ card_ids: [...selection], ...member });
+      const result = await workspaceApi.bulkBoardCards({ card_ids: [...selection], ...member });
       showToast(bulkResultText(result));
       setSelection(NO_SELECTION);
       setBulkDue('');
@@ -275,7 +276,7 @@ export default function BoardPage({ onFinalizeSprint }: { onFinalizeSprint?: () 
     async (list: string, title: string, difficulty: number): Promise<boolean> => {
       let answer: { card?: BoardCard; stamina_current?: unknown } | null;
       try {
-        answer = await api.createBoardCard<{ card?: BoardCard; stamina_current?: unknown } | null>({ title, difficulty, list });
+        answer = await workspaceApi.createBoardCard({ title, difficulty, list });
       } catch (failure) {
         const short = shortfallOf(failure);
         await showAlert(short ? boardTexts.staminaShort(short.needed, short.stamina_current) : boardTexts.createFailed(boardFailure(failure)));
@@ -337,7 +338,7 @@ export default function BoardPage({ onFinalizeSprint }: { onFinalizeSprint?: () 
       const yes = await showConfirm(bulkTexts.archiveAllQuestion(ids.length), { confirmLabel: bulkTexts.archiveAllConfirm, destructive: true });
       if (!yes) return;
       try {
-        const result = await api.bulkBoardCards<BulkCardResult>({ card_ids: ids, archive: true });
+        const result = await workspaceApi.bulkBoardCards({ card_ids: ids, archive: true });
         showToast(archiveAllResultText(result));
         await model.load();
       } catch (failure) {

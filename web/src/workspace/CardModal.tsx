@@ -9,6 +9,7 @@ import { BOARD_CHIP_STYLE, DIFFICULTY_SCALE, DONE_LIST, type BoardCard, type Boa
 import { boardFailure } from './boardTexts';
 import { cardUpdateFor, draftOf, singleLine, titleRows, type CardDraft } from './cardEditing';
 import { LabelCombobox } from './LabelCombobox';
+import { workspaceApi } from './workspaceApi';
 
 export interface CardModalProps {
   card: BoardCard;
@@ -89,7 +90,7 @@ export function CardModal({ card, boardLabels, onClose, onSaved, onLabelsChanged
     labelRunning.current = true;
     setLabelBusy(true);
     try {
-      const answer = await api.addCardLabel<{ label_id?: string }>(card.id, name);
+      const answer = await workspaceApi.addCardLabel(card.id, name);
       const labelId = String(answer?.label_id ?? '');
       setLabels((current) => {
         if (current.some((label) => label.id === labelId)) return current;

@@ -1,6 +1,5 @@
 import { PlugsIcon } from '@phosphor-icons/react';
 import { useEffect } from 'react';
-import { api } from '../core/api';
 import { useAuth } from '../core/AuthProvider';
 import { isNative } from '../core/config';
 import { openExternalUrl } from '../core/native';
@@ -10,6 +9,7 @@ import { INVALID_REDIRECT, isFollowableRedirect, isShownScope, MCP_LIST_HASH, RE
 import { McpConsentController } from './mcpConsentController';
 import { DANGER, MUTED } from './mcpLook';
 import { Permissions } from './Permissions';
+import { workspaceApi } from './workspaceApi';
 
 // Follows the service's answer back to the agent: the desktop program hands it to the system
 // browser and stays here; a browser build leaves for it. Unsafe addresses are refused.
@@ -26,7 +26,7 @@ async function followRedirect(address: string): Promise<void> {
 // The consent screen of one request; the page gives it a key per request, so a new one starts afresh.
 export function McpConsentScreen({ requestId, onDecided }: { requestId: string; onDecided?: () => void }) {
   const { user } = useAuth();
-  const controller = useOwnedStore(() => new McpConsentController({ api, requestId, followRedirect, onDecided: () => onDecided?.() }));
+  const controller = useOwnedStore(() => new McpConsentController({ api: workspaceApi, requestId, followRedirect, onDecided: () => onDecided?.() }));
   const { request, error, ticked, days, deciding } = useStore(controller);
 
   useEffect(() => {

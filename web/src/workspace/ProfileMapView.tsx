@@ -1,6 +1,5 @@
 import { ArrowClockwiseIcon, SparkleIcon } from '@phosphor-icons/react';
 import { useEffect, useRef } from 'react';
-import { api } from '../core/api';
 import { cacheUserId } from '../core/apiClient';
 import { appStorage } from '../core/appStorage';
 import { ConfirmDialog } from '../core/ConfirmDialog';
@@ -16,6 +15,7 @@ import { ProfileMapController, type ProfileView } from './profileMapController';
 import { ProfileReviewDialog } from './ProfileReviewDialog';
 import { areaCounts, claimsOf, evidenceOf, findEvidence, firstName, hasId, historyOf, mapCountsLine } from './profileMap';
 import { RecordsPanel } from './RecordsPanel';
+import { workspaceApi } from './workspaceApi';
 
 const VIEWS: ReadonlyArray<{ key: ProfileView; label: string }> = [
   { key: 'map', label: 'Seu mapa' },
@@ -35,7 +35,7 @@ export function ProfileMapView() {
   const controller = useOwnedStore(
     () =>
       new ProfileMapController({
-        api,
+        api: workspaceApi,
         storage: appStorage,
         userId: cacheUserId,
         confirm: (message, options) => confirm.current(message, options),

@@ -12,6 +12,7 @@ import { useDialog } from '../core/useDialog';
 import { WishCard } from './WishCard';
 import { WishForm } from './WishForm';
 import { orderWishes, type Wish } from './wishRecords';
+import { workspaceApi } from './workspaceApi';
 
 export { RECURRENCE_LABELS, WISH_STATUS_CHIPS, shortDate, type Wish, type WishQuest } from './wishRecords';
 
@@ -26,7 +27,7 @@ export default function WishesPage() {
 
   const load = useCallback(async () => {
     try {
-      const result = await cachedRead('wishes', () => api.listWishes<Wish[]>());
+      const result = await cachedRead('wishes', () => workspaceApi.listWishes());
       setWishes(Array.isArray(result.data) ? result.data : []);
       setStaleAt(result.stale ? result.at : null);
       setError(null);

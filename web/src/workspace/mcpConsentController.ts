@@ -1,10 +1,10 @@
 // One outside agent's consent request: the request read once per showing (only the latest read
 // applies), the ticked scopes and validity, and the decision sent and followed back to the agent.
-import type { api as coreApi } from '../core/api';
 import { Store } from '../core/Store';
 import { grantableScopes, isFollowableRedirect, isShownScope, mcpFailureText, type McpOAuthRequest } from './mcpAccess';
+import type { workspaceApi } from './workspaceApi';
 
-export type McpConsentApi = Pick<typeof coreApi, 'getMcpOAuthRequest' | 'decideMcpOAuthRequest'>;
+export type McpConsentApi = Pick<typeof workspaceApi, 'getMcpOAuthRequest' | 'decideMcpOAuthRequest'>;
 
 export interface McpConsentDeps {
   api: McpConsentApi;
@@ -37,7 +37,7 @@ export class McpConsentController extends Store<McpConsentState> {
     const read = ++this.reads;
     this.patch({ request: null, error: null });
     try {
-      const answer = await this.deps.api.getMcpOAuthRequest<McpOAuthRequest>(this.deps.requestId);
+      const answer = await this.deps.api.getMcpOAuthRequest(this.deps.requestId);
       if (read !== this.reads) return;
       const asked = Array.isArray(answer?.scopes) ? answer.scopes.map(String) : [];
       this.patch({
@@ -69,7 +69,7 @@ export class McpConsentController extends Store<McpConsentState> {
     const scopes = this.sendable();
     this.patch({ deciding: true, error: null });
     try {
-      const answer = await this.deps.api.decideMcpOAuthRequest<{ redirect_url?: string }>(this.deps.requestId, { approve, scopes, expires_in_days: this.getState().days });
+      const answer = await this.deps.api.decideMcpOAuthRequest(this.deps.requestId, { approve, scopes, expires_in_days: this.getState().days });
       await this.deps.followRedirect(String(answer?.redirect_url ?? ''));
       this.deps.onDecided?.();
     } catch (failure) {

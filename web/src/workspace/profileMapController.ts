@@ -2,14 +2,13 @@
 // read issued applied), the chosen area and record, the consolidation job followed by polling with
 // its id kept in storage so that the next visit resumes it, the automatic-refresh setting, and the
 // review, correction and forgetting of records. The page renders this state through useStore.
-import type { api as coreApi } from '../core/api';
 import type { AppStorage } from '../core/appStorage';
 import { Store } from '../core/Store';
 import type { DialogOptions } from '../core/useDialog';
-import type { TeachingJob } from '../study/kit/teaching';
 import { memoryFailure } from './memoryRecords';
 import { reviewReady } from './ProfileReviewDialog';
 import { claimEvidence, evidenceOf, findEvidence, firstArea, hasId, profileJobKey, profileJobStep, type ProfileAreaKey, type ProfileClaim, type ProfileEvidence, type ProfileMap } from './profileMap';
+import type { workspaceApi } from './workspaceApi';
 
 export type RecordId = string | number;
 export type ProfileView = 'map' | 'journey' | 'records';
@@ -18,7 +17,7 @@ export const FORGET_TEXT = 'Esta memória deixará de ser usada no seu mapa e na
 const NO_JOB_TEXT = 'A consolidação não pôde começar. Tente novamente.';
 
 export type ProfileMapApi = Pick<
-  typeof coreApi,
+  typeof workspaceApi,
   'getProfileMap' | 'getTeachingJob' | 'consolidateProfile' | 'configureProfileRefresh' | 'deleteMemory' | 'updateMemory' | 'confirmProfile'
 >;
 
@@ -103,7 +102,7 @@ export class ProfileMapController extends Store<ProfileMapState> {
     const issued = ++this.loads;
     this.patch({ error: '' });
     try {
-      const answer = await this.deps.api.getProfileMap<ProfileMap>();
+      const answer = await this.deps.api.getProfileMap();
       if (this.disposed || issued !== this.loads) return;
       const evidence = evidenceOf(answer);
       const { selectedId } = this.getState();
@@ -157,7 +156,7 @@ export class ProfileMapController extends Store<ProfileMapState> {
     const poll = async () => {
       let step;
       try {
-        step = profileJobStep({ job: await this.deps.api.getTeachingJob<TeachingJob>(jobId) });
+        step = profileJobStep({ job: await this.deps.api.getTeachingJob(jobId) });
       } catch (failure) {
         step = profileJobStep({ failure });
       }
@@ -174,7 +173,7 @@ export class ProfileMapController extends Store<ProfileMapState> {
   readonly consolidate = async (): Promise<void> => {
     this.patch({ busy: true, error: '' });
     try {
-      const answer = await this.deps.api.consolidateProfile<{ id?: RecordId | null }>({ idempotency_key: this.deps.newKey() });
+      const answer = await this.deps.api.consolidateProfile({ idempotency_key: this.deps.newKey() });
       if (this.disposed) return;
       if (!hasId(answer?.id)) throw new Error(NO_JOB_TEXT);
       this.setJob(String(answer.id));
