@@ -1,5 +1,5 @@
 import { BellIcon } from '@phosphor-icons/react';
-import { useEffect, useRef, useState } from 'react';
+import { useEffect, useState } from 'react';
 import { notificationPermission, reportNativeError, scheduleFocus } from '../core/native';
 import { useHunts } from '../game/HuntProvider';
 
@@ -14,14 +14,13 @@ function webviewPermission(): PermissionState {
 export function NotificationBell() {
   const { hunt } = useHunts();
   const [permission, setPermission] = useState<PermissionState>(webviewPermission);
-  const mounted = useRef(true);
 
   useEffect(() => {
-    mounted.current = true;
+    let live = true;
     const refresh = () => {
       notificationPermission().then(
         (answer) => {
-          if (mounted.current) setPermission(answer);
+          if (live) setPermission(answer);
         },
         reportNativeError,
       );
@@ -29,7 +28,7 @@ export function NotificationBell() {
     refresh();
     window.addEventListener('focus', refresh);
     return () => {
-      mounted.current = false;
+      live = false;
       window.removeEventListener('focus', refresh);
     };
   }, []);
@@ -39,7 +38,8 @@ export function NotificationBell() {
   const ask = async () => {
     try {
       const answer = await notificationPermission(true);
-      if (mounted.current) setPermission(answer);
+      // A bell already gone drops the answer: React ignores a state change after unmount.
+      setPermission(answer);
       await scheduleFocus(hunt);
     } catch (error) {
       reportNativeError(error);

@@ -1,5 +1,5 @@
 import { SignOutIcon } from '@phosphor-icons/react';
-import { useCallback, useEffect, useRef, useState } from 'react';
+import { useCallback, useEffect, useState } from 'react';
 import { api } from '../core/api';
 import { cachedRead } from '../core/cachedRead';
 import { useAutoRefresh } from '../core/useAutoRefresh';
@@ -16,23 +16,23 @@ export interface NavProps {
 
 const COUNTER_EVENTS = ['CARD', 'SPRINT', 'POMODORO', 'STUDY', 'QUEST'];
 
-// The two counters; a failed read keeps the value shown before.
+// The two counters; a failed read keeps the value shown before, and an answer that comes after the
+// menu went away is dropped by React.
 function useNavCounters(): Record<NavCounter, number | null> {
   const [openCards, setOpenCards] = useState<number | null>(null);
   const [reviewsDue, setReviewsDue] = useState<number | null>(null);
-  const mounted = useRef(false);
 
   const refresh = useCallback(async () => {
     await Promise.all([
       cachedRead('board', () => api.getBoard()).then(
         (result) => {
-          if (mounted.current) setOpenCards(countOpenCards(result.data));
+          setOpenCards(countOpenCards(result.data));
         },
         () => undefined,
       ),
       api.getStudyReviewStats().then(
         (stats) => {
-          if (mounted.current) setReviewsDue(reviewsDueToday(stats));
+          setReviewsDue(reviewsDueToday(stats));
         },
         () => undefined,
       ),
@@ -40,11 +40,7 @@ function useNavCounters(): Record<NavCounter, number | null> {
   }, []);
 
   useEffect(() => {
-    mounted.current = true;
     void refresh();
-    return () => {
-      mounted.current = false;
-    };
   }, [refresh]);
   useAutoRefresh(refresh, COUNTER_EVENTS);
 

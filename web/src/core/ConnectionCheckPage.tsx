@@ -14,19 +14,20 @@ async function fetchPublicConfig(signal: AbortSignal): Promise<{ signup_enabled?
   return (await response.json()) as { signup_enabled?: unknown };
 }
 
+const PAGE_LEFT = Symbol('page left');
+
 export function ConnectionCheckPage() {
   const [checking, setChecking] = useState(false);
   const [result, setResult] = useState<string | null>(null);
   const running = useRef<AbortController | null>(null);
-  const mounted = useRef(true);
 
-  useEffect(() => {
-    mounted.current = true;
-    return () => {
-      mounted.current = false;
-      running.current?.abort();
-    };
-  }, []);
+  // Leaving the page stops the check; its late answer then changes nothing.
+  useEffect(
+    () => () => {
+      running.current?.abort(PAGE_LEFT);
+    },
+    [],
+  );
 
   const check = async () => {
     const controller = new AbortController();
@@ -35,16 +36,16 @@ export function ConnectionCheckPage() {
     setChecking(true);
     try {
       const config = await fetchPublicConfig(controller.signal);
-      if (!mounted.current) return;
+      if (controller.signal.reason === PAGE_LEFT) return;
       setResult(`Conexão disponível. Cadastro público ${config?.signup_enabled ? 'aberto' : 'fechado'}.`);
     } catch (error) {
-      if (!mounted.current) return;
+      if (controller.signal.reason === PAGE_LEFT) return;
       setResult(CHECK_FAILED_TEXT);
       reportNativeError(error);
     } finally {
       clearTimeout(timer);
       if (running.current === controller) running.current = null;
-      if (mounted.current) setChecking(false);
+      if (controller.signal.reason !== PAGE_LEFT) setChecking(false);
     }
   };
 

@@ -56,6 +56,25 @@ describe('sign-up offer', () => {
   });
 
   test.each([
+    ['Entrar', '{ArrowRight}', 'Criar conta'],
+    ['Entrar', '{ArrowLeft}', 'Criar conta'],
+    ['Entrar', '{End}', 'Criar conta'],
+    ['Criar conta', '{ArrowRight}', 'Entrar'],
+    ['Criar conta', '{Home}', 'Entrar'],
+  ])('from %s, the key %s chooses %s', async (start, keys, chosen) => {
+    const user = await renderLogin();
+    const first = await screen.findByRole('tab', { name: start });
+    await user.click(first);
+    first.focus();
+    await user.keyboard(keys);
+    const tab = screen.getByRole('tab', { name: chosen });
+    expect(tab).toHaveAttribute('aria-selected', 'true');
+    // Creating an account starts at the name field; signing in keeps the focus on its tab.
+    if (chosen === 'Criar conta') expect(screen.getByLabelText('Nome')).toHaveFocus();
+    else expect(tab).toHaveFocus();
+  });
+
+  test.each([
     ['false', json(200, { signup_enabled: false })],
     ['the text "true"', json(200, { signup_enabled: 'true' })],
     ['missing', json(200, {})],

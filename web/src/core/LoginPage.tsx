@@ -13,8 +13,11 @@ import { LOGIN_FALLBACK_TEXT, readSignupEnabled } from './authRequests';
 import { NATIVE_CHECK, pageHref } from './pageKeys';
 import { Spinner } from './Spinner';
 import { failureText } from './failureText';
+import { Tabs } from './Tabs';
 
 type Mode = 'login' | 'signup';
+const MODES: readonly Mode[] = ['login', 'signup'];
+const MODE_LABELS: Record<Mode, string> = { login: 'Entrar', signup: 'Criar conta' };
 
 const FEATURES: ReadonlyArray<{ icon: Icon; text: string }> = [
   { icon: KanbanIcon, text: 'Tarefas organizadas' },
@@ -153,38 +156,21 @@ export function LoginPage() {
 
           <form className="flex flex-col gap-4" onSubmit={onSubmit} noValidate>
             {signupOffered && (
-              <div
-                role="tablist"
-                aria-label="Entrar ou criar conta"
+              <Tabs
+                label="Entrar ou criar conta"
+                keys={MODES}
+                selected={mode}
+                onSelect={chooseMode}
                 className="flex gap-1 rounded-[var(--radius-md)] p-1"
                 style={{ boxShadow: '0 0 0 1px var(--color-divider)' }}
-              >
-                {(
-                  [
-                    ['login', 'Entrar'],
-                    ['signup', 'Criar conta'],
-                  ] as const
-                ).map(([tabMode, label]) => {
-                  const active = mode === tabMode;
-                  return (
-                    <button
-                      key={tabMode}
-                      type="button"
-                      role="tab"
-                      aria-selected={active}
-                      className={`flex-1 rounded-[var(--radius-sm)] px-3 py-1.5 text-[13px] ${
-                        active ? 'text-[var(--color-accent-200)]' : 'text-[var(--color-neutral-400)]'
-                      }`}
-                      style={
-                        active ? { background: 'color-mix(in srgb, var(--color-accent) 14%, transparent)' } : undefined
-                      }
-                      onClick={() => chooseMode(tabMode)}
-                    >
-                      {label}
-                    </button>
-                  );
+                renderTab={(tabMode, active) => ({
+                  className: `flex-1 rounded-[var(--radius-sm)] px-3 py-1.5 text-[13px] ${
+                    active ? 'text-[var(--color-accent-200)]' : 'text-[var(--color-neutral-400)]'
+                  }`,
+                  style: active ? { background: 'color-mix(in srgb, var(--color-accent) 14%, transparent)' } : undefined,
+                  children: MODE_LABELS[tabMode],
                 })}
-              </div>
+              />
             )}
 
             {error && (

@@ -21,7 +21,7 @@ export function Spinner({ size = 14, tone = 'accent', block = false }: SpinnerPr
   return (
     <span
       aria-hidden="true"
-      className={`${block ? 'block' : 'inline-block'} animate-spin rounded-full`}
+      className={`${block ? 'block' : 'inline-block'} shrink-0 animate-spin rounded-full`}
       style={{ width: size, height: size, border: `2px solid ${ring}`, borderTopColor: head }}
     />
   );

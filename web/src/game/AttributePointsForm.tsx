@@ -1,6 +1,7 @@
 import { ArrowUp, Minus, Plus } from '@phosphor-icons/react';
-import { useEffect, useRef, useState } from 'react';
+import { useState } from 'react';
 import { failureText } from '../core/failureText';
+import { useMountSignal } from '../core/useMountSignal';
 import type { AttributeCode } from './gameRecords';
 import { ATTRIBUTE_INFO, plural } from './inventoryLabels';
 import { distributePoints } from './inventoryRequests';
@@ -25,13 +26,7 @@ export function AttributePointsForm({ unspentPoints, attributes, onDistributed }
   const [allocation, setAllocation] = useState<Allocation>(NONE);
   const [busy, setBusy] = useState(false);
   const [error, setError] = useState<string | null>(null);
-  const alive = useRef(true);
-  useEffect(() => {
-    alive.current = true;
-    return () => {
-      alive.current = false;
-    };
-  }, []);
+  const mountSignal = useMountSignal();
 
   const unspent = typeof unspentPoints === 'number' ? unspentPoints : 0;
   if (!(unspent > 0)) return null;
@@ -50,17 +45,18 @@ export function AttributePointsForm({ unspentPoints, attributes, onDistributed }
   const confirm = async () => {
     const points = pointsToSend(allocation);
     if (Object.keys(points).length === 0 || busy) return;
+    const signal = mountSignal();
     setBusy(true);
     setError(null);
     try {
       await distributePoints(points);
-      if (!alive.current) return;
+      if (signal.aborted) return;
       setAllocation(NONE);
       await onDistributed();
     } catch (failure) {
-      if (alive.current) setError(failureText(failure, String(failure)));
+      if (!signal.aborted) setError(failureText(failure, String(failure)));
     }
-    if (alive.current) setBusy(false);
+    if (!signal.aborted) setBusy(false);
   };
 
   return (

@@ -29,7 +29,6 @@ export function FocusPicker({ onPick }: FocusPickerProps) {
   const [loading, setLoading] = useState(true);
   const [error, setError] = useState<string | null>(null);
   const [mode, setMode] = useState<HuntSortMode>(readHuntSortMode);
-  const mounted = useRef(true);
   const latestLoad = useRef(0);
 
   const load = useCallback(async () => {
@@ -38,21 +37,20 @@ export function FocusPicker({ onPick }: FocusPickerProps) {
     setError(null);
     try {
       const answer = await api.getActiveHuntCards();
-      // Only the newest load's answer counts; nothing after unmount.
-      if (mounted.current && ticket === latestLoad.current) setLists(asCardList(answer));
+      // Only the newest load's answer counts; leaving the picker makes every load an old one.
+      if (ticket === latestLoad.current) setLists(asCardList(answer));
     } catch (failure) {
-      if (mounted.current && ticket === latestLoad.current) setError(failureText(failure, String(failure)));
+      if (ticket === latestLoad.current) setError(failureText(failure, String(failure)));
     } finally {
-      if (mounted.current && ticket === latestLoad.current) setLoading(false);
+      if (ticket === latestLoad.current) setLoading(false);
     }
   }, []);
 
   useEffect(() => {
-    mounted.current = true;
     void load();
     const timer = setInterval(() => void load(), PICKER_RELOAD_MS);
     return () => {
-      mounted.current = false;
+      latestLoad.current += 1;
       clearInterval(timer);
     };
   }, [load]);

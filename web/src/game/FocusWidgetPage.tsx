@@ -23,7 +23,6 @@ export default function FocusWidgetPage() {
   const [now, setNow] = useState(() => Date.now());
   const [busy, setBusy] = useState(false);
   const sending = useRef(false);
-  const mounted = useRef(true);
 
   const reread = useCallback(() => {
     const stored = readActiveHunt();
@@ -31,7 +30,6 @@ export default function FocusWidgetPage() {
   }, []);
 
   useEffect(() => {
-    mounted.current = true;
     const root = document.documentElement;
     root.classList.add(WINDOW_CLASS);
     const timer = setInterval(() => {
@@ -45,7 +43,6 @@ export default function FocusWidgetPage() {
     };
     window.addEventListener('storage', onStorage);
     return () => {
-      mounted.current = false;
       root.classList.remove(WINDOW_CLASS);
       clearInterval(timer);
       window.removeEventListener('storage', onStorage);
@@ -60,7 +57,8 @@ export default function FocusWidgetPage() {
       .catch(reportNativeError)
       .finally(() => {
         sending.current = false;
-        if (mounted.current) setBusy(false);
+        // After the window closed, React ignores this change.
+        setBusy(false);
       });
   }, []);
 

@@ -3,6 +3,7 @@ import { useCallback, useEffect, useMemo, useRef, useState } from 'react';
 import { getAuthToken } from '../core/apiClient';
 import { EmptyState } from '../core/EmptyState';
 import { failureText } from '../core/failureText';
+import { useMountSignal } from '../core/useMountSignal';
 import { LoadingState } from '../core/LoadingState';
 import { gameApi } from './gameApi';
 import type { InventoryItem } from './gameRecords';
@@ -33,31 +34,30 @@ export function InventoryTab() {
   const [selling, setSelling] = useState(false);
   const [progress, setProgress] = useState<SaleProgress | null>(null);
   const [error, setError] = useState<string | null>(null);
-  const alive = useRef(true);
+  const mountSignal = useMountSignal();
   const clearTimer = useRef<ReturnType<typeof setTimeout> | null>(null);
 
   useEffect(() => {
-    alive.current = true;
     return () => {
-      alive.current = false;
       if (clearTimer.current !== null) clearTimeout(clearTimer.current);
     };
   }, []);
 
   // Each read settles on its own; a failure keeps what was shown, silently.
   const load = useCallback(async () => {
+    const signal = mountSignal();
     const [itemsAnswer, bonusAnswer] = await Promise.allSettled([
       gameApi.getInventory(),
       gameApi.getEquipmentBonus(),
     ]);
-    if (!alive.current) return;
+    if (signal.aborted) return;
     if (itemsAnswer.status === 'fulfilled') setItems(Array.isArray(itemsAnswer.value) ? itemsAnswer.value : []);
     if (bonusAnswer.status === 'fulfilled') {
       const value = bonusAnswer.value?.bonus;
       setBonus(value && typeof value === 'object' ? value : {});
     }
     setLoading(false);
-  }, []);
+  }, [mountSignal]);
 
   useEffect(() => {
     void load();
@@ -93,6 +93,7 @@ export function InventoryTab() {
       return;
     }
     if (clearTimer.current !== null) clearTimeout(clearTimer.current);
+    const signal = mountSignal();
     setSelling(true);
     setError(null);
     setProgress({ done: 0, total: ids.length, gold: 0 });
@@ -100,9 +101,9 @@ export function InventoryTab() {
       sell: sellBatch,
       currentToken: getAuthToken,
       onProgress: setProgress,
-      alive: () => alive.current,
+      alive: () => !signal.aborted,
     });
-    if (!alive.current) return;
+    if (signal.aborted) return;
     setSelling(false);
     const text = saleErrorText(result);
     setError(text);
@@ -114,7 +115,7 @@ export function InventoryTab() {
     if (result.error === null && result.done > 0) {
       clearTimer.current = setTimeout(() => {
         clearTimer.current = null;
-        if (alive.current) setProgress(null);
+        setProgress(null);
       }, PROGRESS_CLEAR_MS);
     }
   };

@@ -1,5 +1,5 @@
 import { CheckSquare, Coins, Square } from '@phosphor-icons/react';
-import { memo, useEffect, useRef, useState } from 'react';
+import { memo, useState } from 'react';
 import { Spinner } from '../core/Spinner';
 import type { InventoryItem } from './gameRecords';
 import { rarityOf, statsText, typeLabel, typeOf } from './inventoryLabels';
@@ -20,13 +20,6 @@ export interface ItemCardProps {
 // selection) redraws only the cards it touches, which matters with thousands of items.
 export const ItemCard = memo(function ItemCard({ item, onAction, selectable = false, selected = false, onToggleSelect }: ItemCardProps) {
   const [busy, setBusy] = useState(false);
-  const alive = useRef(true);
-  useEffect(() => {
-    alive.current = true;
-    return () => {
-      alive.current = false;
-    };
-  }, []);
 
   const rarity = rarityOf(item);
   const type = typeOf(item);
@@ -43,8 +36,9 @@ export const ItemCard = memo(function ItemCard({ item, onAction, selectable = fa
     } catch {
       ok = false;
     }
-    // A card that went away meanwhile (a filter change) still has the tab reload what it changed.
-    if (alive.current) setBusy(false);
+    // A card that went away meanwhile (a filter change) drops its busy state (React ignores it)
+    // but still has the tab reload what it changed.
+    setBusy(false);
     if (ok) onAction();
   };
 

@@ -1,4 +1,5 @@
 import { useCallback, useEffect, useRef, useState, type Dispatch, type SetStateAction } from 'react';
+import { useMountSignal } from '../core/useMountSignal';
 import { api } from '../core/api';
 import { readCacheEntry, writeCacheEntry } from '../core/cachedRead';
 import { useAutoRefresh } from '../core/useAutoRefresh';
@@ -107,18 +108,12 @@ export function useTodayData(): TodayData {
   const [syncFailedAt, setSyncFailedAt] = useState<number | null>(null);
 
   // Answers that arrive after the page went away change nothing.
-  const alive = useRef(true);
+  const mountSignal = useMountSignal();
   // The local date the last mount sequence ran for.
   const day = useRef<string | null>(null);
 
-  useEffect(() => {
-    alive.current = true;
-    return () => {
-      alive.current = false;
-    };
-  }, []);
-
   const primaryLoad = useCallback(async () => {
+    const signal = mountSignal();
     let answers: [PromiseSettledResult<GameProfile | null>, PromiseSettledResult<Penalty[] | null>, PromiseSettledResult<DailySurvival | null>];
     try {
       // The date is taken now, so a load after midnight asks for the new day.
@@ -129,12 +124,12 @@ export function useTodayData(): TodayData {
         gameApi.getDailySurvival(date),
       ]);
     } catch (failure) {
-      if (!alive.current) return;
+      if (signal.aborted) return;
       setError(failureText(failure, TODAY_FAILED_TEXT));
       setLoading(false);
       return;
     }
-    if (!alive.current) return;
+    if (signal.aborted) return;
     const [profileAnswer, penaltiesAnswer, dailyAnswer] = answers;
     const names: RecordName[] = [];
 
@@ -164,9 +159,10 @@ export function useTodayData(): TodayData {
     setError(refused ? failureText(profileAnswer.reason, TODAY_FAILED_TEXT) : null);
     setIfChanged(setFailed, names);
     setLoading(false);
-  }, []);
+  }, [mountSignal]);
 
   const secondaryLoad = useCallback(async () => {
+    const signal = mountSignal();
     try {
       const [skillsAnswer, shadowsAnswer, missionsAnswer, questsAnswer, expAnswer, recurringAnswer] = await Promise.allSettled([
         gameApi.getGameSkills(),
@@ -176,7 +172,7 @@ export function useTodayData(): TodayData {
         gameApi.getGameExpLog(EXP_LOG_LIMIT),
         gameApi.getRecurringQuests(),
       ]);
-      if (!alive.current) return;
+      if (signal.aborted) return;
       const names: RecordName[] = [];
       const apply = <T>(answer: PromiseSettledResult<unknown>, set: Dispatch<SetStateAction<T[]>>, name: RecordName) => {
         if (answer.status === 'fulfilled') setIfChanged(set, asList<T>(answer.value));
@@ -198,7 +194,7 @@ export function useTodayData(): TodayData {
     } catch (failure) {
       console.error('Falha na leitura dos registros do dia:', failure);
     }
-  }, []);
+  }, [mountSignal]);
 
   const fullReload = useCallback(async () => {
     await primaryLoad();
@@ -208,16 +204,17 @@ export function useTodayData(): TodayData {
   // Asks the service to sync the board; answers whether it worked. Failures stay out of the page
   // but for the sync button's tooltip.
   const sync = useCallback(async (force: boolean) => {
+    const signal = mountSignal();
     try {
       await (force ? api.triggerSync(true) : api.triggerSync());
     } catch (failure) {
       console.error('Falha ao sincronizar o quadro:', failure);
-      if (alive.current) setSyncFailedAt(Date.now());
+      if (!signal.aborted) setSyncFailedAt(Date.now());
       return false;
     }
-    if (alive.current) setSyncFailedAt(null);
+    if (!signal.aborted) setSyncFailedAt(null);
     return true;
-  }, []);
+  }, [mountSignal]);
 
   const backgroundSync = useCallback(async () => {
     if (await sync(false)) await fullReload();
@@ -238,11 +235,12 @@ export function useTodayData(): TodayData {
   useAutoRefresh(refresh, TODAY_REFRESH_EVENTS);
 
   const syncNow = useCallback(async () => {
+    const signal = mountSignal();
     setSyncing(true);
     await sync(true);
     await fullReload();
-    if (alive.current) setSyncing(false);
-  }, [sync, fullReload]);
+    if (!signal.aborted) setSyncing(false);
+  }, [mountSignal, sync, fullReload]);
 
   return {
     profile,

@@ -1,4 +1,5 @@
 // The stage, failure and retry of the selected track's lesson generation, above its column.
+import { Spinner } from '../core/Spinner';
 import { GENERATION_STAGE_TEXTS, isOperationActive } from './lessonGeneration';
 import type { StudyOperation } from './studyRecords';
 
@@ -37,11 +38,7 @@ export function GenerationBanner({ operation, starting, connectionError, onRetry
     >
       <div className="flex items-center gap-2">
         {working ? (
-          <span
-            aria-hidden="true"
-            className="block h-3.5 w-3.5 shrink-0 animate-spin rounded-full border-2"
-            style={{ borderColor: 'var(--color-accent-700)', borderTopColor: 'var(--color-accent-300)' }}
-          />
+          <Spinner tone="page" block />
         ) : null}
         <strong className="text-sm" style={failed ? { color: 'var(--bad-text)' } : undefined}>
           {titleOf(operation, starting, failed)}

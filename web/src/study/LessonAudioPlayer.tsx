@@ -3,6 +3,7 @@ import { Headphones } from '@phosphor-icons/react';
 import { useEffect, useState } from 'react';
 import { api } from '../core/api';
 import { useStore } from '../core/useStore';
+import { Spinner } from '../core/Spinner';
 import { currentUserId } from '../core/apiClient';
 import { readAudioResume, writeAudioResume } from './studyStorage';
 import {
@@ -41,16 +42,6 @@ function preparingLine(narration: LessonNarration): string {
     return `Preparando áudio: ${narration.completed_parts ?? 0} de ${narration.total_parts ?? 0} partes.${tail}`;
   }
   return `A preparação vai começar em instantes.${tail}`;
-}
-
-function Spinner() {
-  return (
-    <span
-      aria-hidden="true"
-      className="block h-3.5 w-3.5 shrink-0 animate-spin rounded-full border-2"
-      style={{ borderColor: 'var(--color-accent-700)', borderTopColor: 'var(--color-accent-300)' }}
-    />
-  );
 }
 
 export function LessonAudioPlayer({ lesson }: LessonAudioPlayerProps) {
@@ -92,7 +83,7 @@ export function LessonAudioPlayer({ lesson }: LessonAudioPlayerProps) {
       {!ready ? (
         <div>
           <button type="button" className="n-btn n-btn-outline inline-flex items-center gap-2" disabled={disabled} onClick={controller.prepare}>
-            {preparing || inPreparation ? <Spinner /> : null}
+            {preparing || inPreparation ? <Spinner tone="page" block /> : null}
             {buttonText}
           </button>
         </div>

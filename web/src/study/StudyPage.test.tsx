@@ -136,6 +136,25 @@ it('the review tab names the items of a track that is no longer listed', async (
   expect(screen.getByText(/Espanhol para viagem · volta hoje/)).toBeInTheDocument();
 });
 
+it.each([
+  ['trilhas', '{ArrowRight}', /Revisão/],
+  ['trilhas', '{End}', /Revisão/],
+  ['revisao', '{ArrowLeft}', /Trilhas/],
+  ['revisao', '{Home}', /Trilhas/],
+])('from %s, the key %s chooses and focuses the tab %s', async (start, key, chosen) => {
+  service();
+  await open();
+  const first = screen.getByRole('tab', { name: start === 'trilhas' ? /Trilhas/ : /Revisão/ });
+  fireEvent.click(first);
+  await settle();
+  first.focus();
+  fireEvent.keyDown(first, { key: key.slice(1, -1) });
+  await settle();
+  const tab = screen.getByRole('tab', { name: chosen });
+  expect(tab).toHaveAttribute('aria-selected', 'true');
+  expect(tab).toHaveFocus();
+});
+
 it('a STUDY run with the lesson open refreshes the tracks but leaves the lesson and history alone', async () => {
   vi.useFakeTimers({ toFake: ['setTimeout', 'clearTimeout', 'setInterval', 'clearInterval', 'Date'] });
   service();

@@ -11,6 +11,7 @@ import { useDialog } from '../core/useDialog';
 import { useOwnedStore } from '../core/useOwnedStore';
 import { useStore } from '../core/useStore';
 import { onWindowEvent, takeNativeBack } from '../core/windowEvents';
+import { Tabs } from '../core/Tabs';
 import { GenerationBanner } from './GenerationBanner';
 import { TeachingMaterials } from './kit/TeachingMaterials';
 import { TutorPanel } from './kit/TutorPanel';
@@ -25,7 +26,7 @@ import { NoPendingLesson } from './NoPendingLesson';
 import { ReviewSession } from './ReviewSession';
 import { SourcesPanel } from './SourcesPanel';
 import { generationApi } from './studyApi';
-import { StudyPageController, type StudyPageClock } from './studyPageController';
+import { StudyPageController, type StudyPageClock, type StudyTab } from './studyPageController';
 import { levelLabelIn, pendingLessons } from './studyPageState';
 import { isActiveTrack, sameId, type StudyLesson, type StudyTrack } from './studyRecords';
 import { signedInGenerationKeys } from './studyStorage';
@@ -36,6 +37,8 @@ import { otherWaitingTracks, waitingLessonsTotal } from './trackRules';
 import { WeakConceptsCard } from './WeakConceptsCard';
 
 export { StageResponder } from './StageResponder';
+
+const STUDY_TABS: readonly StudyTab[] = ['trilhas', 'revisao'];
 
 const HandwritingCanvas = lazy(() => import('./kit/HandwritingCanvas'));
 
@@ -193,28 +196,27 @@ export default function StudyPage() {
   return (
     <section aria-label="Estudo" className="flex min-w-0 flex-col gap-4">
       <ConfirmDialog dialog={dialog} onConfirm={handleConfirm} onCancel={handleCancel} />
-      <div role="tablist" aria-label="Estudo" className="flex gap-2">
-        <button
-          type="button"
-          role="tab"
-          aria-selected={tab === 'trilhas'}
-          className={`n-btn ${tab === 'trilhas' ? 'n-btn-primary' : 'n-btn-ghost'}`}
-          onClick={() => controller.showTab('trilhas')}
-        >
-          Trilhas
-          <Badge count={waitingTotal} />
-        </button>
-        <button
-          type="button"
-          role="tab"
-          aria-selected={tab === 'revisao'}
-          className={`n-btn ${tab === 'revisao' ? 'n-btn-primary' : 'n-btn-ghost'}`}
-          onClick={() => controller.showTab('revisao')}
-        >
-          Revisão
-          <Badge count={dueToday} />
-        </button>
-      </div>
+      <Tabs
+        label="Estudo"
+        keys={STUDY_TABS}
+        selected={tab}
+        onSelect={controller.showTab}
+        className="flex gap-2"
+        renderTab={(key, chosen) => ({
+          className: `n-btn ${chosen ? 'n-btn-primary' : 'n-btn-ghost'}`,
+          children: key === 'trilhas' ? (
+            <>
+              Trilhas
+              <Badge count={waitingTotal} />
+            </>
+          ) : (
+            <>
+              Revisão
+              <Badge count={dueToday} />
+            </>
+          ),
+        })}
+      />
 
       {tab === 'revisao' ? (
         <ReviewSession

@@ -1,19 +1,15 @@
 // The rules of the study page's track panels, kept apart from the markup: the lines a track's
 // button and tiles read, when the day's lesson is late, the reward of a lesson, the weakest
 // concepts, which icon a source gets, and the messages of the sources panel.
+import { saoPauloDay } from '../core/saoPauloDay';
 import { pKnow, isObserved } from './kit/conceptLayout';
 export { weakestConcepts } from './lessonOverlay';
 import { pendingLessons, type LevelLabelFn } from './studyPageState';
 import type { ConceptMastery, SourceAddResult, StudyLesson, StudyTrack } from './studyRecords';
 
-export const STUDY_TIME_ZONE = 'America/Sao_Paulo';
-
-const dayFormat = new Intl.DateTimeFormat('en-CA', { timeZone: STUDY_TIME_ZONE, year: 'numeric', month: '2-digit', day: '2-digit' });
-
 /** Today in São Paulo as YYYY-MM-DD: lessons are dated there, wherever the user is. */
 export function studyToday(now: Date = new Date()): string {
-  const parts = Object.fromEntries(dayFormat.formatToParts(now).map((p) => [p.type, p.value]));
-  return `${parts.year}-${parts.month}-${parts.day}`;
+  return saoPauloDay(now);
 }
 
 /** A lesson dated before today (dates compared as text). */

@@ -3,6 +3,7 @@
 // records, loaders and dialog (`LessonFlowLink`, the overlay's props); the overlay mounts on every
 // open, so the state starts afresh each time.
 import { useCallback, useEffect, useMemo, useRef, useState } from 'react';
+import { useMountSignal } from '../core/useMountSignal';
 import { api } from '../core/api';
 import {
   answersToSend,
@@ -121,19 +122,14 @@ export function useLessonFlow(link: LessonFlowLink): LessonFlow {
   // A reopened lesson's result comes from its record, with what a dispute answered laid over it.
   const [disputed, setDisputed] = useState<{ lessonId: RecordId; result: LessonAnswerResult } | null>(null);
 
-  const state = useRef({ answers, submitting: false, contesting: false, motivo, mounted: true });
+  const state = useRef({ answers, submitting: false, contesting: false, motivo });
   state.current.answers = answers;
   state.current.motivo = motivo;
   const displayedRef = useRef(displayed);
   displayedRef.current = displayed;
 
-  useEffect(() => {
-    const live = state.current;
-    live.mounted = true;
-    return () => {
-      live.mounted = false;
-    };
-  }, []);
+  // Answers that come after the overlay went away change nothing here.
+  const mountSignal = useMountSignal();
 
   const revisando = overlay.revisando;
   const reopenedResult = useMemo(() => (revisando ? resultFromLesson(revisando, link.levelLabel) : null), [revisando, link.levelLabel]);
@@ -201,6 +197,7 @@ export function useLessonFlow(link: LessonFlowLink): LessonFlow {
   const submit = useCallback(async () => {
     const { pendingLesson: lesson, concepts, overlay: open } = linkRef.current;
     if (!lesson || state.current.submitting || open.revisando) return;
+    const signal = mountSignal();
     span.current?.flush();
     const seconds = secondsToSend(readActiveSeconds(lesson.id));
     state.current.submitting = true;
@@ -211,7 +208,7 @@ export function useLessonFlow(link: LessonFlowLink): LessonFlow {
       answer = await api.answerStudyLesson<LessonAnswerResult>(lesson.id, answersToSend(lesson, state.current.answers), seconds);
     } catch (error) {
       state.current.submitting = false;
-      if (!state.current.mounted) return;
+      if (signal.aborted) return;
       setSubmitError(failureText(error, SUBMIT_FAILED_TEXT));
       setSubmitting(false);
       return;
@@ -222,7 +219,7 @@ export function useLessonFlow(link: LessonFlowLink): LessonFlow {
     clearActiveSeconds(lesson.id);
     const fresh = answeredLesson(answer, lesson.id);
     if (fresh) linkRef.current.setPendingLesson(fresh);
-    if (state.current.mounted) setAnswered(answer && typeof answer === 'object' ? answer : ({ lesson } as LessonAnswerResult));
+    if (!signal.aborted) setAnswered(answer && typeof answer === 'object' ? answer : ({ lesson } as LessonAnswerResult));
     let moved: ConceptDelta[] | null = null;
     try {
       moved = await conceptDeltas([...concepts]);
@@ -230,15 +227,16 @@ export function useLessonFlow(link: LessonFlowLink): LessonFlow {
       moved = null;
     }
     state.current.submitting = false;
-    if (!state.current.mounted) return;
+    if (signal.aborted) return;
     setDeltas(moved);
     setSubmitting(false);
     linkRef.current.setOverlay({ ...linkRef.current.overlay, stage: 'resultado' });
-  }, [conceptDeltas]);
+  }, [mountSignal, conceptDeltas]);
 
   const openNextLesson = useCallback(async () => {
+    const signal = mountSignal();
     const next = await linkRef.current.loadNextLesson();
-    if (!state.current.mounted || !next) return;
+    if (signal.aborted || !next) return;
     setAnswered(null);
     setDeltas(null);
     setAnswers(readDrafts(next.id));
@@ -247,12 +245,13 @@ export function useLessonFlow(link: LessonFlowLink): LessonFlow {
     setContestando(null);
     setMotivo('');
     linkRef.current.setOverlay({ stage: 'ler', revisando: null });
-  }, []);
+  }, [mountSignal]);
 
   const dispute = useCallback(async (index: number) => {
     const page = linkRef.current;
     const lesson = displayedLesson(page.overlay, page.pendingLesson);
     if (!lesson || state.current.contesting) return;
+    const signal = mountSignal();
     state.current.contesting = true;
     setEnviandoContest(true);
     let answer: DisputeResult & { lesson?: unknown };
@@ -260,11 +259,11 @@ export function useLessonFlow(link: LessonFlowLink): LessonFlow {
       answer = (await api.disputeQuestion<DisputeResult>(lesson.id, index, state.current.motivo || '')) ?? {};
     } catch (error) {
       state.current.contesting = false;
-      if (state.current.mounted) setEnviandoContest(false);
+      if (!signal.aborted) setEnviandoContest(false);
       void linkRef.current.showAlert(failureText(error, DISPUTE_FAILED_TEXT));
       return;
     }
-    if (state.current.mounted) {
+    if (!signal.aborted) {
       const { levelLabel } = page;
       if (page.overlay.revisando) {
         const shown = resultFromLesson(page.overlay.revisando, levelLabel);
@@ -287,14 +286,14 @@ export function useLessonFlow(link: LessonFlowLink): LessonFlow {
       const list = await linkRef.current.reloadHistory();
       const reopened = linkRef.current.overlay.revisando;
       const fresh = reopened ? list?.find((item) => sameId(item.id, reopened.id)) : undefined;
-      if (fresh && state.current.mounted) linkRef.current.setOverlay({ ...linkRef.current.overlay, revisando: fresh });
+      if (fresh && !signal.aborted) linkRef.current.setOverlay({ ...linkRef.current.overlay, revisando: fresh });
     } catch {
       // the page's loaders report their own failures
     }
     state.current.contesting = false;
-    if (state.current.mounted) setEnviandoContest(false);
+    if (!signal.aborted) setEnviandoContest(false);
     void linkRef.current.showAlert(disputeAlert(answer));
-  }, []);
+  }, [mountSignal]);
 
   return {
     displayed,

@@ -5,7 +5,7 @@ import { ArrowLeftIcon, MagnifyingGlassIcon } from '@phosphor-icons/react';
 import { useCallback, useEffect, useRef, useState, type FormEvent } from 'react';
 import { api } from '../core/api';
 import { saveBlobAs } from '../core/saveFile';
-import { ACTION_TITLES, AdminActionDialog, type AccountAction } from './AdminActionDialog';
+import { AdminActionDialog, type AccountAction } from './AdminActionDialog';
 import { AgentConfigEditor } from './AgentConfigEditor';
 import {
   auditPath,
@@ -16,12 +16,9 @@ import {
   exportFileName,
   firstSection,
   followJob,
-  formatDateTime,
   isSilentFailure,
   adminFailure,
   nextPageDisabled,
-  operationKindLabel,
-  operationStatusLabel,
   traceDetailPath,
   tracesPath,
   visibleSections,
@@ -33,12 +30,12 @@ import {
   type TraceDetail,
   type TraceRow,
 } from './adminRecords';
+import { CustomerCard, MUTED } from './CustomerCard';
+import { CustomerGrid } from './CustomerGrid';
 import { AuditList, TraceFilters, TraceList, TraceView } from './TraceViews';
 
 export const NO_ACCESS_TEXT = 'Sua conta não tem acesso ao console administrativo.';
 export const DELETE_FAILED = 'A remoção falhou. A conta continua suspensa.';
-const SUPPORT_TITLE = 'Abra o console no navegador para iniciar suporte';
-const MUTED = { color: 'var(--color-text-muted)' };
 
 type OpenDetail = { kind: 'customer'; customer: CustomerDetail } | { kind: 'trace'; trace: TraceDetail } | null;
 
@@ -363,131 +360,6 @@ export default function AdminPage() {
           onClose={() => setAction(null)}
         />
       )}
-    </section>
-  );
-}
-
-function CustomerGrid({ list, onOpen }: { list: CustomerList | null; onOpen: (id: string) => void }) {
-  const customers = list?.results ?? [];
-  return (
-    <>
-      <p className="n-kicker">{typeof list?.total === 'number' ? list.total : '…'} clientes</p>
-      <div className="grid gap-2 md:grid-cols-2 xl:grid-cols-3">
-        {customers.map((customer) => (
-          <button
-            key={customer.user_id}
-            type="button"
-            className="n-card flex min-w-0 flex-col items-start gap-1 p-3 text-left text-sm"
-            onClick={() => onOpen(customer.user_id)}
-          >
-            <strong className="max-w-full" style={{ overflowWrap: 'anywhere' }}>
-              {customer.name || customer.email}
-            </strong>
-            <span className="max-w-full" style={{ ...MUTED, overflowWrap: 'anywhere' }}>
-              {customer.email}
-            </span>
-            {/* Status and date share a row, so a card in one narrow column is not half empty. */}
-            <span className="flex w-full flex-wrap items-center justify-between gap-x-3 gap-y-1">
-              <span className={customer.status === 'active' ? 'n-chip n-chip-ok' : 'n-chip n-chip-bad'}>
-                {customer.status === 'active' ? 'Ativo' : 'Suspenso'}
-              </span>
-              <span className="text-xs" style={MUTED}>
-                Desde {formatDateTime(customer.created_at)}
-              </span>
-            </span>
-          </button>
-        ))}
-      </div>
-    </>
-  );
-}
-
-interface CustomerCardProps {
-  customer: CustomerDetail;
-  canWrite: boolean;
-  canSupport: boolean;
-  onAction: (action: AccountAction) => void;
-}
-
-function CustomerCard({ customer, canWrite, canSupport, onAction }: CustomerCardProps) {
-  const { user } = customer;
-  const tracks = customer.tracks ?? [];
-  const operations = customer.operations ?? [];
-  const active = user.status === 'active';
-  return (
-    <section className="n-card flex flex-col gap-3 p-4" aria-label={user.name || user.email}>
-      <div>
-        <h3 className="text-lg font-semibold" style={{ overflowWrap: 'anywhere' }}>
-          {user.name || user.email}
-        </h3>
-        <p className="text-sm" style={{ overflowWrap: 'anywhere' }}>
-          {user.email}
-        </p>
-        <p className="text-xs" style={{ ...MUTED, overflowWrap: 'anywhere' }}>
-          {user.id}
-        </p>
-      </div>
-      <dl className="grid grid-cols-2 gap-2 text-sm sm:max-w-sm">
-        <div>
-          <dt style={MUTED}>Conta</dt>
-          <dd className="font-semibold">{active ? 'Ativa' : 'Suspensa'}</dd>
-        </div>
-        <div>
-          <dt style={MUTED}>Trilhas</dt>
-          <dd className="font-semibold">{tracks.length}</dd>
-        </div>
-      </dl>
-      {(canWrite || canSupport) && (
-        <div className="flex flex-wrap gap-2">
-          {canWrite && (
-            <>
-              <button type="button" className="n-btn" onClick={() => onAction('status')}>
-                {active ? 'Suspender' : 'Reativar'}
-              </button>
-              <button type="button" className="n-btn" onClick={() => onAction('revoke')}>
-                {ACTION_TITLES.revoke}
-              </button>
-              <button type="button" className="n-btn" onClick={() => onAction('export')}>
-                {ACTION_TITLES.export}
-              </button>
-              <button type="button" className="n-btn n-btn-danger" onClick={() => onAction('delete')}>
-                {ACTION_TITLES.delete}
-              </button>
-            </>
-          )}
-          {canSupport && (
-            <button type="button" className="n-btn" disabled title={SUPPORT_TITLE}>
-              Acessar como cliente
-            </button>
-          )}
-        </div>
-      )}
-      {tracks.length > 0 && (
-        <ul className="flex flex-col gap-1 text-sm" aria-label="Trilhas">
-          {tracks.map((track) => (
-            <li key={track.id} style={{ overflowWrap: 'anywhere' }}>
-              {track.title} · nível {track.level} · {track.status}
-            </li>
-          ))}
-        </ul>
-      )}
-      <details>
-        <summary className="cursor-pointer text-sm font-semibold">Operações recentes</summary>
-        <ul className="mt-2 flex flex-col gap-2 text-sm">
-          {operations.map((operation) => (
-            <li key={operation.id} className="flex flex-col">
-              <span>
-                <strong>{operationKindLabel(operation.kind)}</strong> · {operationStatusLabel(operation.status)}
-              </span>
-              <span style={MUTED}>{formatDateTime(operation.created_at)}</span>
-              <span className="text-xs" style={{ ...MUTED, overflowWrap: 'anywhere' }}>
-                {operation.id}
-              </span>
-              {operation.error?.message && <span style={{ color: 'var(--bad-text)' }}>{operation.error.message}</span>}
-            </li>
-          ))}
-        </ul>
-      </details>
     </section>
   );
 }

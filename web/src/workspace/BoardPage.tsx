@@ -1,5 +1,5 @@
 import { ArrowsClockwiseIcon, CheckSquareIcon } from '@phosphor-icons/react';
-import { memo, useCallback, useEffect, useMemo, useRef, useState } from 'react';
+import { useCallback, useEffect, useMemo, useRef, useState } from 'react';
 import { api } from '../core/api';
 import { cachedRead } from '../core/cachedRead';
 import { ConfirmDialog } from '../core/ConfirmDialog';
@@ -10,20 +10,20 @@ import { useAutoRefresh } from '../core/useAutoRefresh';
 import { useDialog } from '../core/useDialog';
 import { useHunts } from '../game/HuntProvider';
 import type { BoardCollaborators } from './boardController';
-import { listDotColour, DONE_LIST, type BoardCard, type BoardColumn, type BoardLabel, type CardMoveSource, type StaminaShortfall } from './boardRecords';
+import { DONE_LIST, type BoardCard, type BoardColumn, type BoardLabel, type CardMoveSource, type StaminaShortfall } from './boardRecords';
 import { boardTexts, boardFailure } from './boardTexts';
 import { CardModal } from './CardModal';
-import { CardDragGhost, CardTile } from './CardTile';
+import { CardDragGhost } from './CardTile';
 import { useBoard } from './useBoard';
-import { useCardDrag, useDraggedId, useDragTarget, type CardDragHandle } from './useCardDrag';
-import { columnHead, labelChips, readBoardSort, visibleColumns, writeBoardSort } from './boardFilters';
+import { useCardDrag } from './useCardDrag';
+import { labelChips, readBoardSort, visibleColumns, writeBoardSort } from './boardFilters';
 import { isCardOverdue } from './boardHelpers';
 import { BoardStatsStrip } from './BoardStatsStrip';
 import { FilterChip, SearchAndSort } from './BoardToolbar';
 import type { BoardStats } from './boardRecords';
 import { BulkBar, type BulkMember } from './BulkBar';
 import { archiveAllResultText, bulkResultText, bulkTexts, toggleColumnSelected, toggleSelected } from './bulkSelection';
-import { NewCardForm } from './NewCardForm';
+import { Column } from './Column';
 import { useCardFocus } from './useCardFocus';
 import { workspaceApi } from './workspaceApi';
 
@@ -33,109 +33,6 @@ const TOAST_MS = 5_000;
 const REFRESH_EVENTS = ['CARD', 'LABEL', 'SPRINT', 'POMODORO', 'STAMINA'];
 const NO_SELECTION: ReadonlySet<string> = new Set();
 
-interface ColumnProps {
-  column: BoardColumn;
-  pointerDrag: CardDragHandle;
-  columnNames: readonly string[];
-  movingIds: ReadonlySet<string>;
-  bulkMode: boolean;
-  selection: ReadonlySet<string>;
-  stamina: number | null;
-  onOpen: (card: BoardCard) => void;
-  onMove: (card: BoardCard, target: string, source: CardMoveSource) => void;
-  onToggle: (card: BoardCard) => void;
-  onHunt: (card: BoardCard) => void;
-  onCreate: (list: string, title: string, difficulty: number) => Promise<boolean>;
-  onSelectAll: (column: BoardColumn) => void;
-  onArchiveAll: (column: BoardColumn) => void;
-}
-
-const HEAD_LINK = { fontSize: 11, border: 0, background: 'transparent', padding: 0, minHeight: 20, color: 'var(--color-neutral-400)', letterSpacing: 0, fontWeight: 400 } as const;
-
-type CardListProps = Pick<ColumnProps, 'column' | 'pointerDrag' | 'columnNames' | 'movingIds' | 'bulkMode' | 'selection' | 'onOpen' | 'onMove' | 'onToggle' | 'onHunt'>;
-
-// The tiles of a column, apart from its frame: the frame's highlight follows the drag across
-// columns without going over every tile.
-const ColumnCards = memo(function ColumnCards({ column, pointerDrag, columnNames, movingIds, bulkMode, selection, onOpen, onMove, onToggle, onHunt }: CardListProps) {
-  const draggedId = useDraggedId(pointerDrag);
-  return (
-    <>
-      {column.cards.map((card) => (
-        <CardTile
-          key={card.id}
-          card={card}
-          onOpen={onOpen}
-          pointerDrag={pointerDrag}
-          onMove={onMove}
-          columnNames={columnNames}
-          moving={movingIds.has(card.id)}
-          dragged={draggedId === card.id}
-          bulkMode={bulkMode}
-          isSelected={selection.has(card.id)}
-          onToggle={onToggle}
-          onHunt={onHunt}
-        />
-      ))}
-    </>
-  );
-});
-
-function ColumnView(props: ColumnProps) {
-  const { column, pointerDrag, bulkMode, stamina } = props;
-  const isTarget = useDragTarget(pointerDrag) === column.name;
-  const { count, points, wipHigh } = columnHead(column);
-  const isDone = column.name === DONE_LIST;
-  return (
-    <section
-      data-board-column={column.name}
-      aria-label={boardTexts.columnName(column.name)}
-      className="flex flex-col"
-      style={{
-        minHeight: 180,
-        padding: 12,
-        gap: 8,
-        borderRadius: 'var(--radius-lg)',
-        background: 'color-mix(in srgb, var(--color-surface) 70%, transparent)',
-        boxShadow: isTarget ? '0 0 0 1px var(--color-accent-600)' : '0 0 0 1px color-mix(in srgb, var(--color-text) 6%, transparent)',
-      }}
-    >
-      <div className="flex items-center gap-2">
-        <h3 className="flex items-center gap-2" style={{ fontSize: 11, letterSpacing: '0.12em', fontWeight: 600, color: 'var(--color-neutral-300)' }}>
-          <span aria-hidden="true" className="inline-block rounded-full" style={{ width: 7, height: 7, background: listDotColour(column.name) }} />
-          <span>{column.name.toUpperCase()}</span>
-          <span
-            title={wipHigh ? 'WIP alto: mais de 3 em andamento dilui o foco' : 'tarefas · soma de dificuldade'}
-            style={{ fontWeight: 400, letterSpacing: 0, color: wipHigh ? 'var(--warn-text)' : 'var(--color-neutral-500)' }}
-          >
-            {count} · {points}pts
-          </span>
-        </h3>
-        <span className="flex-1" />
-        {isDone && !bulkMode && column.cards.length > 0 && (
-          <button type="button" className="underline" style={HEAD_LINK} title={bulkTexts.archiveAllTitle} onClick={() => props.onArchiveAll(column)}>
-            {bulkTexts.archiveAll}
-          </button>
-        )}
-        {bulkMode && column.cards.length > 0 && (
-          <button type="button" className="underline" style={HEAD_LINK} aria-label={`Selecionar todos de ${column.name}`} onClick={() => props.onSelectAll(column)}>
-            {bulkTexts.columnAll}
-          </button>
-        )}
-      </div>
-      {!isDone && !bulkMode && <NewCardForm list={column.name} stamina={stamina} onCreate={props.onCreate} />}
-      <ColumnCards {...props} />
-      {column.cards.length === 0 && (
-        <p className="text-center" style={{ fontSize: 12, color: 'var(--color-neutral-600)', padding: '12px 0' }}>
-          {boardTexts.empty}
-        </p>
-      )}
-    </section>
-  );
-}
-
-// The page does not re-render while a card is dragged: a column re-renders when its data changes
-// or when the drag enters or leaves it.
-const Column = memo(ColumnView);
 
 /** The shortfall of a creation refused for energy, when the failure carries one. */
 function shortfallOf(failure: unknown): StaminaShortfall | null {
