@@ -16,6 +16,7 @@ import { useStore } from '../core/useStore';
 import { VoiceInput } from '../core/VoiceInput';
 import { readActiveHunt } from '../game/hunts';
 import type { AguiChatClient } from './aguiChatClient';
+import { assistantApi } from './assistantApi';
 import { ConversationList } from './ConversationList';
 import { displayOrder, isPinnedConversation, newConversationId } from './conversationStore';
 import { FocusSessionBanner } from './FocusSessionBanner';
@@ -115,14 +116,14 @@ export default function ArquitetoPage({
   useEffect(() => {
     let alive = true;
     const ask = () =>
-      api
-        .chatStatus<{ online?: boolean }>()
+      assistantApi
+        .chatStatus()
         .then((answer) => alive && setOnline(answer?.online === true))
         .catch(() => alive && setOnline(false));
     void ask();
     const timer = window.setInterval(ask, STATUS_INTERVAL_MS);
-    api
-      .ttsStatus<{ enabled?: boolean }>()
+    assistantApi
+      .ttsStatus()
       .then((answer) => alive && setSpeechAvailable(answer?.enabled === true))
       .catch(() => alive && setSpeechAvailable(false));
     void Promise.allSettled([api.getGameProfile(), api.getBoardStats()]).then(([profile, stats]) => {

@@ -14,6 +14,8 @@ export interface ConnectAnswer {
 }
 
 export const assistantApi = {
+  chatStatus: () => api.chatStatus<{ online?: boolean }>(),
+  ttsStatus: () => api.ttsStatus<{ enabled?: boolean }>(),
   brightspaceStatus: () => api.brightspaceStatus<PlatformStatus>(),
   brightspaceConnect: (cookie: string) => api.brightspaceConnect<ConnectAnswer>(cookie),
   brightspaceDisconnect: () => api.brightspaceDisconnect(),

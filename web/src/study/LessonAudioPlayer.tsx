@@ -14,11 +14,12 @@ import {
   type LessonAudioDeps,
 } from './lessonAudio';
 import type { LessonNarration, StudyLesson } from './studyRecords';
+import { studyApi } from './studyApi';
 
 const serviceDeps: LessonAudioDeps = {
   api: {
-    getNarration: (lessonId, signal) => api.getStudyNarration<LessonNarration>(lessonId, signal),
-    prepareNarration: (lessonId, signal) => api.prepareStudyNarration<LessonNarration>(lessonId, signal),
+    getNarration: (lessonId, signal) => studyApi.getStudyNarration(lessonId, signal),
+    prepareNarration: (lessonId, signal) => studyApi.prepareStudyNarration(lessonId, signal),
     getAudio: (lessonId, operationId, part, signal) => api.getStudyNarrationAudio(lessonId, operationId, part, signal),
   },
   resume: {

@@ -6,9 +6,10 @@ import { api } from '../core/api';
 import { failureText } from '../core/failureText';
 import { SourceIcon } from './SourceIcon';
 import type { SourcesState } from './studyPageState';
-import { sourceStatus, type RecordId, type SourceAddResult, type StudyTrack, type TrackSource } from './studyRecords';
+import { sourceStatus, type RecordId, type StudyTrack, type TrackSource } from './studyRecords';
 import { sourceAddedMessage, sourceRemovedMessage, sourceRetriedMessage } from './trackRules';
 import { useTrackScope } from './kit/useTrackScope';
+import { studyApi } from './studyApi';
 
 export const SOURCES_POLL_MS = 5000;
 
@@ -115,13 +116,13 @@ export function SourcesPanel({ track, fontes, onRefresh, onAnotar }: SourcesPane
   }, [isShown]);
 
   const trackId = track.id;
-  const addFile = (file: File) => act(trackId, async () => sourceAddedMessage(await api.addTrackSourceFile<SourceAddResult>(trackId, file)));
+  const addFile = (file: File) => act(trackId, async () => sourceAddedMessage(await studyApi.addTrackSourceFile(trackId, file)));
 
   const addUrl = () => {
     const typed = url.trim();
     if (!typed || busy) return;
     void act(trackId, async () => {
-      const added = await api.addTrackSourceUrl<SourceAddResult>(trackId, typed);
+      const added = await studyApi.addTrackSourceUrl(trackId, typed);
       if (isShown(trackId)) setUrl('');
       return sourceAddedMessage(added);
     });

@@ -3,7 +3,6 @@
 // the review tab. The rules are the page's controller (studyPageController.ts); this is its markup
 // and the adapters to the window, the live refresh and the dialog.
 import { lazy, Suspense, useCallback, useEffect, useRef } from 'react';
-import { api } from '../core/api';
 import { ConfirmDialog } from '../core/ConfirmDialog';
 import { ErrorState } from '../core/ErrorState';
 import { useAutoRefresh } from '../core/useAutoRefresh';
@@ -25,7 +24,7 @@ import { NewTrackForm } from './NewTrackForm';
 import { NoPendingLesson } from './NoPendingLesson';
 import { ReviewSession } from './ReviewSession';
 import { SourcesPanel } from './SourcesPanel';
-import { generationApi } from './studyApi';
+import { generationApi, studyApi } from './studyApi';
 import { StudyPageController, type StudyPageClock, type StudyTab } from './studyPageController';
 import { levelLabelIn, pendingLessons } from './studyPageState';
 import { isActiveTrack, sameId, type StudyLesson, type StudyTrack } from './studyRecords';
@@ -64,7 +63,7 @@ export default function StudyPage() {
   const controller = useOwnedStore(
     () =>
       new StudyPageController({
-        api,
+        api: studyApi,
         generation: new LessonGenerationClient({ api: generationApi, keys: signedInGenerationKeys }),
         clock: browserClock,
         dialog: { alert: showAlert, confirm: showConfirm },

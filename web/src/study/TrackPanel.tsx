@@ -1,7 +1,6 @@
 // The selected track's record: its level and tiles, widening it into a new cycle (the level stays)
 // and the cycles before, and the way out of the rotation.
 import { useState } from 'react';
-import { api } from '../core/api';
 import { failureText } from '../core/failureText';
 import { VoiceInput } from '../core/VoiceInput';
 import { LevelBar } from './LevelBar';
@@ -9,6 +8,7 @@ import type { LevelLabelFn } from './studyPageState';
 import type { StudyTrack } from './studyRecords';
 import { accuracyText, extendedAlert } from './trackRules';
 import { useTrackScope } from './kit/useTrackScope';
+import { studyApi } from './studyApi';
 
 export interface TrackPanelProps {
   track: StudyTrack;
@@ -48,7 +48,7 @@ export function TrackPanel({ track, levelLabel, onAbandon, onExtend, showAlert }
     const stillShown = () => isShown(trackId);
     setSending(true);
     try {
-      const extended = await api.extendStudyTrack<StudyTrack>(trackId, feedback, instructions);
+      const extended = await studyApi.extendStudyTrack(trackId, feedback, instructions);
       if (stillShown()) {
         setExtending(false);
         setFeedback('');

@@ -2,8 +2,55 @@
 // for, which member a review answer sends, what counts as "no generation", and the generation
 // client's calls.
 import { api, type PathId } from '../core/api';
+import type { TeachingConversation, TeachingJob, TeachingMaterialsPage } from './kit/teaching';
 import type { GenerationApi } from './lessonGeneration';
-import type { ReviewDueList, ReviewResult, StudyDoubt, StudyLesson, StudyOperation } from './studyRecords';
+import type {
+  DisputeResult,
+  LessonAnswerResult,
+  LessonNarration,
+  RecordId,
+  ReviewDueList,
+  ReviewResult,
+  ReviewStats,
+  SourceAddResult,
+  StudyDoubt,
+  StudyKnowledge,
+  StudyLesson,
+  StudyLevels,
+  StudyOperation,
+  StudyTrack,
+  TrackSourceList,
+} from './studyRecords';
+
+type Args<K extends keyof typeof api> = Parameters<(typeof api)[K]>;
+
+/** The study pages' answers, typed once. Members keep the core request names, so a page or a
+ * controller can take this in place of `api`. Reads left as unknown are checked by their callers. */
+export const studyApi = {
+  getStudyLevels: () => api.getStudyLevels<StudyLevels>(),
+  listStudyTracks: (...args: Args<'listStudyTracks'>) => api.listStudyTracks(...args),
+  getStudyReviewStats: () => api.getStudyReviewStats<ReviewStats>(),
+  getStudyKnowledge: (...args: Args<'getStudyKnowledge'>) => api.getStudyKnowledge<StudyKnowledge>(...args),
+  getStudyKnowledgeAll: () => api.getStudyKnowledgeAll<StudyKnowledge>(),
+  listTrackSources: (...args: Args<'listTrackSources'>) => api.listTrackSources<TrackSourceList>(...args),
+  getPendingLesson: (...args: Args<'getPendingLesson'>) => api.getPendingLesson(...args),
+  listStudyLessons: (...args: Args<'listStudyLessons'>) => api.listStudyLessons(...args),
+  listStudyDoubts: (...args: Args<'listStudyDoubts'>) => api.listStudyDoubts(...args),
+  createStudyTrack: (...args: Args<'createStudyTrack'>) => api.createStudyTrack<StudyTrack>(...args),
+  deleteStudyTrack: (...args: Args<'deleteStudyTrack'>) => api.deleteStudyTrack(...args),
+  extendStudyTrack: (...args: Args<'extendStudyTrack'>) => api.extendStudyTrack<StudyTrack>(...args),
+  addTrackSourceFile: (...args: Args<'addTrackSourceFile'>) => api.addTrackSourceFile<SourceAddResult>(...args),
+  addTrackSourceUrl: (...args: Args<'addTrackSourceUrl'>) => api.addTrackSourceUrl<SourceAddResult>(...args),
+  getStudyNarration: (...args: Args<'getStudyNarration'>) => api.getStudyNarration<LessonNarration>(...args),
+  prepareStudyNarration: (...args: Args<'prepareStudyNarration'>) => api.prepareStudyNarration<LessonNarration>(...args),
+  answerStudyLesson: (...args: Args<'answerStudyLesson'>) => api.answerStudyLesson<LessonAnswerResult>(...args),
+  disputeQuestion: (...args: Args<'disputeQuestion'>) => api.disputeQuestion<DisputeResult>(...args),
+  askStudyDoubt: (...args: Args<'askStudyDoubt'>) => api.askStudyDoubt<TeachingJob>(...args),
+  getTeachingJob: (id: PathId) => api.getTeachingJob<TeachingJob>(id),
+  getTeachingConversation: (...args: Args<'getTeachingConversation'>) => api.getTeachingConversation<TeachingConversation>(...args),
+  getTeachingMaterials: (...args: Args<'getTeachingMaterials'>) => api.getTeachingMaterials<TeachingMaterialsPage>(...args),
+  doubtToReviewItem: (...args: Args<'doubtToReviewItem'>) => api.doubtToReviewItem<{ item_id: RecordId }>(...args),
+};
 
 /** The answer when it is a list, else an empty one. */
 export const listOr = <T>(value: unknown): T[] => (Array.isArray(value) ? (value as T[]) : []);
@@ -15,7 +62,7 @@ export function isLesson(value: unknown): value is StudyLesson {
 
 export const lessonOrNull = (value: unknown): StudyLesson | null => (isLesson(value) ? value : null);
 
-type LessonReads = Pick<typeof api, 'getPendingLesson' | 'listStudyLessons' | 'listStudyDoubts'>;
+type LessonReads = Pick<typeof studyApi, 'getPendingLesson' | 'listStudyLessons' | 'listStudyDoubts'>;
 
 /** The track's pending lesson, or null when the service has none. */
 export async function getPendingLesson(trackId: PathId, source: Pick<LessonReads, 'getPendingLesson'> = api): Promise<StudyLesson | null> {

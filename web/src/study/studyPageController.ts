@@ -2,7 +2,6 @@
 // track with its lesson, history, doubts, concepts and sources, the lesson overlay, the tutor and
 // the handwriting canvas, the new-track form, abandoning a track and the live refresh. One
 // generation, bumped whenever the selection changes, tells a late answer that the view moved on.
-import type { api as coreApi } from '../core/api';
 import { failureText } from '../core/failureText';
 import type { DialogOptions } from '../core/useDialog';
 import { Store } from '../core/Store';
@@ -28,16 +27,12 @@ import {
   type ConceptMastery,
   type RecordId,
   type ReviewStats,
-  type SourceAddResult,
   type StudyDoubt,
-  type StudyKnowledge,
   type StudyLesson,
-  type StudyLevels,
   type StudyTrack,
-  type TrackSourceList,
 } from './studyRecords';
 import { CREATE_FAILED_PREFIX, createTrackWithSources, firstLessonFailedAlert, sourcesFailedAlert } from './trackCreation';
-import { getPendingLesson, listLessons, listOr, listTrackDoubts } from './studyApi';
+import { getPendingLesson, listLessons, listOr, listTrackDoubts, type studyApi } from './studyApi';
 
 export const HISTORY_LIMIT = 30;
 export const TRACKS_FAILED_TEXT = 'Falha ao carregar as trilhas.';
@@ -45,7 +40,7 @@ export const LESSON_FAILED_TEXT = 'Falha ao carregar a lição.';
 export const NEXT_LESSON_FAILED_TEXT = 'Falha ao carregar a próxima lição.';
 
 export type StudyPageApi = Pick<
-  typeof coreApi,
+  typeof studyApi,
   | 'listStudyTracks'
   | 'getStudyReviewStats'
   | 'getStudyLevels'
@@ -230,7 +225,7 @@ export class StudyPageController extends Store<StudyPageState> {
     this.started = true;
     void this.loadTracks();
     void this.loadStats();
-    this.deps.api.getStudyLevels<StudyLevels>().then(
+    this.deps.api.getStudyLevels().then(
       (answer) => {
         if (answer?.labels && typeof answer.labels === 'object') this.patch({ labels: answer.labels });
       },
@@ -265,7 +260,7 @@ export class StudyPageController extends Store<StudyPageState> {
 
   readonly loadStats = async (): Promise<void> => {
     try {
-      const answer = await this.deps.api.getStudyReviewStats<ReviewStats>();
+      const answer = await this.deps.api.getStudyReviewStats();
       this.patch({ stats: answer ?? null });
     } catch {
       this.patch({ stats: null });
@@ -277,7 +272,7 @@ export class StudyPageController extends Store<StudyPageState> {
     this.conceptsRead = read;
     this.patchTrack({ concepts: [] });
     try {
-      const answer = await this.deps.api.getStudyKnowledge<StudyKnowledge>(trackId);
+      const answer = await this.deps.api.getStudyKnowledge(trackId);
       const list = listOr<ConceptMastery>(answer?.concepts);
       if (this.conceptsRead === read) this.patchTrack({ concepts: list });
       return list;
@@ -292,7 +287,7 @@ export class StudyPageController extends Store<StudyPageState> {
     this.sourcesRead = read;
     if (!silent) this.patchTrack({ sources: LOADING_SOURCES });
     try {
-      const answer = await this.deps.api.listTrackSources<TrackSourceList>(trackId);
+      const answer = await this.deps.api.listTrackSources(trackId);
       if (this.sourcesRead === read) this.patchTrack({ sources: sourcesFromList(answer) });
     } catch {
       if (this.sourcesRead === read) this.patchTrack({ sources: FAILED_SOURCES });
@@ -430,7 +425,7 @@ export class StudyPageController extends Store<StudyPageState> {
   private loadAllConcepts(): void {
     if (this.selected()?.overlay?.stage !== 'arvore' || this.getState().allConcepts !== null || this.allLoading || this.disposed) return;
     this.allLoading = true;
-    this.deps.api.getStudyKnowledgeAll<StudyKnowledge>().then(
+    this.deps.api.getStudyKnowledgeAll().then(
       (answer) => {
         this.allLoading = false;
         this.patch({ allConcepts: listOr<ConceptMastery>(answer?.concepts) });
@@ -589,10 +584,10 @@ export class StudyPageController extends Store<StudyPageState> {
     this.patchForm({ creating: true });
     const { api, generation, clock, dialog } = this.deps;
     const outcome = await createTrackWithSources(form.fields, form.pendingSources, {
-      createTrack: (body) => api.createStudyTrack<StudyTrack>(body),
-      addFile: (trackId, file) => api.addTrackSourceFile<SourceAddResult>(trackId, file),
-      addUrl: (trackId, url) => api.addTrackSourceUrl<SourceAddResult>(trackId, url),
-      listSources: (trackId) => api.listTrackSources<TrackSourceList>(trackId),
+      createTrack: (body) => api.createStudyTrack(body),
+      addFile: (trackId, file) => api.addTrackSourceFile(trackId, file),
+      addUrl: (trackId, url) => api.addTrackSourceUrl(trackId, url),
+      listSources: (trackId) => api.listTrackSources(trackId),
       startLesson: (trackId) => generation.start(trackId),
       sleep: (ms) => this.sleep(ms),
       now: () => clock.now(),
@@ -676,7 +671,7 @@ export class StudyPageController extends Store<StudyPageState> {
     const track = this.selected()?.track;
     if (!track) return;
     try {
-      await this.deps.api.addTrackSourceFile<SourceAddResult>(track.id, file);
+      await this.deps.api.addTrackSourceFile(track.id, file);
     } catch (failure) {
       await this.deps.dialog.alert(`Falha ao salvar a anotação: ${failureText(failure, '')}`);
       return;

@@ -4,7 +4,6 @@
 // open, so the state starts afresh each time.
 import { useCallback, useEffect, useMemo, useRef, useState } from 'react';
 import { useMountSignal } from '../core/useMountSignal';
-import { api } from '../core/api';
 import {
   answersToSend,
   countsTime,
@@ -31,6 +30,7 @@ import {
 } from './studyRecords';
 import { clearActiveSeconds, readDrafts, writeDrafts } from './studyStorage';
 import { failureText } from '../core/failureText';
+import { studyApi } from './studyApi';
 
 export const SUBMIT_FAILED_TEXT = 'Falha ao enviar as respostas.';
 export const DISPUTE_FAILED_TEXT = 'Falha ao contestar.';
@@ -205,7 +205,7 @@ export function useLessonFlow(link: LessonFlowLink): LessonFlow {
     setSubmitError(null);
     let answer: LessonAnswerResult;
     try {
-      answer = await api.answerStudyLesson<LessonAnswerResult>(lesson.id, answersToSend(lesson, state.current.answers), seconds);
+      answer = await studyApi.answerStudyLesson(lesson.id, answersToSend(lesson, state.current.answers), seconds);
     } catch (error) {
       state.current.submitting = false;
       if (signal.aborted) return;
@@ -256,7 +256,7 @@ export function useLessonFlow(link: LessonFlowLink): LessonFlow {
     setEnviandoContest(true);
     let answer: DisputeResult & { lesson?: unknown };
     try {
-      answer = (await api.disputeQuestion<DisputeResult>(lesson.id, index, state.current.motivo || '')) ?? {};
+      answer = (await studyApi.disputeQuestion(lesson.id, index, state.current.motivo || '')) ?? {};
     } catch (error) {
       state.current.contesting = false;
       if (!signal.aborted) setEnviandoContest(false);

@@ -1,6 +1,5 @@
 import { CopyIcon, KeyIcon, PlugsIcon, XIcon } from '@phosphor-icons/react';
 import { useEffect, type FormEvent } from 'react';
-import { api } from '../core/api';
 import { MCP_DEFAULT_URL } from '../core/config';
 import { useOwnedStore } from '../core/useOwnedStore';
 import { useStore } from '../core/useStore';
@@ -9,9 +8,10 @@ import { McpAccessListController } from './mcpAccessListController';
 import { McpGrantCard } from './McpGrantCard';
 import { DANGER, MUTED } from './mcpLook';
 import { Permissions } from './Permissions';
+import { workspaceApi } from './workspaceApi';
 
 export function McpAccessList({ initialNotice = null }: { initialNotice?: string | null }) {
-  const controller = useOwnedStore(() => new McpAccessListController({ api, copyText: (text) => navigator.clipboard.writeText(text), initialNotice }));
+  const controller = useOwnedStore(() => new McpAccessListController({ api: workspaceApi, copyText: (text) => navigator.clipboard.writeText(text), initialNotice }));
   const { grants, endpoint, loading, busy, error, notice, newName, newScopes, validity, created } = useStore(controller);
   const { copy } = controller;
 

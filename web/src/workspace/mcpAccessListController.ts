@@ -1,22 +1,17 @@
 // The account's outside-agent accesses: the list and the service's address, a new key (kept only
 // in memory until its card is closed or the page is left), changes and revocations, and copying.
-import type { api as coreApi } from '../core/api';
 import { Store } from '../core/Store';
 import { MCP_NAME_LIMIT, mcpFailureText, type McpGrant } from './mcpAccess';
+import type { CreatedKey, workspaceApi } from './workspaceApi';
 
 const COPY_FAILED = 'Não foi possível copiar. Selecione o texto e copie manualmente.';
 
-export type McpAccessApi = Pick<typeof coreApi, 'listMcpAccess' | 'getMcpConfig' | 'createMcpAccess' | 'updateMcpAccess' | 'revokeMcpAccess'>;
+export type McpAccessApi = Pick<typeof workspaceApi, 'listMcpAccess' | 'getMcpConfig' | 'createMcpAccess' | 'updateMcpAccess' | 'revokeMcpAccess'>;
 
 export interface McpAccessListDeps {
   api: McpAccessApi;
   copyText: (text: string) => Promise<void>;
   initialNotice?: string | null;
-}
-
-export interface CreatedKey {
-  name: string;
-  token: string;
 }
 
 export interface McpAccessListState {
@@ -54,7 +49,7 @@ export class McpAccessListController extends Store<McpAccessListState> {
 
   private async read(): Promise<void> {
     const { api } = this.deps;
-    const [list, config] = await Promise.all([api.listMcpAccess<McpGrant[]>(), api.getMcpConfig<{ url?: string }>()]);
+    const [list, config] = await Promise.all([api.listMcpAccess(), api.getMcpConfig()]);
     this.patch({ grants: Array.isArray(list) ? list : [], endpoint: typeof config?.url === 'string' && config.url ? config.url : null });
   }
 
@@ -91,7 +86,7 @@ export class McpAccessListController extends Store<McpAccessListState> {
     const name = newName.trim().slice(0, MCP_NAME_LIMIT);
     if (!name || newScopes.length === 0 || busy || loading) return;
     void this.run(async () => {
-      const answer = await this.deps.api.createMcpAccess<CreatedKey>({ name, scopes: newScopes, expires_in_days: validity === 'unlimited' ? null : Number(validity) });
+      const answer = await this.deps.api.createMcpAccess({ name, scopes: newScopes, expires_in_days: validity === 'unlimited' ? null : Number(validity) });
       this.patch({ created: { name: String(answer?.name ?? name), token: String(answer?.token ?? '') }, newName: '' });
     });
   };

@@ -6,11 +6,17 @@ import type { TeachingJob } from '../study/kit/teaching';
 import type { AnalyticsSummary } from './analyticsCharts';
 import type { BoardCard, BoardLabel, BoardResponse, BoardStats, BulkCardResult } from './boardRecords';
 import type { ExpLogEntry } from './characterCharts';
-import type { McpOAuthRequest } from './mcpAccess';
+import type { McpGrant, McpOAuthRequest } from './mcpAccess';
 import type { ProfileMap } from './profileMap';
 import type { Wish } from './wishRecords';
 
 type Args<K extends keyof typeof api> = Parameters<(typeof api)[K]>;
+
+/** A new access key: shown once, when it is made. */
+export interface CreatedKey {
+  name: string;
+  token: string;
+}
 
 export const workspaceApi = {
   getBoard: () => api.getBoard<BoardResponse>(),
@@ -23,6 +29,11 @@ export const workspaceApi = {
   listWishes: () => api.listWishes<Wish[]>(),
   getAnalytics: () => api.getAnalytics<AnalyticsSummary>(),
   getGameExpLog: (...args: Args<'getGameExpLog'>) => api.getGameExpLog<ExpLogEntry[]>(...args),
+  listMcpAccess: () => api.listMcpAccess<McpGrant[]>(),
+  getMcpConfig: () => api.getMcpConfig<{ url?: string }>(),
+  createMcpAccess: (...args: Args<'createMcpAccess'>) => api.createMcpAccess<CreatedKey>(...args),
+  updateMcpAccess: (...args: Args<'updateMcpAccess'>) => api.updateMcpAccess(...args),
+  revokeMcpAccess: (...args: Args<'revokeMcpAccess'>) => api.revokeMcpAccess(...args),
   getMcpOAuthRequest: (...args: Args<'getMcpOAuthRequest'>) => api.getMcpOAuthRequest<McpOAuthRequest>(...args),
   decideMcpOAuthRequest: (...args: Args<'decideMcpOAuthRequest'>) => api.decideMcpOAuthRequest<{ redirect_url?: string }>(...args),
   getProfileMap: () => api.getProfileMap<ProfileMap>(),

@@ -2,7 +2,6 @@
 // job until the explanation is ready (also after closing and reopening), and keeps the doubt for
 // review.
 import { useCallback, useEffect, useId, useRef, useState, type KeyboardEvent } from 'react';
-import { api } from '../../core/api';
 import { isApiError, SESSION_CHANGED_STATUS } from '../../core/apiClient';
 import { appStorage } from '../../core/appStorage';
 import { setPageHash } from '../../core/pageLinks';
@@ -13,7 +12,7 @@ import type { RecordId, StudyDoubt } from '../studyRecords';
 import { LessonMarkdown } from './LessonMarkdown';
 import { TeachingFeedback } from './TeachingFeedback';
 import { TeachingResult } from './TeachingResult';
-import { jobPhase, type QuestionReview, type TeachingConversation, type TeachingJob, type TeachingMessage } from './teaching';
+import { jobPhase, type QuestionReview, type TeachingJob, type TeachingMessage } from './teaching';
 import {
   QUESTION_CHECK_TEXT,
   TUTOR_FORMATS,
@@ -25,6 +24,7 @@ import {
   type TutorMode,
 } from './tutorRules';
 import { failureText } from '../../core/failureText';
+import { studyApi } from '../studyApi';
 
 export const POLL_INTERVAL_MS = 1500;
 const CANCELLED_TEXT = 'A operação foi cancelada.';
@@ -115,7 +115,7 @@ export function TutorPanel({
         const conversation = current.conversation_id;
         if (conversation !== null && conversation !== undefined) {
           try {
-            const read = await api.getTeachingConversation<TeachingConversation>(conversation);
+            const read = await studyApi.getTeachingConversation(conversation);
             if (alive(loop)) setEarlier((read?.messages ?? []).slice(0, -2));
           } catch {
             // The answer stays shown without the earlier exchange.
@@ -126,7 +126,7 @@ export function TutorPanel({
       await wait(POLL_INTERVAL_MS);
       if (!alive(loop)) return;
       try {
-        current = await api.getTeachingJob<TeachingJob>(current.id);
+        current = await studyApi.getTeachingJob(current.id);
       } catch (failure) {
         if (!alive(loop)) return;
         setBusy(false);
@@ -149,7 +149,7 @@ export function TutorPanel({
     const stored = appStorage.getItem(key);
     if (!stored) return;
     const loop = ++loopRef.current;
-    api.getTeachingJob<TeachingJob>(stored).then(
+    studyApi.getTeachingJob(stored).then(
       (found) => {
         if (!alive(loop)) return;
         setBusy(jobPhase(found.status) !== 'ready');
@@ -185,7 +185,7 @@ export function TutorPanel({
         reviewOnly,
         key: newIdempotencyKey(),
       });
-      const started = await api.askStudyDoubt<TeachingJob>(body);
+      const started = await studyApi.askStudyDoubt(body);
       appStorage.setItem(key, String(started.id));
       if (!alive(loop)) return;
       setAsked(q);
@@ -204,7 +204,7 @@ export function TutorPanel({
     if (!recorded || saved) return;
     setSaving(true);
     try {
-      const answerOf = await api.doubtToReviewItem<{ item_id: RecordId }>(recorded.id);
+      const answerOf = await studyApi.doubtToReviewItem(recorded.id);
       setSaved(true);
       onGuardada?.(recorded.id, answerOf.item_id);
     } catch (failure) {
