@@ -21,10 +21,6 @@ export class LmsSessionController extends Store<LmsSessionState> {
     super({ status: null, busy: false, message: '' });
   }
 
-  private patch(change: Partial<LmsSessionState>): void {
-    this.set({ ...this.getState(), ...change });
-  }
-
   readonly refresh = (): void => {
     this.api
       .brightspaceStatus()

@@ -84,10 +84,6 @@ export class SpeechController extends Store<SpeechState> {
     super({ voiceOn: readVoiceOn(deps.storage), rate: readRate(deps.storage), playingId: null, warning: null });
   }
 
-  private patch(change: Partial<SpeechState>): void {
-    this.set({ ...this.getState(), ...change });
-  }
-
   readonly stop = (): void => {
     this.attempt += 1;
     if (this.current) {

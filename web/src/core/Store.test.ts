@@ -142,3 +142,23 @@ describe('Store', () => {
     expect(store.over).toBe(true);
   });
 });
+
+describe('patch', () => {
+  class Form extends Store<{ title: string; busy: boolean }> {
+    constructor() {
+      super({ title: 'a', busy: false });
+    }
+    start() {
+      this.patch({ busy: true });
+    }
+  }
+
+  it('replaces the named fields, keeps the rest and tells each listener once', () => {
+    const form = new Form();
+    const seen: unknown[] = [];
+    form.subscribe(() => seen.push(form.getState()));
+    form.start();
+    expect(form.getState()).toEqual({ title: 'a', busy: true });
+    expect(seen).toEqual([{ title: 'a', busy: true }]);
+  });
+});

@@ -32,6 +32,11 @@ export class Store<S> {
     return this.ended;
   }
 
+  /** Replaces the named fields of an object state, keeping the rest. */
+  protected patch(change: Partial<S>): void {
+    this.set({ ...this.getState(), ...change });
+  }
+
   /** Replaces the state and tells every listener; a same value or an ended store tells nobody. */
   protected set(next: S): void {
     if (this.ended || Object.is(next, this.state)) return;

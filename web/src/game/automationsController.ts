@@ -85,10 +85,6 @@ export class AutomationsController extends Store<AutomationsState> {
     this.messageTimer = null;
   }
 
-  private patch(change: Partial<AutomationsState>): void {
-    this.set({ ...this.getState(), ...change });
-  }
-
   private say(kind: PanelMessage['kind'], text: string): void {
     if (this.disposed) return;
     if (this.messageTimer !== null) this.clearTimer(this.messageTimer);

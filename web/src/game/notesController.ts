@@ -58,10 +58,6 @@ export class NotesController extends Store<NotesState> {
     this.log = deps.log ?? ((message, failure) => console.error(message, failure));
   }
 
-  private patch(change: Partial<NotesState>): void {
-    this.set({ ...this.getState(), ...change });
-  }
-
   readonly loadList = async (): Promise<void> => {
     const generation = ++this.generation;
     const { search, filter } = this.getState();

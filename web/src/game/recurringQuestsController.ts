@@ -53,10 +53,6 @@ export class RecurringQuestsController extends Store<RecurringState> {
     super({ list: [], suggestions: [], generating: false, creating: false, refining: false, error: null, refineFor: null, refineError: null });
   }
 
-  private patch(change: Partial<RecurringState>): void {
-    this.set({ ...this.getState(), ...change });
-  }
-
   /** The list the manager starts from; replaced whenever the given quests change. */
   setGiven(quests: readonly RecurringQuest[]): void {
     this.patch({ list: [...quests] });

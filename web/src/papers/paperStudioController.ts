@@ -100,10 +100,6 @@ export class PaperStudioController extends Store<PaperStudioState> {
     super.dispose();
   }
 
-  private patch(change: Partial<PaperStudioState>): void {
-    this.set({ ...this.getState(), ...change });
-  }
-
   private alert(error: unknown, fallback: string): void {
     if (!this.disposed) this.deps.page().showAlert(failureText(error, fallback));
   }

@@ -394,7 +394,4 @@ export class LessonAudioController extends Store<AudioState> {
     );
   }
 
-  private patch(patch: Partial<AudioState>): void {
-    this.set({ ...this.getState(), ...patch });
-  }
 }

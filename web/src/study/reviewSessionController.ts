@@ -53,10 +53,6 @@ export class ReviewSessionController extends Store<ReviewSessionState> {
     super(INITIAL);
   }
 
-  private patch(change: Partial<ReviewSessionState>): void {
-    this.set({ ...this.getState(), ...change });
-  }
-
   /** The item being answered, null once every item was. */
   current(): ReviewItem | null {
     const { items, index } = this.getState();

@@ -146,7 +146,6 @@ const INITIAL: StudyPageState = {
   invalidQuestion: null,
 };
 
-
 const applied = <T>(change: Change<T>, current: T): T => (typeof change === 'function' ? (change as (current: T) => T)(current) : change);
 
 /** A doubt the tutor registered goes first, in place of one with its id. */
@@ -190,10 +189,6 @@ export class StudyPageController extends Store<StudyPageState> {
     for (const end of [...this.waits]) end();
     this.waits.clear();
     this.deps.generation.dispose();
-  }
-
-  private patch(change: Partial<StudyPageState>): void {
-    this.set({ ...this.getState(), ...change });
   }
 
   private selected(): TrackView | null {

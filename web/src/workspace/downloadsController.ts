@@ -165,10 +165,6 @@ export class DownloadsController extends Store<DownloadsState> {
     } as Required<DownloadsDeps>;
   }
 
-  private patch(change: Partial<DownloadsState>): void {
-    this.set({ ...this.getState(), ...change });
-  }
-
   /** A new set-up for `period`: reads at once and then on its own; answers the stop. */
   start(period: number): () => void {
     const id = ++this.setupId;

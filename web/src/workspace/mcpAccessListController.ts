@@ -43,10 +43,6 @@ export class McpAccessListController extends Store<McpAccessListState> {
     });
   }
 
-  private patch(change: Partial<McpAccessListState>): void {
-    this.set({ ...this.getState(), ...change });
-  }
-
   private async read(): Promise<void> {
     const { api } = this.deps;
     const [list, config] = await Promise.all([api.listMcpAccess(), api.getMcpConfig()]);

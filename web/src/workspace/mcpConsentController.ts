@@ -29,10 +29,6 @@ export class McpConsentController extends Store<McpConsentState> {
     super({ request: null, error: null, ticked: [], days: 90, deciding: false });
   }
 
-  private patch(change: Partial<McpConsentState>): void {
-    this.set({ ...this.getState(), ...change });
-  }
-
   readonly load = async (): Promise<void> => {
     const read = ++this.reads;
     this.patch({ request: null, error: null });

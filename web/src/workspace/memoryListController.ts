@@ -46,10 +46,6 @@ export class MemoryListController extends Store<MemoryListState> {
     super(initialMemoryListState);
   }
 
-  private patch(change: Partial<MemoryListState>): void {
-    this.set({ ...this.getState(), ...change });
-  }
-
   async load(): Promise<void> {
     const read = ++this.reads;
     const latest = (change: Partial<MemoryListState>) => {

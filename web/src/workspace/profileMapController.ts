@@ -81,10 +81,6 @@ export class ProfileMapController extends Store<ProfileMapState> {
     this.clearTimer = deps.clearTimer ?? ((handle) => clearTimeout(handle as ReturnType<typeof setTimeout>));
   }
 
-  private patch(change: Partial<ProfileMapState>): void {
-    this.set({ ...this.getState(), ...change });
-  }
-
   /** The page is shown: reads the map and resumes the job a former visit left running. */
   readonly start = (): void => {
     void this.load();
