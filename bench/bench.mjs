@@ -207,9 +207,12 @@ async function bridgeRuns() {
 // ---- the host driven over WebDriver: the bridge, then every page
 
 function pageKeys() {
-  const source = readFileSync(join(REPO, 'web/src/app/routes.ts'), 'utf8');
-  const list = /PAGE_KEYS\s*=\s*\[([^\]]*)\]/.exec(source)?.[1] ?? '';
-  return [...list.matchAll(/'([^']+)'/g)].map((m) => m[1]);
+  // The page's own list: the values of its PAGE table, in their order.
+  const source = readFileSync(join(REPO, 'web/src/core/pageKeys.ts'), 'utf8');
+  const table = /export const PAGE = \{([^}]*)\}/.exec(source)?.[1] ?? '';
+  const keys = [...table.matchAll(/:\s*'([^']+)'/g)].map((m) => m[1]);
+  if (!keys.length) throw new Error('no page keys found in web/src/core/pageKeys.ts');
+  return keys;
 }
 
 // The stand-in service must answer where the build looks for the service.

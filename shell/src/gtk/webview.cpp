@@ -29,31 +29,43 @@ void add_script(WebKitUserContentManager* content, const std::string& source, co
   webkit_user_content_manager_add_script(content, script.get());
 }
 
-// The reply to one page message; used and released on the loop thread only. The envelope travels
-// as the reply's message text: a value created for the reply would belong to a JavaScript context
-// that WebKit may already have dropped when a worker answers later.
+// The reply to one page message; used and released on the loop thread only. The envelope goes back
+// as a string value, so the page's promise resolves with it (a rejection would build an Error with
+// its stack trace for every call). The value is made in the context of the message's own value,
+// which the reply keeps alive: WebKit may otherwise drop that context before a worker answers.
 using ReplyPtr = Held<WebKitScriptMessageReply, webkit_script_message_reply_unref>;
 
 struct PendingReply {
-  explicit PendingReply(WebKitScriptMessageReply* r)
-      : reply(hold_ref<webkit_script_message_reply_ref, webkit_script_message_reply_unref>(r)) {}
+  PendingReply(WebKitScriptMessageReply* r, JSCContext* c)
+      : reply(hold_ref<webkit_script_message_reply_ref, webkit_script_message_reply_unref>(r)),
+        context(c ? JSC_CONTEXT(g_object_ref(c)) : nullptr) {}
   PendingReply(const PendingReply&) = delete;
   PendingReply& operator=(const PendingReply&) = delete;
   ReplyPtr reply;
+  ObjectPtr<JSCContext> context;
   ~PendingReply() {
-    // The last holder may be a worker thread.
+    // The last holder may be a worker thread: both are released on the loop thread.
     if (g_main_context_is_owner(g_main_context_default())) return;
+    struct Released {
+      ReplyPtr reply;
+      ObjectPtr<JSCContext> context;
+    };
     g_idle_add(
         [](gpointer data) -> gboolean {
-          ReplyPtr released(static_cast<WebKitScriptMessageReply*>(data));
+          delete static_cast<Released*>(data);
           return G_SOURCE_REMOVE;
         },
-        reply.release());
+        new Released{std::move(reply), std::move(context)});
   }
 };
 
 void send_reply(const std::shared_ptr<PendingReply>& pending, const std::string& envelope) {
-  webkit_script_message_reply_return_error_message(pending->reply.get(), envelope.c_str());
+  if (!pending->context) {
+    webkit_script_message_reply_return_error_message(pending->reply.get(), envelope.c_str());
+    return;
+  }
+  ObjectPtr<JSCValue> value(jsc_value_new_string(pending->context.get(), envelope.c_str()));
+  webkit_script_message_reply_return_value(pending->reply.get(), value.get());
 }
 
 gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type, gpointer d) {
@@ -206,7 +218,7 @@ WebKitWebView* GtkPlatform::create_webview(GtkHostWindow& window) {
 }
 
 void GtkPlatform::on_script_message(GtkHostWindow& window, JSCValue* value, WebKitScriptMessageReply* reply) {
-  auto pending = std::make_shared<PendingReply>(reply);
+  auto pending = std::make_shared<PendingReply>(reply, value ? jsc_value_get_context(value) : nullptr);
   const auto refuse = [&](const std::string& text) {
     send_reply(pending, json_text(nlohmann::json{{"ok", false}, {"error", text}}));
   };
@@ -214,7 +226,6 @@ void GtkPlatform::on_script_message(GtkHostWindow& window, JSCValue* value, WebK
   if (!uri || !is_own_origin(uri)) return refuse("Origin not allowed");
   if (!jsc_value_is_string(value) || !message_handler_) return refuse("Invalid message");
   std::string body = take_string(jsc_value_to_string(value));
-
   GtkPlatform* self = this;
   MessageReply answer = [self, pending](bool ok, std::string payload) {
     std::string envelope;
