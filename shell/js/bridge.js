@@ -18,15 +18,12 @@
     return ORIGINS.indexOf(window.location.origin) >= 0;
   }
 
-  function answer(id, reply) {
-    var out = { id: id, ok: reply.ok === true };
-    if (out.ok) out.value = reply.value === undefined ? null : reply.value;
-    else out.error = typeof reply.error === 'string' ? reply.error : String(reply.error);
-    window.dispatchEvent(new CustomEvent(BRIDGE + ':reply', { detail: JSON.stringify(out) }));
+  function dispatchReply(text) {
+    window.dispatchEvent(new CustomEvent(BRIDGE + ':reply', { detail: text }));
   }
 
-  // Sends one request text; resolves with the host's {ok, value|error}, which comes back as the
-  // text of the handler's answer.
+  // The host's answer is the JSON text of {ok, value|error}, which comes back as the handler's
+  // answer (or as the failure message of a reply WebKit gave no context to make a value in).
   function envelope(text) {
     try {
       var reply = JSON.parse(text);
@@ -40,6 +37,21 @@
     });
   }
 
+  // The reply to a page's request: the host's envelope with the request's id put in front. The
+  // host writes the envelope as JSON text that starts with '{"', so the id goes in by splicing,
+  // not by parsing and writing the value again (a session or a list can be large).
+  function answer(id, text) {
+    if (typeof text === 'string' && text.charCodeAt(0) === 123 && text.charCodeAt(1) === 34) {
+      dispatchReply('{"id":' + JSON.stringify(id) + ',' + text.slice(1));
+      return;
+    }
+    var reply = envelope(text);
+    var out = { id: id, ok: reply.ok === true };
+    if (out.ok) out.value = reply.value === undefined ? null : reply.value;
+    else out.error = typeof reply.error === 'string' ? reply.error : String(reply.error);
+    dispatchReply(JSON.stringify(out));
+  }
+
   window.addEventListener(BRIDGE + ':invoke', function (event) {
     var detail = event.detail;
     if (typeof detail !== 'string' || !ownPage()) return;
@@ -51,9 +63,14 @@
     }
     if (typeof id !== 'string' && typeof id !== 'number') return;
     event.preventDefault();
-    post(detail).then(function (reply) {
-      answer(id, reply);
-    });
+    handler.postMessage(detail).then(
+      function (text) {
+        answer(id, text);
+      },
+      function (error) {
+        answer(id, error && error.message);
+      },
+    );
   });
 
   var nextId = 0;
