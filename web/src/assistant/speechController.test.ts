@@ -23,6 +23,7 @@ function setup(initial: Record<string, unknown> = {}, fetchAudio: (text: string)
   const audios: FakeAudio[] = [];
   const warnings: unknown[][] = [];
   const revoked: string[] = [];
+  const created: string[] = [];
   let n = 0;
   const player = new SpeechController({
     storage,
@@ -32,11 +33,14 @@ function setup(initial: Record<string, unknown> = {}, fetchAudio: (text: string)
       audios.push(a);
       return a;
     },
-    createUrl: () => `blob:${++n}`,
+    createUrl: () => {
+      created.push(`blob:${++n}`);
+      return `blob:${n}`;
+    },
     revokeUrl: (url) => revoked.push(url),
     warn: (...values) => warnings.push(values),
   });
-  return { player, storage, audios, warnings, revoked };
+  return { player, storage, audios, warnings, revoked, created };
 }
 
 test.each([
@@ -100,4 +104,50 @@ test('leaving releases the fetched audio but the one playing, which goes at its 
   expect(s.audios[1].paused).toBe(false);
   s.audios[1].onended?.();
   expect(s.revoked).toEqual(['blob:1', 'blob:2']);
+});
+
+test('audio that arrives after leaving gets no address', async () => {
+  let answer: (blob: Blob) => void = () => {};
+  const s = setup({}, () => new Promise<Blob>((resolve) => (answer = resolve)));
+  const speaking = s.player.speak('m1', 'um');
+  s.player.dispose();
+  answer(new Blob(['wav']));
+  await speaking;
+  expect(s.audios).toHaveLength(0);
+  expect(s.created).toEqual([]);
+});
+
+test('a reply that fails to play after leaving releases its address, with no warning', async () => {
+  const s = setup();
+  await s.player.speak('m1', 'um');
+  s.player.dispose();
+  expect(s.revoked).toEqual([]);
+  s.audios[0].onerror?.();
+  expect(s.revoked).toEqual(['blob:1']);
+  expect(s.warnings).toEqual([]);
+});
+
+test('a reply whose play is refused after leaving releases its address, with no warning', async () => {
+  let refuse: ((e: Error) => void) | null = null;
+  const revoked: string[] = [];
+  const warnings: unknown[][] = [];
+  const player = new SpeechController({
+    storage: memoryStorage({}),
+    fetchAudio: async () => new Blob(['wav']),
+    makeAudio: (url) => {
+      const audio = new FakeAudio(url);
+      audio.play = () => new Promise<void>((_, reject) => (refuse = reject));
+      return audio;
+    },
+    createUrl: () => 'blob:1',
+    revokeUrl: (url) => revoked.push(url),
+    warn: (...values) => warnings.push(values),
+  });
+  const speaking = player.speak('m1', 'um');
+  await vi.waitFor(() => expect(refuse).not.toBeNull());
+  player.dispose();
+  refuse!(new Error('NotAllowedError'));
+  await speaking;
+  expect(revoked).toEqual(['blob:1']);
+  expect(warnings).toEqual([]);
 });

@@ -115,32 +115,43 @@ export class SpeechController extends Store<SpeechState> {
     this.stop();
     const mine = ++this.attempt;
     this.patch({ playingId: messageId });
+    let audio: AudioLike | null = null;
     try {
       let url = this.urls.get(messageId);
       if (url === undefined) {
         const blob = await this.deps.fetchAudio(text);
+        // Audio that comes after leaving gets no address: nothing would release it.
+        if (this.disposed) return;
         url = this.deps.createUrl(blob);
         this.urls.set(messageId, url);
       }
       if (mine !== this.attempt || this.disposed) return;
-      const audio = this.deps.makeAudio(url);
-      audio.preservesPitch = true;
-      audio.playbackRate = this.getState().rate;
-      this.current = { id: messageId, audio };
+      const playing = this.deps.makeAudio(url);
+      audio = playing;
+      playing.preservesPitch = true;
+      playing.playbackRate = this.getState().rate;
+      this.current = { id: messageId, audio: playing };
       const finished = () => {
-        if (this.current?.audio !== audio) return;
+        if (this.current?.audio !== playing) return;
         this.current = null;
         this.patch({ playingId: null });
         if (this.disposed) this.releaseAll();
       };
-      audio.onended = finished;
-      audio.onerror = () => {
-        if (this.current?.audio !== audio) return;
+      playing.onended = finished;
+      playing.onerror = () => {
+        if (this.current?.audio !== playing) return;
         this.current = null;
-        this.fail(new Error('falha ao tocar o áudio'));
+        // After leaving, a failed reply ends like a finished one: its address goes too.
+        if (this.disposed) this.releaseAll();
+        else this.fail(new Error('falha ao tocar o áudio'));
       };
-      await audio.play();
+      await playing.play();
     } catch (error) {
+      if (this.disposed) {
+        if (audio && this.current?.audio === audio) this.current = null;
+        this.releaseAll();
+        return;
+      }
       if (mine !== this.attempt) return;
       this.current = null;
       this.fail(error);
