@@ -81,10 +81,10 @@ WebKitWebContext* GtkPlatform::web_context() {
   context_.reset(webkit_web_context_new_with_website_data_manager(data_manager.get()));
   WebKitWebContext* context = context_.get();
   if (options_.automation) connect_automation(context);
-  // One document that never navigates away, whose pages come from the asset table and whose
-  // records come from the service's API: a browser's memory cache of resources and back-forward
-  // pages would only grow with every page opened.
-  webkit_web_context_set_cache_model(context, WEBKIT_CACHE_MODEL_DOCUMENT_VIEWER);
+  // One document that never navigates away: a browser's cache model keeps up to half its memory
+  // cache for resources no page uses any more. The document browser's keeps a quarter of a smaller
+  // one, and keeps the disk cache the site-cache clearing works on.
+  webkit_web_context_set_cache_model(context, WEBKIT_CACHE_MODEL_DOCUMENT_BROWSER);
 
   const char* scheme = identity_.scheme.c_str();
   webkit_web_context_register_uri_scheme(
