@@ -153,6 +153,26 @@ describe('the vault over the host commands', () => {
     await expect(cleared).rejects.toBe('Could not remove session');
   });
 
+  test('a sign-out that comes again removes once; a failed removal is tried again', async () => {
+    await sessionVault().save(record('u1'));
+    const removals = () => fakeShell.commands().filter((c) => c === 'delete_session').length;
+    const removal = fakeShell.hold('delete_session');
+    const first = sessionVault().clear();
+    const again = sessionVault().clear();
+    removal.reject('Could not remove session');
+    await expect(first).rejects.toBe('Could not remove session');
+    await expect(again).rejects.toBe('Could not remove session');
+    await flushMicrotasks();
+    expect(removals()).toBe(1);
+    await sessionVault().clear();
+    await sessionVault().clear();
+    expect(removals()).toBe(2);
+    // A save in between makes the next clear a new one.
+    await sessionVault().save(record('u2'));
+    await sessionVault().clear();
+    expect(removals()).toBe(3);
+  });
+
   test('a failed read fails the restore and changes nothing', async () => {
     await sessionVault().save(record('u1'));
     fakeShell.failOnce('read_session', 'Credential store unavailable');

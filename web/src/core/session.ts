@@ -85,6 +85,10 @@ export function createSessionVault(backend: VaultBackend): SessionVault {
   let record: SessionRecord | null = null;
   let generation = 0;
   let chain: Promise<unknown> = Promise.resolve();
+  // The last clear while nothing was saved or read after it: a sign-out that comes again (every
+  // request still in flight answers 401 after the first) joins it instead of removing again. A
+  // removal that failed is tried again by the next clear.
+  let clearing: { generation: number; done: Promise<void> } | null = null;
 
   function enqueue<T>(operation: () => Promise<T>): Promise<T> {
     const run = chain.then(operation, operation);
@@ -95,6 +99,7 @@ export function createSessionVault(backend: VaultBackend): SessionVault {
   return {
     get: () => record,
     async restore() {
+      clearing = null;
       const noted = generation;
       const read = await enqueue(() => backend.read());
       if (generation === noted) record = read;
@@ -109,9 +114,16 @@ export function createSessionVault(backend: VaultBackend): SessionVault {
       return next;
     },
     clear() {
+      if (clearing && clearing.generation === generation && record === null) return clearing.done;
       generation += 1;
       record = null;
-      return enqueue(() => backend.remove());
+      const done = enqueue(() => backend.remove());
+      const mine = { generation, done };
+      clearing = mine;
+      done.catch(() => {
+        if (clearing === mine) clearing = null;
+      });
+      return done;
     },
   };
 }
