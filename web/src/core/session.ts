@@ -114,7 +114,7 @@ export function createSessionVault(backend: VaultBackend): SessionVault {
       return next;
     },
     clear() {
-      if (clearing && clearing.generation === generation && record === null) return clearing.done;
+      if (clearing && clearing.generation === generation) return clearing.done;
       generation += 1;
       record = null;
       const done = enqueue(() => backend.remove());
