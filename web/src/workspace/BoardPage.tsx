@@ -213,7 +213,6 @@ export default function BoardPage({ onFinalizeSprint }: { onFinalizeSprint?: () 
       }
       setOpenCard(null);
       showToast(boardTexts.completed(card.title));
-      void model.load();
     });
   const archiveCard = async (card: BoardCard) => {
     const yes = await dialog.showConfirm(boardTexts.archiveQuestion(card.title), { confirmLabel: boardTexts.archiveConfirm, destructive: true });

@@ -226,6 +226,38 @@ describe('moveCard', () => {
   });
 });
 
+describe('whileMoving', () => {
+  test('a read begun while the page sends its own move is dropped; the board is read again once the card is released', async () => {
+    const t = start();
+    await t.model.load();
+    t.holdReads();
+    const sent = pending<void>();
+    let during: Promise<void> | undefined;
+    const ran = t.model.whileMoving('a', async () => {
+      await sent.promise;
+      during = t.model.load(); // what the page did after "Concluir" answered
+    });
+    expect(await t.model.whileMoving('a', async () => undefined)).toBe(false);
+    sent.resolve();
+    await flush();
+    t.reads[0].resolve(fresh(makeBoard({ todo: [{ id: 'b' }, { id: 'c' }], doing: [{ id: 'd' }], done: [{ id: 'a' }] })));
+    await during;
+    expect(t.ids()).toEqual([['a', 'b', 'c'], ['d'], []]);
+    expect(t.reads).toHaveLength(2);
+    t.reads[1].resolve(fresh(makeBoard({ todo: [{ id: 'b' }, { id: 'c' }], doing: [{ id: 'd' }], done: [{ id: 'a' }] })));
+    expect(await ran).toBe(true);
+    expect(t.ids()).toEqual([['b', 'c'], ['d'], ['a']]);
+    expect(t.model.getState()).toMatchObject({ movingIds: new Set() });
+  });
+
+  test('a send that throws still releases the card', async () => {
+    const t = start();
+    await t.model.load();
+    await expect(t.model.whileMoving('a', () => Promise.reject(apiError(500, 'x')))).rejects.toThrow();
+    expect(t.model.getState()).toMatchObject({ movingIds: new Set() });
+  });
+});
+
 describe('a read keeps the cards it did not change', () => {
   const shown = boardColumns(makeBoard({ todo: [{ id: 'a', title: 'Ler' }, { id: 'b', title: 'Escrever' }], doing: [{ id: 'c' }] }));
   const same = (read: BoardResponse) => keepShownCards(shown, boardColumns(structuredClone(read))).map((column) => column.cards.map((card) => shown.flatMap((c) => c.cards).includes(card)));

@@ -157,7 +157,9 @@ export class BoardController extends Store<BoardView> {
 
   /**
    * Runs a move the page sends itself (the editor's "Concluir") with the card marked as moving, so
-   * no other path moves it meanwhile. False, without running it, when the card is moving already.
+   * no other path moves it meanwhile, then reads the board: a read begun while the card was moving
+   * is dropped, so only this one can show where it went. False, without running it, when the card
+   * is moving already.
    */
   whileMoving = async (cardId: string, send: () => Promise<void>): Promise<boolean> => {
     const before = this.getState();
@@ -176,6 +178,7 @@ export class BoardController extends Store<BoardView> {
         });
       }
     }
+    if (!this.disposed) await this.load();
     return true;
   };
 
