@@ -9,7 +9,9 @@
 // comma-separated from startup, bridge, driven, and web for bench/run.sh; all by default: a part
 // left out prints n/a),
 // BENCH_SCALE (which scale cases run, by name, comma-separated; all by default), BENCH_ROUNDS
-// (rounds of every page in the driven run, default 5).
+// (rounds of every page in the driven run, default 5), BENCH_SMAPS (a folder: each process's memory
+// map at the end of each round) and BENCH_HOST_ENV (JSON: more environment for the driven host, e.g.
+// {"JSC_useGenerationalGC":"0"} to see the rounds with full collections only).
 import { execFileSync } from 'node:child_process';
 import { existsSync, mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { cpus, loadavg, tmpdir } from 'node:os';
@@ -331,7 +333,8 @@ async function openPage(driver, key) {
 }
 
 async function drivenHost(serviceState) {
-  const env = { ...baseEnv, ...homeFor('driven'), QUILLMARK_BENCH: '1' };
+  // BENCH_HOST_ENV (JSON) adds to the driven host's environment, e.g. an engine option to compare with.
+  const env = { ...baseEnv, ...homeFor('driven'), QUILLMARK_BENCH: '1', ...JSON.parse(process.env.BENCH_HOST_ENV ?? '{}') };
   const driver = await Driver.start(DRIVER, env);
   const out = { rounds: [], touchErrors: [] };
   try {
@@ -350,6 +353,16 @@ async function drivenHost(serviceState) {
     const pid = hostPid(driver);
     if (!pid) throw new Error('the host process was not found under the driver');
     const pss = () => treeResident(pid).proportional;
+    // Each process's PSS by kind, summed per command (WebKit may run several of one kind).
+    const byProcess = () => {
+      const out = {};
+      for (const p of treeResident(pid).processes) {
+        const into = (out[p.command] ??= { pss: 0, anon: 0, file: 0, shmem: 0 });
+        for (const key of ['anon', 'file', 'shmem']) into[key] += p[key];
+        into.pss += p.proportional;
+      }
+      return out;
+    };
     const keys = pageKeys();
     out.pages = keys.length;
     // Every page, then the touches, five rounds; the memory after each page and each round.
@@ -375,7 +388,18 @@ async function drivenHost(serviceState) {
       }
       await openPage(driver, keys[0]);
       await sleep(SETTLE_MS);
-      out.rounds.push({ afterPages, end: pss(), increments });
+      out.rounds.push({ afterPages, end: pss(), increments, processes: byProcess() });
+      // BENCH_SMAPS=DIR keeps each process's memory map at the end of each round, to compare them.
+      if (process.env.BENCH_SMAPS) {
+        mkdirSync(process.env.BENCH_SMAPS, { recursive: true });
+        for (const p of treeResident(pid).processes) {
+          try {
+            writeFileSync(join(process.env.BENCH_SMAPS, `round${round}-${p.command}-${p.pid}.smaps`), readFileSync(`/proc/${p.pid}/smaps`));
+          } catch {
+            // the process ended meanwhile
+          }
+        }
+      }
       log(`memory, round ${round}: ${fmt.mb(out.rounds.at(-1).end)} PSS (after the pages ${fmt.mb(afterPages)})`);
     }
     out.pagesProportional = out.rounds[0].afterPages;
@@ -434,6 +458,10 @@ function printRounds(driven) {
   out(`  after each round: ${driven.rounds.map((r, i) => `${i + 1}: ${fmt.mb(r.end)}`).join(', ')}`);
   const [first, last] = [driven.rounds[0], driven.rounds.at(-1)];
   out(`  each page's increment, round 1 / round ${driven.rounds.length}: ${Object.keys(first.increments).map((k) => `${k} ${(first.increments[k] / MB).toFixed(1)}/${(last.increments[k] / MB).toFixed(1)}`).join(', ')} MB`);
+  // Where a round's growth sits: each process's PSS (heaps and private memory / mapped files / shared).
+  const kinds = (p) => (p ? `${fmt.mb(p.pss)} (${(p.anon / MB).toFixed(1)}/${(p.file / MB).toFixed(1)}/${(p.shmem / MB).toFixed(1)})` : 'n/a');
+  const commands = Object.keys(last.processes ?? {}).filter((c) => (last.processes[c].pss ?? 0) > MB);
+  for (const command of commands) out(`  ${command}, round 1 / round ${driven.rounds.length}, PSS (anon/file/shmem MB): ${kinds(first.processes?.[command])} / ${kinds(last.processes[command])}`);
   if (driven.touchErrors.length) out(`  not touched: ${driven.touchErrors.join('; ')}`);
   out('');
 }

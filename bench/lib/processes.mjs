@@ -59,6 +59,18 @@ function fieldKb(file, field) {
   }
 }
 
+// PSS in bytes, and by kind: the heaps and other private memory, mapped files (code, fonts), shared memory.
+function proportionalOf(pid) {
+  let text = '';
+  try {
+    text = readFileSync(`/proc/${pid}/smaps_rollup`, 'utf8');
+  } catch {
+    // the process ended meanwhile
+  }
+  const bytes = (field) => Number(new RegExp(`^${field}:\\s+(\\d+)`, 'm').exec(text)?.[1] ?? 0) * 1024;
+  return { proportional: bytes('Pss'), anon: bytes('Pss_Anon'), file: bytes('Pss_File'), shmem: bytes('Pss_Shmem') };
+}
+
 /**
  * Resident memory of the tree under `root`, in bytes (RSS, which counts a shared page in every
  * process that maps it), its proportional share (PSS, which splits it), and each process's RSS.
@@ -67,7 +79,7 @@ export function treeResident(root) {
   const processes = processTree(root).map((p) => ({
     ...p,
     bytes: fieldKb(`/proc/${p.pid}/status`, 'VmRSS') * 1024,
-    proportional: fieldKb(`/proc/${p.pid}/smaps_rollup`, 'Pss') * 1024,
+    ...proportionalOf(p.pid),
   }));
   const sum = (key) => processes.reduce((total, p) => total + p[key], 0);
   return { bytes: sum('bytes'), proportional: sum('proportional'), processes };
