@@ -354,9 +354,9 @@ async function drivenHost(serviceState) {
     if (!pid) throw new Error('the host process was not found under the driver');
     const pss = () => treeResident(pid).proportional;
     // Each process's PSS by kind, summed per command (WebKit may run several of one kind).
-    const byProcess = () => {
+    const byProcess = (tree) => {
       const out = {};
-      for (const p of treeResident(pid).processes) {
+      for (const p of tree.processes) {
         const into = (out[p.command] ??= { pss: 0, anon: 0, file: 0, shmem: 0 });
         for (const key of ['anon', 'file', 'shmem']) into[key] += p[key];
         into.pss += p.proportional;
@@ -388,11 +388,12 @@ async function drivenHost(serviceState) {
       }
       await openPage(driver, keys[0]);
       await sleep(SETTLE_MS);
-      out.rounds.push({ afterPages, end: pss(), increments, processes: byProcess() });
+      const tree = treeResident(pid);
+      out.rounds.push({ afterPages, end: tree.proportional, increments, processes: byProcess(tree) });
       // BENCH_SMAPS=DIR keeps each process's memory map at the end of each round, to compare them.
       if (process.env.BENCH_SMAPS) {
         mkdirSync(process.env.BENCH_SMAPS, { recursive: true });
-        for (const p of treeResident(pid).processes) {
+        for (const p of tree.processes) {
           try {
             writeFileSync(join(process.env.BENCH_SMAPS, `round${round}-${p.command}-${p.pid}.smaps`), readFileSync(`/proc/${p.pid}/smaps`));
           } catch {

@@ -146,12 +146,7 @@ export class BoardController extends Store<BoardView> {
       void this.collaborators.alert(boardTexts.moveFailed(boardFailure(failure)));
     }
     if (this.disposed) return;
-    this.generation += 1;
-    this.updateReady((v) => {
-      const movingIds = new Set(v.movingIds);
-      movingIds.delete(card.id);
-      return { ...v, movingIds };
-    });
+    this.release(card.id);
     await this.load();
   };
 
@@ -169,14 +164,7 @@ export class BoardController extends Store<BoardView> {
     try {
       await send();
     } finally {
-      if (!this.disposed) {
-        this.generation += 1;
-        this.updateReady((v) => {
-          const movingIds = new Set(v.movingIds);
-          movingIds.delete(cardId);
-          return { ...v, movingIds };
-        });
-      }
+      if (!this.disposed) this.release(cardId);
     }
     if (!this.disposed) await this.load();
     return true;
@@ -192,6 +180,16 @@ export class BoardController extends Store<BoardView> {
   removeCard(id: string): void {
     this.generation += 1;
     this.updateReady((v) => ({ ...v, columns: withoutCard(v.columns, id) }));
+  }
+
+  /** The card's move is over: it may move again, and reads begun while it moved are dropped. */
+  private release(cardId: string): void {
+    this.generation += 1;
+    this.updateReady((v) => {
+      const movingIds = new Set(v.movingIds);
+      movingIds.delete(cardId);
+      return { ...v, movingIds };
+    });
   }
 
   private updateReady(change: (view: Extract<BoardView, { kind: 'ready' }>) => BoardView): void {
