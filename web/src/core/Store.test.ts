@@ -162,3 +162,46 @@ describe('patch', () => {
     expect(seen).toEqual([{ title: 'a', busy: true }]);
   });
 });
+
+describe('ticket', () => {
+  class Reads extends Store<number> {
+    constructor() {
+      super(0);
+    }
+    take(kind?: string) {
+      return this.ticket(kind);
+    }
+    drop(kind?: string) {
+      this.dropTickets(kind);
+    }
+  }
+
+  type Case = { name: string; run: (reads: Reads) => Array<() => boolean>; fresh: boolean[] };
+  const cases: Case[] = [
+    { name: 'a lone request is current', run: (r) => [r.take()], fresh: [true] },
+    { name: 'a newer request of the same kind makes the older stale', run: (r) => [r.take(), r.take()], fresh: [false, true] },
+    { name: 'kinds are counted apart', run: (r) => [r.take('list'), r.take('detail')], fresh: [true, true] },
+    {
+      name: 'dropping a kind makes its requests stale and leaves the others',
+      run: (r) => {
+        const out = [r.take('list'), r.take('detail')];
+        r.drop('list');
+        return out;
+      },
+      fresh: [false, true],
+    },
+    {
+      name: 'an ended store makes every request stale',
+      run: (r) => {
+        const out = [r.take(), r.take('detail')];
+        r.dispose();
+        return out;
+      },
+      fresh: [false, false],
+    },
+  ];
+
+  it.each(cases)('$name', ({ run, fresh }) => {
+    expect(run(new Reads()).map((check) => check())).toEqual(fresh);
+  });
+});

@@ -5,6 +5,8 @@ export class Store<S> {
   private state: S;
   private readonly listeners = new Set<() => void>();
   private ended = false;
+  // One counter per kind of request: the newest request of a kind is the only one whose answer counts.
+  private readonly tickets = new Map<string, number>();
 
   constructor(initial: S) {
     this.state = initial;
@@ -30,6 +32,21 @@ export class Store<S> {
 
   protected get disposed(): boolean {
     return this.ended;
+  }
+
+  /**
+   * Starts a request of this kind and answers its check: true while it is still the newest request
+   * of its kind and the store has not ended. A late answer asks the check and drops itself.
+   */
+  protected ticket(kind = ''): () => boolean {
+    const mine = (this.tickets.get(kind) ?? 0) + 1;
+    this.tickets.set(kind, mine);
+    return () => !this.ended && this.tickets.get(kind) === mine;
+  }
+
+  /** Makes every request of this kind already out stale, without starting a new one. */
+  protected dropTickets(kind = ''): void {
+    this.tickets.set(kind, (this.tickets.get(kind) ?? 0) + 1);
   }
 
   /** Replaces the named fields of an object state, keeping the rest. */
