@@ -24,6 +24,7 @@
 // Seed `admin_failures` {customers|traces|audit|configs: status} to make a family fail.
 import { randomUUID } from 'node:crypto';
 import { injectedFailure, rawResponse, validationError } from '../helpers.mjs';
+import { resolveTimes } from '../times.mjs';
 import { startKindJob, stepJobsOfKind } from './teaching.mjs';
 
 const TRACE_PAGE_SIZE = 20;
@@ -38,14 +39,9 @@ const TRACK_TITLES = ['Cálculo I', 'Física: ondas e óptica', 'Espanhol para v
 
 const ascii = (text) => text.normalize('NFD').replace(/[\u0300-\u036f]/g, '').toLowerCase();
 
-function makeCustomers(state, now) {
-  const people = (state.users ?? []).map((user, index) => ({
-    user_id: user.user_id,
-    name: user.name,
-    email: user.email,
-    status: 'active',
-    created_at: new Date(now - (420 - index * 5) * DAY).toISOString(),
-  }));
+// The made-up customers of the console; the accounts of state.users join them from accountsOf.
+function makeCustomers(now) {
+  const people = [];
   for (let i = 1; i <= 63; i += 1) {
     const first = FIRST[(i * 5) % FIRST.length];
     const last = LAST[(i * 4 + Math.floor(i / 15)) % LAST.length];
@@ -60,13 +56,37 @@ function makeCustomers(state, now) {
   return people;
 }
 
+// When an account of state.users was created: its own `created_at` (relative in the fixtures),
+// else now: an account signed up while the service runs is a day-one customer.
+function createdAt(user, now) {
+  const at = Date.parse(resolveTimes(String(user.created_at ?? ''), now));
+  return new Date(Number.isFinite(at) ? at : now).toISOString();
+}
+
+/**
+ * The console's customers: the made-up ones and every account of state.users, each joining the
+ * list at its first read with its own creation date (so a new account reads today's date).
+ */
+function accountsOf(state, admin, now = Date.now()) {
+  const known = new Set(admin.customers.map((c) => c.user_id));
+  for (const user of state.users ?? []) {
+    if (known.has(user.user_id)) continue;
+    admin.customers.push({ user_id: user.user_id, name: user.name, email: user.email, status: 'active', created_at: createdAt(user, now), account: true });
+  }
+  return admin.customers;
+}
+
+// Of the customers, those that existed at `at`, so no made-up record predates its subject.
+const existingAt = (customers, at) => customers.filter((c) => Date.parse(c.created_at) <= at);
+
 function makeTraces(customers, now) {
   const stages = ['study-router', 'study-simple', 'study-deep', 'study-material', 'study-generator', 'study-verifier', 'study-narration', 'transcription', 'speech', 'profile-summary'];
   const traces = [];
   for (let i = 0; i < 48; i += 1) {
     const name = stages[(i * 3) % stages.length];
     const start = now - i * 41 * 3_600_000 - (i % 5) * 600_000;
-    const user = i % 6 === 5 ? null : customers[(i * 5) % customers.length].user_id;
+    const existing = existingAt(customers, start);
+    const user = i % 6 === 5 || existing.length === 0 ? null : existing[(i * 5) % existing.length].user_id;
     const steps = [
       { id: `st-${i}-1`, name: 'planejar', type: 'GENERATION', model: 'gpt-4.1-mini', level: 'DEFAULT', offset: 0, length: 900, inputCost: 0.00042, outputCost: 0.00131, inputUsage: 812, outputUsage: 240, ttft: 0.41 },
       { id: `st-${i}-2`, name: 'buscar fontes', type: 'SPAN', model: null, level: 'DEFAULT', offset: 950, length: 600, inputCost: null, outputCost: null, ttft: null },
@@ -141,13 +161,15 @@ function makeAudit(customers, now) {
   const entries = [];
   for (let i = 0; i < 40; i += 1) {
     const [action, reason] = actions[i % actions.length];
+    const at = now - (i + 1) * 19 * 3_600_000;
+    const existing = existingAt(customers, at);
     entries.push({
       id: `au-${String(40 - i).padStart(4, '0')}`,
       action,
       reason,
-      created_at: new Date(now - (i + 1) * 19 * 3_600_000).toISOString(),
+      created_at: new Date(at).toISOString(),
       actor_id: i % 3 === 0 ? 'u-staff' : 'u-equipe-ops',
-      ...(action === 'Conteúdo de trace visualizado' ? {} : { subject_id: customers[(i * 7 + 2) % customers.length].user_id }),
+      ...(action === 'Conteúdo de trace visualizado' || existing.length === 0 ? {} : { subject_id: existing[(i * 7 + 2) % existing.length].user_id }),
     });
   }
   return entries;
@@ -158,6 +180,8 @@ function makeOperations(customers, now) {
   customers.forEach((customer, index) => {
     const kinds = ['ANSWER', 'PROFILE', 'ANSWER', 'SUMMARY'];
     const statuses = ['READY', 'READY', 'ERROR', 'RUNNING', 'CANCELLED'];
+    // The accounts' own operations are their jobs (operationsOf); these are the made-up customers'.
+    if (customer.account) return;
     operations[customer.user_id] = Array.from({ length: 2 + (index % 3) }, (_, k) => {
       const status = statuses[(index + k) % statuses.length];
       return {
@@ -175,7 +199,8 @@ function makeOperations(customers, now) {
 export function adminOf(state) {
   if (!state.admin) {
     const now = Date.now();
-    const customers = makeCustomers(state, now);
+    const customers = makeCustomers(now);
+    accountsOf(state, { customers }, now);
     state.admin = {
       customers,
       traces: makeTraces(customers, now),
@@ -287,7 +312,9 @@ export default function registerAdmin(router) {
     router[method](path, (ctx) => {
       if (!(ctx.user.capabilities ?? []).includes(capability)) return ctx.json(403, FORBIDDEN);
       if (injectedFailure(ctx, 'admin_failures', family, 'O console está indisponível no momento.')) return undefined;
-      return handler(ctx, adminOf(ctx.state));
+      const admin = adminOf(ctx.state);
+      accountsOf(ctx.state, admin);
+      return handler(ctx, admin);
     });
   }
 
@@ -314,6 +341,13 @@ export default function registerAdmin(router) {
       .filter((job) => job.kind === 'ACCOUNT_DELETE' && job.payload?.subject_id === id)
       .map(({ id: jobId, kind, status, created_at, error }) => ({ id: jobId, kind, status, created_at, ...(error ? { error } : {}) }));
 
+  // The account's own teaching and profile jobs, newest first, as operations.
+  const ownJobs = (state, id) =>
+    resolveTimes(state.teaching?.[id]?.jobs ?? [])
+      .filter((job) => job.kind !== 'ACCOUNT_DELETE' && job.kind !== 'CONFIG_EVAL')
+      .map(({ id: jobId, kind, status, created_at, error }) => ({ id: jobId, kind: kind ?? 'ANSWER', status, created_at, ...(error ? { error } : {}) }))
+      .reverse();
+
   route('get', '/admin/customers', 'customers:read', 'customers', (ctx, admin) => {
     const q = ascii(ctx.query.get('q') ?? '').trim();
     const offset = Math.max(0, Number.parseInt(ctx.query.get('offset') ?? '0', 10) || 0);
@@ -321,14 +355,15 @@ export default function registerAdmin(router) {
     const found = admin.customers
       .filter((c) => !c.deleted && (!q || ascii(`${c.name ?? ''} ${c.email}`).includes(q)))
       .sort((a, b) => (a.created_at < b.created_at ? 1 : -1));
-    return { total: found.length, results: found.slice(offset, offset + limit).map(({ deleted, ...c }) => c) };
+    return { total: found.length, results: found.slice(offset, offset + limit).map(({ deleted, account, ...c }) => c) };
   });
 
   route('get', '/admin/customers/:id', 'customers:read', 'customers', (ctx, admin) => {
     const customer = customerOf(ctx, admin);
     if (!customer) return undefined;
     const index = admin.customers.indexOf(customer);
-    const own = ctx.state.study?.[customer.user_id]?.tracks;
+    // An account shows its own tracks and jobs; a made-up customer, made-up ones.
+    const own = ctx.state.study?.[customer.user_id]?.tracks ?? (customer.account ? [] : undefined);
     const tracks = Array.isArray(own)
       ? own.map((t) => ({ id: t.id, title: t.title, level: t.level, status: t.status }))
       : Array.from({ length: index % 3 }, (_, k) => ({
@@ -340,7 +375,7 @@ export default function registerAdmin(router) {
     return {
       user: { id: customer.user_id, name: customer.name, email: customer.email, status: customer.status },
       tracks,
-      operations: [...deletionJobs(ctx.state, customer.user_id), ...(admin.operations[customer.user_id] ?? [])],
+      operations: [...deletionJobs(ctx.state, customer.user_id), ...(customer.account ? ownJobs(ctx.state, customer.user_id) : admin.operations[customer.user_id] ?? [])],
     };
   });
 
@@ -390,7 +425,7 @@ export default function registerAdmin(router) {
     const problem = reasonProblem(ctx.body);
     if (problem) return ctx.json(422, problem);
     audit(ctx, admin, 'Dados exportados', customer.user_id);
-    const { deleted, ...account } = customer;
+    const { deleted, account: _own, ...account } = customer;
     const zip = zipOf({
       'LEIA-ME.txt': `Arquivo de dados de ${customer.name ?? customer.email}, exportado em ${new Date().toISOString()}.\n`,
       'conta.json': `${JSON.stringify(account, null, 2)}\n`,

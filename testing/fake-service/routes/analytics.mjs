@@ -13,6 +13,7 @@
 import { injectedFailure, validationError } from '../helpers.mjs';
 import { dayMonthYear, localDate, resolveTimes } from '../times.mjs';
 import { boardOf, overdueCards, sprintsOf } from './board.mjs';
+import { RECURRING_STATUSES } from './quests.mjs';
 
 const PLATFORMS = ['windows-x86_64', 'darwin-aarch64', 'linux-x86_64'];
 const CHANNELS = ['site', 'direct', 'updater'];
@@ -124,6 +125,15 @@ function boardSummary(state, userId, now) {
   };
 }
 
+// The recurring quests grouped by status in the order of RECURRING_STATUSES (stored order within one).
+function byStatus(recurring) {
+  const rank = (quest) => {
+    const index = RECURRING_STATUSES.indexOf(quest.status ?? 'ACTIVE');
+    return index === -1 ? RECURRING_STATUSES.length : index;
+  };
+  return recurring.map((quest, index) => ({ quest, index })).sort((a, b) => rank(a.quest) - rank(b.quest) || a.index - b.index).map(({ quest }) => quest);
+}
+
 function questSummary(state, userId, now) {
   const quests = resolveTimes(state.game?.quests?.[userId] ?? [], now);
   const recurring = resolveTimes(state.game?.recurring?.[userId] ?? [], now);
@@ -139,11 +149,13 @@ function questSummary(state, userId, now) {
   return {
     total_quests: quests.length,
     completion_rate: quests.length > 0 ? Math.round((completed.length / quests.length) * 1000) / 10 : 0,
-    active_recurring: recurring.filter((quest) => quest.status === 'ACTIVE').length,
+    active_recurring: recurring.filter((quest) => (quest.status ?? 'ACTIVE') === 'ACTIVE').length,
     avg_reward: quests.length > 0 ? Math.round(quests.reduce((sum, quest) => sum + (Number(quest.reward_exp) || 0), 0) / quests.length) : 0,
     by_type: countBy(quests, (quest) => quest.quest_type),
     timeline: lastDays(QUEST_TIMELINE_DAYS, now).map((date) => ({ date, created: createdOn[date] ?? 0, completed: completedOn[date] ?? 0 })),
-    recurring_progress: recurring.map((quest) => {
+    // In the order of the Today page's status filter, ACTIVE first, so the rows the progress page
+    // lists are the active quests it counts.
+    recurring_progress: byStatus(recurring).map((quest) => {
       const current = Number(quest.progress_current) || 0;
       const total = Number(quest.progress_total) || 0;
       return { title: quest.title, current, total, progress: total > 0 ? Math.round((current / total) * 100) : 0, status: quest.status };

@@ -23,6 +23,7 @@
 // d2lSessionVal is taken as valid; the value itself is never kept.
 import { spawn } from 'node:child_process';
 import { rawResponse } from '../helpers.mjs';
+import { profileView, streakDays } from '../ledger.mjs';
 import { withRealSizes } from '../speech.mjs';
 import { boardOf, finalizeSprint, overdueCards } from './board.mjs';
 
@@ -194,13 +195,14 @@ function scriptedReply(text, user, state, app) {
   const key = text.trim().toLowerCase();
   if (key.startsWith('finalizar sprint')) return finalizeSprintReply(app, user, state);
   const uid = user.user_id;
-  const profile = state.game?.profiles?.[uid];
+  // The streak as the Today page and the board's stats count it.
+  const profile = state.game?.profiles?.[uid] ? profileView(state, uid) : null;
   const doing = cardsIn(state, uid, 'Doing');
   const todo = cardsIn(state, uid, 'To Do');
   const done = cardsIn(state, uid, 'Done');
 
   if (key === 'status') {
-    const p = profile ?? { level: 1, exp: 0, exp_to_next: 100, mp: 0, mp_max: 10, stamina_current: 50, stamina_max: 100, streak_days: 0, rank: 'E', title: 'Iniciante' };
+    const p = profile ?? { level: 1, exp: 0, exp_to_next: 100, mp: 0, mp_max: 10, stamina_current: 50, stamina_max: 100, streak_days: streakDays(state, uid), rank: 'E', title: 'Iniciante' };
     const result = [
       '📊 *STATUS DO DIA* 📊',
       `Nível ${p.level} · Rank ${p.rank} · ${p.title}`,

@@ -7,9 +7,11 @@
 //   POST /game/missions/deploy-bulk/:uid            [{shadow_id, mission_type, difficulty, duration_hours, rewards}]
 //   POST /game/missions/resolve                     the missions past their return → outcomes with rewards
 //
+// A returned mission's bonus points go to the points history and the profile (ledger.mjs).
 // Every change announces SHADOW or MISSION stream events, as the service does. An automation with
 // a running mission (returned or not) cannot be sent again until it is collected.
 import { userList, validationError } from '../helpers.mjs';
+import { earn } from '../ledger.mjs';
 import { resolveTime } from '../times.mjs';
 
 export const MISSION_TYPES = {
@@ -169,6 +171,11 @@ export default function registerAutomations(router, app) {
       mission.resolved_at = new Date(now).toISOString();
       const shadow = shadows.find((s) => String(s.id) === String(mission.shadow_id));
       if (shadow && rewards.shadow_xp) gainExperience(shadow, rewards.shadow_xp);
+      // A mission's bonus points are the character's: a line of the history and the profile's.
+      if (rewards.exp_bonus > 0) {
+        const label = MISSION_TYPES[mission.mission_type]?.label ?? 'Missão';
+        earn(ctx.state, userId, { amount: rewards.exp_bonus, source: 'SHADOW_MISSION', detail: `Missão de ${label.toLowerCase()}: ${shadow?.name ?? 'Automação'}`, at: now });
+      }
       outcomes.push({ shadow_id: mission.shadow_id, mission_id: mission.id, success, rewards });
       event(userId, 'MISSION', 'RESOLVED', { shadow_id: mission.shadow_id, shadow_name: shadow?.name ?? '', success });
     }

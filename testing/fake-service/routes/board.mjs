@@ -6,6 +6,7 @@
 //   GET  /board/labels                   → every label (those on cards included)
 //   GET  /board/stats                    → {sprints_finalized, cards_completed_total, ...}
 //   POST /board/cards/:cardId/move       {list, source?, pos?} → the moved card; a CARD event
+//                                        (COMPLETED on a first arrival in Done, else MOVED)
 //   PATCH /board/cards/:cardId           CardUpdate {title?, difficulty?, desc?, due? | clear_due?} → the card
 //   POST /board/cards/:cardId/labels     {name} → {label_id}: that name's label attached, created when new
 //   DELETE /board/cards/:cardId/labels/:labelId
@@ -18,7 +19,9 @@
 // A new account gets the three lists, empty (newAccountBoard, at sign-up). The assistant's run ends a
 // sprint through finalizeSprint: the "Done" cards go to state.board_sprints[userId] (the progress
 // summary's sprint velocity) and board_archive, and the stats count one more finished sprint. The
-// stats also count each card's first arrival in "Done" and the minutes of sealed focus sessions.
+// stats also count the minutes of sealed focus sessions; a card's first arrival in "Done" is a
+// finished task and a points event of the ledger (ledger.mjs), which the stats' week and streak,
+// the Today page's day and the points history all read.
 //
 // Due dates may be written relative to now ("@-30m", "@+20h", "@+2d", as in routes/game.mjs); they
 // become fixed instants when the state is loaded, reset or first read after a seed, so the demo
@@ -26,8 +29,8 @@
 // with `board_failures` {board, labels, stats, move, update, add_label, remove_label, archive,
 // create, bulk}: POST /__control/seed {"board_failures": {"move": 503}}.
 import { injectedFailure, validationError } from '../helpers.mjs';
+import { earn, finishTask, freshProfile, streakDays, weekCount } from '../ledger.mjs';
 import { dayMonthYear, resolveTime } from '../times.mjs';
-import { freshProfile } from './game.mjs';
 
 export const MOVE_SOURCES = ['drag_drop', 'keyboard', 'manual'];
 const DIFFICULTY_SCALE = [1, 2, 3, 5, 8, 13, 21];
@@ -161,20 +164,25 @@ function archiveFound(state, userId, found) {
   (state.board_archive[userId] ??= []).push({ ...found.card, archived_at: new Date().toISOString() });
 }
 
+/** The points a completed card earns: 10, and 5 a point of difficulty. */
+export function cardPoints(card) {
+  return 10 + 5 * (Number(card?.difficulty) || 0);
+}
+
 /**
- * Counts a card's first arrival in "Done" in the board's totals (a card taken out and back again
- * counts once). The ids counted are kept in state.board_completed[userId].
+ * Counts a card's first arrival in "Done" (a card taken out and back again counts once; the ids
+ * counted are kept in state.board_completed[userId]): a finished task of the day and a points
+ * event in the ledger. True when this arrival was the first.
  */
-export function countCompletion(state, userId, card) {
-  if (card?.list !== 'Done') return;
+export function countCompletion(state, userId, card, at = Date.now()) {
+  if (card?.list !== 'Done') return false;
   state.board_completed ??= {};
   const counted = (state.board_completed[userId] ??= []);
-  if (counted.includes(String(card.id))) return;
+  if (counted.includes(String(card.id))) return false;
   counted.push(String(card.id));
-  state.board_stats ??= {};
-  const stats = (state.board_stats[userId] ??= { ...EMPTY_STATS });
-  stats.cards_completed_total = (Number(stats.cards_completed_total) || 0) + 1;
-  stats.cards_completed_week = (Number(stats.cards_completed_week) || 0) + 1;
+  finishTask(state, userId, { id: card.id, title: card.title, kind: 'card', at });
+  earn(state, userId, { amount: cardPoints(card), source: 'CARD_COMPLETED', detail: `Tarefa concluída: ${card.title}`, attributes: { AGI: 1 }, at });
+  return true;
 }
 
 /** Adds a sealed focus session's minutes to the board's totals. */
@@ -267,7 +275,9 @@ export default function registerBoard(router, app) {
 
   router.get('/board/stats', (ctx) => {
     if (failing(ctx, 'stats')) return undefined;
-    return { ...EMPTY_STATS, ...ctx.state.board_stats?.[ctx.user.user_id] };
+    // The week and the streak are counted from the finished tasks, as the Today page's are.
+    const userId = ctx.user.user_id;
+    return { ...EMPTY_STATS, ...ctx.state.board_stats?.[userId], cards_completed_week: weekCount(ctx.state, userId), streak_days: streakDays(ctx.state, userId) };
   });
 
   router.post('/board/cards/:cardId/move', (ctx) => {
@@ -284,8 +294,9 @@ export default function registerBoard(router, app) {
     if (!found) return ctx.json(404, { detail: 'Tarefa não encontrada.' });
     if (!board.columns.some((column) => column.name === list)) return ctx.json(404, { detail: 'Lista não encontrada.' });
     const card = moveFoundCard(board, found, list, ctx.body.pos === 'top');
-    countCompletion(ctx.state, ctx.user.user_id, card);
-    app.pushEvent(ctx.user.user_id, { event_type: 'CARD', event: 'MOVED', metadata: { card_id: String(card.id), list } });
+    // A first arrival in Done announces the completion; any other move, the move.
+    const completed = countCompletion(ctx.state, ctx.user.user_id, card);
+    app.pushEvent(ctx.user.user_id, { event_type: 'CARD', event: completed ? 'COMPLETED' : 'MOVED', metadata: { card_id: String(card.id), list, name: card.title } });
     return card;
   });
 
@@ -308,7 +319,7 @@ export default function registerBoard(router, app) {
     const card = { id: `c-n${Date.now().toString(36)}${nextCard++}`, title: title.trim(), desc: '', list, difficulty, due: null, due_complete: list === 'Done', labels: [], minutes: 0 };
     column.cards ??= [];
     column.cards.unshift(card);
-    app.pushEvent(userId, { event_type: 'CARD', event: 'CREATED', metadata: { card_id: card.id, list } });
+    app.pushEvent(userId, { event_type: 'CARD', event: 'CREATED', metadata: { card_id: card.id, list, name: card.title } });
     app.pushEvent(userId, { event_type: 'STAMINA', event: 'SPENT', metadata: { amount: needed, stamina_current: profile.stamina_current } });
     return { card, stamina_current: profile.stamina_current };
   });

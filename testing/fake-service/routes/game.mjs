@@ -1,9 +1,11 @@
 // The character and the day's game records, per user, from state.game (fixtures/game.json and
 // fixtures/demo/game.json), plus the board synchronisation the Today page asks for.
 //
-//   GET  /game/profile/:uid            the character; a user without a record gets a fresh one
+//   GET  /game/profile/:uid            the character (a fresh one without a record); its streak is
+//                                      the days in a row with a finished task (ledger.mjs)
 //   GET  /game/penalties/:uid          active debuffs
-//   GET  /game/daily/:uid/:date        the daily record of a YYYY-MM-DD date
+//   GET  /game/daily/:uid/:date        the daily record of a YYYY-MM-DD date, counted from the
+//                                      tasks finished that day (ledger.mjs)
 //   GET  /game/skills/:uid             GET /game/shadows/:uid          GET /game/missions/:uid
 //   GET  /game/quests/:uid[?status=]   GET /game/recurring/:uid[?status=]
 //   GET  /game/exp/:uid[?limit=15]     the points history, newest first
@@ -18,36 +20,15 @@
 // POST /__control/seed {"game_failures": {"profiles": 503}}.
 
 import { injectedFailure, validationError } from '../helpers.mjs';
+import { dailyRecord, profileView } from '../ledger.mjs';
 import { settleTimes } from '../times.mjs';
 
-// Older callers read the grammar from here.
+// Older callers read the grammar and the fresh profile from here.
 export { resolveTime } from '../times.mjs';
+export { freshProfile } from '../ledger.mjs';
 
 const DATE = /^\d{4}-\d{2}-\d{2}$/;
 const UNAVAILABLE = 'Serviço de jogo indisponível no momento.';
-
-export function freshProfile() {
-  return {
-    level: 1,
-    exp: 0,
-    exp_to_next: 100,
-    rank: 'E',
-    player_class: 'HUNTER_E',
-    title: 'Caçador Iniciante',
-    streak_days: 0,
-    gold: 0,
-    silver: 0,
-    bronze: 0,
-    ascension_completed: false,
-    debuffs: [],
-    attributes: { FOR: 1, AGI: 1, VIT: 1, INT: 1, PER: 1 },
-    unspent_points: 0,
-    mp: 20,
-    mp_max: 20,
-    stamina_current: 100,
-    stamina_max: 100,
-  };
-}
 
 function game(state) {
   state.game ??= {};
@@ -77,7 +58,8 @@ export default function registerGame(router, app) {
     return list(records).filter((record) => !status || (record.status ?? 'ACTIVE') === status);
   };
 
-  read('/game/profile/:uid', 'profiles', (_ctx, profile) => profile ?? freshProfile());
+  // The streak is counted from the finished tasks, as the board's stats count it.
+  read('/game/profile/:uid', 'profiles', (ctx) => profileView(ctx.state, ctx.user.user_id));
   read('/game/penalties/:uid', 'penalties', (_ctx, records) => list(records));
   read('/game/skills/:uid', 'skills', (_ctx, records) => list(records));
   read('/game/shadows/:uid', 'shadows', (_ctx, records) => list(records));
@@ -93,10 +75,10 @@ export default function registerGame(router, app) {
     const { date } = ctx.params;
     if (!DATE.test(date)) return ctx.json(422, validationError(['path', 'date'], 'data inválida'));
     if (injectedFailure(ctx, 'game_failures', 'daily', UNAVAILABLE)) return undefined;
-    // A date with its own record answers it; any other day is the account's ordinary day.
-    const days = recordsOf(ctx.state, 'daily', ctx.user.user_id) ?? {};
-    const record = days[date] ?? days.default ?? { target_met: false, cards_completed: 0 };
-    return { date, ...record };
+    // A date seeded with its own record answers it; any other day is counted from the tasks
+    // finished that day (ledger.mjs).
+    const seeded = recordsOf(ctx.state, 'daily', ctx.user.user_id)?.[date];
+    return { date, ...(seeded ?? dailyRecord(ctx.state, ctx.user.user_id, date)) };
   }, { owner: 'uid' });
 
   router.post('/sync', (ctx) => {

@@ -10,10 +10,9 @@
 //   POST /game/pomodoro/complete          {card_id, logged_minutes, move_to_done}
 //   POST /game/pomodoro/abort             {card_id, card_name, planned_minutes, elapsed_minutes}
 
-import { randomUUID } from 'node:crypto';
 import { validationError } from '../helpers.mjs';
+import { earn } from '../ledger.mjs';
 import { boardOf, countCompletion, countFocusMinutes, findCard, moveFoundCard } from './board.mjs';
-import { freshProfile } from './game.mjs';
 
 const DURATIONS = [5, 10, 15, 20];
 const MAX_LOGGED_MINUTES = 240;
@@ -51,22 +50,15 @@ function cardIdOf(body) {
   return typeof id === 'string' && id !== '' ? id : typeof id === 'number' ? String(id) : null;
 }
 
-// A sealed session earns a point a minute: on the profile and in the points log, as the demo's
-// earlier sessions were.
+// A sealed session earns a point a minute (a session of 20 minutes or more, PER +1 too), on the
+// profile and in the points history. Even a session too short to earn keeps its line there, as
+// the Today page showed it live.
 function awardFocus(state, userId, minutes) {
-  if (minutes <= 0) return;
-  state.game ??= {};
-  state.game.profiles ??= {};
-  const profile = (state.game.profiles[userId] ??= freshProfile());
-  profile.exp = (Number(profile.exp) || 0) + minutes;
-  state.game.exp_log ??= {};
-  (state.game.exp_log[userId] ??= []).unshift({
-    id: `xp-${randomUUID().slice(0, 8)}`,
+  earn(state, userId, {
     amount: minutes,
-    created_at: new Date().toISOString(),
     source: 'POMODORO',
-    source_detail: `Sessão de foco de ${minutes}min`,
-    attributes_affected: {},
+    detail: `Sessão de foco de ${minutes}min`,
+    attributes: minutes >= 20 ? { PER: 1 } : {},
   });
 }
 

@@ -22,7 +22,7 @@ import { randomUUID } from 'node:crypto';
 import { injectedFailure, rawResponse, validationError } from '../helpers.mjs';
 import { speak } from '../speech.mjs';
 import { findPaper, paperAnswer, papersOf } from './papers.mjs';
-import { freshProfile } from './game.mjs';
+import { earn } from '../ledger.mjs';
 import { LEVEL_LABELS, studyOf } from './study.mjs';
 
 const NOT_FOUND = { detail: 'Artigo não encontrado.' };
@@ -178,21 +178,7 @@ function narrationOf(paper, body) {
 }
 
 function awardExp(state, userId, amount, paper) {
-  state.game ??= {};
-  state.game.profiles ??= {};
-  const profile = (state.game.profiles[userId] ??= freshProfile());
-  profile.exp = (Number(profile.exp) || 0) + amount;
-  profile.attributes = { ...profile.attributes, INT: (Number(profile.attributes?.INT) || 0) + 1 };
-  state.game.exp_log ??= {};
-  const log = (state.game.exp_log[userId] ??= []);
-  log.unshift({
-    id: `xp-${randomUUID().slice(0, 8)}`,
-    amount,
-    created_at: new Date().toISOString(),
-    source: 'PAPER_REVIEW',
-    source_detail: `Artigo revisado: ${clip(String(paper.title ?? 'artigo'), 60)}`,
-    attributes_affected: { INT: 1 },
-  });
+  earn(state, userId, { amount, source: 'PAPER_REVIEW', detail: `Artigo revisado: ${clip(String(paper.title ?? 'artigo'), 60)}`, attributes: { INT: 1 } });
 }
 
 export default function registerPaperStudio(router, app) {

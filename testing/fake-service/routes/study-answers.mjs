@@ -8,15 +8,16 @@
 //
 // The outcome follows the service's rule: at least 80 % of the valid (not annulled) questions right
 // raises the level, under 50 % lowers it, anything between holds it; at level 10 a raise is
-// "HOLD_CAP" and at level 1 a fall holds. Each right answer gives 10 points (the character's
-// profile gains them), every concept a question tests moves its `p_know`, and the first lesson
-// answered on a day completes that day's card. A dispute annuls the question and recomputes the
+// "HOLD_CAP" and at level 1 a fall holds. Each right answer gives 10 points (a line of the points
+// history, and the character's profile gains them: ledger.mjs), every concept a question tests
+// moves its `p_know`, and the first lesson answered on a day completes that day's card (a
+// finished task of the day). A dispute annuls the question and recomputes the
 // score; the level moves again only while no later lesson of the track exists. Tests make these
 // fail with `study_failures` {"answers": 503}.
 import { injectedFailure, validationError } from '../helpers.mjs';
 import { resolveDate, resolveTimes } from '../times.mjs';
+import { earn, finishTask } from '../ledger.mjs';
 import { LEVEL_LABELS, studyOf } from './study.mjs';
-import { freshProfile } from './game.mjs';
 
 export const POINTS_PER_RIGHT = 10;
 export const DISPUTE_RAISE_POINTS = 5;
@@ -75,22 +76,6 @@ function moveConcepts(mine, lesson) {
       if (right) concept.correct = (concept.correct ?? 0) + 1;
     }
   });
-}
-
-// The character's points; a level every `exp_to_next` points.
-function awardPoints(state, userId, points) {
-  state.game ??= {};
-  state.game.profiles ??= {};
-  const profile = (state.game.profiles[userId] ??= freshProfile());
-  profile.exp = (profile.exp ?? 0) + points;
-  let leveled = false;
-  while (profile.exp_to_next > 0 && profile.exp >= profile.exp_to_next) {
-    profile.exp -= profile.exp_to_next;
-    profile.level = (profile.level ?? 1) + 1;
-    leveled = true;
-  }
-  if (points > 0) profile.attributes = { ...profile.attributes, INT: (profile.attributes?.INT ?? 1) + 1 };
-  return { leveled_up: leveled, new_level: profile.level };
 }
 
 // Newest lesson first: by date, then by id, as the lesson list orders them.
@@ -157,8 +142,17 @@ export default function registerStudyAnswers(router, app) {
       track.streak_days = (track.streak_days ?? 0) + 1;
       delete track.level_label;
     }
+    // The points and the day's card are the ledger's: the history, the profile and the day read them.
     const points = score.correct * POINTS_PER_RIGHT;
-    const expResult = awardPoints(ctx.state, ctx.user.user_id, points);
+    const trackTitle = track?.title ?? 'Estudo';
+    const { leveled_up: leveledUp, new_level: newLevel } = earn(ctx.state, ctx.user.user_id, {
+      amount: points,
+      source: 'STUDY_LESSON',
+      detail: `Lição respondida: ${trackTitle} · ${score.correct}/${score.total}`,
+      attributes: points > 0 ? { INT: 1 } : {},
+    });
+    if (cardCompleted) finishTask(ctx.state, ctx.user.user_id, { id: `study-${today}`, title: `Lição do dia: ${trackTitle}`, kind: 'lesson' });
+    const expResult = { leveled_up: leveledUp, new_level: newLevel };
     app.pushEvent(ctx.user.user_id, { event_type: 'STUDY', event: 'LESSON_ANSWERED', metadata: { lesson_id: String(lesson.id), outcome } });
     return {
       lesson,
@@ -192,7 +186,7 @@ export default function registerStudyAnswers(router, app) {
       const after = levelAfter(levelBefore, outcome);
       if (after > (lesson.level_after ?? levelBefore)) {
         expExtra = DISPUTE_RAISE_POINTS;
-        awardPoints(ctx.state, ctx.user.user_id, expExtra);
+        earn(ctx.state, ctx.user.user_id, { amount: expExtra, source: 'STUDY_LESSON', detail: `Questão anulada: ${track?.title ?? 'Estudo'} · ${score.correct}/${score.total}` });
       }
       lesson.outcome = outcome;
       lesson.level_after = after;

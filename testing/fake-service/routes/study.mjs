@@ -26,6 +26,7 @@
 // tracks, lessons, pending, knowledge, doubts).
 import { randomUUID } from 'node:crypto';
 import { injectedFailure, rawResponse, validationError } from '../helpers.mjs';
+import { earn } from '../ledger.mjs';
 import { speak } from '../speech.mjs';
 import { resolveDate, resolveTimes } from '../times.mjs';
 
@@ -509,6 +510,8 @@ function registerStudyJobs({ route, router, app, trackOf, lessonsOf }) {
     item.due = `@date+${days}d`;
     const award = Math.min(REVIEW_POINTS_PER_ITEM, pointsLeft(mine, today));
     mine.review_points.earned += award;
+    // Points earned (under the day's cap) are a line of the history and the profile's, as any others.
+    if (award > 0) earn(ctx.state, ctx.user.user_id, { amount: award, source: 'STUDY_REVIEW', detail: 'Revisão espaçada' });
     studyEvent(ctx.user.user_id, 'REVIEWED', { item_id: String(item.id), nota });
     return { correct, nota, exp_awarded: award, intervalo_dias: days, item: fullView(item) };
   });

@@ -1,6 +1,7 @@
 // Long-term wishes over state.wishes (keyed by user id), each planned into recurring quests of
-// state.game.recurring that carry its `wish_id`. Demo goals start in state.wish_goals and join the
-// recurring list on first use, so the Today page sees them too. Times may be relative ("@-3d").
+// state.game.recurring that carry its `wish_id` (the demo's among the others of
+// fixtures/demo/game.json), so the Today and progress pages count the same goals the wishes list.
+// Times may be relative ("@-3d").
 //
 //   GET    /game/wishes/:uid?status=     the wishes, newest first
 //   GET    /game/wishes/:uid/:id/quests  the recurring quests linked to the wish
@@ -22,13 +23,7 @@ function wishesOf(state, userId) {
 }
 
 function recurringOf(state, userId) {
-  const list = userList((state.game ??= {}), 'recurring', userId);
-  const seeded = state.wish_goals?.[userId];
-  if (Array.isArray(seeded)) {
-    list.push(...resolveTimes(seeded));
-    delete state.wish_goals[userId];
-  }
-  return list;
+  return userList((state.game ??= {}), 'recurring', userId);
 }
 
 const failed = (ctx, family) => injectedFailure(ctx, 'wish_failures', family, 'Serviço de desejos indisponível.');
@@ -46,11 +41,11 @@ export function planGoals(title, wishId, now = Date.now()) {
     ...g,
   });
   const goals = [
-    base(1, { title: `Praticar: ${topic}`, recurrence: 'DAILY', custom_days: [], progress_total: 30, reward_exp_per_day: 15, objective_per_day: '20 minutos de prática focada' }),
-    base(2, { title: `Revisar o progresso em ${topic}`, recurrence: 'WEEKLY', custom_days: [], progress_total: 12, reward_exp_per_day: 10, objective_per_day: 'Anotar o que aprendeu na semana' }),
+    base(1, { title: `Praticar: ${topic}`, description: 'Uma prática curta todos os dias.', recurrence: 'DAILY', custom_days: [], progress_total: 30, reward_exp_per_day: 15, objective_per_day: '20 minutos de prática focada', card_name_template: `Prática: ${topic}`, card_difficulty: 2, card_labels: ['desejo'] }),
+    base(2, { title: `Revisar o progresso em ${topic}`, description: 'Uma revisão por semana do que mudou.', recurrence: 'WEEKLY', custom_days: [], progress_total: 12, reward_exp_per_day: 10, objective_per_day: 'Anotar o que aprendeu na semana', card_name_template: `Revisão: ${topic}`, card_difficulty: 3, card_labels: ['desejo', 'revisão'] }),
   ];
   if (title.length > 20) {
-    goals.push(base(3, { title: `Exercícios aplicados: ${topic}`, recurrence: 'CUSTOM', custom_days: [1, 3, 5], progress_total: 30, reward_exp_per_day: 20, objective_per_day: 'Um exercício completo' }));
+    goals.push(base(3, { title: `Exercícios aplicados: ${topic}`, description: 'Exercícios completos às segundas, quartas e sextas.', recurrence: 'CUSTOM', custom_days: [1, 3, 5], progress_total: 30, reward_exp_per_day: 20, objective_per_day: 'Um exercício completo', card_name_template: `Exercício: ${topic}`, card_difficulty: 5, card_labels: ['desejo', 'prática'] }));
   }
   return goals;
 }
@@ -71,7 +66,7 @@ export default function registerWishes(router, app) {
   router.get('/game/wishes/:uid/:id/quests', (ctx) => {
     if (failed(ctx, 'quests')) return undefined;
     if (!find(ctx)) return ctx.json(404, notFound);
-    return recurringOf(ctx.state, ctx.user.user_id).filter((q) => q.wish_id === ctx.params.id && q.status !== 'CANCELLED');
+    return resolveTimes(recurringOf(ctx.state, ctx.user.user_id).filter((q) => q.wish_id === ctx.params.id && q.status !== 'CANCELLED'));
   }, { owner: 'uid' });
 
   router.post('/wishes/plan', (ctx) => {
