@@ -72,7 +72,8 @@ test('the summary moves with the user\'s own actions', async () => {
     }],
     ['a recurring quest created', () => send(get, 'POST', '/recurring/u-demo/create', { title: 'Ler 10 páginas', recurrence: 'DAILY', duration_days: 30 }), (was, now) => {
       assert.equal(now.quests.active_recurring, was.quests.active_recurring + 1);
-      assert.deepEqual(now.quests.recurring_progress.at(-1), { title: 'Ler 10 páginas', current: 0, total: 30, progress: 0, status: 'ACTIVE' });
+      // Listed after the other active ones, before every other status.
+      assert.deepEqual(now.quests.recurring_progress[was.quests.active_recurring], { title: 'Ler 10 páginas', current: 0, total: 30, progress: 0, status: 'ACTIVE' });
     }],
     ['the sprint finalized', () => get('/chat/agui', { method: 'POST', body: JSON.stringify({ threadId: 't', runId: 'r', messages: [{ role: 'user', content: 'Finalizar sprint: finalize a sprint atual.' }] }), headers: { 'Content-Type': 'application/json' }, raw: true }), (was, now) => {
       assert.equal(now.trello.board_health.done.cards, 0);

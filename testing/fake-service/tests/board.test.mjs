@@ -113,12 +113,20 @@ test('refused moves change nothing', async () => {
   assert.deepEqual(ids((await call('GET', '/board')).body), [['a', 'b'], ['c'], ['d']]);
 });
 
-test('a move announces a CARD event', async () => {
+test('a move announces a CARD event named after the card; a first arrival in Done, its completion', async () => {
   const events = [];
   const stop = service.app.onEvent((userId, event) => events.push([userId, event]));
   await call('POST', '/board/cards/b/move', { list: 'Doing', source: 'manual', pos: 'top' });
+  await call('POST', '/board/cards/b/move', { list: 'Done' });
+  await call('POST', '/board/cards/b/move', { list: 'To Do' });
+  await call('POST', '/board/cards/b/move', { list: 'Done' });
   stop();
-  assert.deepEqual(events, [['u-demo', { event_type: 'CARD', event: 'MOVED', metadata: { card_id: 'b', list: 'Doing' } }]]);
+  assert.deepEqual(events.map(([userId, e]) => [userId, e.event_type, e.event, e.metadata]), [
+    ['u-demo', 'CARD', 'MOVED', { card_id: 'b', list: 'Doing', name: 'Tarefa b' }],
+    ['u-demo', 'CARD', 'COMPLETED', { card_id: 'b', list: 'Done', name: 'Tarefa b' }],
+    ['u-demo', 'CARD', 'MOVED', { card_id: 'b', list: 'To Do', name: 'Tarefa b' }],
+    ['u-demo', 'CARD', 'MOVED', { card_id: 'b', list: 'Done', name: 'Tarefa b' }],
+  ]);
 });
 
 test('a seeded failure fails only its operation', async () => {
@@ -170,7 +178,10 @@ test('the demo board: cards of every due class, labels, totals and the Today pag
   assert.ok(cards.some((c) => c.minutes > 0));
   const labels = (await call('GET', '/board/labels')).body;
   assert.ok(labels.length >= 4 && labels.length <= 5);
-  assert.equal((await call('GET', '/board/stats')).body.streak_days, 6);
+  // The board's streak is the Today page's: the same days counted.
+  const stats = (await call('GET', '/board/stats')).body;
+  assert.equal(stats.streak_days, (await call('GET', '/game/profile/u-demo')).body.streak_days);
+  assert.ok(stats.streak_days >= 11, 'the demo keeps a sequence of days');
 });
 
 test('a reset fixes the demo dues again from the new now', async () => {

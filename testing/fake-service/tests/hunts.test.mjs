@@ -86,9 +86,11 @@ test('a sealed session counts its minutes and points; a card counts as completed
   const stats = async () => (await (await call('GET', '/board/stats')).json());
   const points = async () => (await (await call('GET', '/game/exp/u-demo?limit=60')).json());
   await call('POST', '/game/pomodoro/complete', { card_id: 'c-1', logged_minutes: 20, move_to_done: true });
-  assert.deepEqual(await stats(), { sprints_finalized: 0, cards_completed_total: 1, cards_completed_week: 1, hunt_minutes_total: 20, streak_days: 0 });
+  // The card finished today starts the sequence of days.
+  assert.deepEqual(await stats(), { sprints_finalized: 0, cards_completed_total: 1, cards_completed_week: 1, hunt_minutes_total: 20, streak_days: 1 });
   const [entry] = await points();
   assert.deepEqual([entry.amount, entry.source, entry.source_detail], [20, 'POMODORO', 'Sessão de foco de 20min']);
+  const lines = (await points()).length;
 
   // Out of Done and back, by hand and in bulk: still one completion. Another card makes two.
   await call('POST', '/board/cards/c-1/move', { list: 'Doing' });
@@ -96,9 +98,14 @@ test('a sealed session counts its minutes and points; a card counts as completed
   await call('POST', '/board/cards/bulk', { card_ids: ['c-1', 'c-2'], move_to: 'Done' });
   const after = await stats();
   assert.deepEqual([after.cards_completed_total, after.cards_completed_week, after.hunt_minutes_total], [2, 2, 20]);
-  // A session of no minutes earns nothing.
+  // A session of no minutes earns nothing, but keeps its line, as the Today page showed it live.
+  const profile = async () => (await (await call('GET', '/game/profile/u-demo')).json());
+  const before = await profile();
   await call('POST', '/game/pomodoro/complete', { card_id: 'c-3', logged_minutes: 0, move_to_done: false });
-  assert.equal((await points()).length, 1);
+  const log = await points();
+  assert.equal(log.length, lines + 2, 'the second card and the short session');
+  assert.deepEqual([log[0].amount, log[0].source_detail], [0, 'Sessão de foco de 0min']);
+  assert.deepEqual([(await profile()).exp, (await profile()).level], [before.exp, before.level]);
 });
 
 test('completing with move_to_done moves the card itself', async () => {
@@ -159,6 +166,6 @@ test('start, complete and abort announce a POMODORO event; a move a CARD event',
     ['u-demo', 'POMODORO', 'STARTED'],
     ['u-demo', 'POMODORO', 'COMPLETED'],
     ['u-demo', 'POMODORO', 'ABORTED'],
-    ['u-demo', 'CARD', 'MOVED'],
+    ['u-demo', 'CARD', 'COMPLETED'],
   ]);
 });
