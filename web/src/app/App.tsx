@@ -1,4 +1,4 @@
-import { useCallback, useEffect, useState } from 'react';
+import { useCallback, useEffect, useRef, useState } from 'react';
 import { api } from '../core/api';
 import { appStorage } from '../core/appStorage';
 import { useAuth } from '../core/AuthProvider';
@@ -6,7 +6,7 @@ import { ConnectionCheckPage } from '../core/ConnectionCheckPage';
 import { getEventStream } from '../core/eventStream';
 import { lazyPage } from '../core/lazyPage';
 import { LoginPage } from '../core/LoginPage';
-import { PAGE, type RouteKey } from '../core/pageKeys';
+import { NATIVE_CHECK, PAGE, type RouteKey } from '../core/pageKeys';
 import { setPageHash, type AssistantRequest } from '../core/pageLinks';
 import { useIsMobile } from '../core/useIsMobile';
 import { VersionFooter } from '../core/VersionFooter';
@@ -17,7 +17,7 @@ import TodayPage from '../game/TodayPage';
 import { Header } from './Header';
 import { MobileNav } from './MobileNav';
 import { PageHeading } from './PageHeading';
-import { documentTitle, finalizeSprintRequest, resolvePage } from './routes';
+import { documentTitle, finalizeSprintRequest, landOnToday, resolvePage } from './routes';
 import { SideNav } from './SideNav';
 
 export const ONBOARDING_DONE_PREFIX = 'onboarding_done_v1:';
@@ -91,6 +91,15 @@ export function App() {
     if (!isAuthenticated) setOnboardingOpen(false);
   }, [isAuthenticated]);
 
+  // A sign-out, chosen or forced, takes the address back to the Today page: the next sign-in,
+  // perhaps another account's, starts there and never on a page the last account left open.
+  const wasSignedIn = useRef(isAuthenticated);
+  useEffect(() => {
+    const signedOut = wasSignedIn.current && !isAuthenticated;
+    wasSignedIn.current = isAuthenticated;
+    if (signedOut && resolvePage() !== NATIVE_CHECK) setPage(landOnToday());
+  }, [isAuthenticated]);
+
   const onGo = useCallback((key: string) => {
     setPageHash(key);
     setPage(resolvePage());
@@ -109,7 +118,7 @@ export function App() {
   }, [onGo]);
   const onRequestConsumed = useCallback(() => setInitialRequest(null), []);
 
-  if (page === 'native-check') return <ConnectionCheckPage />;
+  if (page === NATIVE_CHECK) return <ConnectionCheckPage />;
 
   if (!isAuthenticated) {
     return (
