@@ -247,9 +247,9 @@ describe('onboarding', () => {
   });
 
   test.each([
-    ['Pular', '#/notes'],
-    ['Criar minha trilha', '#/study'],
-  ])('closing with "%s" stores the flag, acknowledges and lands on %s', async (button, hash) => {
+    ['Pular', '#/notes', 'Notas'],
+    ['Criar minha trilha', '#/study', 'Trilhas de estudo'],
+  ])('closing with "%s" stores the flag, acknowledges and lands on %s, with the focus on its heading', async (button, hash, heading) => {
     signedIn({ isNewSignup: true });
     await renderApp('#/notes');
     await userEvent.click(within(screen.getByRole('dialog', { name: 'Boas-vindas' })).getByRole('button', { name: button }));
@@ -257,6 +257,7 @@ describe('onboarding', () => {
     expect(state.auth.ackNewSignup).toHaveBeenCalledTimes(1);
     expect(screen.queryByRole('dialog', { name: 'Boas-vindas' })).not.toBeInTheDocument();
     expect(window.location.hash).toBe(hash);
+    expect(screen.getByRole('heading', { level: 1, name: heading })).toHaveFocus();
   });
 });
 

@@ -9,6 +9,7 @@ import { LoginPage } from '../core/LoginPage';
 import { NATIVE_CHECK, PAGE, type RouteKey } from '../core/pageKeys';
 import { setPageHash, type AssistantRequest } from '../core/pageLinks';
 import { useIsMobile } from '../core/useIsMobile';
+import { useStageFocus } from '../core/useStageFocus';
 import { VersionFooter } from '../core/VersionFooter';
 import { HuntProvider } from '../game/HuntProvider';
 import NotesPage from '../game/NotesPage';
@@ -100,6 +101,10 @@ export function App() {
     if (signedOut && resolvePage() !== NATIVE_CHECK) setPage(landOnToday());
   }, [isAuthenticated]);
 
+  // The onboarding opens by itself, so nothing on the page had the focus before it: on closing,
+  // the focus goes to the heading of the page it leaves the user on.
+  const main = useStageFocus<HTMLElement>(onboardingOpen ? null : 'page');
+
   const onGo = useCallback((key: string) => {
     setPageHash(key);
     setPage(resolvePage());
@@ -168,7 +173,7 @@ export function App() {
         <Header user={user} />
         <div className="flex flex-1 min-w-0">
           {!isMobile && <SideNav page={page} onGo={onGo} onLogout={logout} adminAccess={adminAccess} />}
-          <main className="app-main flex-1 min-w-0">
+          <main ref={main} className="app-main flex-1 min-w-0">
             <div className="mx-auto w-full max-w-[1120px] flex flex-col gap-4">
               {page !== PAGE.today && <PageHeading page={page} />}
               {renderPage()}
