@@ -29,8 +29,8 @@ export function focusStage(root: HTMLElement): void {
  * new stage instead of nothing. The first render and a null stage (a state the focus should not
  * follow, such as a dialog opening over the view) move nothing.
  */
-export function useStageFocus<T extends HTMLElement = HTMLDivElement>(stage: string | null): RefObject<T | null> {
-  const root = useRef<T | null>(null);
+export function useStageFocus<T extends HTMLElement = HTMLDivElement>(stage: string | null): RefObject<T> {
+  const root = useRef<T>(null);
   const shown = useRef(stage);
   useEffect(() => {
     if (shown.current === stage) return;
