@@ -30,7 +30,7 @@ export function Onboarding({ onClose }: OnboardingProps) {
     try {
       await api.createStudyTrack({ title: topic, topic });
     } catch (failure) {
-      setError(failureText(failure, 'Falha ao criar a trilha.'));
+      setError(failure instanceof Error ? failureText(failure, 'Falha ao criar a trilha.') : 'Falha ao criar a trilha.');
       setBusy(false);
       return;
     }
