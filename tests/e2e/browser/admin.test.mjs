@@ -180,3 +180,39 @@ scenario('the demo account sees the no-access card and nothing else of the conso
   assert.ok(asked.every((p) => p.endsWith('/admin/access')), asked.join(', '));
   await shoot(s, 'admin-no-access-1280');
 });
+
+scenario('after the staff signs out, the demo account signs in on Today, not on the console', async (s) => {
+  const page = s.page;
+  await openConsole(s);
+  await page.getByText('65 clientes').waitFor();
+  await page.getByRole('navigation', { name: 'Navegação principal' }).getByRole('button', { name: 'Sair' }).click();
+  await s.waitSignInPage();
+  assert.equal(new URL(page.url()).hash, '#/game');
+  assert.equal(await page.title(), 'Hoje: Quillmark');
+  await s.signIn(DEMO_USER);
+  await page.getByRole('region', { name: 'Hoje' }).waitFor();
+  assert.equal(await page.getByText('Sua conta não tem acesso ao console administrativo.').count(), 0);
+  assert.equal(await page.title(), 'Hoje: Quillmark');
+});
+
+scenario('with the keyboard alone, the focus follows the customer opened and its status change', async (s) => {
+  const page = s.page;
+  await openConsole(s);
+  await page.getByRole('button', { name: /Felipe Ferreira/ }).first().focus();
+  await page.keyboard.press('Enter');
+  const card = page.getByRole('region', { name: 'Felipe Ferreira' });
+  await waitFor('the focus on the customer\'s heading', () =>
+    card.getByRole('heading', { name: 'Felipe Ferreira' }).evaluate((heading) => heading === document.activeElement),
+  );
+  await card.getByRole('button', { name: 'Suspender' }).focus();
+  await page.keyboard.press('Enter');
+  const dialog = page.getByRole('dialog', { name: 'Confirmar ação administrativa' });
+  await page.keyboard.type('Uso indevido relatado pelo suporte');
+  await dialog.getByRole('button', { name: 'Confirmar' }).focus();
+  await page.keyboard.press('Enter');
+  await card.getByRole('button', { name: 'Reativar' }).waitFor();
+  await dialog.waitFor({ state: 'detached' });
+  await waitFor('the focus on the card', () =>
+    page.evaluate(() => document.activeElement !== document.body && document.activeElement?.closest('[aria-label="Felipe Ferreira"]') !== null),
+  );
+});

@@ -108,14 +108,14 @@ scenario('a wrong password shows the service\'s message and stores nothing', asy
   await s.page.getByRole('button', { name: 'Entrar', exact: true }).waitFor();
 });
 
-scenario('a failing vault write keeps the user signed out with the sign-in failure', async (s) => {
+scenario('a failing vault write keeps the user signed out and says the session cannot be kept', async (s) => {
   s.host.answer('write_session', { ok: false, error: 'Could not save session' });
   await s.open();
   await s.waitSignInPage();
   await s.page.getByLabel('Email').fill(DEMO_USER.email);
   await s.page.getByLabel('Senha', { exact: true }).fill(DEMO_USER.password);
   await s.page.getByRole('button', { name: 'Entrar', exact: true }).click();
-  await s.page.getByRole('alert').filter({ hasText: 'Falha na autenticação' }).waitFor();
+  await s.page.getByRole('alert').filter({ hasText: 'Não foi possível guardar a sessão neste computador: nenhum chaveiro do sistema está disponível.' }).waitFor();
   assert.equal((await s.webStorage()).find(([, key]) => key === 'notes_user'), undefined, 'nothing is remembered');
 });
 

@@ -168,6 +168,37 @@ describe('navigation', () => {
   });
 });
 
+describe('after a sign-out', () => {
+  test.each([
+    ['the console', '/', '#/admin'],
+    ['Integrações', '/', '#/integrations'],
+    ['a lesson of the study page', '/', '#/study/t-1'],
+    ['the console by its path', '/admin', ''],
+  ])('left on %s, the address returns to Today and the next sign-in starts there', async (_label, path, hash) => {
+    window.history.replaceState(null, '', path + hash);
+    const view = render(<App />);
+    await act(async () => undefined);
+    const entries = window.history.length;
+    signedOut();
+    view.rerender(<App />);
+    await act(async () => undefined);
+    expect(window.location.hash).toBe('#/game');
+    expect(window.history.length).toBe(entries);
+    // The sign-in page names no page of the account that left.
+    expect(document.title).toBe('Hoje: Quillmark');
+    signedIn({ user: { user_id: 'u-bia', email: 'bia@exemplo.com', name: 'Bia' } });
+    view.rerender(<App />);
+    expect(await screen.findByRole('region', { name: 'Hoje' }, { timeout: 5000 })).toBeInTheDocument();
+    expect(within(sideNav()).getByRole('button', { name: 'Hoje' })).toHaveAttribute('aria-current', 'page');
+  });
+
+  test('a start signed out keeps the address it was given', async () => {
+    signedOut();
+    await renderApp('#/board');
+    expect(window.location.hash).toBe('#/board');
+  });
+});
+
 describe('the staff console', () => {
   test.each([
     ['capabilities', () => Promise.resolve({ capabilities: ['customers'] }), true],
@@ -216,9 +247,9 @@ describe('onboarding', () => {
   });
 
   test.each([
-    ['Pular', '#/notes'],
-    ['Criar minha trilha', '#/study'],
-  ])('closing with "%s" stores the flag, acknowledges and lands on %s', async (button, hash) => {
+    ['Pular', '#/notes', 'Notas'],
+    ['Criar minha trilha', '#/study', 'Trilhas de estudo'],
+  ])('closing with "%s" stores the flag, acknowledges and lands on %s, with the focus on its heading', async (button, hash, heading) => {
     signedIn({ isNewSignup: true });
     await renderApp('#/notes');
     await userEvent.click(within(screen.getByRole('dialog', { name: 'Boas-vindas' })).getByRole('button', { name: button }));
@@ -226,6 +257,7 @@ describe('onboarding', () => {
     expect(state.auth.ackNewSignup).toHaveBeenCalledTimes(1);
     expect(screen.queryByRole('dialog', { name: 'Boas-vindas' })).not.toBeInTheDocument();
     expect(window.location.hash).toBe(hash);
+    expect(screen.getByRole('heading', { level: 1, name: heading })).toHaveFocus();
   });
 });
 

@@ -1,4 +1,4 @@
-import { useCallback, useEffect, useState } from 'react';
+import { useCallback, useEffect, useRef, useState } from 'react';
 import { api } from '../core/api';
 import { appStorage } from '../core/appStorage';
 import { useAuth } from '../core/AuthProvider';
@@ -6,9 +6,10 @@ import { ConnectionCheckPage } from '../core/ConnectionCheckPage';
 import { getEventStream } from '../core/eventStream';
 import { lazyPage } from '../core/lazyPage';
 import { LoginPage } from '../core/LoginPage';
-import { PAGE, type RouteKey } from '../core/pageKeys';
+import { NATIVE_CHECK, PAGE, type RouteKey } from '../core/pageKeys';
 import { setPageHash, type AssistantRequest } from '../core/pageLinks';
 import { useIsMobile } from '../core/useIsMobile';
+import { useStageFocus } from '../core/useStageFocus';
 import { VersionFooter } from '../core/VersionFooter';
 import { HuntProvider } from '../game/HuntProvider';
 import NotesPage from '../game/NotesPage';
@@ -17,7 +18,7 @@ import TodayPage from '../game/TodayPage';
 import { Header } from './Header';
 import { MobileNav } from './MobileNav';
 import { PageHeading } from './PageHeading';
-import { documentTitle, finalizeSprintRequest, resolvePage } from './routes';
+import { documentTitle, finalizeSprintRequest, landOnToday, resolvePage } from './routes';
 import { SideNav } from './SideNav';
 
 export const ONBOARDING_DONE_PREFIX = 'onboarding_done_v1:';
@@ -91,6 +92,19 @@ export function App() {
     if (!isAuthenticated) setOnboardingOpen(false);
   }, [isAuthenticated]);
 
+  // A sign-out, chosen or forced, takes the address back to the Today page: the next sign-in,
+  // perhaps another account's, starts there and never on a page the last account left open.
+  const wasSignedIn = useRef(isAuthenticated);
+  useEffect(() => {
+    const signedOut = wasSignedIn.current && !isAuthenticated;
+    wasSignedIn.current = isAuthenticated;
+    if (signedOut && resolvePage() !== NATIVE_CHECK) setPage(landOnToday());
+  }, [isAuthenticated]);
+
+  // The onboarding opens by itself, so nothing on the page had the focus before it: on closing,
+  // the focus goes to the heading of the page it leaves the user on.
+  const main = useStageFocus<HTMLElement>(onboardingOpen ? null : 'page');
+
   const onGo = useCallback((key: string) => {
     setPageHash(key);
     setPage(resolvePage());
@@ -109,7 +123,7 @@ export function App() {
   }, [onGo]);
   const onRequestConsumed = useCallback(() => setInitialRequest(null), []);
 
-  if (page === 'native-check') return <ConnectionCheckPage />;
+  if (page === NATIVE_CHECK) return <ConnectionCheckPage />;
 
   if (!isAuthenticated) {
     return (
@@ -159,7 +173,7 @@ export function App() {
         <Header user={user} />
         <div className="flex flex-1 min-w-0">
           {!isMobile && <SideNav page={page} onGo={onGo} onLogout={logout} adminAccess={adminAccess} />}
-          <main className="app-main flex-1 min-w-0">
+          <main ref={main} className="app-main flex-1 min-w-0">
             <div className="mx-auto w-full max-w-[1120px] flex flex-col gap-4">
               {page !== PAGE.today && <PageHeading page={page} />}
               {renderPage()}

@@ -1,3 +1,5 @@
+import { STAGE_FOCUS } from '../core/useStageFocus';
+
 export const PAGE_HEADINGS: Record<string, { kicker: string; title: string; subtitle: string }> = {
   board: { kicker: 'Rotina', title: 'Tarefas', subtitle: 'Organize o que precisa fazer e acompanhe cada etapa.' },
   architect: { kicker: 'Rotina', title: 'Assistente', subtitle: 'Peça ajuda com suas tarefas, estudos e planejamento.' },
@@ -34,7 +36,7 @@ export function PageHeading({ page }: { page: string }) {
     <div className="flex flex-wrap items-end gap-3">
       <div className="grow basis-[320px]">
         <p className="n-kicker">{heading.kicker}</p>
-        <h1 className="text-[26px] leading-[1.1] tracking-[-0.02em] font-semibold">{heading.title}</h1>
+        <h1 {...STAGE_FOCUS} tabIndex={-1} className="text-[26px] leading-[1.1] tracking-[-0.02em] font-semibold">{heading.title}</h1>
         {heading.subtitle && (
           <p className="text-[13.5px] mt-1" style={{ color: 'var(--color-neutral-400)' }}>
             {heading.subtitle}

@@ -1,4 +1,4 @@
-import { isPageKey, NATIVE_CHECK, type PageKey, type RouteKey } from '../core/pageKeys';
+import { isPageKey, NATIVE_CHECK, PAGE, pageHref, type PageKey, type RouteKey } from '../core/pageKeys';
 import type { AssistantRequest } from '../core/pageLinks';
 
 export const PAGE_TITLES: Record<PageKey, string> = {
@@ -29,6 +29,13 @@ export function resolvePage(address: Address = window.location): RouteKey {
   if (route === NATIVE_CHECK || isPageKey(route)) return route;
   const head = route.split(/[/?#]/, 1)[0];
   return isPageKey(head) ? head : 'game';
+}
+
+// Replaces the address with the Today page's (no new history entry, so going back does not lead to
+// the page left behind) and answers its key. A path of its own ("/admin") yields to the hash.
+export function landOnToday(): RouteKey {
+  window.history.replaceState(window.history.state, '', pageHref(PAGE.today));
+  return resolvePage();
 }
 
 export function documentTitle(key: string): string {

@@ -124,21 +124,31 @@ describe('signing in', () => {
     expect(screen.getByRole('button', { name: 'Entrar' })).toBeEnabled();
   });
 
-  test('a failed vault write shows "Falha na autenticação" and remembers nothing', async () => {
-    fakeShell.fail('write_session', 'Could not save session');
-    const user = await renderLogin();
-    await fillLogin(user);
-    await user.click(screen.getByRole('button', { name: 'Entrar' }));
-    expect(await screen.findByRole('alert')).toHaveTextContent('Falha na autenticação');
-    expect(window.localStorage.getItem('notes_user')).toBeNull();
-  });
+  // The host's vault answers a bare text; each says the session cannot be kept on this computer.
+  test.each(['Could not save session', 'Credential store unavailable'])(
+    'a vault write failing with "%s" says the session cannot be kept, and remembers nothing',
+    async (hostText) => {
+      fakeShell.fail('write_session', hostText);
+      const user = await renderLogin();
+      await fillLogin(user);
+      await user.click(screen.getByRole('button', { name: 'Entrar' }));
+      expect(await screen.findByRole('alert')).toHaveTextContent(
+        'Não foi possível guardar a sessão neste computador: nenhum chaveiro do sistema está disponível.',
+      );
+      expect(screen.getByRole('alert')).not.toHaveTextContent('Falha na autenticação');
+      expect(window.localStorage.getItem('notes_user')).toBeNull();
+    },
+  );
 
-  test('a network failure shows the browser\'s message', async () => {
-    service.route('POST', '/auth/login', () => Promise.reject(new TypeError('Failed to fetch')));
+  test.each([
+    ['Chromium', new TypeError('Failed to fetch')],
+    ['WebKit', new TypeError('Load failed')],
+  ])('a request that never reaches the service reads in Portuguese (%s)', async (_engine, failure) => {
+    service.route('POST', '/auth/login', () => Promise.reject(failure));
     const user = await renderLogin();
     await fillLogin(user);
     await user.click(screen.getByRole('button', { name: 'Entrar' }));
-    expect(await screen.findByRole('alert')).toHaveTextContent('Failed to fetch');
+    expect(await screen.findByRole('alert')).toHaveTextContent('Sem conexão com o serviço. Verifique sua conexão.');
   });
 
   test('the button is busy while the request runs', async () => {

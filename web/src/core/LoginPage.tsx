@@ -9,7 +9,7 @@ import {
 } from '@phosphor-icons/react';
 import { useEffect, useId, useState, type FormEvent, type ReactNode } from 'react';
 import { useAuth } from './AuthProvider';
-import { LOGIN_FALLBACK_TEXT, readSignupEnabled } from './authRequests';
+import { LOGIN_FALLBACK_TEXT, readSignupEnabled, SESSION_NOT_KEPT_TEXT } from './authRequests';
 import { NATIVE_CHECK, pageHref } from './pageKeys';
 import { Spinner } from './Spinner';
 import { failureText } from './failureText';
@@ -77,8 +77,9 @@ export function LoginPage() {
       if (signingUp) await signup(name, email, password);
       else await login(email, password);
     } catch (failure) {
-      // A failing vault write rejects with a bare text, not an error: it gets the generic message.
-      setError(typeof failure === 'string' ? LOGIN_FALLBACK_TEXT : failureText(failure, LOGIN_FALLBACK_TEXT));
+      // Only the host's vault rejects with a bare text here: the service accepted the credentials and
+      // the session could not be kept on this computer, which must not read like a wrong password.
+      setError(typeof failure === 'string' ? SESSION_NOT_KEPT_TEXT : failureText(failure, LOGIN_FALLBACK_TEXT));
     } finally {
       setBusy(false);
     }

@@ -5,6 +5,9 @@ import { authErrorText, isValidLoginResponse, type LoginResponse } from './sessi
 
 export const LOGIN_FALLBACK_TEXT = 'Falha na autenticação';
 export const SIGNUP_FALLBACK_TEXT = 'Falha ao criar conta';
+// The service accepted the credentials but the host could not keep the session (no credential store).
+export const SESSION_NOT_KEPT_TEXT =
+  'Não foi possível guardar a sessão neste computador: nenhum chaveiro do sistema está disponível.';
 
 export interface SignupBody {
   email: string;

@@ -1,5 +1,5 @@
 import { ApiError } from './apiClient';
-import { failureText } from './failureText';
+import { failureText, NO_CONNECTION_TEXT } from './failureText';
 
 const FALLBACK = 'Falha na operação.';
 
@@ -15,6 +15,22 @@ test.each<[string, unknown, string]>([
   ['nothing', undefined, FALLBACK],
   ['null', null, FALLBACK],
   ['a number', 500, FALLBACK],
+  ['an error of the program, not of the network', new TypeError("Cannot read properties of undefined (reading 'id')"), "Cannot read properties of undefined (reading 'id')"],
+  ['a refusal whose detail names the network', new ApiError('Failed to fetch', 502, 'Failed to fetch upstream'), 'Failed to fetch upstream'],
 ])('%s', (_name, error, text) => {
   expect(failureText(error, FALLBACK)).toBe(text);
+});
+
+// A request that never reached the service reads the same in every engine, in the interface's language.
+test.each<[string, unknown]>([
+  ['Chromium', new TypeError('Failed to fetch')],
+  ['WebKit', new TypeError('Load failed')],
+  ['WebKit, the connection lost', new TypeError('The network connection was lost.')],
+  ['WebKitGTK, the host refusing', new TypeError('Could not connect to 127.0.0.1: Connection refused')],
+  ['Firefox', new TypeError('NetworkError when attempting to fetch resource.')],
+  ['an abort', new DOMException('The operation was aborted.', 'AbortError')],
+  ['a time-out', new DOMException('signal timed out', 'TimeoutError')],
+  ['an abort as a plain object', { name: 'AbortError', message: 'aborted' }],
+])('a network failure in %s reads as no connection', (_engine, error) => {
+  expect(failureText(error, FALLBACK)).toBe(NO_CONNECTION_TEXT);
 });

@@ -149,6 +149,35 @@ describe('AutomationsPanel', () => {
     expect(screen.queryByRole('dialog')).toBeNull();
   });
 
+  // The keyboard's way through a collection: each step's control goes away with its step.
+  it('the focus follows the collection: to what came back, then to the panel once nothing is ready', async () => {
+    fakeApi.answer('resolveMissions', { resolved_count: 1, outcomes: [{ shadow_id: 'd', success: true, rewards: { shadow_xp: 5 } }] });
+    const { rerenderWith } = renderPanel();
+    const press = (name: string) => {
+      const target = button(name);
+      target.focus();
+      fireEvent.click(target);
+    };
+    press('Coletar (1)');
+    press('Coletar Recompensas');
+    await settle();
+    expect(screen.getByRole('heading', { name: 'As automações retornaram.' })).toHaveFocus();
+    // The reload reports nothing ready: "Coletar (1)", which opened the dialog, is gone.
+    rerenderWith(army, [missions()[0]]);
+    press('Fechar');
+    expect(screen.queryByRole('dialog')).toBeNull();
+    expect(screen.getByRole('heading', { name: /SUAS AUTOMAÇÕES/ })).toHaveFocus();
+  });
+
+  it('"Depois" gives the focus back to "Coletar", which is still there', () => {
+    renderPanel();
+    const collect = button('Coletar (1)');
+    collect.focus();
+    fireEvent.click(collect);
+    fireEvent.click(button('Depois'));
+    expect(collect).toHaveFocus();
+  });
+
   it('renders service text as text', () => {
     renderPanel([makeShadow({ id: 'x', name: '<b>Eva</b>', source_card_name: '<img src=x onerror=alert(1)>' })], []);
     expect(screen.getByText('<b>Eva</b>')).toBeInTheDocument();

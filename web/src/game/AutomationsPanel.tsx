@@ -2,6 +2,7 @@ import { Funnel, Ghost, PaperPlaneRight, Question, Stack, Trophy } from '@phosph
 import { memo, useRef, useState } from 'react';
 import { api } from '../core/api';
 import { useOwnedStore } from '../core/useOwnedStore';
+import { STAGE_FOCUS, useStageFocus } from '../core/useStageFocus';
 import { useStore } from '../core/useStore';
 import { AutomationsController } from './automationsController';
 import { SMALL_BUTTON } from './automationsLook';
@@ -55,13 +56,16 @@ export const AutomationsPanel = memo(function AutomationsPanel({ shadows, missio
   const countOf = (f: (typeof FILTERS)[number]) => (f.state ? counts[f.state] : total);
   const shown = army.views.filter((v) => filter === 'all' || FILTERS.find((f) => f.key === filter)?.state === v.state);
   const busy = state.bulkBusy;
+  // Closing the collection returns the focus to "Coletar", which is gone once nothing is ready:
+  // the panel's heading takes it then.
+  const panel = useStageFocus<HTMLElement>(state.collect.phase === 'closed' ? 'closed' : null);
 
   return (
-    <section aria-label="Automações" className="n-card flex flex-col gap-3 p-4">
+    <section ref={panel} aria-label="Automações" className="n-card flex flex-col gap-3 p-4">
       <header className="flex flex-wrap items-center gap-2">
         <div className="relative flex min-w-0 items-center gap-2">
           <Ghost size={16} aria-hidden="true" style={{ color: 'var(--color-accent-300)' }} />
-          <h3 className="n-kicker">
+          <h3 {...STAGE_FOCUS} tabIndex={-1} className="n-kicker">
             SUAS AUTOMAÇÕES{total > 0 ? ` · ${total}` : ''}
           </h3>
           <button

@@ -1,6 +1,7 @@
 import { Trophy } from '@phosphor-icons/react';
 import { useId } from 'react';
 import { Spinner } from '../core/Spinner';
+import { STAGE_FOCUS, useStageFocus } from '../core/useStageFocus';
 import { missionIcon } from './automationsLook';
 import { missionLabel, type ShadowView } from './automationSummary';
 import { awaitingText, collectedText, rewardsLine } from './automationTexts';
@@ -22,71 +23,75 @@ export function CollectModal({ ready, collecting, result, onClose, onCollect }: 
   const titleId = useId();
   const outcomes = new Map<string, MissionOutcome>();
   for (const outcome of result?.outcomes ?? []) if (outcome) outcomes.set(String(outcome.shadow_id), outcome);
+  // The collect button goes with the rows it collected: the focus moves to what they brought back.
+  const content = useStageFocus(result === null ? null : 'result');
 
   return (
     <FocusOverlay labelledBy={titleId} busy={false} onClose={onClose} maxWidth={440} className="p-5" style={{ background: 'var(--color-surface)' }}>
       <CornerMark at="top-left" />
-      {result === null ? (
-        <>
-          <DialogHeading id={titleId} kicker="[ AUTOMAÇÕES RETORNANDO ]" title={awaitingText(ready.length)} onClose={onClose} />
-          <ul className="mt-4 flex flex-col gap-2">
-            {ready.map(({ shadow, mission }) => (
-              <CollectRow
-                key={String(shadow.id)}
-                shadow={shadow}
-                mission={mission}
-                line={`${mission ? missionLabel(mission.mission_type) : '·'} · ${mission?.duration_hours ?? '?'}h · Dif ${mission?.difficulty ?? '?'}`}
-              />
-            ))}
-          </ul>
-          <div className="mt-5 flex justify-end gap-2">
-            <button type="button" className="n-btn" disabled={collecting} onClick={onClose}>
-              Depois
-            </button>
-            <button type="button" className="n-btn n-btn-primary" disabled={collecting} onClick={onCollect}>
-              {collecting ? (
-                <Spinner />
-              ) : (
-                <Trophy size={15} aria-hidden="true" />
-              )}
-              {collecting ? 'Coletando…' : 'Coletar Recompensas'}
-            </button>
-          </div>
-        </>
-      ) : (
-        <>
-          <div className="flex flex-col items-center gap-1 text-center">
-            <Trophy size={34} weight="fill" aria-hidden="true" style={{ color: 'var(--gold)' }} />
-            <p className="n-kicker">QUILLMARK</p>
-            <h2 id={titleId} className="text-base font-semibold">
-              As automações retornaram.
-            </h2>
-            <p style={{ fontSize: 12, color: 'var(--color-neutral-400)' }}>{collectedText(result)}</p>
-          </div>
-          <ul className="mt-4 flex flex-col gap-2">
-            {ready.map(({ shadow, mission }) => {
-              const outcome = outcomes.get(String(shadow.id));
-              const failed = outcome?.success === false;
-              const label = mission ? missionLabel(mission.mission_type).toLowerCase() : 'missão';
-              return (
+      <div ref={content}>
+        {result === null ? (
+          <>
+            <DialogHeading id={titleId} kicker="[ AUTOMAÇÕES RETORNANDO ]" title={awaitingText(ready.length)} onClose={onClose} />
+            <ul className="mt-4 flex flex-col gap-2">
+              {ready.map(({ shadow, mission }) => (
                 <CollectRow
                   key={String(shadow.id)}
                   shadow={shadow}
                   mission={mission}
-                  tint={failed ? '--warn' : '--ok'}
-                  line={`${failed ? 'falhou em' : 'retornou de'} ${label}`}
-                  extra={outcome ? rewardsLine(outcome.rewards) : ''}
+                  line={`${mission ? missionLabel(mission.mission_type) : '·'} · ${mission?.duration_hours ?? '?'}h · Dif ${mission?.difficulty ?? '?'}`}
                 />
-              );
-            })}
-          </ul>
-          <div className="mt-5 flex justify-end">
-            <button type="button" className="n-btn n-btn-primary" onClick={onClose}>
-              Fechar
-            </button>
-          </div>
-        </>
-      )}
+              ))}
+            </ul>
+            <div className="mt-5 flex justify-end gap-2">
+              <button type="button" className="n-btn" disabled={collecting} onClick={onClose}>
+                Depois
+              </button>
+              <button type="button" className="n-btn n-btn-primary" disabled={collecting} onClick={onCollect}>
+                {collecting ? (
+                  <Spinner />
+                ) : (
+                  <Trophy size={15} aria-hidden="true" />
+                )}
+                {collecting ? 'Coletando…' : 'Coletar Recompensas'}
+              </button>
+            </div>
+          </>
+        ) : (
+          <>
+            <div className="flex flex-col items-center gap-1 text-center">
+              <Trophy size={34} weight="fill" aria-hidden="true" style={{ color: 'var(--gold)' }} />
+              <p className="n-kicker">QUILLMARK</p>
+              <h2 id={titleId} {...STAGE_FOCUS} tabIndex={-1} className="text-base font-semibold">
+                As automações retornaram.
+              </h2>
+              <p style={{ fontSize: 12, color: 'var(--color-neutral-400)' }}>{collectedText(result)}</p>
+            </div>
+            <ul className="mt-4 flex flex-col gap-2">
+              {ready.map(({ shadow, mission }) => {
+                const outcome = outcomes.get(String(shadow.id));
+                const failed = outcome?.success === false;
+                const label = mission ? missionLabel(mission.mission_type).toLowerCase() : 'missão';
+                return (
+                  <CollectRow
+                    key={String(shadow.id)}
+                    shadow={shadow}
+                    mission={mission}
+                    tint={failed ? '--warn' : '--ok'}
+                    line={`${failed ? 'falhou em' : 'retornou de'} ${label}`}
+                    extra={outcome ? rewardsLine(outcome.rewards) : ''}
+                  />
+                );
+              })}
+            </ul>
+            <div className="mt-5 flex justify-end">
+              <button type="button" className="n-btn n-btn-primary" onClick={onClose}>
+                Fechar
+              </button>
+            </div>
+          </>
+        )}
+      </div>
     </FocusOverlay>
   );
 }

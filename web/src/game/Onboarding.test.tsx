@@ -50,6 +50,7 @@ describe('Onboarding', () => {
   it.each([
     [new Error('Limite de trilhas atingido.'), 'Limite de trilhas atingido.'],
     ['texto solto', 'Falha ao criar a trilha.'],
+    [new TypeError('Load failed'), 'Sem conexão com o serviço. Verifique sua conexão.'],
   ])('a failed creation stays open with the message', async (failure, message) => {
     const onClose = vi.fn();
     fakeApi.fail('createStudyTrack', failure);

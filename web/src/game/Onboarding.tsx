@@ -1,5 +1,6 @@
 import { useRef, useState } from 'react';
 import { api } from '../core/api';
+import { failureText } from '../core/failureText';
 import { Spinner } from '../core/Spinner';
 import { useModalLayer } from '../core/useModalLayer';
 import { VoiceInput } from '../core/VoiceInput';
@@ -29,7 +30,7 @@ export function Onboarding({ onClose }: OnboardingProps) {
     try {
       await api.createStudyTrack({ title: topic, topic });
     } catch (failure) {
-      setError(failure instanceof Error && failure.message ? failure.message : 'Falha ao criar a trilha.');
+      setError(failure instanceof Error ? failureText(failure, 'Falha ao criar a trilha.') : 'Falha ao criar a trilha.');
       setBusy(false);
       return;
     }

@@ -9,6 +9,7 @@ import { setPageHash } from '../core/pageLinks';
 import { StaleBanner } from '../core/StaleBanner';
 import { useIsMobile } from '../core/useIsMobile';
 import { useLiveEvents } from '../core/useLiveEvents';
+import { STAGE_FOCUS } from '../core/useStageFocus';
 import { ActiveQuestsWidget } from './ActiveQuestsWidget';
 import { eventNotice, feedEntryFor, isFeedEvent, notificationBody, pushFeedEntry, recentActivity, type FeedEntry } from './activityFeed';
 import { AutomationsPanel } from './AutomationsPanel';
@@ -145,7 +146,9 @@ export default function TodayPage() {
       <header className="flex flex-wrap items-end gap-3">
         <div className="min-w-0 flex-1">
           <p className="n-kicker">SEU DIA</p>
-          <h1 style={{ fontSize: 26, fontWeight: 600, lineHeight: 1.2 }}>{greeting(new Date().getHours())}</h1>
+          <h1 {...STAGE_FOCUS} tabIndex={-1} style={{ fontSize: 26, fontWeight: 600, lineHeight: 1.2 }}>
+            {greeting(new Date().getHours())}
+          </h1>
           {profile ? (
             <p className="mt-1" style={{ fontSize: 13, color: 'var(--color-neutral-400)' }}>
               {levelLine(profile, urgent !== null)}

@@ -1,5 +1,6 @@
 // A flashcard of the review: its front, then on request its back and the four grades.
 import { useState } from 'react';
+import { STAGE_FOCUS, useStageFocus } from '../core/useStageFocus';
 import { MathText } from './kit/MathText';
 import { inlineMarkdown } from './kit/inlineMarkdown';
 import { REVIEW_GRADES } from './reviewSession';
@@ -15,9 +16,11 @@ export function FlashcardReview({ item, onNota, enviando }: FlashcardReviewProps
   // The session keys this view by item, so a new item starts hidden again.
   const [revealed, setRevealed] = useState(false);
   const payload = item.payload ?? {};
+  // A new item takes the focus on its front; showing the answer takes it to the back.
+  const root = useStageFocus(revealed ? 'back' : null);
   return (
-    <div className="flex flex-col gap-3">
-      <div className="n-card-flat px-4 py-6 text-center text-lg">
+    <div ref={root} className="flex flex-col gap-3">
+      <div {...(revealed ? {} : STAGE_FOCUS)} tabIndex={-1} className="n-card-flat px-4 py-6 text-center text-lg">
         <MathText inlineRenderer={inlineMarkdown}>{payload.front ?? ''}</MathText>
       </div>
       {!revealed ? (
@@ -37,6 +40,8 @@ export function FlashcardReview({ item, onNota, enviando }: FlashcardReviewProps
       ) : (
         <>
           <div
+            {...STAGE_FOCUS}
+            tabIndex={-1}
             className="rounded-md px-4 py-3"
             style={{ border: '1px solid var(--color-accent-700)', background: 'color-mix(in srgb, var(--color-accent) 10%, transparent)' }}
           >

@@ -312,6 +312,62 @@ describe('active time', () => {
   });
 });
 
+// A keyboard user's step replaces the control that had the focus; the focus goes to the new
+// stage's heading, so a screen reader announces where the step led.
+describe('the focus after each step', () => {
+  const press = (name: string | RegExp) => {
+    const button = screen.getByRole('button', { name });
+    button.focus();
+    fireEvent.click(button);
+  };
+
+  it.each<[string, HarnessOptions, () => Promise<void> | void, { level: number; name: string | RegExp }]>([
+    ['"Ir para as 2 questões"', {}, () => press('Ir para as 2 questões'), { level: 2, name: 'QUESTÃO 1 DE 2' }],
+    [
+      'the grading of the answers',
+      { initial: { stage: 'responder', revisando: null }, lesson: makeLesson({ ...pending, questions: [questions[0]] }) },
+      async () => {
+        fakeApi.answer('answerStudyLesson', { lesson: { ...pending, answers: [1] }, score: { correct: 1, total: 1 }, outcome: 'HOLD' });
+        fireEvent.click(screen.getByRole('radio', { name: /dois/ }));
+        press('Corrigir respostas');
+        await settle();
+      },
+      { level: 2, name: /.+/ },
+    ],
+  ])('after %s it is on the new stage\'s heading', async (_step, options, step, heading) => {
+    renderOverlay(options);
+    await step();
+    const target = screen.getByRole('heading', heading);
+    expect(target).toHaveFocus();
+    expect(target).toHaveAttribute('tabindex', '-1');
+  });
+
+  it('after opening the next lesson it is on that lesson\'s title', async () => {
+    const next = makeLesson({ id: 'les-10', title: 'Derivada implícita', questions });
+    fakeApi.answer('answerStudyLesson', { lesson: { ...pending, answers: [1] }, score: { correct: 1, total: 1 }, outcome: 'LEVEL_UP' });
+    renderOverlay({
+      initial: { stage: 'responder', revisando: null },
+      lesson: makeLesson({ ...pending, questions: [questions[0]] }),
+      over: { loadNextLesson: vi.fn(async () => next) },
+    });
+    fireEvent.click(screen.getByRole('radio', { name: /dois/ }));
+    press('Corrigir respostas');
+    await settle();
+    press(/Abrir a próxima lição/);
+    await settle();
+    expect(screen.getByRole('heading', { level: 1 })).toHaveFocus();
+  });
+
+  it('a stage chosen in the header keeps the focus on its tab', () => {
+    renderOverlay();
+    const tab = nav().getByRole('button', { name: /Responder/ });
+    tab.focus();
+    fireEvent.click(tab);
+    expect(screen.getByText('QUESTÃO 1 DE 2')).toBeInTheDocument();
+    expect(tab).toHaveFocus();
+  });
+});
+
 describe('a reopened lesson and disputes', () => {
   const answered = makeLesson({
     id: 'les-5',

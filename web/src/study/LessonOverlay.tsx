@@ -2,6 +2,7 @@
 // the open stage (reading, answering, result with the correction, knowledge tree).
 import { useEffect, useRef, useState, type RefObject } from 'react';
 import { useModalLayer } from '../core/useModalLayer';
+import { useStageFocus } from '../core/useStageFocus';
 import { KnowledgeGraph, type GraphConcept } from './kit/KnowledgeGraph';
 import { LessonHeader } from './LessonHeader';
 import {
@@ -59,6 +60,8 @@ export function LessonOverlay(props: LessonOverlayProps) {
   useEffect(() => {
     scroller.current?.scrollTo?.({ top: 0 });
   }, [stage, flow.displayed?.id]);
+  // Each step (to the questions, to the result, to the next lesson) takes the focus to its stage.
+  const stageRoot = useStageFocus(`${stage}:${String(flow.displayed?.id ?? '')}`);
 
   const lesson = flow.displayed;
   const number = lessonNumber(lesson, track, history);
@@ -186,7 +189,7 @@ export function LessonOverlay(props: LessonOverlayProps) {
           hasResult={flow.result !== null}
         />
       )}
-      {content}
+      <div ref={stageRoot}>{content}</div>
     </div>
   );
 }

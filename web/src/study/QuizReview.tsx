@@ -1,6 +1,7 @@
 // A quiz item of the review: its prompt and options; with the service's verdict, the key, the
 // chosen option and the explanation.
 import { useState } from 'react';
+import { STAGE_FOCUS } from '../core/useStageFocus';
 import { MathText } from './kit/MathText';
 import { inlineMarkdown } from './kit/inlineMarkdown';
 import type { ReviewItem, ReviewResult } from './studyRecords';
@@ -36,7 +37,8 @@ export function QuizReview({ item, onNota, enviando, resultado }: QuizReviewProp
   };
   return (
     <div className="flex flex-col gap-3">
-      <p className="m-0 text-lg">
+      {/* The prompt is where a new item takes the focus; once judged, the verdict below is. */}
+      <p {...(judged ? {} : STAGE_FOCUS)} tabIndex={-1} className="m-0 text-lg">
         <MathText inlineRenderer={inlineMarkdown}>{payload.prompt ?? ''}</MathText>
       </p>
       <div className="grid gap-2" style={{ gridTemplateColumns: 'repeat(auto-fit, minmax(150px, 1fr))' }}>

@@ -2,6 +2,7 @@
 // to the answers, and beside it the concepts at stake, this lesson's doubts and the track's sources.
 import { ArrowsIn, ArrowsOut, ChatCircleText, PencilSimple, Sun, TreeStructure } from '@phosphor-icons/react';
 import type { RefObject } from 'react';
+import { STAGE_FOCUS } from '../core/useStageFocus';
 import { DoubtList } from './kit/DoubtList';
 import { LessonFigure } from './kit/LessonFigure';
 import { LessonMarkdown } from './kit/LessonMarkdown';
@@ -107,7 +108,9 @@ export function ReadStage(props: ReadStageProps) {
                 {sources.length > 0 ? ` · gerada das suas ${sources.length} fontes` : ''}
               </span>
             </div>
-            <h1 className="m-0 text-[1.6em] leading-tight">{lesson.title}</h1>
+            <h1 {...STAGE_FOCUS} tabIndex={-1} className="m-0 text-[1.6em] leading-tight">
+              {lesson.title}
+            </h1>
             <LessonMarkdown text={lesson.content_md ?? ''} />
             {(lesson.figuras ?? []).map((fig, index) => (
               <LessonFigure key={index} fig={fig} />

@@ -2,6 +2,7 @@
 // the learner's concepts; the next step; and the correction, where a wrong key can be disputed.
 import { CheckCircle, Scales, TreeStructure, XCircle, ArrowSquareOut } from '@phosphor-icons/react';
 import type { RefObject } from 'react';
+import { STAGE_FOCUS } from '../core/useStageFocus';
 import { VoiceInput } from '../core/VoiceInput';
 import { MathText } from './kit/MathText';
 import { inlineMarkdown } from './kit/inlineMarkdown';
@@ -67,7 +68,9 @@ export function ResultStage(props: ResultStageProps) {
             <Icon size={14} weight="bold" aria-hidden="true" />
             {style.kicker}
           </span>
-          <h2 className="m-0 text-2xl">{style.title}</h2>
+          <h2 {...STAGE_FOCUS} tabIndex={-1} className="m-0 text-2xl">
+            {style.title}
+          </h2>
           <p className="m-0 text-sm text-[var(--color-neutral-200)]">{levelLine(resultado, levelLabel)}</p>
           {chips.length > 0 ? (
             <div className="flex flex-wrap gap-1.5">

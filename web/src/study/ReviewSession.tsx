@@ -3,6 +3,7 @@
 import { CheckCircle } from '@phosphor-icons/react';
 import { useEffect } from 'react';
 import { useOwnedStore } from '../core/useOwnedStore';
+import { STAGE_FOCUS, useStageFocus } from '../core/useStageFocus';
 import { useStore } from '../core/useStore';
 import { FlashcardReview } from './FlashcardReview';
 import { QuizReview } from './QuizReview';
@@ -22,6 +23,9 @@ export function ReviewSession({ onFim, tracks }: ReviewSessionProps) {
   const controller = useOwnedStore(() => new ReviewSessionController(reviewApi));
   const { items, index, counters, loading, error, sending, verdict, tally } = useStore(controller);
   const current = controller.current();
+  // Each answer leads somewhere new (the verdict, the next item, the end): the focus follows.
+  const stage = loading || error !== null ? null : items.length === 0 ? 'empty' : !current ? 'done' : `${index}:${verdict ? 'verdict' : 'ask'}`;
+  const root = useStageFocus<HTMLElement>(stage);
 
   useEffect(() => {
     void controller.load();
@@ -44,8 +48,10 @@ export function ReviewSession({ onFim, tracks }: ReviewSessionProps) {
   if (items.length === 0) {
     const total = counters?.total ?? 0;
     return (
-      <section className="n-card mx-auto flex w-full max-w-[640px] flex-col items-center gap-3 p-6 text-center">
-        <h3 className="m-0 text-lg">Nada a revisar hoje.</h3>
+      <section ref={root} className="n-card mx-auto flex w-full max-w-[640px] flex-col items-center gap-3 p-6 text-center">
+        <h3 {...STAGE_FOCUS} tabIndex={-1} className="m-0 text-lg">
+          Nada a revisar hoje.
+        </h3>
         <p className="m-0 text-sm text-[var(--color-neutral-300)]">
           {total > 0
             ? `${total} item(ns) na sua memória de longo prazo: o Sistema traz cada um de volta na véspera do esquecimento.`
@@ -59,7 +65,7 @@ export function ReviewSession({ onFim, tracks }: ReviewSessionProps) {
   }
   if (!current) {
     return (
-      <section className="n-card mx-auto flex w-full max-w-[640px] flex-col items-center gap-3 p-6 text-center">
+      <section ref={root} className="n-card mx-auto flex w-full max-w-[640px] flex-col items-center gap-3 p-6 text-center">
         <span
           aria-hidden="true"
           className="flex h-14 w-14 items-center justify-center rounded-full"
@@ -67,7 +73,9 @@ export function ReviewSession({ onFim, tracks }: ReviewSessionProps) {
         >
           <CheckCircle size={30} weight="bold" />
         </span>
-        <h3 className="m-0 text-lg">Sessão encerrada.</h3>
+        <h3 {...STAGE_FOCUS} tabIndex={-1} className="m-0 text-lg">
+          Sessão encerrada.
+        </h3>
         <p className="m-0 text-sm">
           {tally.total} item(ns) revisado(s) · {recoveredPercent(tally)}% recuperado(s)
           {tally.exp > 0 ? ` · ✨ +${tally.exp} pontos` : ''}
@@ -93,7 +101,7 @@ export function ReviewSession({ onFim, tracks }: ReviewSessionProps) {
   const interval = verdict ? reviewIntervalText(verdict.intervalo_dias) : null;
   const remaining = counters?.exp_remaining;
   return (
-    <section aria-label="Revisão espaçada" className="n-card mx-auto flex w-full max-w-[640px] flex-col gap-3 p-4 sm:p-5">
+    <section ref={root} aria-label="Revisão espaçada" className="n-card mx-auto flex w-full max-w-[640px] flex-col gap-3 p-4 sm:p-5">
       <div className="flex items-center justify-between gap-2">
         <span className="n-kicker">REVISÃO ESPAÇADA</span>
         <span className="flex items-center gap-3 text-xs">
@@ -131,7 +139,9 @@ export function ReviewSession({ onFim, tracks }: ReviewSessionProps) {
       )}
       {quiz && verdict ? (
         <div className="n-card-flat flex flex-col gap-2 p-3">
-          <strong style={{ color: verdict.correct ? 'var(--ok-text)' : 'var(--bad-text)' }}>{verdict.correct ? 'Recuperado' : 'Escapou'}</strong>
+          <strong {...STAGE_FOCUS} tabIndex={-1} style={{ color: verdict.correct ? 'var(--ok-text)' : 'var(--bad-text)' }}>
+            {verdict.correct ? 'Recuperado' : 'Escapou'}
+          </strong>
           <p className="m-0 text-sm">
             Corrigido pelo servidor. Próxima revisão deste item{interval ? ` ${interval}` : ''}.
           </p>

@@ -1,6 +1,7 @@
 // The answering stage: one question at a time, every choice kept as a draft, a hint from the
 // tutor, and the submission of all answers once every valid question has one.
 import { ArrowRight, ChatCircleText, FloppyDisk, PencilSimple, BookOpen } from '@phosphor-icons/react';
+import { STAGE_FOCUS } from '../core/useStageFocus';
 import { MathText } from './kit/MathText';
 import { inlineMarkdown } from './kit/inlineMarkdown';
 import { optionLetter, type AnswerDraft } from './lessonOverlay';
@@ -78,9 +79,9 @@ export function StageResponder({ lesson, answers, onAnswer, qIndex, setQIndex, e
         })}
       </div>
       <div className="flex flex-wrap items-center gap-2">
-        <span className="n-kicker">
+        <h2 {...STAGE_FOCUS} tabIndex={-1} className="n-kicker m-0">
           QUESTÃO {qIndex + 1} DE {total}
-        </span>
+        </h2>
         {question.bloom ? <span className="n-chip">{question.bloom}</span> : null}
         {progress.answered > 0 ? (
           <span className="ml-auto inline-flex items-center gap-1 text-xs text-[var(--color-neutral-400)]">

@@ -170,6 +170,32 @@ describe('account actions', () => {
     expect(gets().filter((p) => p.startsWith('customers?'))).toHaveLength(2);
   });
 
+  // WebKit gives a clicked button no focus: the dialog then has no opener to hand the focus back
+  // to, and a customer opened from the list replaces the button that opened it.
+  it.each<[string, (opener: HTMLElement) => void]>([
+    ['opened by a click that gave no focus', () => undefined],
+    ['opened from the keyboard', (opener) => opener.focus()],
+  ])('the focus after "Confirmar" stays on the customer, %s', async (_how, focusOpener) => {
+    staffWith({});
+    renderStrict(<AdminPage />);
+    await settle();
+    const row = button(/Bruno Dias/);
+    row.focus();
+    fireEvent.click(row);
+    await settle();
+    expect(screen.getByRole('heading', { name: 'Bruno Dias' })).toHaveFocus();
+    const opener = button('Suspender');
+    (document.activeElement as HTMLElement | null)?.blur();
+    focusOpener(opener);
+    fireEvent.click(opener);
+    fireEvent.change(within(dialog()).getByRole('textbox', { name: 'Motivo' }), { target: { value: 'Uso indevido' } });
+    fireEvent.click(within(dialog()).getByRole('button', { name: 'Confirmar' }));
+    await settle();
+    expect(screen.queryByRole('dialog')).toBeNull();
+    expect(document.activeElement).not.toBe(document.body);
+    expect(screen.getByRole('region', { name: 'Bruno Dias' })).toContainElement(document.activeElement as HTMLElement);
+  });
+
   it('keeps the focus inside with Tab, closes on Escape, and keeps what was typed when the request fails', async () => {
     staffWith({});
     fakeApi.answer('admin', (args: unknown[]) => {

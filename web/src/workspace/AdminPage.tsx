@@ -5,6 +5,7 @@ import { ArrowLeftIcon, MagnifyingGlassIcon } from '@phosphor-icons/react';
 import { useCallback, useEffect, useRef, useState, type FormEvent } from 'react';
 import { api } from '../core/api';
 import { saveBlobAs } from '../core/saveFile';
+import { useStageFocus } from '../core/useStageFocus';
 import { AdminActionDialog, type AccountAction } from './AdminActionDialog';
 import { AgentConfigEditor } from './AgentConfigEditor';
 import {
@@ -124,6 +125,12 @@ export default function AdminPage() {
 
   const has = (capability: string) => access?.includes(capability) ?? false;
 
+  // A confirmed action closes its dialog and may take its opener along (a removed account's card);
+  // a customer opened from the list replaces the list. Where the focus was left nowhere, it goes
+  // to the customer's heading, else to the console's first control.
+  const shown = detail?.kind === 'customer' ? `customer:${detail.customer.user.id}` : (detail?.kind ?? 'list');
+  const consoleRoot = useStageFocus<HTMLElement>(action === null ? shown : null);
+
   if (access === null && !accessFailed) {
     return (
       <section aria-label="Console">
@@ -235,7 +242,7 @@ export default function AdminPage() {
   const count = resultsOf(sectionData).length;
 
   return (
-    <section aria-label="Console" className="qm-learning-panel flex flex-col gap-3">
+    <section ref={consoleRoot} aria-label="Console" className="qm-learning-panel flex flex-col gap-3">
       <div className="flex flex-wrap items-center gap-2">
         {sections.map(({ key, label, icon: SectionIcon }) => (
           <button

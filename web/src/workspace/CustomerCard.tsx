@@ -1,5 +1,6 @@
 // One customer opened in the staff console: the account, its tracks and operations, and the
 // account actions the staff member's capabilities allow.
+import { STAGE_FOCUS } from '../core/useStageFocus';
 import { ACTION_TITLES, type AccountAction } from './AdminActionDialog';
 import { formatDateTime, operationKindLabel, operationStatusLabel, type CustomerDetail } from './adminRecords';
 
@@ -21,7 +22,7 @@ export function CustomerCard({ customer, canWrite, canSupport, onAction }: Custo
   return (
     <section className="n-card flex flex-col gap-3 p-4" aria-label={user.name || user.email}>
       <div>
-        <h3 className="text-lg font-semibold" style={{ overflowWrap: 'anywhere' }}>
+        <h3 {...STAGE_FOCUS} tabIndex={-1} className="text-lg font-semibold" style={{ overflowWrap: 'anywhere' }}>
           {user.name || user.email}
         </h3>
         <p className="text-sm" style={{ overflowWrap: 'anywhere' }}>

@@ -116,7 +116,7 @@ describe('profileJobStep', () => {
     ['401 stops silently', { failure: apiError(401, 'Not authenticated') }, { forget: true, reload: false, next: null }],
     ['a changed session stops silently', { failure: apiError(499, 'A sessão mudou') }, { forget: true, reload: false, next: null }],
     ['500 shows the message, again after 5 s', { failure: apiError(500, 'Fora do ar') }, { forget: false, reload: false, error: 'Fora do ar', next: 5000 }],
-    ['a network failure, again after 5 s', { failure: new TypeError('Failed to fetch') }, { forget: false, reload: false, error: 'Failed to fetch', next: 5000 }],
+    ['a network failure, in Portuguese, again after 5 s', { failure: new TypeError('Failed to fetch') }, { forget: false, reload: false, error: 'Sem conexão com o serviço. Verifique sua conexão.', next: 5000 }],
   ])('%s', (_name, poll, expected) => {
     expect(profileJobStep(poll)).toEqual(expected);
   });
