@@ -2,11 +2,14 @@ import { act, fireEvent, render, screen, within } from '@testing-library/react';
 import userEvent from '@testing-library/user-event';
 import { StrictMode, useEffect, useState } from 'react';
 import { beforeEach, describe, expect, it, vi } from 'vitest';
+import { Store } from '../core/Store';
+import { useStore } from '../core/useStore';
 import { fakeApi } from '../test/fakeApi';
 import { makeConcept, makePaper, makeSection } from '../test/paperRecords';
 import { settle } from '../test/settle';
 import type { PaperReview, PaperZoom } from './paperRecords';
 import { PaperStudio } from './PaperStudio';
+import type { StudioLibrary } from './paperStudioController';
 import type { StudioTab } from './studioOptions';
 import { usePaperStudio } from './usePaperStudio';
 
@@ -19,14 +22,30 @@ let alerts: string[];
 let reloads: unknown[];
 let clock: number;
 
-// The page's part: the paper state, the studio opened once at section 0 on `tab` (or shown on
-// `tab` without an opening), and a way back in once it is closed.
+/** The library's part for the studio: one paper, changed in place, and the list reloads it asks. */
+class OnePaperLibrary extends Store<PaperReview | null> implements StudioLibrary {
+  readonly paper = () => this.getState();
+  update(id: string, change: (paper: PaperReview) => PaperReview) {
+    const shown = this.getState();
+    if (shown && String(shown.id) === id) this.set(change(shown));
+  }
+  reload(id?: string | null) {
+    reloads.push(id);
+  }
+  studioShown() {}
+  followReads() {
+    return () => {};
+  }
+}
+
+// The page's part: the paper in its library, the studio opened once at section 0 on `tab` (or
+// shown on `tab` without an opening), and a way back in once it is closed.
 function Harness({ initial, tab = 'aula', opened = true }: { initial: PaperReview; tab?: StudioTab; opened?: boolean }) {
-  const [paper, setPaper] = useState<PaperReview | null>(initial);
+  const [library] = useState(() => new OnePaperLibrary(initial));
+  const paper = useStore(library);
   const studio = usePaperStudio({
+    library,
     paper,
-    setPaper,
-    reloadList: (id) => reloads.push(id),
     showAlert: (message) => alerts.push(message),
     playerDeps: { audio: null, speech: null },
     now: () => clock,
