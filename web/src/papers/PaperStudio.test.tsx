@@ -239,6 +239,26 @@ describe('the cognitive zoom', () => {
     expect(screen.getByPlaceholderText('Ex: De onde vem esse termo na equação?')).toHaveValue('');
   });
 
+  it('asks one zoom at a time: its buttons wait while one is pending', async () => {
+    const user = userEvent.setup();
+    const sub = { name: 'Logaritmo', why: 'base 2', question_hint: '' };
+    render(<Harness initial={makePaper({ zooms: [zoom({ sub_concepts: [sub] })], zoom_count: 1 })} />);
+    await user.click(screen.getByRole('button', { name: 'Zoom Cognitivo (1)' }));
+    const held = fakeApi.hold('askPaperCognitiveZoom');
+    const field = screen.getByPlaceholderText('Ex: De onde vem esse termo na equação?');
+    await user.type(field, 'E o expoente?');
+    await user.click(screen.getByRole('button', { name: 'Perguntar' }));
+    expect(screen.getByRole('button', { name: 'Perguntar' })).toBeDisabled();
+    expect(screen.getByRole('button', { name: /Zoom \+1/ })).toBeDisabled();
+    fireEvent.submit(field.closest('form')!);
+    fireEvent.click(screen.getByRole('button', { name: /Zoom \+1/ }));
+    expect(fakeApi.callsOf('askPaperCognitiveZoom')).toHaveLength(1);
+    held.resolve(zoom({ id: 'z2', concept_name: 'Expoente', parent_zoom_id: 'z1', sub_concepts: [sub] }));
+    await settle();
+    expect(screen.getByRole('button', { name: 'Zoom Cognitivo (2)' })).toBeInTheDocument();
+    expect(screen.getByRole('button', { name: /Zoom \+1/ })).toBeEnabled();
+  });
+
   it('alerts a failed zoom and clears the pending text', async () => {
     const user = userEvent.setup();
     render(<Harness initial={makePaper()} />);
