@@ -1,6 +1,7 @@
 import { fireEvent, render, screen, within } from '@testing-library/react';
 import { fakeApi } from '../test/fakeApi';
 import { makeConcept, makeFailedPaper, makePaper, makeSection } from '../test/paperRecords';
+import { renderStrict } from '../test/renderStrict';
 import { settle } from '../test/settle';
 import { PaperDetail, type StudioLinks } from './PaperDetail';
 import PaperReviewPage from './PaperReviewPage';
@@ -279,7 +280,8 @@ describe('PaperReviewPage', () => {
     const questions = [0, 1].map((i) => ({ prompt: `Pergunta ${i + 1}`, options: ['a', 'b'], answer_index: 1, explanation: '' }));
     const papers = [makePaper({ id: 'a', title: 'Em estudo', questions })];
     serve(papers);
-    render(<PaperReviewPage />);
+    // As a development build mounts it: every effect set up, cleaned up and set up again.
+    renderStrict(<PaperReviewPage />);
     await settle();
     const upload = fakeApi.hold('uploadPaperReview');
     fireEvent.change(fileInput(), { target: { files: [pdf()] } });
@@ -298,7 +300,7 @@ describe('PaperReviewPage', () => {
     expect(option()).toHaveAttribute('aria-pressed', 'true');
     expect(within(overlay).getByRole('status', { name: '' })).toHaveTextContent('“Recém-chegado” chegou à sua biblioteca e abre quando você sair do estúdio.');
     expect(within(library()).getByText('Sua biblioteca (2)')).toBeInTheDocument();
-    expect(fakeApi.callsOf('getPaperReview')).toEqual([['a']]);
+    expect(new Set(fakeApi.callsOf('getPaperReview').map(([id]) => id))).toEqual(new Set(['a']));
 
     fireEvent.click(within(overlay).getByRole('button', { name: /Voltar/ }));
     await settle();
