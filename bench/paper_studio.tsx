@@ -111,8 +111,10 @@ function walk(count: number, steps: number): number {
 }
 
 function Studio({ record, tab, zoomOn }: { record: PaperReview; tab: StudioTab; zoomOn?: PaperZoom }) {
-  const [p, setP] = useState<PaperReview | null>(record);
-  const studio = usePaperStudio({ paper: p, setPaper: setP, reloadList: () => {}, showAlert: () => {}, playerDeps: { audio: null, speech: null } });
+  // The library's part: the one paper, never changed while drawing.
+  const [library] = useState(() => ({ paper: () => record, update: () => {}, reload: () => {}, studioShown: () => {}, followReads: () => () => {} }));
+  const p = record;
+  const studio = usePaperStudio({ library, paper: p, showAlert: () => {}, playerDeps: { audio: null, speech: null } });
   const { open, showZoom, openDrawer } = studio;
   useEffect(() => {
     open(0, tab);

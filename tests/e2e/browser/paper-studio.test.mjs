@@ -1,10 +1,13 @@
 // The paper studio as the demo account uses it: the lecture plays with voice over the paper's
 // pages, marks survive a reload, a block zoom opens the drawer and marks the page, the zoom
-// becomes a flashcard, the prerequisites graph shows and the quiz ends in a synthesis.
+// becomes a flashcard, the prerequisites graph shows and the quiz ends in a synthesis; an upload
+// that finishes while the studio is open leaves the studio and its chosen answers alone.
 // Screenshots at 1280 and 390 pixels wide under test-output/screenshots/.
 import assert from 'node:assert/strict';
-import { mkdir } from 'node:fs/promises';
+import { mkdir, mkdtemp, writeFile } from 'node:fs/promises';
+import { tmpdir } from 'node:os';
 import { join } from 'node:path';
+import { textPdf } from '../../../testing/fake-service/paper-pdf.mjs';
 import { scenario, waitFor, OUTPUT_ROOT } from './harness.mjs';
 
 const SHOTS = join(OUTPUT_ROOT, 'screenshots');
@@ -177,6 +180,40 @@ scenario('the graph shows the prerequisites; the quiz ends in a synthesis', asyn
   await page.getByRole('tab', { name: /03/ }).click();
   await page.getByRole('button', { name: 'Ver Gabarito e Síntese' }).waitFor();
   assert.ok(await questions.first().getByRole('button').first().isDisabled());
+});
+
+scenario('an upload that finishes under the open studio keeps the chosen answers; the paper opens on leaving', async (s) => {
+  const page = s.page;
+  await openPapers(s, { paper_delays: { upload: 2500 } });
+  const dir = await mkdtemp(join(tmpdir(), 'quillmark-studio-e2e-'));
+  const pdf = join(dir, 'diario-de-leitura.pdf');
+  await writeFile(pdf, textPdf([{ blocks: [{ id: 'p1-title', text: 'Diário de leitura e memória', bbox: [0.1, 0.08, 0.9, 0.12] }] }]));
+  await page.getByTestId('paper-pdf-input').setInputFiles(pdf);
+  await page.getByRole('button', { name: 'Processando PDF e preparando aula em áudio...' }).waitFor();
+
+  await openStudio(s);
+  await overlay(s).getByRole('tab', { name: /03/ }).click();
+  const questions = overlay(s).locator('fieldset');
+  await questions.first().waitFor();
+  const chosen = [questions.nth(0).getByRole('button').nth(1), questions.nth(1).getByRole('button').nth(2)];
+  for (const option of chosen) await option.click();
+  for (const option of chosen) assert.equal(await option.getAttribute('aria-pressed'), 'true');
+
+  const notice = overlay(s).getByRole('status').filter({ hasText: 'chegou à sua biblioteca' });
+  await notice.waitFor({ timeout: 10_000 });
+  assert.match(await notice.textContent(), /“Diário de leitura e memória” chegou à sua biblioteca e abre quando você sair do estúdio\./);
+  await page.screenshot({ path: join(SHOTS, 'paper-studio-upload-notice-1280.png') });
+  assert.equal(await overlay(s).getByRole('heading', { level: 2, name: PAPER }).count(), 1);
+  for (const option of chosen) assert.equal(await option.getAttribute('aria-pressed'), 'true');
+  await page.getByRole('region', { name: 'Sua biblioteca' }).getByText('Sua biblioteca (4)').waitFor();
+  assert.equal((await requestsTo(s, 'GET', /\/paper-reviews\/ppr-[^/]+$/)).length, 1, 'no paper read under the studio');
+
+  await overlay(s).getByRole('button', { name: /Voltar/ }).click();
+  await overlay(s).waitFor({ state: 'detached' });
+  await page.getByRole('heading', { level: 2, name: 'Diário de leitura e memória' }).waitFor();
+  const library = page.getByRole('region', { name: 'Sua biblioteca' });
+  assert.equal(await library.getByRole('button', { name: /Diário de leitura/ }).getAttribute('aria-pressed'), 'true');
+  assert.deepEqual(s.host.violations, []);
 });
 
 scenario(

@@ -66,6 +66,7 @@ export function PaperFundamentals({ studio, paper }: Props) {
                 <button
                   type="button"
                   className="n-btn n-btn-outline"
+                  disabled={studio.zoomPending}
                   onClick={() => {
                     toLesson();
                     void studio.askZoom(prerequisiteZoomRequest(c));

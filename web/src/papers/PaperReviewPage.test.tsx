@@ -1,12 +1,14 @@
 import { fireEvent, render, screen, within } from '@testing-library/react';
 import { fakeApi } from '../test/fakeApi';
 import { makeConcept, makeFailedPaper, makePaper, makeSection } from '../test/paperRecords';
+import { renderStrict } from '../test/renderStrict';
 import { settle } from '../test/settle';
 import { PaperDetail, type StudioLinks } from './PaperDetail';
 import PaperReviewPage from './PaperReviewPage';
 import type { PaperReview } from './paperRecords';
 
 vi.mock('../core/api', () => import('../test/fakeApi').then((m) => m.apiModule()));
+vi.mock('./PdfStage', () => ({ PdfStage: () => <output aria-label="Palco do PDF" /> }));
 
 beforeEach(() => fakeApi.reset());
 
@@ -272,6 +274,61 @@ describe('PaperReviewPage', () => {
     fireEvent.click(within(screen.getByRole('alertdialog')).getByRole('button', { name: 'Remover' }));
     await settle();
     expect(fakeApi.callsOf('deletePaperReview')).toEqual([['b']]);
+  });
+
+  it('keeps the open studio and its chosen answers when an upload finishes, and selects the paper once it closes', async () => {
+    const questions = [0, 1].map((i) => ({ prompt: `Pergunta ${i + 1}`, options: ['a', 'b'], answer_index: 1, explanation: '' }));
+    const papers = [makePaper({ id: 'a', title: 'Em estudo', questions })];
+    serve(papers);
+    // As a development build mounts it: every effect set up, cleaned up and set up again.
+    renderStrict(<PaperReviewPage />);
+    await settle();
+    const upload = fakeApi.hold('uploadPaperReview');
+    fireEvent.change(fileInput(), { target: { files: [pdf()] } });
+    await settle();
+    fireEvent.click(screen.getByTestId('open-paper-session-btn'));
+    const overlay = screen.getByTestId('paper-session-overlay');
+    fireEvent.click(within(overlay).getByRole('tab', { name: /03/ }));
+    const option = () => within(screen.getAllByRole('group').find((g) => g.tagName === 'FIELDSET')!).getByRole('button', { name: /b/ });
+    fireEvent.click(option());
+    expect(option()).toHaveAttribute('aria-pressed', 'true');
+
+    papers.unshift(makePaper({ id: 'novo', title: 'Recém-chegado' }));
+    upload.resolve(papers[0]);
+    await settle();
+    expect(screen.getByTestId('paper-session-overlay')).toBe(overlay);
+    expect(option()).toHaveAttribute('aria-pressed', 'true');
+    expect(within(overlay).getByRole('status', { name: '' })).toHaveTextContent('“Recém-chegado” chegou à sua biblioteca e abre quando você sair do estúdio.');
+    expect(within(library()).getByText('Sua biblioteca (2)')).toBeInTheDocument();
+    expect(new Set(fakeApi.callsOf('getPaperReview').map(([id]) => id))).toEqual(new Set(['a']));
+
+    fireEvent.click(within(overlay).getByRole('button', { name: /Voltar/ }));
+    await settle();
+    expect(heading()).toHaveTextContent('Recém-chegado');
+    expect(paperButton('Recém-chegado')).toHaveAttribute('aria-pressed', 'true');
+  });
+
+  it('never draws a zoom asked on one paper on the paper chosen before its answer came', async () => {
+    serve([makePaper({ id: 'a', title: 'Primeiro' }), makePaper({ id: 'b', title: 'Segundo' })]);
+    render(<PaperReviewPage />);
+    await settle();
+    fireEvent.click(screen.getByTestId('open-paper-session-btn'));
+    const zoom = fakeApi.hold('askPaperCognitiveZoom');
+    fireEvent.click(screen.getByRole('button', { name: 'Exemplo Numérico Concreto' }));
+    fireEvent.click(within(screen.getByTestId('paper-session-overlay')).getByRole('button', { name: /Voltar/ }));
+    fireEvent.click(paperButton('Segundo'));
+    await settle();
+    zoom.resolve({ id: 'za', concept_name: 'Zoom do primeiro', answer_md: 'x', page_number: 2, presentation_action: null, sub_concepts: [] });
+    await settle();
+    expect(within(paperButton('Primeiro')).getByText('3 pág. · 1 seções · 1 zooms')).toBeInTheDocument();
+
+    expect(heading()).toHaveTextContent('Segundo');
+    fireEvent.click(screen.getByTestId('open-paper-session-btn'));
+    fireEvent.click(screen.getByRole('button', { name: 'Zoom Cognitivo (0)' }));
+    const drawer = screen.getByTestId('cognitive-zoom-drawer');
+    expect(within(drawer).queryByText('Zoom do primeiro')).not.toBeInTheDocument();
+    expect(within(drawer).queryByRole('button', { name: 'Criar Trilha' })).not.toBeInTheDocument();
+    expect(within(drawer).getByText(/Clique em qualquer parágrafo do PDF/)).toBeInTheDocument();
   });
 
   it('alerts a failed regeneration with its message', async () => {

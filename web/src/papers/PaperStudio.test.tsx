@@ -2,11 +2,14 @@ import { act, fireEvent, render, screen, within } from '@testing-library/react';
 import userEvent from '@testing-library/user-event';
 import { StrictMode, useEffect, useState } from 'react';
 import { beforeEach, describe, expect, it, vi } from 'vitest';
+import { Store } from '../core/Store';
+import { useStore } from '../core/useStore';
 import { fakeApi } from '../test/fakeApi';
 import { makeConcept, makePaper, makeSection } from '../test/paperRecords';
 import { settle } from '../test/settle';
 import type { PaperReview, PaperZoom } from './paperRecords';
 import { PaperStudio } from './PaperStudio';
+import type { StudioLibrary } from './paperStudioController';
 import type { StudioTab } from './studioOptions';
 import { usePaperStudio } from './usePaperStudio';
 
@@ -19,14 +22,30 @@ let alerts: string[];
 let reloads: unknown[];
 let clock: number;
 
-// The page's part: the paper state, the studio opened once at section 0 on `tab` (or shown on
-// `tab` without an opening), and a way back in once it is closed.
+/** The library's part for the studio: one paper, changed in place, and the list reloads it asks. */
+class OnePaperLibrary extends Store<PaperReview | null> implements StudioLibrary {
+  readonly paper = () => this.getState();
+  update(id: string, change: (paper: PaperReview) => PaperReview) {
+    const shown = this.getState();
+    if (shown && String(shown.id) === id) this.set(change(shown));
+  }
+  reload(id?: string | null) {
+    reloads.push(id);
+  }
+  studioShown() {}
+  followReads() {
+    return () => {};
+  }
+}
+
+// The page's part: the paper in its library, the studio opened once at section 0 on `tab` (or
+// shown on `tab` without an opening), and a way back in once it is closed.
 function Harness({ initial, tab = 'aula', opened = true }: { initial: PaperReview; tab?: StudioTab; opened?: boolean }) {
-  const [paper, setPaper] = useState<PaperReview | null>(initial);
+  const [library] = useState(() => new OnePaperLibrary(initial));
+  const paper = useStore(library);
   const studio = usePaperStudio({
+    library,
     paper,
-    setPaper,
-    reloadList: (id) => reloads.push(id),
     showAlert: (message) => alerts.push(message),
     playerDeps: { audio: null, speech: null },
     now: () => clock,
@@ -218,6 +237,26 @@ describe('the cognitive zoom', () => {
     expect(screen.getByRole('button', { name: 'Nv.2: Base 2' })).toHaveAttribute('aria-current', 'true');
     expect(screen.getByLabelText('Foco do palco')).toHaveTextContent('"page":2');
     expect(screen.getByPlaceholderText('Ex: De onde vem esse termo na equação?')).toHaveValue('');
+  });
+
+  it('asks one zoom at a time: its buttons wait while one is pending', async () => {
+    const user = userEvent.setup();
+    const sub = { name: 'Logaritmo', why: 'base 2', question_hint: '' };
+    render(<Harness initial={makePaper({ zooms: [zoom({ sub_concepts: [sub] })], zoom_count: 1 })} />);
+    await user.click(screen.getByRole('button', { name: 'Zoom Cognitivo (1)' }));
+    const held = fakeApi.hold('askPaperCognitiveZoom');
+    const field = screen.getByPlaceholderText('Ex: De onde vem esse termo na equação?');
+    await user.type(field, 'E o expoente?');
+    await user.click(screen.getByRole('button', { name: 'Perguntar' }));
+    expect(screen.getByRole('button', { name: 'Perguntar' })).toBeDisabled();
+    expect(screen.getByRole('button', { name: /Zoom \+1/ })).toBeDisabled();
+    fireEvent.submit(field.closest('form')!);
+    fireEvent.click(screen.getByRole('button', { name: /Zoom \+1/ }));
+    expect(fakeApi.callsOf('askPaperCognitiveZoom')).toHaveLength(1);
+    held.resolve(zoom({ id: 'z2', concept_name: 'Expoente', parent_zoom_id: 'z1', sub_concepts: [sub] }));
+    await settle();
+    expect(screen.getByRole('button', { name: 'Zoom Cognitivo (2)' })).toBeInTheDocument();
+    expect(screen.getByRole('button', { name: /Zoom \+1/ })).toBeEnabled();
   });
 
   it('alerts a failed zoom and clears the pending text', async () => {

@@ -34,6 +34,8 @@ const LAYOUT_ICONS: Record<StudioLayout, Icon> = {
 export interface PaperStudioProps {
   studio: PaperStudioView;
   paper: PaperReview;
+  /** A passing message over the studio (a paper that arrived meanwhile), or null. */
+  notice?: string | null;
 }
 
 export function playButtonLabel(playing: boolean, voiceLoading: boolean): string {
@@ -41,7 +43,7 @@ export function playButtonLabel(playing: boolean, voiceLoading: boolean): string
   return playing ? 'Pausar Aula' : 'Dar Play na Aula';
 }
 
-export function PaperStudio({ studio, paper }: PaperStudioProps) {
+export function PaperStudio({ studio, paper, notice = null }: PaperStudioProps) {
   // Keyboard users land on "Voltar" when the studio opens.
   const layerRef = useRef<HTMLDivElement>(null);
   useModalLayer(layerRef, { onEscape: studio.close });
@@ -179,6 +181,9 @@ export function PaperStudio({ studio, paper }: PaperStudioProps) {
         {tab === 'fundamentos' ? <PaperFundamentals studio={studio} paper={paper} /> : null}
         {tab === 'verificacao' ? <PaperVerification studio={studio} paper={paper} /> : null}
         {tab === 'sintese' ? <PaperSynthesis studio={studio} paper={paper} /> : null}
+      </div>
+      <div role="status" className="pointer-events-none fixed inset-x-0 bottom-4 flex justify-center px-4">
+        {notice ? <p className="n-card max-w-xl px-4 py-2 text-sm shadow-lg">{notice}</p> : null}
       </div>
     </div>
   );

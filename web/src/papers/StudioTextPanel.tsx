@@ -142,6 +142,7 @@ function SectionExplanation({ studio, paper }: Props) {
           <button
             type="button"
             className="n-btn n-btn-primary"
+            disabled={studio.zoomPending}
             onMouseDown={(e) => e.preventDefault()}
             onClick={() => void studio.askZoom(selectionZoomRequest(selecao.texto, section))}
           >
@@ -183,6 +184,7 @@ function SectionExplanation({ studio, paper }: Props) {
               key={d.kind}
               type="button"
               className="n-btn n-btn-outline justify-start text-left"
+              disabled={studio.zoomPending}
               onClick={() => void studio.askZoom(deepeningZoomRequest(d.kind, d.label, section))}
             >
               {d.label}

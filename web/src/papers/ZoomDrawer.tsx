@@ -59,6 +59,7 @@ export function ZoomDrawer({ studio, paper }: Props) {
               key={`${sub.name}-${i}`}
               type="button"
               className="n-btn n-btn-outline flex-col items-start gap-0.5 text-left"
+              disabled={studio.zoomPending}
               onClick={() => void studio.askZoom(subConceptZoomRequest(sub, zoom))}
             >
               <span className="flex w-full items-center gap-2">
@@ -84,7 +85,7 @@ export function ZoomDrawer({ studio, paper }: Props) {
           className="flex flex-col gap-1.5"
           onSubmit={(e) => {
             e.preventDefault();
-            if (studio.question.trim()) void studio.askZoom(questionZoomRequest(studio.question, zoom));
+            if (studio.question.trim() && !studio.zoomPending) void studio.askZoom(questionZoomRequest(studio.question, zoom));
           }}
         >
           <label htmlFor="zoom-question" className="text-xs font-semibold text-[var(--color-neutral-300)]">
@@ -98,7 +99,7 @@ export function ZoomDrawer({ studio, paper }: Props) {
               value={studio.question}
               onChange={(e) => studio.setQuestion(e.target.value)}
             />
-            <button type="submit" className="n-btn n-btn-primary" disabled={studio.question.trim() === ''}>
+            <button type="submit" className="n-btn n-btn-primary" disabled={studio.zoomPending || studio.question.trim() === ''}>
               Perguntar
             </button>
           </div>

@@ -25,6 +25,12 @@ export const PAPER_TEXTS = {
   regenerate: 'Gerar a aula de novo',
 } as const;
 
+/** The notice of a paper that came in while the studio was open. */
+export function paperArrivedText(title: string | null | undefined): string {
+  const name = typeof title === 'string' && title.trim() !== '' ? `“${title.trim()}”` : 'O novo artigo';
+  return `${name} chegou à sua biblioteca e abre quando você sair do estúdio.`;
+}
+
 /** The list answer as papers: anything but a list is an empty library; entries without an id are dropped. */
 export function asPaperList(answer: unknown): PaperReview[] {
   if (!Array.isArray(answer)) return [];

@@ -1,13 +1,13 @@
 // The paper studio's rules, held by the paper review page so that closing the studio keeps the
 // tab, section, mode, layout, drawer and current zoom: the cognitive zooms, the track and
 // review-card requests and the verification quiz, beside the lecture player it owns. The paper
-// itself stays the page's; the studio reads it and changes it through what the page hands in.
-import type { Dispatch, SetStateAction } from 'react';
+// itself stays the library's; the studio reads it there and changes it by its id, so an answer
+// that comes back after the paper changed lands on its own paper and is drawn on no other.
 import { failureText } from '../core/failureText';
 import { Store } from '../core/Store';
 import { createAnnotationSaveQueue, type AnnotationSaveQueue } from './annotationSaveQueue';
 import type { LecturePlayer } from './lecturePlayer';
-import type { PaperReview, PaperSection, PaperZoom, UserAnnotation } from './paperRecords';
+import type { PaperId, PaperReview, PaperSection, PaperZoom, UserAnnotation } from './paperRecords';
 import type { papersApi } from './papersApi';
 import { answersMapOf, answersToSend, mergeGradedPaper, storedResultOf, studySeconds, type AnswersMap, type VerificationResult } from './paperVerification';
 import type { ExplanationMode, StudioLayout, StudioTab } from './studioOptions';
@@ -30,21 +30,29 @@ export type PaperStudioApi = Pick<
   'askPaperCognitiveZoom' | 'paperZoomToReviewItem' | 'createTrackFromPaperConcept' | 'answerPaperReview' | 'updatePaperAnnotations'
 >;
 
-/** What the page lends the studio; read afresh on every use. */
-export interface PaperStudioPage {
-  paper: PaperReview | null;
-  setPaper: Dispatch<SetStateAction<PaperReview | null>>;
-  reloadList: (preferredId?: string) => unknown;
-  showAlert: (message: string) => unknown;
-  currentSection: PaperSection | null;
+/** What the studio needs of the paper library (`PaperLibraryController`). */
+export interface StudioLibrary {
+  /** The paper the detail shows, else null. */
+  paper(): PaperReview | null;
+  /** Changes one paper where the library holds it; another paper's change never reaches the detail. */
+  update(id: PaperId, change: (paper: PaperReview) => PaperReview): void;
+  reload(preferred?: PaperId | null): unknown;
+  /** The studio opened or closed. */
+  studioShown(open: boolean): void;
+  /** Follows the detail reads that land (null: the paper shown went away). */
+  followReads(reader: (paper: PaperReview | null) => void): () => void;
 }
 
 export interface PaperStudioDeps {
   api: PaperStudioApi;
   player: LecturePlayer;
-  page: () => PaperStudioPage;
+  library: StudioLibrary;
+  alert: (message: string) => unknown;
   now: () => number;
 }
+
+const zoomsOf = (paper: PaperReview | null): PaperZoom[] => (paper && Array.isArray(paper.zooms) ? paper.zooms : []);
+const holdsZoom = (paper: PaperReview | null, zoomId: string): boolean => zoomsOf(paper).some((z) => String(z.id) === zoomId);
 
 export interface PaperStudioState {
   isOpen: boolean;
@@ -100,20 +108,41 @@ export class PaperStudioController extends Store<PaperStudioState> {
     super.dispose();
   }
 
+  /** Follows the library's detail reads: each one rebuilds the quiz, another paper resets the rest. */
+  start(): () => void {
+    const { library } = this.deps;
+    const shown = library.paper();
+    if (shown && String(shown.id) !== this.loadedId) this.paperLoaded(shown);
+    return library.followReads(this.paperLoaded);
+  }
+
   private alert(error: unknown, fallback: string): void {
-    if (!this.disposed) this.deps.page().showAlert(failureText(error, fallback));
+    if (!this.disposed) this.deps.alert(failureText(error, fallback));
+  }
+
+  /** The section the lecture is at: the player's section of the paper, else its first. */
+  private currentSection(): PaperSection | null {
+    const sections = this.deps.library.paper()?.sections;
+    if (!Array.isArray(sections) || sections.length === 0) return null;
+    return sections[this.deps.player.getState().sectionIndex] ?? sections[0];
+  }
+
+  private shows(paperId: string): boolean {
+    return this.loadedId === paperId;
   }
 
   readonly open = (sectionIndex = 0, tab: StudioTab = 'aula', autoplay = false): void => {
     const { player } = this.deps;
     player.goTo(sectionIndex, 0, { clearZoomAction: false });
     this.patch({ tab, startedAt: this.deps.now(), isOpen: true, ...(autoplay ? { drawerOpen: false } : {}) });
+    this.deps.library.studioShown(true);
     if (autoplay) player.setPlaying(true);
   };
 
   readonly close = (): void => {
     this.deps.player.stopAll();
     this.patch({ isOpen: false });
+    this.deps.library.studioShown(false);
   };
 
   readonly setTab = (tab: StudioTab): void => this.patch({ tab });
@@ -122,56 +151,70 @@ export class PaperStudioController extends Store<PaperStudioState> {
   readonly setQuestion = (question: string): void => this.patch({ question });
   readonly closeDrawer = (): void => this.patch({ drawerOpen: false });
 
-  /** The page loaded a paper: the quiz shows what it stores; another paper's zoom goes. */
+  /**
+   * The library read a paper: the quiz shows what it stores. Another paper resets the zoom, the
+   * drawer's pending request (its answer will not be drawn here) and the player.
+   */
   readonly paperLoaded = (loaded: PaperReview | null): void => {
     this.patch({ answers: answersMapOf(loaded), result: storedResultOf(loaded) });
     const id = loaded?.id != null ? String(loaded.id) : null;
     if (id !== this.loadedId) {
       this.loadedId = id;
-      this.patch({ currentZoom: null });
+      this.dropTickets('zoom');
+      this.patch({ currentZoom: null, zoomPending: false });
       this.deps.player.stopAll();
       this.deps.player.showZoomAction(null);
     }
   };
 
+  /**
+   * Asks one zoom at a time. The answer is appended to the paper it was asked on; it becomes the
+   * current zoom and moves the stage only while that paper is still the one shown.
+   */
   readonly askZoom = async (request: ZoomRequest): Promise<void> => {
-    const { paper: target, currentSection } = this.deps.page();
-    if (!target) return;
+    const target = this.deps.library.paper();
+    if (!target || this.getState().zoomPending) return;
+    const paperId = String(target.id);
+    const current = this.ticket('zoom');
     this.deps.player.setPlaying(false);
     this.patch({ drawerOpen: true, zoomPending: true });
     try {
-      const zoom = await this.deps.api.askPaperCognitiveZoom(target.id, zoomBody(request, currentSection));
+      const zoom = await this.deps.api.askPaperCognitiveZoom(target.id, zoomBody(request, this.currentSection()));
       if (this.disposed) return;
       // An answer without an id is no zoom: it stays out of the paper's list.
       if (!isAnsweredZoom(zoom)) throw new Error(ZOOM_FAILED_TEXT);
-      this.deps.page().setPaper((p) =>
-        p && p.id === target.id ? { ...p, zooms: [...(Array.isArray(p.zooms) ? p.zooms : []), zoom], zoom_count: (p.zoom_count ?? 0) + 1 } : p,
-      );
+      this.deps.library.update(paperId, (p) => ({ ...p, zooms: [...zoomsOf(p), zoom], zoom_count: (p.zoom_count ?? 0) + 1 }));
+      if (!current()) return;
       this.patch({ currentZoom: zoom });
       if (zoom?.presentation_action) this.deps.player.showZoomAction(zoom.presentation_action);
       this.patch({ question: '' });
       this.clearSelection();
     } catch (error) {
-      this.alert(error, ZOOM_FAILED_TEXT);
+      if (current()) this.alert(error, ZOOM_FAILED_TEXT);
     } finally {
-      this.patch({ zoomPending: false });
+      if (current()) this.patch({ zoomPending: false });
     }
   };
 
-  private updateZoom(zoomId: string, change: Partial<PaperZoom>): void {
-    this.deps.page().setPaper((p) =>
-      p && Array.isArray(p.zooms) ? { ...p, zooms: p.zooms.map((z) => (String(z.id) === zoomId ? { ...z, ...change } : z)) } : p,
+  /** Changes a zoom of one paper, and the current zoom when it is that one on that paper. */
+  private updateZoom(paperId: string, zoomId: string, change: Partial<PaperZoom>): void {
+    this.deps.library.update(paperId, (p) =>
+      Array.isArray(p.zooms) ? { ...p, zooms: p.zooms.map((z) => (String(z.id) === zoomId ? { ...z, ...change } : z)) } : p,
     );
     const z = this.getState().currentZoom;
-    if (z && String(z.id) === zoomId) this.patch({ currentZoom: { ...z, ...change } });
+    if (this.shows(paperId) && z && String(z.id) === zoomId) this.patch({ currentZoom: { ...z, ...change } });
   }
 
   readonly makeReviewCard = async (zoom: PaperZoom): Promise<void> => {
     const zoomId = String(zoom.id);
+    const target = this.deps.library.paper();
+    // A zoom is saved from the paper that holds it.
+    if (!target || !holdsZoom(target, zoomId)) return;
+    const paperId = String(target.id);
     this.patch({ savingZoomId: zoomId });
     try {
       const answer = await this.deps.api.paperZoomToReviewItem(zoomId);
-      if (!this.disposed) this.updateZoom(zoomId, { review_item_id: answer?.item_id ?? null });
+      if (!this.disposed) this.updateZoom(paperId, zoomId, { review_item_id: answer?.item_id ?? null });
     } catch (error) {
       this.alert(error, REVIEW_CARD_FAILED_TEXT);
     } finally {
@@ -186,9 +229,12 @@ export class PaperStudioController extends Store<PaperStudioState> {
     this.patch({ creatingTrackKeys: next });
   }
 
+  /** A track from a zoom is created on the paper that holds the zoom, never on another. */
   readonly createTrack = async ({ concept_name, why_needed = '', domain = '', zoom_id = null }: TrackRequest): Promise<void> => {
-    const target = this.deps.page().paper;
+    const target = this.deps.library.paper();
     if (!target || !concept_name) return;
+    if (zoom_id !== null && !holdsZoom(target, String(zoom_id))) return;
+    const paperId = String(target.id);
     const key = zoom_id ?? concept_name;
     if (this.getState().creatingTrackKeys.has(key)) return;
     this.markCreating(key, true);
@@ -202,8 +248,8 @@ export class PaperStudioController extends Store<PaperStudioState> {
       });
       if (this.disposed) return;
       const trackId = answer?.track?.id;
-      this.deps.page().setPaper((p) => (p && p.id === target.id ? { ...p, linked_track_id: trackId ?? p.linked_track_id } : p));
-      if (zoom_id && trackId) this.updateZoom(String(zoom_id), { spawned_track_id: trackId });
+      this.deps.library.update(paperId, (p) => ({ ...p, linked_track_id: trackId ?? p.linked_track_id }));
+      if (zoom_id && trackId) this.updateZoom(paperId, String(zoom_id), { spawned_track_id: trackId });
     } catch (error) {
       this.alert(error, TRACK_FAILED_TEXT);
     } finally {
@@ -217,12 +263,12 @@ export class PaperStudioController extends Store<PaperStudioState> {
   }
 
   readonly chooseAnswer = (questionIndex: number, optionIndex: number): void => {
-    if (this.quizLocked(this.deps.page().paper)) return;
+    if (this.quizLocked(this.deps.library.paper())) return;
     this.patch({ answers: { ...this.getState().answers, [questionIndex]: optionIndex } });
   };
 
   readonly submit = async (): Promise<void> => {
-    const target = this.deps.page().paper;
+    const target = this.deps.library.paper();
     // Answered once: a result locks the quiz, and a second click waits for the first.
     if (!target || this.quizLocked(target) || this.sending) return;
     this.sending = true;
@@ -236,11 +282,12 @@ export class PaperStudioController extends Store<PaperStudioState> {
         studySeconds(this.deps.now(), startedAt),
       );
       if (this.disposed) return;
-      this.patch({ result: answer ?? { score: { correct: 0, total: 0 }, exp_awarded: 0 } });
-      const page = this.deps.page();
-      if (answer?.paper) page.setPaper((p) => (p && p.id === target.id ? mergeGradedPaper(p, answer.paper) : p));
-      this.patch({ tab: 'sintese' });
-      void Promise.resolve(page.reloadList(String(target.id))).catch(() => {});
+      const paperId = String(target.id);
+      const graded = answer?.paper;
+      if (graded) this.deps.library.update(paperId, (p) => mergeGradedPaper(p, graded));
+      // The result is drawn only on the paper it grades.
+      if (this.shows(paperId)) this.patch({ result: answer ?? { score: { correct: 0, total: 0 }, exp_awarded: 0 }, tab: 'sintese' });
+      void Promise.resolve(this.deps.library.reload(paperId)).catch(() => {});
     } catch (error) {
       this.alert(error, ANSWER_FAILED_TEXT);
     } finally {
@@ -250,17 +297,17 @@ export class PaperStudioController extends Store<PaperStudioState> {
   };
 
   readonly saveMarks = (list: UserAnnotation[]): void => {
-    const { paper: target, setPaper } = this.deps.page();
+    const target = this.deps.library.paper();
     if (!target) return;
-    setPaper((p) => (p && p.id === target.id ? { ...p, user_annotations: list } : p));
+    this.deps.library.update(String(target.id), (p) => ({ ...p, user_annotations: list }));
     this.marksQueue.save(String(target.id), list);
   };
 
   readonly openDrawer = (): void => {
     let { currentZoom } = this.getState();
     if (!currentZoom) {
-      const zooms = this.deps.page().paper?.zooms;
-      currentZoom = Array.isArray(zooms) && zooms.length > 0 ? zooms[zooms.length - 1] : null;
+      const zooms = zoomsOf(this.deps.library.paper());
+      currentZoom = zooms.length > 0 ? zooms[zooms.length - 1] : null;
     }
     this.patch({ drawerOpen: true, currentZoom });
   };

@@ -2,6 +2,7 @@
 // (a highlight, an underline, a zoom question) or place a note; and what a click on a text block
 // does. A released box that counted keeps the click that ends the same drag from counting again.
 import { useCallback, useRef, useState, type PointerEvent as ReactPointerEvent, type RefObject } from 'react';
+import { useLatest } from '../core/useLatest';
 import type { BlockActivation } from './pageBlockHandlers';
 import {
   blockClick,
@@ -117,9 +118,8 @@ export function usePageGestures({ tool, page, blocks, scrollerRef, pageRef, addM
   };
 
   // The block layers are memoised; their click handler stays the same function across renders.
-  const blockClickRef = useRef(onBlockClick);
-  blockClickRef.current = onBlockClick;
-  const stableBlockClick = useCallback((block: PageBlock, by: BlockActivation) => blockClickRef.current(block, by), []);
+  const latestBlockClick = useLatest(onBlockClick);
+  const stableBlockClick = useCallback((block: PageBlock, by: BlockActivation) => latestBlockClick()(block, by), [latestBlockClick]);
 
   const saveNote = (text: string) => {
     const rect = noteRect;

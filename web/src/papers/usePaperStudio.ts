@@ -1,19 +1,21 @@
 // The paper studio as the page renders it: the studio's controller and its lecture player, read
-// through one store each, with the lecture position worked out from the paper's sections.
-import { useEffect, useMemo, useRef, useState, type Dispatch, type SetStateAction } from 'react';
+// through one store each, with the lecture position worked out from the paper's sections. The
+// controller reads and changes the paper through the library it is handed.
+import { useEffect, useMemo, useState } from 'react';
 import { api } from '../core/api';
+import { useLatest } from '../core/useLatest';
 import { useOwnedStore } from '../core/useOwnedStore';
 import { useStore } from '../core/useStore';
 import { flattenLectureSteps, lecturePosition } from './lectureSteps';
 import { LecturePlayer, realLectureClock, type LectureDeps, type LectureSpeech } from './lecturePlayer';
-import { PaperStudioController, type PaperStudioPage } from './paperStudioController';
+import { PaperStudioController, type StudioLibrary } from './paperStudioController';
 import type { PaperReview } from './paperRecords';
 import { papersApi } from './papersApi';
 
 export interface PaperStudioOptions {
+  library: StudioLibrary;
+  /** The paper the library shows, as the page rendered it. */
   paper: PaperReview | null;
-  setPaper: Dispatch<SetStateAction<PaperReview | null>>;
-  reloadList: (preferredId?: string) => unknown;
   showAlert: (message: string) => unknown;
   /** Test seams: the player's collaborators and the clock of the study seconds. */
   playerDeps?: Partial<LectureDeps>;
@@ -62,15 +64,17 @@ function createPlayer(overrides: Partial<LectureDeps> | undefined): { player: Le
   return { player, audio };
 }
 
-export function usePaperStudio({ paper, setPaper, reloadList, showAlert, playerDeps, now = Date.now }: PaperStudioOptions) {
-  const page = useRef<PaperStudioPage>({ paper, setPaper, reloadList, showAlert, currentSection: null });
-  const clock = useRef(now);
-  clock.current = now;
+export function usePaperStudio({ library, paper, showAlert, playerDeps, now = Date.now }: PaperStudioOptions) {
+  const alert = useLatest(showAlert);
+  const clock = useLatest(now);
   const [{ player, audio }] = useState(() => createPlayer(playerDeps));
   // The controller owns the player and disposes it with itself.
-  const controller = useOwnedStore(() => new PaperStudioController({ api: papersApi, player, page: () => page.current, now: () => clock.current() }));
+  const controller = useOwnedStore(
+    () => new PaperStudioController({ api: papersApi, player, library, alert: (message) => alert()(message), now: () => clock()() }),
+  );
   const state = useStore(controller);
   const lecture = useStore(player);
+  useEffect(() => controller.start(), [controller]);
 
   // Memoised on the sections: progress ticks and other paper changes never restart the run.
   const sections = paper?.sections;
@@ -96,7 +100,6 @@ export function usePaperStudio({ paper, setPaper, reloadList, showAlert, playerD
 
   const position = lecturePosition(steps, lecture.sectionIndex, lecture.stepIndex);
   const currentSection = hasSections ? (sections![lecture.sectionIndex] ?? sections![0]) : null;
-  page.current = { paper, setPaper, reloadList, showAlert, currentSection };
 
   return {
     ...state,

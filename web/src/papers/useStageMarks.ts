@@ -1,6 +1,7 @@
 // The user's marks as the stage last changed them, until the paper brings a newer list. Every change
 // is shown at once and handed to the page to keep.
 import { useCallback, useRef } from 'react';
+import { useLatest } from '../core/useLatest';
 import { addUserAnnotation, removeUserAnnotation, type AnnotationFields } from './paperAnnotations';
 import type { UserAnnotation } from './paperRecords';
 
@@ -23,11 +24,10 @@ export function useStageMarks(
     },
     [onUpdate],
   );
-  const whereRef = useRef(where);
-  whereRef.current = where;
+  const latestWhere = useLatest(where);
   const addMark = useCallback(
-    (fields: AnnotationFields) => changeMarks(addUserAnnotation(marksRef.current.list, fields, { ...whereRef.current(), now: new Date() })),
-    [changeMarks],
+    (fields: AnnotationFields) => changeMarks(addUserAnnotation(marksRef.current.list, fields, { ...latestWhere()(), now: new Date() })),
+    [changeMarks, latestWhere],
   );
   const eraseMark = useCallback((id: string) => changeMarks(removeUserAnnotation(marksRef.current.list, id)), [changeMarks]);
   /** Changes the latest list with a rule of the marks (undo, clear a page). */

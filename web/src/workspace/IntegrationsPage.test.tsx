@@ -88,6 +88,23 @@ describe('access list', () => {
     // Two reads at mount (strict mode), one after each change.
     expect(fakeApi.callsOf('listMcpAccess')).toHaveLength(4);
   });
+
+  it('reads a grant answered without scopes as one with none', async () => {
+    const { scopes: _none, ...bare } = makeGrant({ id: 'g2', name: 'Leitor' });
+    fakeApi.answer('listMcpAccess', [bare, makeGrant({ id: 'g3', name: 'Tutor' })]);
+    renderStrict(<IntegrationsPage />);
+    await settle();
+    const card = screen.getByRole('article', { name: 'Leitor' });
+    expect(within(card).getAllByRole('checkbox').filter((box) => (box as HTMLInputElement).checked)).toEqual([]);
+    const save = within(card).getByRole('button', { name: 'Salvar permissões' });
+    expect(save).toBeDisabled();
+    fireEvent.click(within(card).getByLabelText('Leitor · Estudo · Consultar'));
+    expect(save).toBeEnabled();
+    fireEvent.click(save);
+    await settle();
+    expect(fakeApi.callsOf('updateMcpAccess')).toEqual([['g2', { name: 'Leitor', scopes: ['study:read'] }]]);
+    expect(screen.getByRole('article', { name: 'Tutor' })).toBeInTheDocument();
+  });
 });
 
 describe('McpGrantCard', () => {

@@ -19,10 +19,12 @@ function formatDate(time: string | null, withTime: boolean): string | null {
 }
 
 export function McpGrantCard({ grant, onUpdate, onRevoke, busy }: McpGrantCardProps) {
+  // A grant answered without scopes holds none, as the list's key reads it.
+  const granted = grant.scopes ?? [];
   const [name, setName] = useState(grant.name);
-  const [scopes, setScopes] = useState<string[]>(grant.scopes);
+  const [scopes, setScopes] = useState<string[]>(granted);
   const editable = grant.active && !grant.revoked_at;
-  const changed = name !== grant.name || scopeKey(scopes) !== scopeKey(grant.scopes);
+  const changed = name !== grant.name || scopeKey(scopes) !== scopeKey(granted);
   const status = grantStatus(grant);
   const expiry = formatDate(grant.expires_at, false);
   const lastUse = formatDate(grant.last_used_at, true);

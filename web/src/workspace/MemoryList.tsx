@@ -1,5 +1,5 @@
 import { BrainIcon, TrashIcon, XIcon } from '@phosphor-icons/react';
-import { memo, useEffect, useState } from 'react';
+import { memo, useCallback, useEffect, useState } from 'react';
 import { api } from '../core/api';
 import { cachedRead, writeCacheEntry } from '../core/cachedRead';
 import { EmptyState } from '../core/EmptyState';
@@ -27,11 +27,13 @@ export function ErrorBox({ message }: { message: string }) {
 export interface MemoryRowProps {
   record: MemoryRecord;
   onDelete: (id: string) => void;
+  /** Its deletion is on its way: "Sim" waits for it. */
+  deleting?: boolean;
 }
 
 const smallIconButton = 'inline-flex items-center justify-center cursor-pointer rounded-md';
 
-export const MemoryRow = memo(function MemoryRow({ record, onDelete }: MemoryRowProps) {
+export const MemoryRow = memo(function MemoryRow({ record, onDelete, deleting = false }: MemoryRowProps) {
   const [confirming, setConfirming] = useState(false);
   const when = fmtRelativeTime(record.updated_at || record.created_at);
   return (
@@ -55,7 +57,14 @@ export const MemoryRow = memo(function MemoryRow({ record, onDelete }: MemoryRow
         {confirming ? (
           <>
             <span style={{ color: 'var(--bad-text)' }}>Apagar?</span>
-            <button type="button" className="n-btn n-btn-danger" style={{ minHeight: 28, padding: '0 10px', fontSize: 12 }} onClick={() => onDelete(record.id)}>
+            <button
+              type="button"
+              className="n-btn n-btn-danger"
+              style={{ minHeight: 28, padding: '0 10px', fontSize: 12 }}
+              disabled={deleting}
+              aria-busy={deleting}
+              onClick={() => onDelete(record.id)}
+            >
               Sim
             </button>
             <button type="button" aria-label="Cancelar" className={`${smallIconButton} n-btn-ghost`} style={{ width: 28, height: 28 }} onClick={() => setConfirming(false)}>
@@ -119,10 +128,10 @@ export const MEMORIES_SHOWN = 100;
 export function MemoryList() {
   const model = useMemoryList();
   const state = useStore(model);
-  const { memories, loading, error, staleAt, query, searching, searchResults, typeFilter } = state;
+  const { memories, loading, error, staleAt, query, searching, searchResults, typeFilter, deleting } = state;
   const listed = listedMemories(memories, searchResults, typeFilter);
   const { shown, more } = useShownSlice(listed, MEMORIES_SHOWN);
-  const onDelete = (id: string) => void model.remove(id);
+  const onDelete = useCallback((id: string) => void model.remove(id), [model]);
 
   return (
     <div className="flex flex-col gap-3">
@@ -194,7 +203,7 @@ export function MemoryList() {
         <>
           <ul aria-label="Memórias">
             {shown.map((record) => (
-              <MemoryRow key={record.id} record={record} onDelete={onDelete} />
+              <MemoryRow key={record.id} record={record} onDelete={onDelete} deleting={deleting.has(record.id)} />
             ))}
           </ul>
           {more}

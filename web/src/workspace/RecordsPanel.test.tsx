@@ -129,6 +129,66 @@ describe('the memories tab', () => {
     expect(screen.getByRole('alert')).toHaveTextContent(message);
   });
 
+  describe('a search answer that is no longer the newest', () => {
+    const search = (text: string) => {
+      fireEvent.change(screen.getByLabelText('Buscar memórias'), { target: { value: text } });
+      fireEvent.click(screen.getByRole('button', { name: 'Buscar' }));
+    };
+
+    it('is dropped when it arrives after "Limpar busca"', async () => {
+      await openPanel();
+      fakeApi.answerOnce('searchMemories', { results: [sleepNote] });
+      search('sono');
+      await settle();
+      const late = fakeApi.hold('searchMemories');
+      search('manhã');
+      await settle();
+      fireEvent.click(screen.getByRole('button', { name: 'Limpar busca' }));
+      late.resolve({ results: [insight] });
+      await settle();
+      expect(rows()).toEqual(ALL.map((m) => m.memory));
+      expect(screen.getByLabelText('Buscar memórias')).toHaveValue('');
+      expect(screen.queryByRole('button', { name: 'Limpar busca' })).not.toBeInTheDocument();
+    });
+
+    it('cannot bring back a record deleted while it was held', async () => {
+      await openPanel();
+      fakeApi.answerOnce('searchMemories', { results: [sleepNote, darkMode] });
+      search('sono');
+      await settle();
+      const held = fakeApi.hold('searchMemories');
+      search('sono e escuro');
+      await settle();
+      const row = screen.getByText('Dorme mal antes de provas.').closest('li')!;
+      fireEvent.click(within(row).getByRole('button', { name: 'Apagar memória' }));
+      fireEvent.click(within(row).getByRole('button', { name: 'Sim' }));
+      await settle();
+      held.resolve({ results: [sleepNote, darkMode] });
+      await settle();
+      expect(rows()).toEqual(['Prefere modo escuro.']);
+      fireEvent.click(screen.getByRole('button', { name: 'Limpar busca' }));
+      expect(rows()).toEqual(['Prefere modo escuro.', 'Rende mais de manhã.']);
+    });
+  });
+
+  it('a double "Sim" sends one deletion, its button waiting for the first', async () => {
+    await openPanel();
+    const held = fakeApi.hold('deleteMemory');
+    const row = screen.getByText('Prefere modo escuro.').closest('li')!;
+    fireEvent.click(within(row).getByRole('button', { name: 'Apagar memória' }));
+    const yes = within(row).getByRole('button', { name: 'Sim' });
+    fireEvent.click(yes);
+    fireEvent.click(yes);
+    expect(yes).toBeDisabled();
+    held.resolve({});
+    await settle();
+    fireEvent.click(yes);
+    await settle();
+    expect(fakeApi.callsOf('deleteMemory')).toEqual([['m-dark']]);
+    expect(rows()).toEqual(['Dorme mal antes de provas.', 'Rende mais de manhã.']);
+    expect(screen.queryByRole('alert')).not.toBeInTheDocument();
+  });
+
   it('the X of a row cancels its deletion', async () => {
     await openPanel();
     const row = screen.getByText('Prefere modo escuro.').closest('li')!;

@@ -60,3 +60,36 @@ test('after dispose a late answer and a late deletion change nothing', async () 
   expect(controller.getState()).toMatchObject({ memories: [], loading: true });
   expect(deps.writeCacheEntry).not.toHaveBeenCalled();
 });
+
+test.each([
+  ['the later search answers last', [1, 0]],
+  ['the earlier search answers last', [0, 1]],
+] as const)('of two searches in flight only the later one shows: %s', async (_name, order) => {
+  const { deps, controller } = setUp();
+  const searches: Pending[] = [];
+  deps.searchMemories.mockImplementation(() => new Promise<never>((resolve, reject) => searches.push({ resolve, reject })));
+  controller.setQuery('sono');
+  void controller.search();
+  controller.setQuery('escuro');
+  void controller.search();
+  const answers = [listOf('antiga'), listOf('nova')];
+  for (const index of order) {
+    searches[index].resolve(answers[index]);
+    await flush();
+  }
+  expect(controller.getState().searchResults?.map((m) => m.memory)).toEqual(['nova']);
+  expect(controller.getState().searching).toBe(false);
+});
+
+test('a search that fails after a blank submit hid the results shows no error', async () => {
+  const { deps, controller } = setUp();
+  let fail: (error: unknown) => void = () => {};
+  deps.searchMemories.mockImplementation(() => new Promise<never>((_resolve, reject) => (fail = reject)));
+  controller.setQuery('sono');
+  void controller.search();
+  controller.setQuery('  ');
+  await controller.search();
+  fail(new Error('Falha ao buscar'));
+  await flush();
+  expect(controller.getState()).toMatchObject({ searchResults: null, searching: false, error: null });
+});
