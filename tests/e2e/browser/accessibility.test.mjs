@@ -31,31 +31,35 @@ async function openPage(s, hash, ready) {
   await ready();
 }
 
-scenario('the sign-in page and the signed-in pages have no grave violation', async (s) => {
-  await s.service.reset({ demo: true });
-  await s.open();
-  await s.waitSignInPage();
-  await check(s, 'sign-in');
-  await s.startSignedInAs(DEMO_USER);
-  const page = s.page;
-  const pages = [
-    ['#/', () => page.getByRole('heading').first().waitFor()],
-    ['#/board', () => page.getByRole('region', { name: 'Coluna To Do' }).getByRole('article').first().waitFor()],
-    ['#/architect', () => page.getByRole('button', { name: 'Enviar' }).waitFor()],
-    ['#/study', () => page.getByRole('button', { name: /Começar lição/ }).waitFor()],
-    ['#/papers', () => page.getByRole('heading').first().waitFor()],
-    ['#/wishes', () => page.getByRole('heading').first().waitFor()],
-    ['#/notes', () => page.getByRole('searchbox', { name: 'Pesquisar notas' }).waitFor()],
-    ['#/memories', () => page.getByRole('heading').first().waitFor()],
-    ['#/analytics', () => page.getByRole('heading').first().waitFor()],
-    ['#/integrations', () => page.getByRole('heading').first().waitFor()],
-  ];
-  for (const [hash, ready] of pages) {
-    await openPage(s, hash, ready);
-    await page.waitForLoadState('networkidle');
-    await check(s, hash);
-  }
-});
+// Every page at the wide window's width and at 390 pixels, where rows wrap and boxes scroll.
+for (const viewport of [undefined, { width: 390, height: 844 }]) {
+  const at = viewport ? ` at ${viewport.width} pixels` : '';
+  scenario(`the sign-in page and the signed-in pages have no grave violation${at}`, async (s) => {
+    await s.service.reset({ demo: true });
+    await s.open();
+    await s.waitSignInPage();
+    await check(s, `sign-in${at}`);
+    await s.startSignedInAs(DEMO_USER);
+    const page = s.page;
+    const pages = [
+      ['#/', () => page.getByRole('heading').first().waitFor()],
+      ['#/board', () => page.getByRole('region', { name: 'Coluna To Do' }).getByRole('article').first().waitFor()],
+      ['#/architect', () => page.getByRole('button', { name: 'Enviar' }).waitFor()],
+      ['#/study', () => page.getByRole('button', { name: /Começar lição/ }).waitFor()],
+      ['#/papers', () => page.getByRole('heading').first().waitFor()],
+      ['#/wishes', () => page.getByRole('heading').first().waitFor()],
+      ['#/notes', () => page.getByRole('searchbox', { name: 'Pesquisar notas' }).waitFor()],
+      ['#/memories', () => page.getByRole('heading').first().waitFor()],
+      ['#/analytics', () => page.getByRole('heading').first().waitFor()],
+      ['#/integrations', () => page.getByRole('heading').first().waitFor()],
+    ];
+    for (const [hash, ready] of pages) {
+      await openPage(s, hash, ready);
+      await page.waitForLoadState('networkidle');
+      await check(s, `${hash}${at}`);
+    }
+  }, viewport ? { viewport } : undefined);
+}
 
 scenario('the staff console and its action dialog have no grave violation', async (s) => {
   await s.service.reset({ demo: true });

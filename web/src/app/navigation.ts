@@ -13,7 +13,7 @@ import {
   SparkleIcon,
   type Icon,
 } from '@phosphor-icons/react';
-import { PAGE, type PageKey } from '../core/pageKeys';
+import { PAGE, PAGE_LABELS, type PageKey } from '../core/pageKeys';
 
 export type NavCounter = 'openCards' | 'reviewsDue';
 
@@ -31,17 +31,17 @@ export interface NavSection {
 }
 
 const ITEMS = {
-  game: { key: 'game', label: 'Hoje', icon: LightningIcon },
-  board: { key: 'board', label: 'Tarefas', icon: KanbanIcon, counter: 'openCards' },
-  architect: { key: 'architect', label: 'Assistente', icon: RobotIcon },
-  study: { key: 'study', label: 'Estudo', icon: GraduationCapIcon, counter: 'reviewsDue' },
-  papers: { key: 'papers', label: 'Paper Review', icon: FilePdfIcon },
-  wishes: { key: 'wishes', label: 'Objetivos', icon: SparkleIcon },
-  notes: { key: 'notes', label: 'Notas', icon: NoteIcon },
-  memories: { key: 'memories', label: 'Sobre você', icon: BrainIcon },
-  analytics: { key: 'analytics', label: 'Progresso', icon: ChartBarIcon },
-  integrations: { key: 'integrations', label: 'Integrações', icon: PlugsIcon },
-  admin: { key: 'admin', label: 'Console', icon: ShieldCheckIcon },
+  game: { key: 'game', label: PAGE_LABELS.game, icon: LightningIcon },
+  board: { key: 'board', label: PAGE_LABELS.board, icon: KanbanIcon, counter: 'openCards' },
+  architect: { key: 'architect', label: PAGE_LABELS.architect, icon: RobotIcon },
+  study: { key: 'study', label: PAGE_LABELS.study, icon: GraduationCapIcon, counter: 'reviewsDue' },
+  papers: { key: 'papers', label: PAGE_LABELS.papers, icon: FilePdfIcon },
+  wishes: { key: 'wishes', label: PAGE_LABELS.wishes, icon: SparkleIcon },
+  notes: { key: 'notes', label: PAGE_LABELS.notes, icon: NoteIcon },
+  memories: { key: 'memories', label: PAGE_LABELS.memories, icon: BrainIcon },
+  analytics: { key: 'analytics', label: PAGE_LABELS.analytics, icon: ChartBarIcon },
+  integrations: { key: 'integrations', label: PAGE_LABELS.integrations, icon: PlugsIcon },
+  admin: { key: 'admin', label: PAGE_LABELS.admin, icon: ShieldCheckIcon },
 } satisfies Record<PageKey, NavItem>;
 
 export const NAV_SECTIONS: readonly NavSection[] = [

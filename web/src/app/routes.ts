@@ -1,19 +1,7 @@
-import { isPageKey, NATIVE_CHECK, PAGE, pageHref, type PageKey, type RouteKey } from '../core/pageKeys';
+import { isPageKey, NATIVE_CHECK, PAGE, PAGE_LABELS, pageHref, type PageKey, type RouteKey } from '../core/pageKeys';
 import type { AssistantRequest } from '../core/pageLinks';
 
-export const PAGE_TITLES: Record<PageKey, string> = {
-  game: 'Hoje',
-  board: 'Tarefas',
-  architect: 'Assistente',
-  study: 'Estudo',
-  papers: 'Paper Review',
-  wishes: 'Objetivos',
-  notes: 'Notas',
-  analytics: 'Progresso',
-  memories: 'Sobre você',
-  integrations: 'Integrações',
-  admin: 'Console',
-};
+export const PAGE_TITLES: Record<PageKey, string> = PAGE_LABELS;
 
 export const PRODUCT_NAME = 'Quillmark';
 

@@ -249,8 +249,8 @@ export default function ArquitetoPage({
 
   return (
     <section className="assistant-page flex min-h-0 flex-col gap-3" aria-label="Assistente">
-      {/* On a phone the top bar is one row that scrolls sideways, leaving the height to the chat. */}
-      <div className={isMobile ? 'flex items-center gap-2 overflow-x-auto [&>*]:shrink-0' : 'flex flex-wrap items-center gap-2'}>
+      {/* The top bar wraps rather than scrolling sideways: on a phone the chips take a second row. */}
+      <div className={isMobile ? 'flex flex-wrap items-center gap-x-2 gap-y-1' : 'flex flex-wrap items-center gap-2'}>
         {isMobile && (
           <button type="button" className="n-btn n-btn-outline" onClick={() => setDrawer(true)}>
             <List size={14} aria-hidden="true" /> Conversas
@@ -280,7 +280,7 @@ export default function ArquitetoPage({
             )}
           </span>
         )}
-        <span className={`ml-auto flex items-center gap-2 ${isMobile ? '' : 'flex-wrap'}`}>
+        <span className="ml-auto flex flex-wrap items-center gap-2">
           {chips?.level != null && chip(`Lv ${chips.level}`, 'Nível da sua conta: abrir Hoje', PAGE.today)}
           {chips?.stamina != null &&
             chip(`⚡ ${chips.stamina}${chips.staminaMax != null ? `/${chips.staminaMax}` : ''}`, 'Energia: criar tarefas consome', PAGE.today)}
@@ -347,9 +347,9 @@ export default function ArquitetoPage({
           </div>
 
           {state.messages.length > 0 && !running && (
-            <div className="flex gap-2 overflow-x-auto" style={{ padding: '6px 12px 0' }}>
+            <div className="flex flex-wrap gap-1.5" style={{ padding: '6px 12px 0' }}>
               {QUICK_PROMPTS.map((prompt) => (
-                <button key={prompt} type="button" className="n-chip shrink-0" style={{ minHeight: 30 }} onClick={() => send(prompt)}>
+                <button key={prompt} type="button" className="n-chip" style={{ minHeight: isMobile ? 26 : 30 }} onClick={() => send(prompt)}>
                   {prompt}
                 </button>
               ))}

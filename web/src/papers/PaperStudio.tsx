@@ -124,7 +124,7 @@ export function PaperStudio({ studio, paper, notice = null }: PaperStudioProps) 
         ) : null}
       </header>
 
-      <nav className="flex items-center gap-2 overflow-x-auto border-b border-[var(--color-divider)] px-3 py-1.5 md:px-5">
+      <nav className="flex flex-wrap items-center gap-x-2 gap-y-1 border-b border-[var(--color-divider)] px-3 py-1.5 md:px-5">
         <Tabs
           label="Etapas do estúdio"
           keys={STUDIO_TAB_KEYS}
@@ -132,14 +132,14 @@ export function PaperStudio({ studio, paper, notice = null }: PaperStudioProps) 
           onSelect={studio.setTab}
           tabId={(key) => `${ids}-tab-${key}`}
           tabPanelId={() => `${ids}-panel`}
-          className="flex gap-1"
+          className="flex gap-1 max-sm:w-full"
           renderTab={(key, chosen) => {
             const t = STUDIO_TABS.find((s) => s.id === key)!;
             return {
-              className: `n-btn ${chosen ? 'n-btn-outline border-[var(--color-accent)] text-[var(--color-accent-200)]' : 'n-btn-ghost'} whitespace-nowrap`,
+              className: `n-btn ${chosen ? 'n-btn-outline border-[var(--color-accent)] text-[var(--color-accent-200)]' : 'n-btn-ghost'} whitespace-nowrap max-sm:min-w-0 max-sm:flex-1 max-sm:px-1.5`,
               children: (
                 <>
-                  <span className="font-mono text-[10px] text-[var(--color-accent)]">{t.number}</span>
+                  <span className="font-mono text-[10px] text-[var(--color-accent)] max-sm:hidden">{t.number}</span>
                   {t.short === t.label ? (
                     <span>{t.label}</span>
                   ) : (

@@ -92,13 +92,13 @@ function SectionExplanation({ studio, paper }: Props) {
 
   return (
     <>
-      <div className="flex gap-1.5 overflow-x-auto pb-1" role="group" aria-label="Seções da aula">
+      <div className="flex flex-wrap gap-1.5 pb-1" role="group" aria-label="Seções da aula">
         {sections.map((s, i) => (
           <button
             key={s.id ?? i}
             type="button"
             aria-pressed={i === index}
-            className={`n-btn shrink-0 whitespace-nowrap ${i === index ? 'n-btn-primary' : 'n-btn-outline'}`}
+            className={`n-btn max-w-full py-1 text-left ${i === index ? 'n-btn-primary' : 'n-btn-outline'}`}
             onClick={() => goToSection(i)}
           >
             {i + 1}. <PaperText>{s.title}</PaperText>

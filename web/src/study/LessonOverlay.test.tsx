@@ -65,12 +65,13 @@ function renderOverlay({ initial = { stage: 'ler', revisando: null }, lesson = p
     closed: vi.fn(),
     ...over,
   };
-  const control: { invalidate?: (index: number) => void } = {};
+  const control: { invalidate?: (index: number) => void; show?: (lesson: StudyLesson | null) => void } = {};
   function Harness() {
     const [overlay, setOverlay] = useState<OverlayState | null>(initial);
     const [invalid, setInvalid] = useState<{ lessonId: string; index: number; seq: number } | null>(null);
     control.invalidate = (index) => setInvalid((current) => ({ lessonId: 'les-9', index, seq: (current?.seq ?? 0) + 1 }));
     const [shown, setShown] = useState<StudyLesson | null>(lesson);
+    control.show = setShown;
     const [immersive, setImmersive] = useState(false);
     const ref = useRef<HTMLDivElement | null>(null);
     if (!overlay) return <p>fechado</p>;
@@ -239,6 +240,17 @@ describe('answering and submitting', () => {
     // The banner follows the lesson the dispute answered with.
     expect(screen.getByText('[ NÍVEL ACIMA ]')).toBeInTheDocument();
     expect(screen.getByText('Nível 4 → 5/10: Rank 5. A próxima lição será mais dura.')).toBeInTheDocument();
+  });
+
+  it('an answer without the lesson record still hands the page the lesson marked answered', async () => {
+    fakeApi.answer('answerStudyLesson', { score: { correct: 1, total: 2 }, outcome: 'HOLD', level_before: 4, level_after: 4 });
+    const setPendingLesson = vi.fn();
+    renderOverlay({ initial: { stage: 'responder', revisando: null }, over: { setPendingLesson } });
+    answerBoth();
+    fireEvent.click(screen.getByRole('button', { name: 'Corrigir respostas' }));
+    await settle();
+    expect(setPendingLesson).toHaveBeenCalledTimes(1);
+    expect(setPendingLesson.mock.calls[0][0]).toMatchObject({ id: pending.id, answered_at: expect.any(String) });
   });
 
   it('a failure keeps drafts and seconds and shows the message in the stage', async () => {
@@ -439,7 +451,9 @@ describe('the next lesson', () => {
   it('opens it at reading with fresh answers', async () => {
     const next = makeLesson({ id: 'les-10', title: 'Derivada implícita', questions });
     fakeApi.answer('answerStudyLesson', { lesson: { ...pending, answers: [1, 1] }, score: { correct: 2, total: 2 }, outcome: 'LEVEL_UP', level_before: 4, level_after: 5 });
-    renderOverlay({ initial: { stage: 'responder', revisando: null }, over: { loadNextLesson: vi.fn(async () => next) } });
+    // The page's loader puts the next lesson in the pending one's place.
+    const loadNextLesson = vi.fn(async () => (opened.show!(next), next));
+    const opened = renderOverlay({ initial: { stage: 'responder', revisando: null }, over: { loadNextLesson } });
     fireEvent.click(screen.getByRole('radio', { name: /dois/ }));
     fireEvent.click(screen.getByRole('button', { name: /Próxima/ }));
     fireEvent.click(screen.getByRole('radio', { name: /seis/ }));
@@ -447,7 +461,7 @@ describe('the next lesson', () => {
     await settle();
     fireEvent.click(screen.getByRole('button', { name: /Abrir a próxima lição/ }));
     await settle();
-    // the page's loader set the pending lesson; the harness keeps it in its own state
+    expect(screen.getByRole('heading', { name: 'Derivada implícita' })).toBeInTheDocument();
     expect(screen.getByRole('button', { name: 'Ir para as 2 questões' })).toBeInTheDocument();
   });
 });

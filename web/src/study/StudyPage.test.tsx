@@ -190,6 +190,43 @@ describe('closing the lesson', () => {
     expect(screen.queryByRole('button', { name: /Começar lição/ })).toBeNull();
   });
 
+  it('keeps the lesson just answered as answered while the re-read fails, and never offers it again', async () => {
+    service();
+    await open();
+    fireEvent.click(screen.getByRole('button', { name: /Começar lição/ }));
+    fireEvent.click(screen.getByRole('button', { name: 'responder' }));
+    fakeApi.fail('getPendingLesson', new ApiError('', 500));
+    fireEvent.click(screen.getByRole('button', { name: 'voltar' }));
+    await settle();
+    expect(screen.getByRole('alert')).toHaveTextContent('Falha ao carregar a lição.');
+    expect(screen.queryByRole('button', { name: /Começar lição/ })).toBeNull();
+    const answered = screen.getByRole('region', { name: 'Lição respondida' });
+    expect(within(answered).getByText('Lição de trk-calc')).toBeInTheDocument();
+    // "Ver a correção" reopens it as an answered lesson, at its result.
+    fireEvent.click(within(answered).getByRole('button', { name: /Ver a correção/ }));
+    expect(screen.getByText('etapa resultado')).toBeInTheDocument();
+    fakeApi.answer('getPendingLesson', lessonOf(calculo, { id: 'les-seguinte', title: 'A seguinte' }));
+    fireEvent.click(screen.getByRole('button', { name: 'voltar' }));
+    await settle();
+    expect(within(lessonCard()!).getByText('A seguinte')).toBeInTheDocument();
+    expect(screen.queryByRole('alert')).toBeNull();
+  });
+
+  it('"Tentar de novo" reads the lesson again', async () => {
+    service();
+    await open();
+    fireEvent.click(screen.getByRole('button', { name: /Começar lição/ }));
+    fireEvent.click(screen.getByRole('button', { name: 'responder' }));
+    fakeApi.fail('getPendingLesson', new ApiError('', 500));
+    fireEvent.click(screen.getByRole('button', { name: 'voltar' }));
+    await settle();
+    fakeApi.answer('getPendingLesson', null);
+    fireEvent.click(screen.getByRole('button', { name: /Tentar de novo/ }));
+    await settle();
+    expect(screen.queryByRole('region', { name: 'Lição respondida' })).toBeNull();
+    expect(screen.getByText(/Nenhuma lição pendente/)).toBeInTheDocument();
+  });
+
   it('applies a generation that finished while the lesson was open', async () => {
     service();
     const latest = fakeApi.hold('getLatestLessonGeneration');

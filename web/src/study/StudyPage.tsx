@@ -21,13 +21,14 @@ import { LessonHistory } from './LessonHistory';
 import { LessonOverlay } from './LessonOverlay';
 import { lessonNumber, selectionActive } from './lessonOverlay';
 import { NewTrackForm } from './NewTrackForm';
+import { AnsweredLessonCard } from './AnsweredLessonCard';
 import { NoPendingLesson } from './NoPendingLesson';
 import { ReviewSession } from './ReviewSession';
 import { SourcesPanel } from './SourcesPanel';
 import { generationApi, studyApi } from './studyApi';
 import { StudyPageController, type StudyPageClock, type StudyTab } from './studyPageController';
 import { levelLabelIn, pendingLessons } from './studyPageState';
-import { isActiveTrack, sameId, type StudyLesson, type StudyTrack } from './studyRecords';
+import { isActiveTrack, isPendingLesson, sameId, type StudyLesson, type StudyTrack } from './studyRecords';
 import { signedInGenerationKeys } from './studyStorage';
 import { TodayLessonCard } from './TodayLessonCard';
 import { TrackButton } from './TrackButton';
@@ -160,6 +161,8 @@ export default function StudyPage() {
       />
       {selectedView.lessonLoading ? (
         <p className="n-sys-pulse m-0 text-sm text-[var(--color-neutral-400)]">Quillmark recupera a lição…</p>
+      ) : pending && !isPendingLesson(pending) ? (
+        <AnsweredLessonCard lesson={pending} onCorrecao={() => reopenLesson(pending)} onTentar={() => void controller.rereadLesson()} />
       ) : pending ? (
         <TodayLessonCard
           lesson={pending}

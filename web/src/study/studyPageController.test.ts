@@ -141,6 +141,23 @@ describe('the pending lesson after the overlay', () => {
     expect(h.view().lessonLoading).toBe(false);
   });
 
+  it('an answered lesson stays answered while its re-read fails, until one succeeds', async () => {
+    h.page.startLesson();
+    const answered = { ...h.view().pending!, answered_at: '2026-12-16T12:00:00Z' };
+    h.page.setPendingLesson(answered);
+    fakeApi.fail('getPendingLesson', new ApiError('', 500));
+    await h.page.closeOverlay();
+    expect(h.view()).toMatchObject({ overlay: null, lessonLoading: false, pending: answered });
+    expect(h.page.getState().pageError).toBe('Falha ao carregar a lição.');
+    // Another failed try changes nothing; the first that succeeds brings the next lesson.
+    await h.page.rereadLesson();
+    expect(h.view().pending).toBe(answered);
+    fakeApi.answer('getPendingLesson', lessonOf(calculo, { id: 'les-seguinte', title: 'A seguinte' }));
+    await h.page.rereadLesson();
+    expect(h.view()).toMatchObject({ lessonLoading: false, pending: { id: 'les-seguinte' } });
+    expect(h.page.getState().pageError).toBe('');
+  });
+
   it('a generation that succeeds while the overlay is open waits for the close', async () => {
     h.page.startLesson();
     fakeApi.answer('getPendingLesson', lessonOf(calculo, { id: 'les-nova', title: 'A lição gerada' }));

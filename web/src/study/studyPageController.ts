@@ -170,6 +170,8 @@ export class StudyPageController extends Store<StudyPageState> {
   private started = false;
   private autoSelected = false;
   private allLoading = false;
+  // The page error a failed re-read of the lesson showed, cleared by the next read that succeeds.
+  private rereadError: string | null = null;
   private readonly waits = new Set<() => void>();
 
   constructor(deps: StudyPageDeps) {
@@ -371,12 +373,21 @@ export class StudyPageController extends Store<StudyPageState> {
   /**
    * Closes the overlay and reads the pending lesson and the history again: the lesson just answered
    * is no longer pending, and a generation that finished while the overlay was open is applied now.
-   * The answers apply while the same track is selected and no overlay opened meanwhile.
    */
   readonly closeOverlay = async (): Promise<void> => {
     this.setOverlay(null);
+    await this.rereadLesson();
+  };
+
+  /**
+   * Reads the pending lesson and the history of the selected track again. The answers apply while the
+   * same track is selected and no overlay opened meanwhile. An answered lesson stays in place, shown
+   * as answered, until a read succeeds: offering it again would start it with its drafts gone and a
+   * second answer the service refuses.
+   */
+  readonly rereadLesson = async (): Promise<void> => {
     const view = this.selected();
-    if (!view) return;
+    if (!view || view.overlay) return;
     const generation = this.generation;
     const id = view.track.id;
     const shown = () => {
@@ -391,8 +402,13 @@ export class StudyPageController extends Store<StudyPageState> {
       const [pending, history] = await Promise.all([getPendingLesson(id, api), listLessons(id, HISTORY_LIMIT, api).catch(() => null)]);
       if (!shown()) return;
       this.patchTrack({ pending, ...(history ? { history } : {}) });
+      // The failure of an earlier read goes with it.
+      if (this.rereadError !== null && this.getState().pageError === this.rereadError) this.patch({ pageError: '' });
+      this.rereadError = null;
     } catch (failure) {
-      if (shown()) this.patch({ pageError: failureText(failure, LESSON_FAILED_TEXT) });
+      if (!shown()) return;
+      this.rereadError = failureText(failure, LESSON_FAILED_TEXT);
+      this.patch({ pageError: this.rereadError });
     } finally {
       if (answered && this.still(generation)) this.patchTrack({ lessonLoading: false });
     }

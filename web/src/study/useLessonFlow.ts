@@ -20,6 +20,7 @@ import {
 } from './lessonOverlay';
 import { answeredLesson, computeConceptDeltas, disputeAlert, resultAfterDispute, resultFromLesson, type ConceptDelta } from './lessonResult';
 import {
+  isPendingLesson,
   sameId,
   type ConceptMastery,
   type DisputeResult,
@@ -217,8 +218,9 @@ export function useLessonFlow(link: LessonFlowLink): LessonFlow {
     // lesson takes the pending one's place, so the page never offers it again.
     writeDrafts(lesson.id, {});
     clearActiveSeconds(lesson.id);
-    const fresh = answeredLesson(answer, lesson.id);
-    if (fresh) linkRef.current.setPendingLesson(fresh);
+    // An answer without the lesson's record, or without its time, still marks it answered here.
+    const fresh = answeredLesson(answer, lesson.id) ?? lesson;
+    linkRef.current.setPendingLesson(isPendingLesson(fresh) ? { ...fresh, answered_at: new Date().toISOString() } : fresh);
     if (!signal.aborted) setAnswered(answer && typeof answer === 'object' ? answer : ({ lesson } as LessonAnswerResult));
     let moved: ConceptDelta[] | null = null;
     try {

@@ -100,7 +100,8 @@ export function McpAccessList({ initialNotice = null }: { initialNotice?: string
           {url}
         </code>
         <p className="text-sm">Se o cliente usa uma chave manual, copie a configuração abaixo.</p>
-        <pre aria-label="Configuração" className="overflow-x-auto rounded-md p-3 text-xs" style={{ background: 'color-mix(in srgb, var(--color-text) 6%, transparent)' }}>
+        {/* It scrolls sideways in a narrow window, so the keyboard can reach and scroll it too. */}
+        <pre role="region" tabIndex={0} aria-label="Configuração" className="overflow-x-auto rounded-md p-3 text-xs" style={{ background: 'color-mix(in srgb, var(--color-text) 6%, transparent)' }}>
           {snippet}
         </pre>
         <div>

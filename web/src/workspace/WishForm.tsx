@@ -32,8 +32,9 @@ export function WishForm({ onCreated }: { onCreated: () => unknown }) {
 
   return (
     <form onSubmit={(e) => void submit(e)} className="flex flex-col gap-2">
-      <div className="flex items-center gap-2 rounded-lg border p-2" style={{ borderColor: 'var(--color-border, rgba(255,255,255,0.12))' }}>
-        <div className="min-w-0 flex-1 [&_.voice-input>div]:w-full [&_input]:min-w-0 [&_input]:flex-1">
+      {/* A narrow window puts the button under the field, which keeps the whole width for its placeholder. */}
+      <div className="flex flex-wrap items-center gap-2 rounded-lg border p-2" style={{ borderColor: 'var(--color-border, rgba(255,255,255,0.12))' }}>
+        <div className="min-w-0 flex-1 max-sm:basis-full [&_.voice-input>div]:w-full [&_input]:min-w-0 [&_input]:flex-1">
           <VoiceInput
             as="input"
             aria-label="Desejo"
@@ -44,7 +45,7 @@ export function WishForm({ onCreated }: { onCreated: () => unknown }) {
             onChange={(e) => setText(e.target.value)}
           />
         </div>
-        <button type="submit" className="n-btn n-btn-primary shrink-0" disabled={planning || text.trim() === ''}>
+        <button type="submit" className="n-btn n-btn-primary shrink-0 max-sm:w-full" disabled={planning || text.trim() === ''}>
           {planning ? <Spinner size={16} tone="current" /> : <SparkleIcon aria-hidden />}
           {planning ? 'Quillmark planeja…' : 'Criar plano'}
         </button>

@@ -1,7 +1,7 @@
 import { readFileSync } from 'node:fs';
 import { resolve } from 'node:path';
-import { render, screen } from '@testing-library/react';
-import { describe, expect, it } from 'vitest';
+import { fireEvent, render, screen, within } from '@testing-library/react';
+import { afterEach, describe, expect, it, vi } from 'vitest';
 import { classifyLine, LessonMarkdown, type MarkdownLine } from './LessonMarkdown';
 
 function textOutsideFormulas(root: HTMLElement): string {
@@ -64,13 +64,56 @@ describe('LessonMarkdown', () => {
     expect(container.querySelectorAll('.katex-error')).toHaveLength(0);
     // Raw TeX never shows through as text outside a formula.
     expect(textOutsideFormulas(container)).not.toMatch(/\\(frac|sin|cos|cdot|lim|pi)\b|\$/);
-    // An address of the app moves the desktop program's hash route; no new window.
+    // A path that names the study page by its label opens it on the desktop program's hash route.
     const inApp = screen.getByRole('link', { name: 'derivadas básicas' });
-    expect(inApp).toHaveAttribute('href', '#/estudo/trilhas/(calculo)/derivadas');
+    expect(inApp).toHaveAttribute('href', '#/study/trilhas/(calculo)/derivadas');
     expect(inApp).not.toHaveAttribute('target');
     expect(screen.getByRole('link', { name: 'animação sobre a regra da cadeia' })).toHaveAttribute('target', '_blank');
     expect(screen.queryByRole('link', { name: 'e-mail do monitor' })).toBeNull();
     expect(screen.getByText('e-mail do monitor', { exact: false })).toBeInTheDocument();
     // A long text typesets dozens of formulas; jsdom is slow at that when the machine is busy.
   }, 30_000);
+});
+
+describe('links to a place inside the text', () => {
+  const scrolled: Element[] = [];
+  const original = Element.prototype.scrollIntoView;
+  afterEach(() => {
+    Element.prototype.scrollIntoView = original;
+    scrolled.length = 0;
+    window.location.hash = '';
+  });
+  const lesson = (title: string) => `# ${title}\n\n## Passo a passo\n\nTexto.\n\nVeja o [passo a passo](#passo-a-passo), volte ao [topo](#topo) ou a [outra parte](#nada).`;
+
+  it.each<[string, string, (text: HTMLElement) => Element | null]>([
+    ['a heading by its name', 'passo a passo', (text) => within(text).getByRole('heading', { name: 'Passo a passo' })],
+    ['the top of the text', 'topo', (text) => text],
+    ['a name the text does not have', 'outra parte', () => null],
+  ])('%s scrolls within its own text and leaves the route alone', (_name, label, place) => {
+    Element.prototype.scrollIntoView = vi.fn(function (this: Element) {
+      scrolled.push(this);
+    });
+    window.location.hash = '#/study';
+    render(
+      <>
+        <section aria-label="primeira">
+          <LessonMarkdown text={lesson('Primeira')} />
+        </section>
+        <section aria-label="segunda">
+          <LessonMarkdown text={lesson('Segunda')} />
+        </section>
+      </>,
+    );
+    const second = screen.getByRole('region', { name: 'segunda' });
+    const link = within(second).getByRole('link', { name: label });
+    expect(fireEvent.click(link)).toBe(false);
+    expect(window.location.hash).toBe('#/study');
+    const expected = place(second.firstElementChild as HTMLElement);
+    if (expected === null) {
+      expect(scrolled).toEqual([]);
+      return;
+    }
+    expect(scrolled).toEqual([expected]);
+    expect(document.activeElement).toBe(expected);
+  });
 });

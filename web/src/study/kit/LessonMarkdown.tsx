@@ -3,6 +3,7 @@
 import { memo, useMemo, type ReactNode } from 'react';
 import { inlineMarkdown } from './inlineMarkdown';
 import { MathText } from './MathText';
+import { anchorName } from './textAnchors';
 
 export type MarkdownLine =
   | { kind: 'spacer' }
@@ -37,14 +38,14 @@ export interface LessonMarkdownProps {
 export const LessonMarkdown = memo(function LessonMarkdown({ text, inlineRenderer = inlineMarkdown }: LessonMarkdownProps) {
   const lines = useMemo(() => (text ?? '').split('\n').map(classifyLine), [text]);
   return (
-    <div className="flex flex-col gap-2 text-sm leading-relaxed text-[var(--color-neutral-300)]">
+    <div data-text-root="" className="flex flex-col gap-2 text-sm leading-relaxed text-[var(--color-neutral-300)]">
       {lines.map((line, i) => {
         switch (line.kind) {
           case 'spacer':
             return <div key={i} className="h-1" aria-hidden="true" />;
           case 'heading':
             return (
-              <h4 key={i} className="mt-3 font-semibold text-[var(--color-text)]">
+              <h4 key={i} data-anchor={anchorName(line.text)} className="mt-3 font-semibold text-[var(--color-text)]">
                 <Inline text={line.text} render={inlineRenderer} />
               </h4>
             );

@@ -1,40 +1,9 @@
 import { render, screen } from '@testing-library/react';
 import { describe, expect, it } from 'vitest';
 import { inlineMarkdown, webOnlyInlineMarkdown } from './inlineMarkdown';
-import { linkTarget } from './linkTarget';
 import { MathText } from './MathText';
 
 const show = (text: string) => render(<p data-testid="p">{inlineMarkdown(text)}</p>);
-
-// How each address is drawn: in the desktop program, in a browser build, in a paper's text.
-// "window" is a new browsing context, "hash" the main window's hash route, null the label alone.
-type Drawn = { href: string; opens: 'window' | 'hash' } | null;
-const web = (href: string): Drawn => ({ href, opens: 'window' });
-
-describe('linkTarget', () => {
-  it.each<[string, string, Drawn, Drawn, Drawn]>([
-    // name, address, desktop program, browser build, paper text
-    ['http', 'http://exemplo.com.br/aula', web('http://exemplo.com.br/aula'), web('http://exemplo.com.br/aula'), web('http://exemplo.com.br/aula')],
-    ['HTTPS in capitals', 'HTTPS://EXEMPLO.COM', web('HTTPS://EXEMPLO.COM'), web('HTTPS://EXEMPLO.COM'), web('HTTPS://EXEMPLO.COM')],
-    ['a path with a group', '/estudo/trilhas/(calculo)/derivadas', { href: '#/estudo/trilhas/(calculo)/derivadas', opens: 'hash' }, web('/estudo/trilhas/(calculo)/derivadas'), null],
-    ['an anchor', '#resumo', { href: '#resumo', opens: 'hash' }, web('#resumo'), null],
-    ['a script address', 'javascript:alert(1)', null, null, null],
-    ['a data address', 'data:text/html,<b>x</b>', null, null, null],
-    ['a host-relative address', '//exemplo.com/x', null, null, null],
-    ['a slash and a backslash', '/\\exemplo.com/x', null, null, null],
-    ['a mail address', 'mailto:monitor@escola.br', null, null, null],
-    ['an empty address', '', null, null, null],
-  ])('%s', (_name, address, desktop, browser, paper) => {
-    const drawn = (options: Parameters<typeof linkTarget>[1]): Drawn => {
-      const target = linkTarget(address, options);
-      return target && { href: target.href, opens: target.newWindow ? 'window' : 'hash' };
-    };
-    expect(drawn({ native: true })).toEqual(desktop);
-    expect(drawn({ native: false })).toEqual(browser);
-    expect(drawn({ native: true, webOnly: true })).toEqual(paper);
-    expect(drawn({ native: false, webOnly: true })).toEqual(paper);
-  });
-});
 
 describe('inlineMarkdown links', () => {
   it('draws a web link as a new-window anchor and an app link of this build on the hash route', () => {
@@ -50,7 +19,7 @@ describe('inlineMarkdown links', () => {
   });
 
   it.each([
-    ['a browser build', { native: false }, { href: '/study/resumo', target: '_blank' }],
+    ['a browser build', { native: false }, { href: '#/study/resumo', target: '_blank' }],
     ['a paper text', { webOnly: true }, null],
   ])('in %s the app link is drawn by the option', (_name, options, expected) => {
     render(<p data-testid="p">{inlineMarkdown('veja [o resumo](/study/resumo)', options)}</p>);

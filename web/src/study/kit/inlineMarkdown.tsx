@@ -3,6 +3,9 @@
 import type { ReactNode } from 'react';
 import { inlineTokens } from './inlineTokens';
 import { linkTarget, type LinkOptions } from './linkTarget';
+import { goToAnchor } from './textAnchors';
+
+const LINK_CLASS = 'break-all text-[var(--color-accent-300)] underline underline-offset-2';
 
 export function inlineMarkdown(text: string, options?: LinkOptions): ReactNode[] {
   return inlineTokens(text).map((token, i) => {
@@ -13,12 +16,28 @@ export function inlineMarkdown(text: string, options?: LinkOptions): ReactNode[]
       case 'link': {
         const target = linkTarget(token.address, options);
         if (!target) return token.label;
+        if (target.kind === 'anchor') {
+          return (
+            <a
+              key={key}
+              href={target.href}
+              onClick={(event) => {
+                // The place is inside this text: the route stays where it is.
+                event.preventDefault();
+                goToAnchor(event.currentTarget, target.name);
+              }}
+              className={LINK_CLASS}
+            >
+              {token.label}
+            </a>
+          );
+        }
         return (
           <a
             key={key}
             href={target.href}
             {...(target.newWindow ? { target: '_blank', rel: 'noopener noreferrer' } : {})}
-            className="break-all text-[var(--color-accent-300)] underline underline-offset-2"
+            className={LINK_CLASS}
           >
             {token.label}
           </a>
