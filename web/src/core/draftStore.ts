@@ -124,6 +124,8 @@ export function hasDraft(name: string): boolean {
 // last pause.
 if (typeof window !== 'undefined') window.addEventListener('pagehide', flushDrafts);
 
+const UNREAD = Symbol('unread');
+
 export interface DraftOptions<T> {
   /** The stored value as this composer's value, or null when it is not of its shape. */
   parse: (stored: unknown) => T | null;
@@ -152,11 +154,13 @@ export function useDraft<T>(name: string, initial: T | (() => T), options: Draft
     const userId = currentUserId();
     const stored = userId === null ? null : readDraft(userId, name);
     const parsed = stored === null ? null : options.parse(stored);
-    return { value: parsed ?? (typeof initial === 'function' ? (initial as () => T)() : initial), restored: parsed !== null };
+    const value = parsed ?? (typeof initial === 'function' ? (initial as () => T)() : initial);
+    return { value, restored: parsed !== null, unreadable: stored !== null && parsed === null };
   });
   const [value, set] = useState<T>(start.value);
-  // The value the last write (or the start) accounted for: a render that changed nothing writes nothing.
-  const written = useRef<T>(start.value);
+  // The value the last write (or the start) accounted for: a render that changed nothing writes
+  // nothing. A stored draft of the wrong shape counts as not accounted for, so it is replaced.
+  const written = useRef<T | typeof UNREAD>(start.unreadable ? UNREAD : start.value);
 
   useEffect(() => {
     if (Object.is(written.current, value)) return;

@@ -378,6 +378,7 @@ export default function BoardPage({ onFinalizeSprint }: { onFinalizeSprint?: () 
           card={openCard}
           boardLabels={labels}
           onClose={closeEditor}
+          onDismiss={() => setOpenCard(null)}
           onSaved={() => {
             setOpenCard(null);
             void model.load();

@@ -25,6 +25,7 @@ function open(over: Partial<CardModalProps> = {}) {
     onStartHunt: vi.fn(),
     onComplete: vi.fn(),
     showAlert: vi.fn(() => Promise.resolve(true)),
+    showConfirm: vi.fn(() => Promise.resolve(true)),
     ...over,
   };
   renderStrict(<CardModal {...props} />);
@@ -193,6 +194,8 @@ test('a text selection begun in the editor and released over the backdrop keeps 
   expect(title).toHaveValue('Ler o artigo todo');
   fireEvent.pointerDown(backdrop);
   fireEvent.click(backdrop);
+  await settle();
+  expect(props.showConfirm).toHaveBeenCalledTimes(1);
   expect(props.onClose).toHaveBeenCalledTimes(1);
 });
 

@@ -16,6 +16,8 @@ export interface CardModalProps {
   card: BoardCard;
   boardLabels: readonly BoardLabel[];
   onClose: () => void;
+  /** Escape's way out, when it differs from `onClose` (the board closes then without reloading). */
+  onDismiss?: () => void;
   onSaved: () => void;
   onLabelsChanged: () => void;
   onRefreshLabels: () => void;
@@ -56,7 +58,7 @@ const DIFFICULTY_CHOSEN: CSSProperties = {
 };
 
 // The editor of one card: fields saved together with "Salvar", labels changed at once.
-export function CardModal({ card, boardLabels, onClose, onSaved, onLabelsChanged, onRefreshLabels, onArchive, onStartHunt, onComplete, moving = false, showAlert, showConfirm }: CardModalProps) {
+export function CardModal({ card, boardLabels, onClose, onDismiss, onSaved, onLabelsChanged, onRefreshLabels, onArchive, onStartHunt, onComplete, moving = false, showAlert, showConfirm }: CardModalProps) {
   // The changed fields are kept as typed, and laid over the card when it opens again.
   const { value: draft, set: setDraft, settle } = useDraft<CardDraft>(cardEditorWork(card.id), () => draftOf(card), {
     parse: (stored) => restoredDraft(card, stored),
@@ -72,7 +74,7 @@ export function CardModal({ card, boardLabels, onClose, onSaved, onLabelsChanged
   const savingNow = useRef(false);
   const asking = useRef(false);
   // Escape, "Fechar" and the backdrop leave at once with nothing changed, and ask first otherwise.
-  const leave = async () => {
+  const leave = async (close: () => void) => {
     if (asking.current) return;
     if (changedFields(card, draft) !== null) {
       asking.current = true;
@@ -85,10 +87,10 @@ export function CardModal({ card, boardLabels, onClose, onSaved, onLabelsChanged
       if (!discard) return;
     }
     settle(draftOf(card));
-    onClose();
+    close();
   };
   const layerRef = useRef<HTMLDivElement>(null);
-  useModalLayer(layerRef, { onEscape: () => void leave() });
+  useModalLayer(layerRef, { onEscape: () => void leave(onDismiss ?? onClose) });
   const pressedBackdrop = useRef(false);
   const change = (patch: Partial<CardDraft>) => setDraft((d) => ({ ...d, ...patch }));
   const done = card.list === DONE_LIST;
@@ -159,7 +161,7 @@ export function CardModal({ card, boardLabels, onClose, onSaved, onLabelsChanged
       onClick={(e) => {
         const fromBackdrop = pressedBackdrop.current && e.target === e.currentTarget;
         pressedBackdrop.current = false;
-        if (fromBackdrop) void leave();
+        if (fromBackdrop) void leave(onClose);
       }}
     >
       <div
@@ -187,7 +189,7 @@ export function CardModal({ card, boardLabels, onClose, onSaved, onLabelsChanged
             className="flex-1 resize-none bg-transparent outline-none"
             style={{ fontSize: 15, fontWeight: 500, color: 'var(--color-text)', border: 0, borderBottom: '1px solid var(--color-divider)', padding: '4px 0' }}
           />
-          <button type="button" aria-label="Fechar" className="n-btn n-btn-ghost" style={{ padding: '0 8px' }} onClick={() => void leave()}>
+          <button type="button" aria-label="Fechar" className="n-btn n-btn-ghost" style={{ padding: '0 8px' }} onClick={() => void leave(onClose)}>
             <XIcon size={16} aria-hidden="true" />
           </button>
         </div>
