@@ -266,13 +266,14 @@ export async function signInSession(response: LoginResponse): Promise<SessionRec
 // ones that follow (every request in flight answers 401) find nobody signed in and keep it as it is.
 // A sign-out the user chose purges the work too (its caller drops the draft writes still waiting).
 export function signOutSession(options: { keepWork?: boolean } = {}): Promise<void> {
-  const keepWork = options.keepWork === true;
   const owner = vault.get()?.user.user_id ?? rememberedUserId() ?? keptWorkOwner();
   const cleared = vault.clear();
   window.localStorage.removeItem(LEGACY_TOKEN_KEY);
   window.localStorage.removeItem(USER_KEY);
+  // Work nobody can be named for would wait for anyone: it goes.
+  const keepWork = options.keepWork === true && owner !== null;
   purgeAccountData({ keepWork });
-  if (keepWork && owner !== null) window.localStorage.setItem(KEPT_WORK_OWNER_KEY, owner);
+  if (keepWork) window.localStorage.setItem(KEPT_WORK_OWNER_KEY, owner);
   return cleared;
 }
 
