@@ -21,6 +21,14 @@ const valueOf = (locator) => locator.inputValue().catch(() => null);
 async function expireOnToday(s) {
   await s.page.goto(`${s.origin}/#/game`);
   await s.waitSignedIn();
+  // The page's own start-up reads and sync are over, so the refresh below is what meets the 401.
+  let heard = -1;
+  await waitFor('the Today page to finish its reads', async () => {
+    const count = (await s.serviceRequests()).length;
+    const settled = count === heard;
+    heard = count;
+    return settled;
+  }, { timeoutMs: 30_000, intervalMs: 1_500 });
   await s.page.evaluate(() => {
     window.unauthorizedSeen = 0;
     window.addEventListener('auth:unauthorized', () => (window.unauthorizedSeen += 1));
