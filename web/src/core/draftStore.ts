@@ -6,6 +6,7 @@
 import { useCallback, useEffect, useRef, useState, type Dispatch, type SetStateAction } from 'react';
 import { appStorage } from './appStorage';
 import { currentSession, DRAFT_PREFIX } from './session';
+import { useLatest } from './useLatest';
 
 export { DRAFT_PREFIX };
 /** Typed characters a draft may hold; a longer one is not kept. */
@@ -148,8 +149,7 @@ export interface Draft<T> {
  * written a short moment after the last one. Without anybody signed in nothing is written.
  */
 export function useDraft<T>(name: string, initial: T | (() => T), options: DraftOptions<T>): Draft<T> {
-  const opts = useRef(options);
-  opts.current = options;
+  const latestOptions = useLatest(options);
   const [start] = useState(() => {
     const userId = currentUserId();
     const stored = userId === null ? null : readDraft(userId, name);
@@ -167,10 +167,10 @@ export function useDraft<T>(name: string, initial: T | (() => T), options: Draft
     written.current = value;
     const userId = currentUserId();
     if (userId === null) return;
-    const kept = opts.current.keep(value);
+    const kept = latestOptions().keep(value);
     if (kept !== null && kept !== undefined) scheduleDraft(userId, name, kept);
     else removeDraft(userId, name);
-  }, [name, value]);
+  }, [name, value, latestOptions]);
 
   // A composer that closes writes what waits at once.
   useEffect(
