@@ -80,7 +80,7 @@ scenario('a rejected token keeps the note being written for the same user', asyn
   await s.page.evaluate(() => window.dispatchEvent(new Event('focus')));
   await s.waitSignInPage();
   await s.page.unroute('**/api/v1/notes**');
-  const kept = (await s.webStorage()).filter(([, key]) => key.startsWith('qm:kept-work:'));
+  const kept = (await s.webStorage()).filter(([, key]) => key.startsWith('qm:draft:'));
   assert.equal(kept.length, 1, JSON.stringify(kept.map(([, key]) => key)));
 
   await s.signIn(DEMO_USER);

@@ -1,4 +1,5 @@
-import { screen, waitFor } from '@testing-library/react';
+import { act, fireEvent, screen, waitFor } from '@testing-library/react';
+import { DRAFT_DELAY_MS } from '../core/draftStore';
 import { renderStrict } from '../test/renderStrict';
 import { fakeApi } from '../test/fakeApi';
 import { signInAs } from '../test/fakeSession';
@@ -72,4 +73,19 @@ test('with the profile failing only the board chips show', async () => {
   expect(screen.queryByText(/^Lv /)).toBeNull();
   expect(screen.queryByText(/^⚡/)).toBeNull();
   expect(await screen.findByText('online')).toBeInTheDocument();
+});
+
+test('the message being written comes back when the page opens again; sending it removes its draft', async () => {
+  const first = renderStrict(<ArquitetoPage />);
+  fireEvent.change(await screen.findByRole('textbox', { name: 'Mensagem' }), { target: { value: 'Explique a integral' } });
+  await act(() => new Promise((resolve) => setTimeout(resolve, DRAFT_DELAY_MS)));
+  first.unmount();
+
+  renderStrict(<ArquitetoPage />);
+  const field = await screen.findByRole('textbox', { name: 'Mensagem' });
+  expect(field).toHaveValue('Explique a integral');
+  fireEvent.click(screen.getByRole('button', { name: 'Enviar' }));
+  await waitFor(() => expect(runs).toHaveLength(1));
+  expect(field).toHaveValue('');
+  expect(localStorage.getItem('qm:draft:u1:assistant-composer')).toBeNull();
 });

@@ -4,7 +4,7 @@ import { api, fetchChatSpeech } from '../core/api';
 import { appStorage } from '../core/appStorage';
 import { useAuth } from '../core/AuthProvider';
 import { ConfirmDialog } from '../core/ConfirmDialog';
-import { useKeptWork } from '../core/keptWork';
+import { useDraft } from '../core/draftStore';
 import { Panel } from '../core/Panel';
 import { PAGE, type PageKey } from '../core/pageKeys';
 import { setPageHash, type AssistantRequest } from '../core/pageLinks';
@@ -69,6 +69,9 @@ function useSpeech(): { player: SpeechController; speech: SpeechState } {
   return { player, speech };
 }
 
+/** The assistant composer's draft. */
+const ASSISTANT_COMPOSER_WORK = 'assistant-composer';
+
 interface PendingSend {
   conversationId: string;
   message: string;
@@ -91,14 +94,10 @@ export default function ArquitetoPage({
   const [drawer, setDrawer] = useState(false);
   const drawerRef = useRef<HTMLDivElement>(null);
   useModalLayer(drawerRef, { open: isMobile && drawer, onEscape: () => setDrawer(false) });
-  const [text, setText] = useState('');
-  useKeptWork(
-    'assistant-composer',
-    () => (text.trim() !== '' ? text : null),
-    (kept) => {
-      if (typeof kept === 'string') setText(kept);
-    },
-  );
+  const { value: text, set: setText, settle: settleText } = useDraft(ASSISTANT_COMPOSER_WORK, '', {
+    parse: (stored) => (typeof stored === 'string' ? stored : null),
+    keep: (value) => (value.trim() !== '' ? value : null),
+  });
   const { player, speech } = useSpeech();
   const voiceOnRef = useRef(false);
   voiceOnRef.current = speech.voiceOn && speechAvailable;
@@ -194,7 +193,7 @@ export default function ArquitetoPage({
   const voice = speechAvailable;
 
   const send = (content: string) => {
-    if (client.sendText(content)) setText('');
+    if (client.sendText(content)) settleText('');
   };
   const onComposerKey = (event: KeyboardEvent<HTMLTextAreaElement | HTMLInputElement>) => {
     if (event.key === 'Enter' && !event.shiftKey && !event.nativeEvent.isComposing) {

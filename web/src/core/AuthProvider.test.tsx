@@ -4,7 +4,7 @@ import { useState } from 'react';
 import { fakeShell } from '../test/fakeShell';
 import { createFakeAuthFetch, json, type FakeAuthFetch } from '../test/fakeAuthFetch';
 import { AuthProvider, useAuth } from './AuthProvider';
-import { useKeptWork } from './keptWork';
+import { useDraft } from './draftStore';
 import { raiseUnauthorized } from './windowEvents';
 import { currentSession, resetSessionVaultForTests, type SessionRecord } from './session';
 
@@ -199,11 +199,11 @@ test('a restore that settles after unmount changes nothing', async () => {
 
 // A composer shown only while signed in, as the pages' composers are.
 function KeptComposer() {
-  const [text, setText] = useState('');
-  useKeptWork('probe-composer', () => (text !== '' ? text : null), (kept) => {
-    if (typeof kept === 'string') setText(kept);
+  const { value, set } = useDraft('probe-composer', '', {
+    parse: (stored) => (typeof stored === 'string' ? stored : null),
+    keep: (text) => (text !== '' ? text : null),
   });
-  return <textarea aria-label="rascunho" value={text} onChange={(event) => setText(event.target.value)} />;
+  return <textarea aria-label="rascunho" value={value} onChange={(event) => set(event.target.value)} />;
 }
 
 function SignedInComposer() {
@@ -211,11 +211,13 @@ function SignedInComposer() {
 }
 
 describe('the text being written at a sign-out', () => {
+  // The last keystrokes are still inside the pause before their draft is written.
   test.each([
-    { name: 'a rejected token keeps it for the same user', forced: true, next: 'u1', back: 'meia frase' },
-    { name: "a rejected token keeps it from anyone else", forced: true, next: 'u2', back: '' },
-    { name: 'a sign-out the user chose purges it', forced: false, next: 'u1', back: '' },
-  ])('$name', async ({ forced, next, back }) => {
+    { name: 'a rejected token keeps it for the same user', unauthorized: 1, next: 'u1', back: 'meia frase' },
+    { name: 'a burst of rejected requests keeps it for the same user', unauthorized: 7, next: 'u1', back: 'meia frase' },
+    { name: 'a rejected token keeps it from anyone else', unauthorized: 1, next: 'u2', back: '' },
+    { name: 'a sign-out the user chose purges it', unauthorized: 0, next: 'u1', back: '' },
+  ])('$name', async ({ unauthorized, next, back }) => {
     fakeShell.answer('read_session', JSON.stringify(record('u1')));
     service.route('POST', '/auth/login', json(200, { token: `tok-${next}`, user_id: next, email: 'x@example.com', name: 'X' }));
     render(
@@ -225,13 +227,37 @@ describe('the text being written at a sign-out', () => {
       </AuthProvider>,
     );
     await userEvent.type(await screen.findByLabelText('rascunho'), 'meia frase');
-    if (forced) act(() => raiseUnauthorized());
-    else await userEvent.click(screen.getByRole('button', { name: 'logout' }));
+    if (unauthorized > 0) {
+      act(() => {
+        for (let i = 0; i < unauthorized; i += 1) raiseUnauthorized();
+      });
+    } else await userEvent.click(screen.getByRole('button', { name: 'logout' }));
     expect(await screen.findByText('desconectado')).toBeInTheDocument();
     expect(screen.queryByLabelText('rascunho')).not.toBeInTheDocument();
+    // No write that waited for a pause lands after the sign-out.
+    await new Promise((resolve) => setTimeout(resolve, 400));
 
     await userEvent.click(screen.getByRole('button', { name: 'login' }));
     expect(await screen.findByText(`conectado: ${next}`)).toBeInTheDocument();
     expect(screen.getByLabelText('rascunho')).toHaveValue(back);
+  });
+
+  test('"Limpar sessão" after a forced sign-out whose removal failed keeps it', async () => {
+    fakeShell.answer('read_session', JSON.stringify(record('u1')));
+    fakeShell.failOnce('delete_session', 'Could not remove session');
+    render(
+      <AuthProvider>
+        <Probe />
+        <SignedInComposer />
+      </AuthProvider>,
+    );
+    await userEvent.type(await screen.findByLabelText('rascunho'), 'meia frase');
+    act(() => raiseUnauthorized());
+    await userEvent.click(await screen.findByRole('button', { name: 'Limpar sessão' }));
+    await waitFor(() => expect(fakeShell.callsOf('delete_session')).toHaveLength(2));
+
+    await userEvent.click(screen.getByRole('button', { name: 'login' }));
+    expect(await screen.findByText('conectado: u1')).toBeInTheDocument();
+    expect(screen.getByLabelText('rascunho')).toHaveValue('meia frase');
   });
 });

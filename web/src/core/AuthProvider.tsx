@@ -1,6 +1,6 @@
 import { createContext, useCallback, useContext, useEffect, useMemo, useState, type ReactNode } from 'react';
 import { LOGIN_FALLBACK_TEXT, postCredentials, SIGNUP_FALLBACK_TEXT } from './authRequests';
-import { storeWorkInProgress } from './keptWork';
+import { dropPendingDrafts, flushDrafts } from './draftStore';
 import { reportNativeError, scheduleFocus } from './native';
 import {
   currentSession,
@@ -63,11 +63,12 @@ export function AuthProvider({ children }: { children: ReactNode }) {
     };
   }, []);
 
-  // forced: the service rejected the session; the user's unsent work is kept for their return.
-  const endSession = useCallback((forced: boolean) => {
-    const userId = currentSession()?.user.user_id ?? null;
-    if (forced && userId !== null) storeWorkInProgress(userId);
-    signOutSession({ forced }).then(
+  // keepWork: the service rejected the session, or "Limpar sessão" only clears the stored one; the
+  // user's drafts, the last keystrokes included, stay for their return. A chosen sign-out purges them.
+  const endSession = useCallback((keepWork: boolean) => {
+    if (keepWork) flushDrafts();
+    else dropPendingDrafts();
+    signOutSession({ keepWork }).then(
       () => setNotice(''),
       () => setNotice(LOGOUT_FAILED_TEXT),
     );
@@ -78,6 +79,7 @@ export function AuthProvider({ children }: { children: ReactNode }) {
   }, []);
 
   const logout = useCallback(() => endSession(false), [endSession]);
+  const clearSession = useCallback(() => endSession(true), [endSession]);
 
   const adopt = useCallback(async (response: LoginResponse, newSignup: boolean) => {
     const record = await signInSession(response);
@@ -120,7 +122,7 @@ export function AuthProvider({ children }: { children: ReactNode }) {
       {notice && (
         <div className="n-card m-4 flex flex-wrap items-center p-3" role="alert">
           <span>{notice}</span>
-          <button type="button" className="n-btn ml-3" onClick={logout}>
+          <button type="button" className="n-btn ml-3" onClick={clearSession}>
             Limpar sessão
           </button>
         </div>

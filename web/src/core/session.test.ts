@@ -303,14 +303,14 @@ describe('signOutSession', () => {
 
 describe('a sign-out the service forced', () => {
   // The unsent work: the lesson answer drafts and what composers held.
-  const WORK_KEYS = ['study_quiz_rascunho_v1', 'qm:kept-work:u1:note-composer'];
+  const WORK_KEYS = ['study_quiz_rascunho_v1', 'qm:draft:u1:note-composer'];
   const OTHER_ACCOUNT_KEYS = ACCOUNT_KEYS.filter((key) => !key.startsWith('study_quiz_rascunho'));
 
   async function forcedSignOutOf(userId: string) {
     await signInSession(login(userId));
     seedStorage(userId);
     for (const key of WORK_KEYS) window.localStorage.setItem(key, 'work');
-    await signOutSession({ forced: true });
+    await signOutSession({ keepWork: true });
   }
 
   test('keeps the unsent work and purges the rest of the account', async () => {
@@ -338,6 +338,18 @@ describe('a sign-out the service forced', () => {
     expect(remaining(WORK_KEYS)).toEqual(WORK_KEYS);
     await signInSession(login('u2'));
     expect(remaining(WORK_KEYS)).toEqual([]);
+  });
+
+  test('the sign-outs that follow the first, with nobody signed in, keep the work and its owner', async () => {
+    await forcedSignOutOf('u1');
+    await signOutSession({ keepWork: true });
+    await signOutSession({ keepWork: true });
+    expect(remaining(WORK_KEYS)).toEqual(WORK_KEYS);
+    expect(window.localStorage.getItem('qm:kept-work-owner')).toBe('u1');
+    resetSessionVaultForTests();
+    await restoreSession();
+    await signInSession(login('u1'));
+    expect(remaining(WORK_KEYS)).toEqual(WORK_KEYS);
   });
 
   test('a sign-out the user chose after it purges the work as well', async () => {

@@ -154,6 +154,9 @@ export function currentSession(): SessionRecord | null {
   return vault.get();
 }
 
+// Every composer's draft (draftStore.ts), keyed by account id.
+export const DRAFT_PREFIX = 'qm:draft:';
+
 // Local storage keys that hold one account's data begin with one of these.
 export const PURGE_PREFIXES: readonly string[] = [
   'sistema_cache_v1:',
@@ -169,12 +172,12 @@ export const PURGE_PREFIXES: readonly string[] = [
   'study_active_seconds',
   'estudo-',
   'cacada_ativa',
-  'qm:kept-work:',
+  DRAFT_PREFIX,
 ];
 
-// The user's unsent work: answer drafts and the texts a composer held when the service ended the
-// session. A sign-out the service forced keeps these for the same user's next sign-in.
-export const KEPT_WORK_PREFIXES: readonly string[] = ['study_quiz_rascunho', 'qm:kept-work:'];
+// The user's unsent work: the lesson answer drafts and every composer's draft. A sign-out the
+// service forced, or "Limpar sessão", keeps these for the same user's next sign-in.
+export const KEPT_WORK_PREFIXES: readonly string[] = ['study_quiz_rascunho', DRAFT_PREFIX];
 // Whose kept work waits in storage, while nobody is signed in.
 export const KEPT_WORK_OWNER_KEY = 'qm:kept-work-owner';
 
@@ -215,11 +218,24 @@ export function rememberedUserId(): string | null {
   }
 }
 
+// Drafts are keyed by account: any that is not this user's goes, whoever left it.
+function purgeOthersDrafts(userId: string): void {
+  const own = `${DRAFT_PREFIX}${userId}:`;
+  const storage = window.localStorage;
+  const doomed: string[] = [];
+  for (let i = 0; i < storage.length; i += 1) {
+    const key = storage.key(i);
+    if (key !== null && key.startsWith(DRAFT_PREFIX) && !key.startsWith(own)) doomed.push(key);
+  }
+  for (const key of doomed) storage.removeItem(key);
+}
+
 // Another user's data goes before the new user is remembered; the same user keeps it, and gets
 // back the work a forced sign-out kept.
 export function rememberUser(record: SessionRecord): void {
   const previous = rememberedUserId() ?? keptWorkOwner();
   if (previous !== null && previous !== record.user.user_id) purgeAccountData();
+  purgeOthersDrafts(record.user.user_id);
   window.localStorage.removeItem(KEPT_WORK_OWNER_KEY);
   window.localStorage.setItem(USER_KEY, JSON.stringify(record.user));
 }
@@ -244,14 +260,18 @@ export async function signInSession(response: LoginResponse): Promise<SessionRec
   return saved;
 }
 
-// forced: the service ended the session (a rejected token), not the user; the user's unsent work
-// stays for the same user's next sign-in, and everything else of the account goes.
-export function signOutSession(options: { forced?: boolean } = {}): Promise<void> {
-  const owner = vault.get()?.user.user_id ?? rememberedUserId();
+// keepWork: the service ended the session (a rejected token), or the user only clears a session
+// whose removal failed ("Limpar sessão"); the unsent work stays for the same user's next sign-in,
+// and everything else of the account goes. The owner is recorded by the first such sign-out: the
+// ones that follow (every request in flight answers 401) find nobody signed in and keep it as it is.
+// A sign-out the user chose purges the work too (its caller drops the draft writes still waiting).
+export function signOutSession(options: { keepWork?: boolean } = {}): Promise<void> {
+  const owner = vault.get()?.user.user_id ?? rememberedUserId() ?? keptWorkOwner();
   const cleared = vault.clear();
   window.localStorage.removeItem(LEGACY_TOKEN_KEY);
   window.localStorage.removeItem(USER_KEY);
-  const keepWork = options.forced === true && owner !== null;
+  // Work nobody can be named for would wait for anyone: it goes.
+  const keepWork = options.keepWork === true && owner !== null;
   purgeAccountData({ keepWork });
   if (keepWork) window.localStorage.setItem(KEPT_WORK_OWNER_KEY, owner);
   return cleared;

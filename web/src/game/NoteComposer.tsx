@@ -1,6 +1,6 @@
 import { Plus } from '@phosphor-icons/react';
 import { useCallback, useEffect, useRef, useState } from 'react';
-import { useKeptWork } from '../core/keptWork';
+import { useDraft } from '../core/draftStore';
 import { NotePinToggle } from './NotePinToggle';
 import { buildFields, EMPTY_DRAFT, keptDraft, NOTE_COMPOSER_WORK, type NoteDraft, type NoteFields } from './notes';
 import { NoteTagsAndCategory } from './NoteTagsAndCategory';
@@ -14,8 +14,11 @@ export interface NoteComposerProps {
 }
 
 export function NoteComposer({ onSubmit, initialExpanded = false, onHoldingChange }: NoteComposerProps) {
-  const [open, setOpen] = useState(initialExpanded);
-  const [draft, setDraft] = useState<NoteDraft>(EMPTY_DRAFT);
+  const { value: draft, set: setDraft, restored, settle } = useDraft<NoteDraft>(NOTE_COMPOSER_WORK, EMPTY_DRAFT, {
+    parse: keptDraft,
+    keep: (value) => (value.title.trim() !== '' || value.content.trim() !== '' ? value : null),
+  });
+  const [open, setOpen] = useState(initialExpanded || restored);
   const box = useRef<HTMLFormElement>(null);
   const sending = useRef(false);
   // The draft whose create failed: an outside press sends it again only once it changed, since
@@ -24,16 +27,6 @@ export function NoteComposer({ onSubmit, initialExpanded = false, onHoldingChang
   const draftRef = useRef(draft);
   draftRef.current = draft;
   const set = (patch: Partial<NoteDraft>) => setDraft((prev) => ({ ...prev, ...patch }));
-  useKeptWork(
-    NOTE_COMPOSER_WORK,
-    () => (draftRef.current.title.trim() || draftRef.current.content.trim() ? draftRef.current : null),
-    (kept) => {
-      const restored = keptDraft(kept);
-      if (restored === null) return;
-      setDraft(restored);
-      setOpen(true);
-    },
-  );
 
   const holding = buildFields(draft) !== null;
   useEffect(() => {
@@ -55,11 +48,11 @@ export function NoteComposer({ onSubmit, initialExpanded = false, onHoldingChang
       sending.current = false;
       failed.current = kept ? null : sent;
       if (kept) {
-        setDraft(EMPTY_DRAFT);
+        settle(EMPTY_DRAFT);
         setOpen(false);
       }
     },
-    [onSubmit],
+    [onSubmit, settle],
   );
 
   // A mouse press anywhere outside the open composer submits it (or folds it when empty).

@@ -1,8 +1,9 @@
 import { Trash, X } from '@phosphor-icons/react';
-import { useRef, useState } from 'react';
+import { useRef } from 'react';
+import { useDraft } from '../core/draftStore';
 import { useModalLayer } from '../core/useModalLayer';
 import { NotePinToggle } from './NotePinToggle';
-import { buildFields, draftOf, editorDate, type Note, type NoteDraft, type NoteFields } from './notes';
+import { buildFields, draftOf, editorDate, keptDraft, noteEditorWork, sameDraft, type Note, type NoteDraft, type NoteFields } from './notes';
 import { NoteTagsAndCategory } from './NoteTagsAndCategory';
 
 export interface NoteEditorModalProps {
@@ -18,7 +19,11 @@ export interface NoteEditorModalProps {
 }
 
 export function NoteEditorModal({ note, onSave, onDelete, error }: NoteEditorModalProps) {
-  const [draft, setDraft] = useState<NoteDraft>(() => draftOf(note));
+  // What differs from the note is kept as typed, and offered back when this note opens again.
+  const { value: draft, set: setDraft, settle } = useDraft<NoteDraft>(noteEditorWork(note.id), () => draftOf(note), {
+    parse: keptDraft,
+    keep: (value) => (sameDraft(value, draftOf(note)) ? null : value),
+  });
   const saving = useRef(false);
   const set = (patch: Partial<NoteDraft>) => setDraft((prev) => ({ ...prev, ...patch }));
 
@@ -28,7 +33,7 @@ export function NoteEditorModal({ note, onSave, onDelete, error }: NoteEditorMod
     saving.current = true;
     const fields = buildFields(draft) ?? { ...(buildFields({ ...draft, title: 'Sem título' }) as NoteFields) };
     try {
-      await onSave(fields);
+      if (await onSave(fields)) settle(draft);
     } finally {
       saving.current = false;
     }

@@ -1,6 +1,6 @@
 import { act, fireEvent, render, screen, within } from '@testing-library/react';
 import { StrictMode } from 'react';
-import { storeWorkInProgress } from '../core/keptWork';
+import { DRAFT_DELAY_MS } from '../core/draftStore';
 import { fakeApi } from '../test/fakeApi';
 import { signInAs } from '../test/fakeSession';
 import { makeNote } from '../test/gameRecords';
@@ -240,14 +240,16 @@ describe('NotesPage', () => {
   });
 });
 
-describe('the composer across a sign-out the service forced', () => {
-  it('hands its draft over at the sign-out and opens with it again', async () => {
+describe('drafts', () => {
+  it('the composer keeps what is typed and opens with it again after the page comes back', async () => {
     fakeApi.answer('listNotes', []).answer('listTags', { tags: [] });
     const first = render(<NotesPage />);
     await settle();
     fireEvent.click(screen.getByRole('button', { name: 'Nova nota' }));
     fireEvent.change(screen.getByRole('textbox', { name: 'Conteúdo' }), { target: { value: 'ideia pela metade' } });
-    storeWorkInProgress('u1');
+    // A page the host ends runs no clean-up: the draft is in storage a pause after the keystroke.
+    await act(() => new Promise((resolve) => setTimeout(resolve, DRAFT_DELAY_MS)));
+    expect(JSON.parse(localStorage.getItem('qm:draft:u1:note-composer') ?? 'null')).toMatchObject({ content: 'ideia pela metade' });
     first.unmount();
 
     render(<NotesPage />);
@@ -255,12 +257,31 @@ describe('the composer across a sign-out the service forced', () => {
     expect(screen.getByRole('textbox', { name: 'Conteúdo' })).toHaveValue('ideia pela metade');
   });
 
-  it('takes nothing from a kept draft of the wrong shape', async () => {
-    localStorage.setItem('qm:kept-work:u1:note-composer', JSON.stringify({ title: 1 }));
+  it('takes nothing from a draft of the wrong shape', async () => {
+    localStorage.setItem('qm:draft:u1:note-composer', JSON.stringify({ title: 1 }));
     fakeApi.answer('listNotes', []).answer('listTags', { tags: [] });
     render(<NotesPage />);
     await settle();
     expect(screen.getByRole('textbox', { name: 'Conteúdo' })).toHaveValue('');
-    expect(localStorage.getItem('qm:kept-work:u1:note-composer')).toBeNull();
+    expect(localStorage.getItem('qm:draft:u1:note-composer')).toBeNull();
+  });
+
+  it('the editor offers back the unsaved changes of that note; a save removes them', async () => {
+    fakeApi.answer('listNotes', [makeNote({ id: 'n1', title: 'Plano', content: 'antes' })]).answer('listTags', { tags: [] });
+    const first = render(<NotesPage />);
+    await settle();
+    fireEvent.click(screen.getByRole('article', { name: 'Plano' }));
+    fireEvent.change(screen.getByRole('textbox', { name: 'Conteúdo' }), { target: { value: 'antes e depois' } });
+    first.unmount();
+
+    render(<NotesPage />);
+    await settle();
+    fireEvent.click(screen.getByRole('article', { name: 'Plano' }));
+    const editor = screen.getByRole('dialog', { name: 'Editar nota' });
+    expect(within(editor).getByRole('textbox', { name: 'Conteúdo' })).toHaveValue('antes e depois');
+    fireEvent.click(within(editor).getByRole('button', { name: 'Salvar' }));
+    await settle();
+    expect(fakeApi.callsOf('updateNote')).toEqual([['n1', expect.objectContaining({ content: 'antes e depois' })]]);
+    expect(localStorage.getItem('qm:draft:u1:note-editor:n1')).toBeNull();
   });
 });

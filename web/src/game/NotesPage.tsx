@@ -3,7 +3,7 @@ import { memo, useEffect, useMemo, useRef } from 'react';
 import { cachedRead } from '../core/cachedRead';
 import { EmptyState } from '../core/EmptyState';
 import { ErrorState } from '../core/ErrorState';
-import { hasKeptWork } from '../core/keptWork';
+import { hasDraft } from '../core/draftStore';
 import { LoadingState } from '../core/LoadingState';
 import { StaleBanner } from '../core/StaleBanner';
 import { useAutoRefresh } from '../core/useAutoRefresh';
@@ -39,7 +39,7 @@ function chipStyle(chosen: boolean) {
 // The notes wall: search, one filter, a composer, an editor, pins and deletes, and the last list
 // kept by the read cache for an outage.
 export default function NotesPage() {
-  const controller = useOwnedStore(() => new NotesController({ api: gameApi, read: cachedRead, composing: hasKeptWork(NOTE_COMPOSER_WORK) }));
+  const controller = useOwnedStore(() => new NotesController({ api: gameApi, read: cachedRead, composing: hasDraft(NOTE_COMPOSER_WORK) }));
   const { notes, shownKey, tags, loading, error, staleAt, search, filter, editing, editorError, composing } = useStore(controller);
   const searchField = useRef<HTMLInputElement>(null);
 

@@ -59,8 +59,17 @@ export interface NoteDraft {
 
 export const EMPTY_DRAFT: NoteDraft = { title: '', content: '', tags: '', category: DEFAULT_CATEGORY, pinned: false };
 
-/** The name the note composer's text is kept under across a sign-out the service forced. */
+/** The note composer's draft. */
 export const NOTE_COMPOSER_WORK = 'note-composer';
+
+/** The note editor's draft of one note. */
+export function noteEditorWork(noteId: string | number): string {
+  return `note-editor:${noteId}`;
+}
+
+export function sameDraft(a: NoteDraft, b: NoteDraft): boolean {
+  return a.title === b.title && a.content === b.content && a.tags === b.tags && a.category === b.category && a.pinned === b.pinned;
+}
 
 // A draft a forced sign-out kept, as stored: every field of the right type, or nothing.
 export function keptDraft(kept: unknown): NoteDraft | null {

@@ -188,7 +188,7 @@ export function PdfStage({
         onUndo={() => reviseMarks(undoUserAnnotation)}
         onClearPage={() => reviseMarks((list) => clearPageAnnotations(list, page))}
       />
-      {noteRect ? <NoteComposer colour={colour.hex} onSave={saveNote} onCancel={cancelNote} /> : null}
+      {noteRect ? <NoteComposer paperId={paperId} colour={colour.hex} onSave={saveNote} onCancel={cancelNote} /> : null}
       <div
         ref={scrollerRef}
         data-testid="pdf-stage-scroll"

@@ -445,7 +445,7 @@ describe('the focus follows a card drawn afresh', () => {
   });
 });
 
-test('an alert over the editor takes Escape first; the next Escape closes the editor, the focus back on the card', async () => {
+test('an alert over the editor takes Escape first; the next Escape asks before dropping the edits, the focus back on the card', async () => {
   await renderBoard();
   fakeApi.failOnce('updateBoardCard', 502, 'Trello indisponível');
   const tile = screen.getByRole('article', { name: 'Ler o artigo' });
@@ -461,6 +461,8 @@ test('an alert over the editor takes Escape first; the next Escape closes the ed
   expect(editor).toBeInTheDocument();
   expect(editor.contains(document.activeElement)).toBe(true);
   await userEvent.keyboard('{Escape}');
+  expect(screen.getByRole('alertdialog')).toHaveTextContent('Descartar as alterações deste card?');
+  await userEvent.click(screen.getByRole('button', { name: 'Descartar' }));
   expect(editor).not.toBeInTheDocument();
   expect(screen.getByRole('article', { name: 'Ler o artigo' })).toHaveFocus();
 });

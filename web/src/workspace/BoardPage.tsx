@@ -244,16 +244,6 @@ export default function BoardPage({ onFinalizeSprint }: { onFinalizeSprint?: () 
     [showConfirm, showAlert, showToast, model],
   );
 
-  // Escape closes the editor unless something inside took it (an open label list, an alert).
-  useEffect(() => {
-    if (!openCard) return;
-    const onKey = (e: KeyboardEvent) => {
-      if (e.key === 'Escape' && !e.defaultPrevented) setOpenCard(null);
-    };
-    window.addEventListener('keydown', onKey);
-    return () => window.removeEventListener('keydown', onKey);
-  }, [openCard]);
-
   const allColumns = view.kind === 'ready' ? view.columns : null;
   const canFinalize = view.kind === 'ready' && view.canFinalize;
   const columns = useMemo(
@@ -388,6 +378,7 @@ export default function BoardPage({ onFinalizeSprint }: { onFinalizeSprint?: () 
           card={openCard}
           boardLabels={labels}
           onClose={closeEditor}
+          onDismiss={() => setOpenCard(null)}
           onSaved={() => {
             setOpenCard(null);
             void model.load();
@@ -405,6 +396,7 @@ export default function BoardPage({ onFinalizeSprint }: { onFinalizeSprint?: () 
           onComplete={(card) => void completeCard(card)}
           moving={view.kind === 'ready' && view.movingIds.has(openCard.id)}
           showAlert={dialog.showAlert}
+          showConfirm={dialog.showConfirm}
         />
       )}
       <ConfirmDialog dialog={dialog.dialog} onConfirm={dialog.handleConfirm} onCancel={dialog.handleCancel} />

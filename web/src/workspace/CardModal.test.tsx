@@ -1,4 +1,4 @@
-import { fireEvent, screen, within } from '@testing-library/react';
+import { act, cleanup, fireEvent, screen, within } from '@testing-library/react';
 import { renderStrict } from '../test/renderStrict';
 import userEvent from '@testing-library/user-event';
 import { CardModal, type CardModalProps } from './CardModal';
@@ -6,6 +6,8 @@ import { LabelCombobox } from './LabelCombobox';
 import { fakeApi } from '../test/fakeApi';
 import { settle } from '../test/settle';
 import { makeCard, makeLabel } from '../test/workspaceRecords';
+import { signInAs } from '../test/fakeSession';
+import { DRAFT_DELAY_MS } from '../core/draftStore';
 
 vi.mock('../core/api', () => import('../test/fakeApi').then((m) => m.apiModule()));
 
@@ -25,6 +27,7 @@ function open(over: Partial<CardModalProps> = {}) {
     onStartHunt: vi.fn(),
     onComplete: vi.fn(),
     showAlert: vi.fn(() => Promise.resolve(true)),
+    showConfirm: vi.fn(() => Promise.resolve(true)),
     ...over,
   };
   renderStrict(<CardModal {...props} />);
@@ -34,7 +37,10 @@ function open(over: Partial<CardModalProps> = {}) {
 const combobox = () => screen.getByRole('combobox', { name: 'Buscar ou criar etiqueta' });
 const save = () => screen.getByRole('button', { name: 'Salvar' });
 
-beforeEach(() => fakeApi.reset());
+beforeEach(() => {
+  fakeApi.reset();
+  localStorage.clear();
+});
 
 describe('saving', () => {
   test('nothing changed: no request, the editor is done', async () => {
@@ -193,7 +199,68 @@ test('a text selection begun in the editor and released over the backdrop keeps 
   expect(title).toHaveValue('Ler o artigo todo');
   fireEvent.pointerDown(backdrop);
   fireEvent.click(backdrop);
+  await settle();
+  expect(props.showConfirm).toHaveBeenCalledTimes(1);
   expect(props.onClose).toHaveBeenCalledTimes(1);
+});
+
+describe('leaving with changed fields', () => {
+  const ways = [
+    { way: 'Escape', leave: () => userEvent.keyboard('{Escape}') },
+    { way: '"Fechar"', leave: () => userEvent.click(screen.getByRole('button', { name: 'Fechar' })) },
+    { way: 'the backdrop', leave: () => userEvent.click(screen.getByRole('dialog').parentElement!) },
+  ];
+
+  test.each(ways)('$way asks first; "Continuar editando" keeps the editor and its text', async ({ leave }) => {
+    const showConfirm = vi.fn(() => Promise.resolve(false));
+    const props = open({ showConfirm, onDismiss: vi.fn() });
+    await userEvent.type(screen.getByRole('textbox', { name: 'Descrição' }), 'Um parágrafo inteiro');
+    await leave();
+    await settle();
+    expect(showConfirm).toHaveBeenCalledWith('Descartar as alterações deste card?', { confirmLabel: 'Descartar', cancelLabel: 'Continuar editando', destructive: true });
+    expect(props.onClose).not.toHaveBeenCalled();
+    expect(props.onDismiss).not.toHaveBeenCalled();
+    expect(screen.getByRole('textbox', { name: 'Descrição' })).toHaveValue('Um parágrafo inteiro');
+  });
+
+  test.each(ways)('$way with nothing changed leaves at once', async ({ leave }) => {
+    const props = open({ onDismiss: vi.fn() });
+    await leave();
+    expect(props.showConfirm).not.toHaveBeenCalled();
+    expect(vi.mocked(props.onClose).mock.calls.length + vi.mocked(props.onDismiss!).mock.calls.length).toBe(1);
+  });
+});
+
+describe('the draft of the changed fields', () => {
+  const card = makeCard({ id: 'c-7', title: 'Ler o artigo', difficulty: 3, desc: '' });
+
+  test('comes back over the card when it opens again; "Descartar" removes it', async () => {
+    await signInAs('u1');
+    open({ card });
+    fireEvent.change(screen.getByRole('textbox', { name: 'Descrição' }), { target: { value: 'Um parágrafo inteiro' } });
+    await act(() => new Promise((resolve) => setTimeout(resolve, DRAFT_DELAY_MS)));
+    expect(JSON.parse(localStorage.getItem('qm:draft:u1:card-editor:c-7') ?? 'null')).toEqual({ desc: 'Um parágrafo inteiro' });
+    cleanup();
+
+    // The title changed elsewhere meanwhile: only the typed field is laid over it.
+    const props = open({ card: { ...card, title: 'Ler o artigo todo' } });
+    expect(screen.getByRole('textbox', { name: 'Descrição' })).toHaveValue('Um parágrafo inteiro');
+    expect(screen.getByRole('textbox', { name: 'Título' })).toHaveValue('Ler o artigo todo');
+    await userEvent.click(screen.getByRole('button', { name: 'Fechar' }));
+    await settle();
+    expect(props.onClose).toHaveBeenCalledTimes(1);
+    expect(localStorage.getItem('qm:draft:u1:card-editor:c-7')).toBeNull();
+  });
+
+  test('a save removes it', async () => {
+    await signInAs('u1');
+    open({ card });
+    await userEvent.type(screen.getByRole('textbox', { name: 'Descrição' }), 'Texto');
+    await userEvent.click(save());
+    await settle();
+    expect(fakeApi.callsOf('updateBoardCard')).toEqual([['c-7', { desc: 'Texto' }]]);
+    expect(localStorage.getItem('qm:draft:u1:card-editor:c-7')).toBeNull();
+  });
 });
 
 describe('LabelCombobox', () => {

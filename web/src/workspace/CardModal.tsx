@@ -1,13 +1,14 @@
 import { ArchiveIcon, CheckCircleIcon, CrosshairIcon, PencilIcon, XIcon } from '@phosphor-icons/react';
 import { useRef, useState, type CSSProperties, type ReactNode } from 'react';
 import { api } from '../core/api';
+import { useDraft } from '../core/draftStore';
 import { Spinner } from '../core/Spinner';
 import { useModalLayer } from '../core/useModalLayer';
 import { MessageRenderer } from '../assistant/MessageRenderer';
 import { fmtMinutes } from './boardHelpers';
 import { BOARD_CHIP_STYLE, DIFFICULTY_SCALE, DONE_LIST, type BoardCard, type BoardLabel } from './boardRecords';
 import { boardFailure } from './boardTexts';
-import { cardUpdateFor, draftOf, singleLine, titleRows, type CardDraft } from './cardEditing';
+import { cardEditorWork, cardUpdateFor, changedFields, draftOf, restoredDraft, singleLine, titleRows, type CardDraft } from './cardEditing';
 import { LabelCombobox } from './LabelCombobox';
 import { workspaceApi } from './workspaceApi';
 
@@ -15,6 +16,8 @@ export interface CardModalProps {
   card: BoardCard;
   boardLabels: readonly BoardLabel[];
   onClose: () => void;
+  /** Escape's way out, when it differs from `onClose` (the board closes then without reloading). */
+  onDismiss?: () => void;
   onSaved: () => void;
   onLabelsChanged: () => void;
   onRefreshLabels: () => void;
@@ -25,6 +28,8 @@ export interface CardModalProps {
   moving?: boolean;
   /** Shows an alert; resolves once it is closed. */
   showAlert: (text: string) => Promise<unknown>;
+  /** Asks a question; resolves true when it is confirmed. */
+  showConfirm: (text: string, options: { confirmLabel: string; cancelLabel: string; destructive: boolean }) => Promise<boolean>;
 }
 
 export const cardModalTexts = {
@@ -33,6 +38,9 @@ export const cardModalTexts = {
   removeLabelFailed: (message: string) => `Falha ao remover label: ${message}`,
   removeLabel: (name: string) => `Remover label ${name}`,
   completeTitle: 'Mover para Done: dispara as recompensas',
+  discardQuestion: 'Descartar as alterações deste card?',
+  keepEditing: 'Continuar editando',
+  discard: 'Descartar',
 } as const;
 
 function SectionTitle({ children }: { children: ReactNode }) {
@@ -50,8 +58,12 @@ const DIFFICULTY_CHOSEN: CSSProperties = {
 };
 
 // The editor of one card: fields saved together with "Salvar", labels changed at once.
-export function CardModal({ card, boardLabels, onClose, onSaved, onLabelsChanged, onRefreshLabels, onArchive, onStartHunt, onComplete, moving = false, showAlert }: CardModalProps) {
-  const [draft, setDraft] = useState<CardDraft>(() => draftOf(card));
+export function CardModal({ card, boardLabels, onClose, onDismiss, onSaved, onLabelsChanged, onRefreshLabels, onArchive, onStartHunt, onComplete, moving = false, showAlert, showConfirm }: CardModalProps) {
+  // The changed fields are kept as typed, and laid over the card when it opens again.
+  const { value: draft, set: setDraft, settle } = useDraft<CardDraft>(cardEditorWork(card.id), () => draftOf(card), {
+    parse: (stored) => restoredDraft(card, stored),
+    keep: (value) => changedFields(card, value),
+  });
   const [labels, setLabels] = useState<BoardLabel[]>(() => [...(card.labels ?? [])]);
   const [labelBusy, setLabelBusy] = useState(false);
   const [saving, setSaving] = useState(false);
@@ -59,10 +71,26 @@ export function CardModal({ card, boardLabels, onClose, onSaved, onLabelsChanged
   const [editingDesc, setEditingDesc] = useState(!hadDescription);
   // Read at once by a second request started before the re-render.
   const labelRunning = useRef(false);
-  // Escape belongs to the board page, which closes the editor without reloading.
-  const layerRef = useRef<HTMLDivElement>(null);
-  useModalLayer(layerRef);
   const savingNow = useRef(false);
+  const asking = useRef(false);
+  // Escape, "Fechar" and the backdrop leave at once with nothing changed, and ask first otherwise.
+  const leave = async (close: () => void) => {
+    if (asking.current) return;
+    if (changedFields(card, draft) !== null) {
+      asking.current = true;
+      const discard = await showConfirm(cardModalTexts.discardQuestion, {
+        confirmLabel: cardModalTexts.discard,
+        cancelLabel: cardModalTexts.keepEditing,
+        destructive: true,
+      });
+      asking.current = false;
+      if (!discard) return;
+    }
+    settle(draftOf(card));
+    close();
+  };
+  const layerRef = useRef<HTMLDivElement>(null);
+  useModalLayer(layerRef, { onEscape: () => void leave(onDismiss ?? onClose) });
   const pressedBackdrop = useRef(false);
   const change = (patch: Partial<CardDraft>) => setDraft((d) => ({ ...d, ...patch }));
   const done = card.list === DONE_LIST;
@@ -82,6 +110,7 @@ export function CardModal({ card, boardLabels, onClose, onSaved, onLabelsChanged
     }
     savingNow.current = false;
     setSaving(false);
+    settle(draft);
     onSaved();
   };
 
@@ -132,7 +161,7 @@ export function CardModal({ card, boardLabels, onClose, onSaved, onLabelsChanged
       onClick={(e) => {
         const fromBackdrop = pressedBackdrop.current && e.target === e.currentTarget;
         pressedBackdrop.current = false;
-        if (fromBackdrop) onClose();
+        if (fromBackdrop) void leave(onClose);
       }}
     >
       <div
@@ -160,7 +189,7 @@ export function CardModal({ card, boardLabels, onClose, onSaved, onLabelsChanged
             className="flex-1 resize-none bg-transparent outline-none"
             style={{ fontSize: 15, fontWeight: 500, color: 'var(--color-text)', border: 0, borderBottom: '1px solid var(--color-divider)', padding: '4px 0' }}
           />
-          <button type="button" aria-label="Fechar" className="n-btn n-btn-ghost" style={{ padding: '0 8px' }} onClick={onClose}>
+          <button type="button" aria-label="Fechar" className="n-btn n-btn-ghost" style={{ padding: '0 8px' }} onClick={() => void leave(onClose)}>
             <XIcon size={16} aria-hidden="true" />
           </button>
         </div>

@@ -55,6 +55,34 @@ export function draftOf(card: BoardCard): CardDraft {
   };
 }
 
+/** The card editor's draft of one card. */
+export function cardEditorWork(cardId: string): string {
+  return `card-editor:${cardId}`;
+}
+
+/** The fields of the draft that differ from what the card holds; null when none does. */
+export function changedFields(card: BoardCard, draft: CardDraft): Partial<CardDraft> | null {
+  const base = draftOf(card);
+  const changed: Partial<CardDraft> = {};
+  if (draft.title !== base.title) changed.title = draft.title;
+  if (draft.difficulty !== base.difficulty) changed.difficulty = draft.difficulty;
+  if (draft.desc !== base.desc) changed.desc = draft.desc;
+  if (draft.due !== base.due) changed.due = draft.due;
+  return Object.keys(changed).length > 0 ? changed : null;
+}
+
+/** A kept draft's changed fields laid over the card as it is now; null when none is readable. */
+export function restoredDraft(card: BoardCard, stored: unknown): CardDraft | null {
+  if (typeof stored !== 'object' || stored === null || Array.isArray(stored)) return null;
+  const { title, difficulty, desc, due } = stored as Record<string, unknown>;
+  const kept: Partial<CardDraft> = {};
+  if (typeof title === 'string') kept.title = title;
+  if (typeof difficulty === 'number' && Number.isFinite(difficulty)) kept.difficulty = difficulty;
+  if (typeof desc === 'string') kept.desc = desc;
+  if (typeof due === 'string') kept.due = due;
+  return Object.keys(kept).length > 0 ? { ...draftOf(card), ...kept } : null;
+}
+
 /** The members that differ from the card; empty when nothing changed. */
 export function cardUpdateFor(card: BoardCard, draft: CardDraft): CardUpdate {
   const update: CardUpdate = {};
