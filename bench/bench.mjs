@@ -22,6 +22,7 @@ import { chunkName, measureSizes } from './lib/sizes.mjs';
 import { intervals, mean, median, quantile } from './lib/stats.mjs';
 import { fmt, KB, MB, Table } from './lib/table.mjs';
 import { SCALE_CASES, timeDrag, timeFilters, timeOpen } from './lib/scale.mjs';
+import { addListRows, megaRuns } from './lib/lists.mjs';
 import { parseTimeline, slowLaunches, stepGapMedians, stepOffsets } from './lib/timeline.mjs';
 import { Driver } from './lib/webdriver.mjs';
 
@@ -406,6 +407,8 @@ async function drivenHost(serviceState) {
     out.pagesProportional = out.rounds[0].afterPages;
     log('scale cases in the webview');
     out.scale = await scaleRuns(driver, serviceState.service);
+    log('lists of 1 MB in the webview');
+    out.mega = await megaRuns((body) => inPage(driver, body), serviceState.service, timeOpen, log);
   } catch (e) {
     out.error = brief(e.message);
     log(`driven host: ${e.message}`);
@@ -646,10 +649,11 @@ async function main() {
         value: failed ? `n/a: ${failed}` : fmt.ms(b),
         anchor: `${c.n / 4}: ${fmt.ms(a)}`,
         ratio: b / a,
-        ...(reported ? {} : { budget: frames ? '≤ 16 ms' : '≤ 4.50×', holds: frames ? b <= 16 : b / a <= 4.5 }),
+        ...(reported ? {} : { budget: frames ? '≤ 16 ms' : `≤ ${(c.budget ?? 4.5).toFixed(2)}×`, holds: frames ? b <= 16 : b / a <= (c.budget ?? 4.5) }),
       });
     }
   }
+  addListRows(table, driven, fmt);
   // The study renderers on hostile text: 1 MB of unclosed openers against 100 KB, per KB (linear: ×1).
   const hostile = readHostileText(args.hostile);
   for (const c of hostile.cases) {

@@ -1,7 +1,7 @@
 // Lists of 4,000 records from the stand-in service: each page answers soon after its first rows
 // show, draws a part of the list (with "Mostrar mais" at its end) and draws on as the person
 // scrolls by wheel or keyboard; Tab walks on into rows not drawn yet, a focused row stays drawn,
-// and a card moved by the keyboard to the end of a long column keeps the focus.
+// and a card moved by the keyboard into a long column keeps the focus.
 import assert from 'node:assert/strict';
 import { scenario, waitFor, DEMO_USER } from './harness.mjs';
 
@@ -179,7 +179,7 @@ scenario('Tab walks from the last drawn row into the rows drawn after it, and a 
   assert.equal(await s.page.evaluate(() => document.activeElement?.closest('[data-row-key]')?.getAttribute('aria-label')), focused);
 });
 
-scenario('a card moved by the keyboard to the end of a long column keeps the focus', async (s) => {
+scenario('a card moved by the keyboard into a long column keeps the focus through the read after it', async (s) => {
   await openSeeded(s, BOARD);
   const title = 'Cartão longo 1';
   await s.page.getByRole('button', { name: `Mover ${title}`, exact: true }).focus();
@@ -187,7 +187,7 @@ scenario('a card moved by the keyboard to the end of a long column keeps the foc
   const doing = s.page.getByRole('region', { name: 'Coluna Doing' });
   await doing.getByRole('article', { name: title, exact: true }).waitFor();
   await waitFor('the move to reach the service', async () => (await s.serviceRequests()).some((r) => r.method === 'POST' && r.path.endsWith('/move')));
-  // The read after the move puts it last in Doing, past the part drawn; it keeps the focus there.
+  // The board is read again after the move: the card keeps the focus in its new column.
   await waitFor('the board read after the move', async () => (await s.serviceRequests()).filter((r) => r.method === 'GET' && /\/board$/.test(r.path)).length >= 2);
   await s.page.waitForTimeout(500);
   const holder = await s.page.evaluate(() => document.activeElement?.closest('[data-board-card]')?.getAttribute('data-board-card'));
