@@ -405,10 +405,10 @@ async function drivenHost(serviceState) {
       log(`memory, round ${round}: ${fmt.mb(out.rounds.at(-1).end)} PSS (after the pages ${fmt.mb(afterPages)})`);
     }
     out.pagesProportional = out.rounds[0].afterPages;
-    log('scale cases in the webview');
-    out.scale = await scaleRuns(driver, serviceState.service);
     log('lists of 1 MB in the webview');
     out.mega = await megaRuns((body) => inPage(driver, body), serviceState.service, timeOpen, log);
+    log('scale cases in the webview');
+    out.scale = await scaleRuns(driver, serviceState.service);
   } catch (e) {
     out.error = brief(e.message);
     log(`driven host: ${e.message}`);

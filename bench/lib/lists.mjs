@@ -89,22 +89,25 @@ export const MEGA_CASES = [
  * `run(body)` runs a page script; `timeOpen` is the scale cases' opener.
  */
 export async function megaRuns(run, service, timeOpen, log) {
+  // No reset here: it would end the page's session. Each case puts the demo families back.
+  const state = await service.control('GET', 'state');
   const out = {};
   for (const c of MEGA_CASES) {
+    const seed = c.seed(state);
+    const demoFamilies = Object.fromEntries(Object.keys(seed).map((key) => [key, state[key]]));
     try {
-      await service.reset({ demo: true });
-      const state = await service.control('GET', 'state');
       const demo = await run(timeOpen(c.page, c.demo(state), c.tab));
-      await service.seed(c.seed(state));
+      await service.seed(seed);
       const mega = await run(timeOpen(c.page, c.last, c.tab));
       out[c.name] = { demo: demo.block, mega: mega.block, open: mega.open };
       log(`1 MB list ${c.name}: longest block ${mega.block.toFixed(0)} ms (demo ${demo.block.toFixed(0)} ms), open ${mega.open.toFixed(0)} ms`);
     } catch (e) {
       out[c.name] = { error: String(e.message).split('\n')[0].slice(0, 60) };
       log(`1 MB list ${c.name}: ${e.message}`);
+    } finally {
+      await service.seed(demoFamilies);
     }
   }
-  await service.reset({ demo: true });
   return out;
 }
 

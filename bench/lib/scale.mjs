@@ -17,7 +17,7 @@ function copies(demo, count, field, name, extra = () => ({})) {
 const now = Date.now();
 
 /** The board with n cards: half in To Do, a fifth in Doing, the rest in Done, as a board that has been used. */
-function boardCase(name, n) {
+function boardCase(name, n, drag) {
   return {
     name,
     n,
@@ -36,7 +36,7 @@ function boardCase(name, n) {
       return { boards: { [USER]: { ...board, columns } } };
     },
     last: () => 'Cartão de escala 1',
-    drag: true,
+    drag,
     budget: 1.5,
   };
 }
@@ -72,8 +72,9 @@ export const SCALE_CASES = [
     last: () => 'Memória de escala 1',
     budget: 1.5,
   },
-  boardCase('board', 500),
-  boardCase('board-4000', 4000),
+  // The drag's frames are held on the 500-card board.
+  boardCase('board', 500, true),
+  boardCase('board-4000', 4000, false),
   ...LIST_CASES,
   {
     // The page reads a conversation's messages from web storage (the service keeps the history but
@@ -174,7 +175,7 @@ export const BLOCK_PROBE = `
  * way; with the longest main-thread block meanwhile (see `BLOCK_PROBE`).
  */
 export const timeOpen = (page, last, tab) => `
-  location.hash = '/wishes';
+  location.hash = '/${page === 'wishes' ? 'integrations' : 'wishes'}';
   await until('a light page', () => !document.querySelector("[aria-label='Carregando página']"));
   await pause(300);
   const shown = (text) => document.body.textContent.includes(text);
