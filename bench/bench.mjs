@@ -639,6 +639,8 @@ async function main() {
     const [quarter, whole] = [driven.scale?.[c.name]?.[c.n / 4], driven.scale?.[c.name]?.[c.n]];
     const failed = quarter?.error ?? whole?.error ?? (driven.scale ? null : driven.error ?? 'not measured');
     const keys = ['open', ...(c.filters ? ['set', 'cleared'] : []), ...(c.drag ? ['frameP95', 'idleP95', 'drop'] : [])];
+    // A list page's own budget holds on its first render and filters; the drop keeps the linear one.
+    const limit = (key) => (key === 'drop' ? 4.5 : c.budget ?? 4.5);
     for (const key of keys) {
       const [a, b] = [quarter?.[key], whole?.[key]];
       const frames = key === 'frameP95';
@@ -649,7 +651,7 @@ async function main() {
         value: failed ? `n/a: ${failed}` : fmt.ms(b),
         anchor: `${c.n / 4}: ${fmt.ms(a)}`,
         ratio: b / a,
-        ...(reported ? {} : { budget: frames ? '≤ 16 ms' : `≤ ${(c.budget ?? 4.5).toFixed(2)}×`, holds: frames ? b <= 16 : b / a <= (c.budget ?? 4.5) }),
+        ...(reported ? {} : { budget: frames ? '≤ 16 ms' : `≤ ${limit(key).toFixed(2)}×`, holds: frames ? b <= 16 : b / a <= limit(key) }),
       });
     }
   }
