@@ -1,6 +1,6 @@
 // Where a long list's time goes in Chromium: script, style, layout and paint while the notes page
 // (1,000 notes) and the inventory (2,000 items, a rarity filter set and cleared) draw, each beside
-// its quarter. The page is the browser build (QUILLMARK_WEB_DIST, built for QUILLMARK_API_BASE);
+// its quarter (SPLIT_CASES names other scale cases, e.g. board-4000). The page is the browser build (QUILLMARK_WEB_DIST, built for QUILLMARK_API_BASE);
 // the stand-in service is seeded as the driven run's scale cases are.
 //
 //   QUILLMARK_API_BASE=http://127.0.0.1:8871 QUILLMARK_WEB_DIST=build/web-dist-browser node bench/list_split.mjs
@@ -15,8 +15,6 @@ const root = process.env.QUILLMARK_WEB_DIST ?? 'build/web-dist-browser';
 const service = await startFakeService({ demo: true });
 const site = await startStaticServer({ root: `${root.replace(/\/$/, '')}/`, serviceOrigin: service.base });
 const browser = await launchChromium();
-
-const frames = () => new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r)));
 
 /** Runs `act` in the page under a trace; the split of the renderer's main thread. */
 async function traced(page, cdp, act) {
@@ -91,7 +89,6 @@ try {
   await site.close();
   await service.stop();
 }
-void frames;
 const cell = (v) => (typeof v === 'number' ? v.toFixed(0).padStart(7) : String(v).padEnd(34));
 process.stdout.write(`${['case', 'wall', 'script', 'style', 'layout', 'paint', 'longest'].map((h, i) => (i ? h.padStart(7) : h.padEnd(34))).join(' ')}\n`);
 for (const r of rows) process.stdout.write(`${[r.case, r.wall, r.script, r.style, r.layout, r.paint, r.longest].map(cell).join(' ')}\n`);
