@@ -1,9 +1,16 @@
 // Lists of 4,000 records from the stand-in service: each page answers soon after its first rows
-// show, draws a part of the list (with "Mostrar mais" at its end) and draws on as the person
+// show, draws a part of the list (with "Mostrar mais" at its end, clean in the accessibility
+// engine) and draws on as the person
 // scrolls by wheel or keyboard; Tab walks on into rows not drawn yet, a focused row stays drawn,
 // and a card moved by the keyboard into a long column keeps the focus.
 import assert from 'node:assert/strict';
+import { createRequire } from 'node:module';
 import { scenario, waitFor, DEMO_USER } from './harness.mjs';
+
+const require = createRequire(new URL('../../../web/package.json', import.meta.url));
+const { AxeBuilder } = require('@axe-core/playwright');
+// As the accessibility scenarios leave them off: the prescribed colour tokens and titles.
+const RULES_LEFT_OFF = ['color-contrast', 'label-content-name-mismatch'];
 
 const USER = DEMO_USER.user_id;
 const MANY = 4000;
@@ -84,6 +91,9 @@ const PAGES = [
     hash: '#/game',
     tab: /Automações/,
     first: /Automação longa \d+/,
+    // An idle automation's card nests its send button in the card's own button, long list or
+    // short: the accessibility engine's finding for that card is left to its own mend.
+    axe: false,
   },
   {
     name: 'study history',
@@ -139,6 +149,10 @@ for (const c of PAGES) {
     const drawn = await drawnRows(s, word);
     assert.ok(drawn > 0 && drawn <= 400, `${drawn} of ${MANY} rows drawn`);
     if (!c.sentInPart) await s.page.getByRole('button', { name: 'Mostrar mais' }).first().waitFor({ state: 'attached' });
+    // The part and its end pass the accessibility engine as the short list does.
+    if (c.axe === false) return;
+    const results = await new AxeBuilder({ page: s.page }).disableRules(RULES_LEFT_OFF).analyze();
+    assert.deepEqual(results.violations.filter((v) => v.impact === 'critical' || v.impact === 'serious').map((v) => `${v.id}: ${v.help}`), []);
   });
 }
 
