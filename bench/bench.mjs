@@ -22,6 +22,7 @@ import { chunkName, measureSizes } from './lib/sizes.mjs';
 import { intervals, mean, median, quantile } from './lib/stats.mjs';
 import { fmt, KB, MB, Table } from './lib/table.mjs';
 import { SCALE_CASES, timeDrag, timeFilters, timeOpen } from './lib/scale.mjs';
+import { addListRows, megaRuns } from './lib/lists.mjs';
 import { parseTimeline, slowLaunches, stepGapMedians, stepOffsets } from './lib/timeline.mjs';
 import { Driver } from './lib/webdriver.mjs';
 
@@ -404,6 +405,8 @@ async function drivenHost(serviceState) {
       log(`memory, round ${round}: ${fmt.mb(out.rounds.at(-1).end)} PSS (after the pages ${fmt.mb(afterPages)})`);
     }
     out.pagesProportional = out.rounds[0].afterPages;
+    log('lists of 1 MB in the webview');
+    out.mega = await megaRuns((body) => inPage(driver, body), serviceState.service, timeOpen, log);
     log('scale cases in the webview');
     out.scale = await scaleRuns(driver, serviceState.service);
   } catch (e) {
@@ -636,6 +639,8 @@ async function main() {
     const [quarter, whole] = [driven.scale?.[c.name]?.[c.n / 4], driven.scale?.[c.name]?.[c.n]];
     const failed = quarter?.error ?? whole?.error ?? (driven.scale ? null : driven.error ?? 'not measured');
     const keys = ['open', ...(c.filters ? ['set', 'cleared'] : []), ...(c.drag ? ['frameP95', 'idleP95', 'drop'] : [])];
+    // A list page's own budget holds on its first render and filters; the drop keeps the linear one.
+    const limit = (key) => (key === 'drop' ? 4.5 : c.budget ?? 4.5);
     for (const key of keys) {
       const [a, b] = [quarter?.[key], whole?.[key]];
       const frames = key === 'frameP95';
@@ -646,10 +651,11 @@ async function main() {
         value: failed ? `n/a: ${failed}` : fmt.ms(b),
         anchor: `${c.n / 4}: ${fmt.ms(a)}`,
         ratio: b / a,
-        ...(reported ? {} : { budget: frames ? '≤ 16 ms' : '≤ 4.50×', holds: frames ? b <= 16 : b / a <= 4.5 }),
+        ...(reported ? {} : { budget: frames ? '≤ 16 ms' : `≤ ${limit(key).toFixed(2)}×`, holds: frames ? b <= 16 : b / a <= limit(key) }),
       });
     }
   }
+  addListRows(table, driven, fmt);
   // The study renderers on hostile text: 1 MB of unclosed openers against 100 KB, per KB (linear: ×1).
   const hostile = readHostileText(args.hostile);
   for (const c of hostile.cases) {

@@ -4,6 +4,8 @@
 // the page is opened (or the control is pressed) to the second animation frame after the last
 // seeded record's text is in the document, which is the frame that shows it.
 
+import { LIST_CASES } from './lists.mjs';
+
 const USER = 'u-demo';
 const iso = (at) => new Date(at).toISOString();
 
@@ -14,6 +16,31 @@ function copies(demo, count, field, name, extra = () => ({})) {
 
 const now = Date.now();
 
+/** The board with n cards: half in To Do, a fifth in Doing, the rest in Done, as a board that has been used. */
+function boardCase(name, n, drag) {
+  return {
+    name,
+    n,
+    page: 'board',
+    seed: (state, size) => {
+      const board = state.boards[USER];
+      const demo = board.columns.flatMap((c) => c.cards);
+      const share = [Math.round(size / 2), Math.round(size / 5)];
+      let at = 0;
+      const columns = board.columns.map((column, k) => {
+        const count = k < share.length ? share[k] : size - share[0] - share[1];
+        const cards = copies(demo, count, 'title', 'Cartão de escala', (i) => ({ id: `scale-${at + i}`, title: `Cartão de escala ${at + i + 1}`, list: column.name }));
+        at += count;
+        return { ...column, cards };
+      });
+      return { boards: { [USER]: { ...board, columns } } };
+    },
+    last: () => 'Cartão de escala 1',
+    drag,
+    budget: 1.5,
+  };
+}
+
 /** The cases: what to seed for n records, the page, the text that shows the list drawn. */
 export const SCALE_CASES = [
   {
@@ -21,7 +48,9 @@ export const SCALE_CASES = [
     n: 1000,
     page: 'notes',
     seed: (state, n) => ({ notes: { [USER]: copies(state.notes[USER], n, 'title', 'Nota de escala', (i) => ({ pinned: false, created_at: iso(now - i * 60_000), updated_at: iso(now - i * 60_000) })) } }),
-    last: (n) => `Nota de escala ${n}`,
+    // The lists draw the part in view: the newest record stands for the whole list.
+    last: () => 'Nota de escala 1',
+    budget: 1.5,
   },
   {
     name: 'inventory',
@@ -29,38 +58,24 @@ export const SCALE_CASES = [
     page: 'game',
     open: 'Inventário',
     seed: (state, n) => ({ inventory: { [USER]: copies(state.inventory[USER], n, 'name', 'Item de escala', () => ({ equipped: false })) } }),
-    last: (n) => `Item de escala ${n}`,
+    last: () => 'Item de escala 1',
     filters: true,
+    budget: 1.5,
   },
   {
     name: 'memories',
     n: 1000,
     page: 'memories',
+    open: 'Registros e auditoria',
     seed: (state, n) => ({ memories: { [USER]: copies(state.memories[USER], n, 'memory', 'Memória de escala', (i) => ({ created_at: iso(now - i * 60_000), updated_at: iso(now - i * 60_000) })) } }),
     // The list draws only the rows in view: the newest record stands for the whole list.
     last: () => 'Memória de escala 1',
+    budget: 1.5,
   },
-  {
-    name: 'board',
-    n: 500,
-    page: 'board',
-    seed: (state, n) => {
-      const board = state.boards[USER];
-      const demo = board.columns.flatMap((c) => c.cards);
-      // Half in To Do, a fifth in Doing, the rest in Done, as a board that has been used.
-      const share = [Math.round(n / 2), Math.round(n / 5)];
-      let at = 0;
-      const columns = board.columns.map((column, k) => {
-        const count = k < share.length ? share[k] : n - share[0] - share[1];
-        const cards = copies(demo, count, 'title', 'Cartão de escala', (i) => ({ id: `scale-${at + i}`, title: `Cartão de escala ${at + i + 1}`, list: column.name }));
-        at += count;
-        return { ...column, cards };
-      });
-      return { boards: { [USER]: { ...board, columns } } };
-    },
-    last: (n) => `Cartão de escala ${n}`,
-    drag: true,
-  },
+  // The drag's frames are held on the 500-card board.
+  boardCase('board', 500, true),
+  boardCase('board-4000', 4000, false),
+  ...LIST_CASES,
   {
     // The page reads a conversation's messages from web storage (the service keeps the history but
     // the page never reads it back), so the messages are written there while the page is closed.
@@ -134,20 +149,47 @@ const timeGraph = (last) => `
 
 // Page scripts (async function bodies, with the driven run's helpers in scope).
 
-/** Opens `page` and times it until the text `last` shows; then optionally opens a tab. */
+/**
+ * The longest main-thread block while a page draws (WebKit has no long-task entries): a task
+ * posted again as soon as it runs; the longest gap between two of them is the longest stretch
+ * the page could not answer.
+ */
+export const BLOCK_PROBE = `
+  const blockProbe = () => {
+    const channel = new MessageChannel();
+    let last = performance.now();
+    let longest = 0;
+    let on = true;
+    channel.port1.onmessage = () => {
+      const at = performance.now();
+      longest = Math.max(longest, at - last);
+      last = at;
+      if (on) setTimeout(() => channel.port2.postMessage(0), 0);
+    };
+    channel.port2.postMessage(0);
+    return { stop: () => { on = false; channel.port1.close(); return longest; } };
+  };`;
+
+/**
+ * Opens `page` and times it until the text `last` shows, opening a tab (or tabs, in turn) on the
+ * way; with the longest main-thread block meanwhile (see `BLOCK_PROBE`).
+ */
 export const timeOpen = (page, last, tab) => `
-  location.hash = '/wishes';
+  location.hash = '/${page === 'wishes' ? 'integrations' : 'wishes'}';
   await until('a light page', () => !document.querySelector("[aria-label='Carregando página']"));
   await pause(300);
   const shown = (text) => document.body.textContent.includes(text);
   const frames = () => new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r)));
+  ${BLOCK_PROBE}
+  const probe = blockProbe();
   performance.mark('scale-open');
   location.hash = '/${page}';
-  ${tab ? `(await until('the tab', () => byText('[role="tab"], button', /^${tab}/))).click();` : ''}
+  for (const name of ${JSON.stringify([tab ?? []].flat())}) (await until('the tab ' + name, () => byText('[role="tab"], button', new RegExp('^' + name)))).click();
   await until('the last record', () => shown(${JSON.stringify(last)}), 30000);
   await frames();
   const open = performance.measure('scale-open-done', 'scale-open').duration;
-  return { open };`;
+  await pause(300);
+  return { open, block: probe.stop() };`;
 
 /** Sets the first rarity filter and clears it, each timed to the frame that shows it. */
 export const timeFilters = (last) => `

@@ -13,6 +13,7 @@ import type { Mission, Shadow } from './gameRecords';
 import { HelpPopover } from './HelpPopover';
 import { MissionChooserModal } from './MissionChooserModal';
 import { ShadowCard } from './ShadowCard';
+import { WindowedList } from '../core/useListWindow';
 
 export interface AutomationsPanelProps {
   shadows: readonly Shadow[];
@@ -32,6 +33,7 @@ const FILTERS: readonly { key: Filter; label: string; state: MissionState | null
   { key: 'ready', label: 'Prontas', state: 'READY' },
 ];
 
+const automationKey = (view: { shadow: { id: unknown } }) => String(view.shadow.id);
 const NO_MISSIONS: readonly Mission[] = [];
 
 // The "Automações" tab: every automation with its state, activation, missions one by one or in
@@ -187,11 +189,11 @@ export const AutomationsPanel = memo(function AutomationsPanel({ shadows, missio
           Você ainda não tem automações.
         </p>
       ) : (
-        <ul className="grid gap-3" style={{ gridTemplateColumns: 'repeat(auto-fill, minmax(min(100%, 240px), 1fr))' }}>
-          {shown.map((view) => {
-            const id = String(view.shadow.id);
+        <WindowedList as="ul" items={shown} keyOf={automationKey} resetKey={filter} className="grid gap-3" style={{ gridTemplateColumns: 'repeat(auto-fill, minmax(min(100%, 240px), 1fr))' }}>
+          {(view) => {
+            const id = automationKey(view);
             return (
-              <li key={id} className="min-w-0">
+              <li data-row-key={id} className="min-w-0">
                 <ShadowCard
                   view={view}
                   now={now}
@@ -208,8 +210,8 @@ export const AutomationsPanel = memo(function AutomationsPanel({ shadows, missio
                 />
               </li>
             );
-          })}
-        </ul>
+          }}
+        </WindowedList>
       )}
 
       {state.chooser ? (

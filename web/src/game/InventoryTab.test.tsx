@@ -5,6 +5,7 @@ import { makeItem } from '../test/gameRecords';
 import { settle } from '../test/settle';
 import { AttributePointsForm } from './AttributePointsForm';
 import { InventoryTab } from './InventoryTab';
+import { LIST_PART } from '../core/useListWindow';
 
 vi.mock('../core/api', () => import('../test/fakeApi').then((m) => m.apiModule()));
 
@@ -107,6 +108,24 @@ describe('InventoryTab', () => {
     expect(screen.getByText('0 selecionado(s)')).toBeInTheDocument();
     expect(screen.getByRole('button', { name: 'Cancelar' })).toBeInTheDocument();
     expect(screen.queryByRole('status')).not.toBeInTheDocument();
+  });
+
+  it('with 2,000 items keeps the counts and order over every item and draws the first part', async () => {
+    const many = Array.from({ length: 2000 }, (_, i) => makeItem({ id: `k${i}`, name: `Item ${i + 1}`, rarity: i % 4 === 0 ? 'RARE' : 'COMMON', slot: 'weapon' }));
+    await mount(many);
+    expect(screen.getByText('2000 itens')).toBeInTheDocument();
+    const backpack = within(screen.getByRole('region', { name: 'Mochila' }));
+    const names = () => backpack.getAllByRole('article').map((a) => a.getAttribute('aria-label'));
+    expect(names()).toEqual(many.slice(0, LIST_PART).map((item) => item.name));
+    fireEvent.click(backpack.getByRole('button', { name: 'Mostrar mais' }));
+    expect(names()).toEqual(many.slice(0, 2 * LIST_PART).map((item) => item.name));
+    // The filter counts and selects over the whole list, and draws its own first part.
+    fireEvent.click(within(screen.getByRole('group', { name: 'Raridade' })).getByRole('button', { name: 'RARO 500' }));
+    expect(screen.getByText('500 de 2000 itens')).toBeInTheDocument();
+    expect(names()).toEqual(many.filter((_, i) => i % 4 === 0).slice(0, LIST_PART).map((item) => item.name));
+    fireEvent.click(screen.getByRole('button', { name: 'Selecionar' }));
+    fireEvent.click(screen.getByRole('button', { name: 'Selecionar tudo' }));
+    expect(screen.getByText('500 selecionado(s)')).toBeInTheDocument();
   });
 
   it('says when there are no items', async () => {

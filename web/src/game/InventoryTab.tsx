@@ -5,6 +5,7 @@ import { EmptyState } from '../core/EmptyState';
 import { failureText } from '../core/failureText';
 import { useMountSignal } from '../core/useMountSignal';
 import { LoadingState } from '../core/LoadingState';
+import { useListWindow } from '../core/useListWindow';
 import { gameApi } from './gameApi';
 import type { InventoryItem } from './gameRecords';
 import { ItemCard } from './ItemCard';
@@ -15,6 +16,7 @@ const PROGRESS_CLEAR_MS = 4000;
 const NO_FILTER: InventoryFilter = { rarity: null, type: null };
 
 type ItemId = InventoryItem['id'];
+const itemKey = (item: InventoryItem) => String(item.id);
 
 function chipStyle(chosen: boolean, colour = 'var(--color-accent)') {
   return chosen
@@ -69,6 +71,8 @@ export function InventoryTab() {
   const rarities = useMemo(() => rarityChips(backpack), [backpack]);
   const types = useMemo(() => typeChips(backpack), [backpack]);
   const filtering = filter.rarity !== null || filter.type !== null;
+  const filterKey = `${filter.rarity}|${filter.type}`;
+  const drawn = useListWindow(shown, { keyOf: itemKey, resetKey: filterKey });
   const selectedSet = useMemo(() => new Set(selected), [selected]);
 
   const toggle = useCallback(
@@ -304,17 +308,20 @@ export function InventoryTab() {
           // A filter change replaces most of the cards: keyed by the filter, the grid is built anew
           // off the page and put in at once, instead of one insertion or removal per card in a long
           // list on the page (jsdom, for one, walks the list's children at each).
-          <div key={`${filter.rarity}|${filter.type}`} className="grid gap-3" style={{ gridTemplateColumns: 'repeat(auto-fill, minmax(200px, 1fr))' }}>
-            {shown.map((item) => (
-              <ItemCard
-                key={item.id}
-                item={item}
-                onAction={reload}
-                selectable={selecting}
-                selected={selectedSet.has(item.id)}
-                onToggleSelect={toggle}
-              />
-            ))}
+          <div key={filterKey} className="flex flex-col gap-3" onFocus={drawn.onFocus} onBlur={drawn.onBlur}>
+            <div className="grid gap-3" style={{ gridTemplateColumns: 'repeat(auto-fill, minmax(200px, 1fr))' }}>
+              {drawn.shown.map((item) => (
+                <ItemCard
+                  key={item.id}
+                  item={item}
+                  onAction={reload}
+                  selectable={selecting}
+                  selected={selectedSet.has(item.id)}
+                  onToggleSelect={toggle}
+                />
+              ))}
+            </div>
+            {drawn.end}
           </div>
         )}
       </section>

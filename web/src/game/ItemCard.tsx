@@ -45,6 +45,7 @@ export const ItemCard = memo(function ItemCard({ item, onAction, selectable = fa
   const clickable = selectable && !equipped;
   return (
     <article
+      data-row-key={String(item.id)}
       aria-label={item.name}
       className={`n-card flex flex-col gap-1.5 p-3 ${clickable ? 'cursor-pointer hover:brightness-110' : ''}`}
       style={{ boxShadow: `0 0 0 1px ${selected ? 'var(--color-accent)' : `color-mix(in srgb, ${rarity.colour} 35%, transparent)`}` }}

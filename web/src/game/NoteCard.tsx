@@ -13,6 +13,7 @@ export function NoteCard({ note, onClick, onTogglePin, onDelete }: NoteCardProps
   const pinLabel = note.pinned ? 'Desafixar' : 'Fixar';
   return (
     <article
+      data-row-key={String(note.id)}
       aria-label={note.title || 'Nota'}
       className="n-card group relative flex cursor-pointer flex-col gap-2 p-4 hover:shadow-[0_0_0_1px_var(--color-accent-700)]"
       onClick={onClick}

@@ -7,6 +7,7 @@ import { makeNote } from '../test/gameRecords';
 import { settle } from '../test/settle';
 import { buildFields, cardContent, chooseCategory, chooseTag, notesCacheKey, NO_FILTER } from './notes';
 import NotesPage from './NotesPage';
+import { LIST_PART } from '../core/useListWindow';
 
 vi.mock('../core/api', () => import('../test/fakeApi').then((m) => m.apiModule()));
 
@@ -64,6 +65,22 @@ describe('NotesPage', () => {
     await settle();
     expect(fakeApi.callsOf('listNotes').slice(1)).toEqual([[{ q: 'c' }], [{ q: 'ca' }], [{ q: 'caf' }], [{ q: 'café' }]]);
     expect(Object.keys(localStorage).filter((key) => key.includes('notes:')).length).toBe(5);
+  });
+
+  it('with 1,000 notes draws the pinned first and the first part, the next part on "Mostrar mais", and a new read from its start', async () => {
+    const many = Array.from({ length: 1000 }, (_, i) => makeNote({ id: `n${i}`, title: `Nota ${i + 1}`, pinned: i === 500 }));
+    fakeApi.answer('listNotes', many).answer('listTags', { tags: [] });
+    render(<NotesPage />);
+    await settle();
+    const titles = () => screen.getAllByRole('article').map((a) => a.getAttribute('aria-label'));
+    const ordered = [many[500], ...many.filter((_, i) => i !== 500)].map((n) => n.title);
+    expect(titles()).toEqual(ordered.slice(0, LIST_PART));
+    fireEvent.click(screen.getByRole('button', { name: 'Mostrar mais' }));
+    expect(titles()).toEqual(ordered.slice(0, 2 * LIST_PART));
+    fakeApi.answer('listNotes', many.slice(0, 300));
+    fireEvent.change(screen.getByRole('searchbox', { name: 'Pesquisar notas' }), { target: { value: 'Nota' } });
+    await settle();
+    expect(titles()).toEqual(many.slice(0, LIST_PART).map((n) => n.title));
   });
 
   it('applies only the latest read when answers come out of order', async () => {

@@ -8,6 +8,7 @@ import { LoadingState } from '../core/LoadingState';
 import { StaleBanner } from '../core/StaleBanner';
 import { useAutoRefresh } from '../core/useAutoRefresh';
 import { useOwnedStore } from '../core/useOwnedStore';
+import { useListWindow } from '../core/useListWindow';
 import { useStore } from '../core/useStore';
 import { gameApi } from './gameApi';
 import { NoteCard } from './NoteCard';
@@ -29,6 +30,8 @@ interface WallActions {
 const WallCard = memo(function WallCard({ note, actions }: { note: Note; actions: WallActions }) {
   return <NoteCard note={note} onClick={() => actions.open(note)} onTogglePin={() => actions.togglePin(note)} onDelete={() => actions.remove(note)} />;
 });
+
+const noteKey = (note: Note) => String(note.id);
 
 function chipStyle(chosen: boolean) {
   return chosen
@@ -63,6 +66,7 @@ export default function NotesPage() {
 
   const searching = search !== '' || filter.type !== 'none';
   const ordered = useMemo(() => pinnedFirst(notes), [notes]);
+  const wall = useListWindow(ordered, { keyOf: noteKey, resetKey: shownKey });
   const wallActions = useMemo<WallActions>(
     () => ({
       open: controller.openEditor,
@@ -87,10 +91,13 @@ export default function NotesPage() {
     // list on the page (jsdom, for one, walks the list's children at each). A refresh of
     // the same read keeps the cards.
     return (
-      <div key={shownKey} className="notes-grid">
-        {ordered.map((note) => (
-          <WallCard key={note.id} note={note} actions={wallActions} />
-        ))}
+      <div key={shownKey} className="flex flex-col gap-3" onFocus={wall.onFocus} onBlur={wall.onBlur}>
+        <div className="notes-grid">
+          {wall.shown.map((note) => (
+            <WallCard key={note.id} note={note} actions={wallActions} />
+          ))}
+        </div>
+        {wall.end}
       </div>
     );
   };

@@ -8,6 +8,7 @@ import { num } from './gameLabels';
 import type { Quest, RecurringQuest } from './gameRecords';
 import { dateAndTime, isOverdue, pairsText, pointsAtStake, questCardChip, questLogFooter, share, shortDate } from './questLabels';
 import { RecurringQuestManager } from './RecurringQuestManager';
+import { WindowedList } from '../core/useListWindow';
 
 type SubTab = 'active' | 'recurring' | 'completed' | 'failed';
 
@@ -36,6 +37,8 @@ const asList = <T,>(result: PromiseSettledResult<unknown>): T[] =>
   result.status === 'fulfilled' && Array.isArray(result.value) ? (result.value as T[]) : [];
 
 // The "Metas" tab: the quests by status and the recurring quests, read each time it is shown.
+const questKey = (quest: { id: unknown }) => String(quest.id);
+
 export function QuestLog() {
   const [lists, setLists] = useState<Lists | null>(null);
   const [tab, setTab] = useState<SubTab>('active');
@@ -121,16 +124,16 @@ export function QuestLog() {
         ) : lists[tab].length === 0 ? (
           <EmptyState {...EMPTY[tab]} />
         ) : (
-          <ul className="grid gap-3" style={{ gridTemplateColumns: 'repeat(auto-fill, minmax(min(100%, 300px), 1fr))' }}>
-            {lists[tab].map((quest) => {
-              const id = String(quest.id);
+          <WindowedList as="ul" items={lists[tab]} keyOf={questKey} resetKey={tab} className="grid gap-3" style={{ gridTemplateColumns: 'repeat(auto-fill, minmax(min(100%, 300px), 1fr))' }}>
+            {(quest) => {
+              const id = questKey(quest);
               return (
-                <li key={id} className="min-w-0">
+                <li data-row-key={id} className="min-w-0">
                   <QuestCard quest={quest} now={now} expanded={expanded === id} onToggle={() => setExpanded((current) => (current === id ? null : id))} />
                 </li>
               );
-            })}
-          </ul>
+            }}
+          </WindowedList>
         )}
       </div>
 

@@ -12,6 +12,7 @@ import { num } from './gameLabels';
 import type { RecurringQuest, RecurringSuggestion } from './gameRecords';
 import { durationDays, labelsText, recurrenceLabel, recurringStatus, RECURRING_STATUSES, share } from './questLabels';
 import { RecurringQuestsController } from './recurringQuestsController';
+import { WindowedList } from '../core/useListWindow';
 
 export interface RecurringQuestManagerProps {
   /** The recurring quests to start from. */
@@ -23,6 +24,8 @@ const DEFAULT_DURATION = 90;
 
 // The recurring quests: suggestions from a goal, refined from feedback and approved; the list by
 // status with pause, resume, complete and delete.
+const recurringKey = (quest: { id: unknown }) => String(quest.id);
+
 export function RecurringQuestManager({ quests }: RecurringQuestManagerProps) {
   const { dialog, showConfirm, handleConfirm, handleCancel } = useDialog();
   const confirmRef = useRef(showConfirm);
@@ -192,9 +195,9 @@ export function RecurringQuestManager({ quests }: RecurringQuestManagerProps) {
           <p className="text-sm">Nenhuma meta {filter.toLowerCase()}</p>
         </div>
       ) : (
-        <ul className="flex flex-col gap-2">
-          {shown.map((quest) => (
-            <li key={String(quest.id)}>
+        <WindowedList as="ul" items={shown} keyOf={recurringKey} resetKey={filter} className="flex flex-col gap-2">
+          {(quest) => (
+            <li data-row-key={recurringKey(quest)}>
               <RecurringQuestCard
                 quest={quest}
                 expanded={expanded.has(String(quest.id))}
@@ -203,8 +206,8 @@ export function RecurringQuestManager({ quests }: RecurringQuestManagerProps) {
                 onUpdateStatus={(id, status) => void controller.updateStatus(id, status)}
               />
             </li>
-          ))}
-        </ul>
+          )}
+        </WindowedList>
       )}
 
       {state.refineFor ? (

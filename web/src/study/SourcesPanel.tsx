@@ -10,6 +10,7 @@ import { sourceStatus, type RecordId, type StudyTrack, type TrackSource } from '
 import { sourceAddedMessage, sourceRemovedMessage, sourceRetriedMessage } from './trackRules';
 import { useTrackScope } from './kit/useTrackScope';
 import { studyApi } from './studyApi';
+import { WindowedList } from '../core/useListWindow';
 
 export const SOURCES_POLL_MS = 5000;
 
@@ -26,7 +27,7 @@ export const SourceRow = memo(function SourceRow({ source, busy, onRetry, onRemo
   const pages = source.meta?.indexed_pages;
   const detail = status === 'ERROR' ? [source.error?.message, source.error?.action].filter(Boolean).join(' ') : '';
   return (
-    <li className="flex flex-col gap-0.5">
+    <li data-row-key={String(source.id)} className="flex flex-col gap-0.5">
       <div className="flex min-w-0 items-center gap-2 text-sm">
         <SourceIcon titulo={source.title} size={13} />
         <span className="min-w-0 flex-1 truncate">{source.title}</span>
@@ -75,6 +76,8 @@ export interface SourcesPanelProps {
   onRefresh: (silent?: boolean) => unknown;
   onAnotar: () => void;
 }
+
+const sourceKey = (source: { id: unknown }) => String(source.id);
 
 export function SourcesPanel({ track, fontes, onRefresh, onAnotar }: SourcesPanelProps) {
   const [busy, setBusy] = useState(false);
@@ -176,11 +179,9 @@ export function SourcesPanel({ track, fontes, onRefresh, onAnotar }: SourcesPane
           Nenhuma fonte ainda. Suba um PDF, texto ou link e a lição de amanhã nasce do SEU material.
         </p>
       ) : (
-        <ul className="m-0 flex list-none flex-col gap-2 p-0">
-          {fontes.sources.map((source) => (
-            <SourceRow key={String(source.id)} source={source} busy={busy} onRetry={retry} onRemove={remove} />
-          ))}
-        </ul>
+        <WindowedList as="ul" items={fontes.sources} keyOf={sourceKey} className="m-0 flex list-none flex-col gap-2 p-0">
+          {(source) => <SourceRow source={source} busy={busy} onRetry={retry} onRemove={remove} />}
+        </WindowedList>
       )}
       <div className="flex flex-wrap items-center gap-2">
         <button type="button" className="n-btn n-btn-outline text-xs" disabled={busy} onClick={() => chooser.current?.click()}>

@@ -9,6 +9,7 @@ import { printMedians, timed } from '../test/benchTimes';
 import { settle } from '../test/settle';
 import { makeConcept, makeLesson, makeQuestion, makeTrack } from '../test/studyRecords';
 import StudyPage from './StudyPage';
+import { LIST_PART } from '../core/useListWindow';
 
 vi.mock('../core/api', () => import('../test/fakeApi').then((m) => m.apiModule()));
 
@@ -70,7 +71,7 @@ async function renderPage() {
   render(<StudyPage />);
   await settle(40);
   if (!screen.queryByText('Lição pendente de trk-0')) throw new Error('the first track was not selected');
-  if (count('[title="Remover da trilha"]') !== SOURCES) throw new Error('the sources are not all listed');
+  if (count('[title="Remover da trilha"]') !== Math.min(SOURCES, LIST_PART)) throw new Error('the first part of the sources is not listed');
   if (count('[title="Reabrir: dá para contestar um gabarito errado"]') !== HISTORY) throw new Error('the history is not all listed');
 }
 
@@ -96,7 +97,7 @@ describe('study page, 50 tracks with 200 sources and 30 lessons of history', () 
         fireEvent.click(screen.getByText('Trilha 37: tópico de estudo número 37').closest('button')!);
         await settle(40);
         if (!screen.queryByText('Lição pendente de trk-37')) throw new Error('the other track did not show');
-        if (count('[title="Remover da trilha"]') !== SOURCES) throw new Error('the other track’s sources are missing');
+        if (count('[title="Remover da trilha"]') !== Math.min(SOURCES, LIST_PART)) throw new Error('the other track’s sources are missing');
       });
       cleanup();
     },

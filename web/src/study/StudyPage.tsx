@@ -35,9 +35,11 @@ import { TrackButton } from './TrackButton';
 import { TrackPanel } from './TrackPanel';
 import { otherWaitingTracks, waitingLessonsTotal } from './trackRules';
 import { WeakConceptsCard } from './WeakConceptsCard';
+import { WindowedList } from '../core/useListWindow';
 
 export { StageResponder } from './StageResponder';
 
+const trackKey = (track: { id: unknown }) => String(track.id);
 const STUDY_TABS: readonly StudyTab[] = ['trilhas', 'revisao'];
 
 const HandwritingCanvas = lazy(() => import('./kit/HandwritingCanvas'));
@@ -114,16 +116,19 @@ export default function StudyPage() {
 
   const trackColumn = (
     <div className="flex min-w-0 flex-col gap-2" style={{ flex: '1 1 240px' }}>
-      {activeTracks.map((track) => (
-        <TrackButton
-          key={String(track.id)}
-          track={track}
-          selecionada={selected !== null && sameId(selected.id, track.id)}
-          esperando={pendingLessons(track)}
-          levelLabel={levelLabel}
-          onClick={onTrackClick}
-        />
-      ))}
+      <WindowedList items={activeTracks} keyOf={trackKey} className="flex min-w-0 flex-col gap-2">
+        {(track) => (
+          <div data-row-key={trackKey(track)} className="min-w-0">
+            <TrackButton
+              track={track}
+              selecionada={selected !== null && sameId(selected.id, track.id)}
+              esperando={pendingLessons(track)}
+              levelLabel={levelLabel}
+              onClick={onTrackClick}
+            />
+          </div>
+        )}
+      </WindowedList>
       {form.open ? (
         <NewTrackForm
           fields={form.fields}

@@ -9,6 +9,7 @@ import type { StudyTrack } from './studyRecords';
 import { accuracyText, extendedAlert } from './trackRules';
 import { useTrackScope } from './kit/useTrackScope';
 import { studyApi } from './studyApi';
+import { WindowedList } from '../core/useListWindow';
 
 export interface TrackPanelProps {
   track: StudyTrack;
@@ -133,15 +134,17 @@ export function TrackPanel({ track, levelLabel, onAbandon, onExtend, showAlert }
       {extensions.length > 0 ? (
         <div className="flex flex-col gap-2">
           <p className="n-kicker n-kicker-muted m-0">Ciclos anteriores ({extensions.length})</p>
-          {extensions.map((extension, i) => (
-            <div key={i} className="flex flex-col gap-0.5 text-xs">
-              <span className="font-mono text-[var(--color-neutral-400)]">
-                {extension.date} · estava no nível {extension.level_at}
-              </span>
-              {extension.feedback ? <span>aprendeu: {extension.feedback}</span> : null}
-              {extension.instructions ? <span style={{ color: 'var(--color-accent-300)' }}>seguir: {extension.instructions}</span> : null}
-            </div>
-          ))}
+          <WindowedList items={extensions.map((extension, i) => ({ extension, key: String(i) }))} keyOf={(cycle) => cycle.key} className="flex flex-col gap-2">
+            {({ extension, key }) => (
+              <div data-row-key={key} className="flex flex-col gap-0.5 text-xs">
+                <span className="font-mono text-[var(--color-neutral-400)]">
+                  {extension.date} · estava no nível {extension.level_at}
+                </span>
+                {extension.feedback ? <span>aprendeu: {extension.feedback}</span> : null}
+                {extension.instructions ? <span style={{ color: 'var(--color-accent-300)' }}>seguir: {extension.instructions}</span> : null}
+              </div>
+            )}
+          </WindowedList>
         </div>
       ) : null}
     </section>

@@ -2,6 +2,7 @@ import { act, fireEvent, screen, within } from '@testing-library/react';
 import { renderStrict } from '../test/renderStrict';
 import userEvent from '@testing-library/user-event';
 import BoardPage from './BoardPage';
+import { LIST_PART } from '../core/useListWindow';
 import { fakeApi } from '../test/fakeApi';
 import { settle } from '../test/settle';
 import { makeBoard, makeCard, makeStats } from '../test/workspaceRecords';
@@ -51,6 +52,25 @@ test('a menu move shows the card in its new column at once, sends the source and
   expect(fakeApi.callsOf('getBoard')).toHaveLength(1);
   expect(screen.getByRole('status')).toHaveTextContent('“Ler o artigo” movida para Done.');
   expect(within(screen.getByRole('region', { name: 'Coluna Done' })).getByRole('article', { name: 'Ler o artigo' })).not.toHaveAttribute('aria-busy');
+});
+
+test('a long column counts every card and draws its first part; a card the keyboard moves past that part keeps the focus', async () => {
+  const doing = Array.from({ length: 300 }, (_, i) => ({ id: `d-${i}`, title: `Cartão ${i + 1}`, difficulty: 2 }));
+  const moved = { id: 'c-1', title: 'Ler o artigo', difficulty: 5 };
+  fakeApi.answer('getBoard', makeBoard({ todo: [moved], doing }));
+  await renderBoard();
+  const column = screen.getByRole('region', { name: 'Coluna Doing' });
+  expect(column).toHaveTextContent('300 · 600pts');
+  expect(within(column).getAllByRole('article').map((a) => a.getAttribute('data-board-card'))).toEqual(doing.slice(0, LIST_PART).map((c) => c.id));
+  // The service files the moved card last in Doing, past the part drawn.
+  fakeApi.answer('getBoard', makeBoard({ doing: [...doing, moved] }));
+  screen.getByRole('button', { name: 'Mover Ler o artigo' }).focus();
+  await userEvent.keyboard('{ArrowRight}');
+  await settle();
+  expect(column).toHaveTextContent('301 · 605pts');
+  const tile = within(column).getByRole('article', { name: 'Ler o artigo' });
+  expect(tile.contains(document.activeElement)).toBe(true);
+  expect(within(column).getAllByRole('article').map((a) => a.getAttribute('data-board-card')).at(-1)).toBe('c-1');
 });
 
 test('a failed move puts the card back and says why', async () => {

@@ -1,5 +1,6 @@
 // One column of the board: its head, its cards (dragged, moved or selected) and the drop target.
-import { memo } from 'react';
+import { memo, useMemo } from 'react';
+import { useListWindow } from '../core/useListWindow';
 import { listDotColour, DONE_LIST, type BoardCard, type BoardColumn, type CardMoveSource } from './boardRecords';
 import { boardTexts } from './boardTexts';
 import { CardTile } from './CardTile';
@@ -25,6 +26,8 @@ interface ColumnProps {
   onArchiveAll: (column: BoardColumn) => void;
 }
 
+const cardKey = (card: BoardCard) => card.id;
+
 const HEAD_LINK = { fontSize: 11, border: 0, background: 'transparent', padding: 0, minHeight: 20, color: 'var(--color-neutral-400)', letterSpacing: 0, fontWeight: 400 } as const;
 
 type CardListProps = Pick<ColumnProps, 'column' | 'pointerDrag' | 'columnNames' | 'movingIds' | 'bulkMode' | 'selection' | 'onOpen' | 'onMove' | 'onToggle' | 'onHunt'>;
@@ -33,9 +36,12 @@ type CardListProps = Pick<ColumnProps, 'column' | 'pointerDrag' | 'columnNames' 
 // columns without going over every tile.
 const ColumnCards = memo(function ColumnCards({ column, pointerDrag, columnNames, movingIds, bulkMode, selection, onOpen, onMove, onToggle, onHunt }: CardListProps) {
   const draggedId = useDraggedId(pointerDrag);
+  // A card in flight (moved here by the keyboard, say) draws wherever it lands, so the focus can follow it.
+  const moving = useMemo(() => [...movingIds], [movingIds]);
+  const drawn = useListWindow(column.cards, { keyOf: cardKey, keep: moving, keyAttribute: 'data-board-card' });
   return (
-    <>
-      {column.cards.map((card) => (
+    <div className="flex flex-col" style={{ gap: 8 }} onFocus={drawn.onFocus} onBlur={drawn.onBlur}>
+      {drawn.shown.map((card) => (
         <CardTile
           key={card.id}
           card={card}
@@ -51,7 +57,8 @@ const ColumnCards = memo(function ColumnCards({ column, pointerDrag, columnNames
           onHunt={onHunt}
         />
       ))}
-    </>
+      {drawn.end}
+    </div>
   );
 });
 

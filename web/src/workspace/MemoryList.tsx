@@ -6,7 +6,7 @@ import { EmptyState } from '../core/EmptyState';
 import { LoadingState } from '../core/LoadingState';
 import { Spinner } from '../core/Spinner';
 import { StaleBanner } from '../core/StaleBanner';
-import { useShownSlice } from '../core/useShownSlice';
+import { useListWindow } from '../core/useListWindow';
 import { useOwnedStore } from '../core/useOwnedStore';
 import { useStore } from '../core/useStore';
 import { MemoryListController } from './memoryListController';
@@ -38,6 +38,7 @@ export const MemoryRow = memo(function MemoryRow({ record, onDelete, deleting = 
   const when = fmtRelativeTime(record.updated_at || record.created_at);
   return (
     <li
+      data-row-key={String(record.id)}
       className="grid items-center gap-3 py-2.5"
       style={{ gridTemplateColumns: 'auto 1fr auto', borderBottom: '1px solid color-mix(in srgb, var(--color-text) 6%, transparent)' }}
     >
@@ -121,7 +122,9 @@ function useMemoryList(): MemoryListController {
   return model;
 }
 
-// How many memories draw at first; "Mostrar mais" draws as many again.
+const memoryKey = (record: MemoryRecord) => String(record.id);
+
+// How many memories draw at first; each step (the end near the view, or "Mostrar mais") as many again.
 export const MEMORIES_SHOWN = 100;
 
 // The tab "Memórias": the cached list, search by meaning, the type filter and deletion.
@@ -130,7 +133,7 @@ export function MemoryList() {
   const state = useStore(model);
   const { memories, loading, error, staleAt, query, searching, searchResults, typeFilter, deleting } = state;
   const listed = listedMemories(memories, searchResults, typeFilter);
-  const { shown, more } = useShownSlice(listed, MEMORIES_SHOWN);
+  const drawn = useListWindow(listed, { keyOf: memoryKey, part: MEMORIES_SHOWN, resetKey: `${typeFilter}|${searchResults === null ? '' : query}` });
   const onDelete = useCallback((id: string) => void model.remove(id), [model]);
 
   return (
@@ -201,12 +204,12 @@ export function MemoryList() {
         )
       ) : (
         <>
-          <ul aria-label="Memórias">
-            {shown.map((record) => (
+          <ul aria-label="Memórias" onFocus={drawn.onFocus} onBlur={drawn.onBlur}>
+            {drawn.shown.map((record) => (
               <MemoryRow key={record.id} record={record} onDelete={onDelete} deleting={deleting.has(record.id)} />
             ))}
           </ul>
-          {more}
+          {drawn.end}
         </>
       )}
     </div>

@@ -3,7 +3,9 @@ import { useEffect, useState } from 'react';
 import { api } from '../core/api';
 import { Spinner } from '../core/Spinner';
 import { goalLabel, goalPercent, overallPercent, shortDate, statusActions, statusChip, windowDays, type Wish, type WishQuest } from './wishRecords';
+import { WindowedList } from '../core/useListWindow';
 
+const linkedKey = (quest: WishQuest) => String(quest.id);
 const CHIP_STYLE = { fontSize: 9.5, letterSpacing: '0.14em', padding: '2px 7px', borderRadius: 5 };
 
 function Bar({ percent, label }: { percent: number; label?: string }) {
@@ -77,9 +79,9 @@ export function WishCard({ wish, onDelete, onUpdateStatus }: WishCardProps) {
         </p>
       ) : (
         <>
-          <ul className="flex flex-col gap-3">
-            {quests.map((quest) => (
-              <li key={quest.id} className="flex flex-col gap-1">
+          <WindowedList as="ul" items={quests} keyOf={linkedKey} className="flex flex-col gap-3">
+            {(quest) => (
+              <li data-row-key={linkedKey(quest)} className="flex flex-col gap-1">
                 <div className="flex items-center gap-2 text-sm">
                   <RepeatIcon aria-hidden className="shrink-0" />
                   <span className="min-w-0 flex-1 truncate" title={quest.title}>
@@ -95,8 +97,8 @@ export function WishCard({ wish, onDelete, onUpdateStatus }: WishCardProps) {
                 </span>
                 {quest.objective_per_day && <span className="text-xs">{quest.objective_per_day}</span>}
               </li>
-            ))}
-          </ul>
+            )}
+          </WindowedList>
           <div className="flex flex-col gap-1">
             <Bar percent={overallPercent(quests)} label="Progresso geral" />
             <span className="text-xs" style={{ color: 'var(--color-text-muted)' }}>

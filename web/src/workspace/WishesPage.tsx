@@ -13,9 +13,11 @@ import { WishCard } from './WishCard';
 import { WishForm } from './WishForm';
 import { orderWishes, type Wish } from './wishRecords';
 import { workspaceApi } from './workspaceApi';
+import { WindowedList } from '../core/useListWindow';
 
 export { RECURRENCE_LABELS, WISH_STATUS_CHIPS, shortDate, type Wish, type WishQuest } from './wishRecords';
 
+const wishKey = (wish: { id: unknown }) => String(wish.id);
 const REFRESH_EVENTS = ['WISH', 'QUEST'];
 
 export default function WishesPage() {
@@ -82,11 +84,13 @@ export default function WishesPage() {
       ) : wishes.length === 0 ? (
         <EmptyState icon="✨" title="Nenhum desejo registrado." hint="Descreva seu objetivo para criar um plano com pequenos passos." />
       ) : (
-        <div className="grid gap-4" style={{ gridTemplateColumns: 'repeat(auto-fill, minmax(min(100%, 320px), 1fr))' }}>
-          {orderWishes(wishes).map((wish) => (
-            <WishCard key={wish.id} wish={wish} onDelete={remove} onUpdateStatus={updateStatus} />
-          ))}
-        </div>
+        <WindowedList items={orderWishes(wishes)} keyOf={wishKey} className="grid gap-4" style={{ gridTemplateColumns: 'repeat(auto-fill, minmax(min(100%, 320px), 1fr))' }}>
+          {(wish) => (
+            <div data-row-key={wishKey(wish)} className="min-w-0">
+              <WishCard wish={wish} onDelete={remove} onUpdateStatus={updateStatus} />
+            </div>
+          )}
+        </WindowedList>
       )}
       <ConfirmDialog dialog={dialog.dialog} onConfirm={dialog.handleConfirm} onCancel={dialog.handleCancel} />
     </section>

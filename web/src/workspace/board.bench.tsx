@@ -5,6 +5,7 @@
 import { act, cleanup, fireEvent, render, screen } from '@testing-library/react';
 import { bench, describe } from 'vitest';
 import BoardPage from './BoardPage';
+import { LIST_PART } from '../core/useListWindow';
 import { fakeApi } from '../test/fakeApi';
 import { installPointerEvents } from '../test/pointerEvents';
 import { settle } from '../test/settle';
@@ -52,7 +53,9 @@ async function renderBoard() {
   localStorage.clear();
   render(<BoardPage />);
   await settle();
-  if (screen.getAllByRole('article').length !== CARDS) throw new Error('the board did not draw every card');
+  // Each column draws its first part; the rest follows the view.
+  const drawn = board.columns.reduce((sum, column) => sum + Math.min(column.cards.length, LIST_PART), 0);
+  if (screen.getAllByRole('article').length !== drawn) throw new Error('the board did not draw the first part of every column');
   columnsShown = new Map([...document.querySelectorAll('[data-board-column]')].map((el) => [el.getAttribute('data-board-column') ?? '', el]));
 }
 
