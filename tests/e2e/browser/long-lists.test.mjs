@@ -91,9 +91,6 @@ const PAGES = [
     hash: '#/game',
     tab: /Automações/,
     first: /Automação longa \d+/,
-    // An idle automation's card nests its send button in the card's own button, long list or
-    // short: the accessibility engine's finding for that card is left to its own mend.
-    axe: false,
   },
   {
     name: 'study history',
@@ -150,7 +147,6 @@ for (const c of PAGES) {
     assert.ok(drawn > 0 && drawn <= 400, `${drawn} of ${MANY} rows drawn`);
     if (!c.sentInPart) await s.page.getByRole('button', { name: 'Mostrar mais' }).first().waitFor({ state: 'attached' });
     // The part and its end pass the accessibility engine as the short list does.
-    if (c.axe === false) return;
     const results = await new AxeBuilder({ page: s.page }).disableRules(RULES_LEFT_OFF).analyze();
     assert.deepEqual(results.violations.filter((v) => v.impact === 'critical' || v.impact === 'serious').map((v) => `${v.id}: ${v.help}`), []);
   });

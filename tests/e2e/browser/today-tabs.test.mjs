@@ -32,7 +32,7 @@ scenario('an automation goes on a mission, the returned ones are collected, a re
   await page.getByText('SUAS AUTOMAÇÕES · 5').waitFor();
   await shoot(s, 'today-automations-1280');
 
-  const card = page.getByRole('button', { name: 'Organizador de Anotações', exact: true });
+  const card = page.getByRole('group', { name: 'Organizador de Anotações', exact: true });
   await card.getByRole('button', { name: 'Enviar' }).click();
   const chooser = page.getByRole('dialog', { name: 'Organizador de Anotações' });
   await chooser.getByText('[ ENVIAR EM MISSÃO ]').waitFor();
@@ -56,7 +56,7 @@ scenario('an automation goes on a mission, the returned ones are collected, a re
   // The reload took both back: nothing is left to collect, and no level fell.
   await page.getByText('SUAS AUTOMAÇÕES · 5').waitFor();
   assert.equal(await page.getByRole('button', { name: /^Coletar \(/ }).count(), 0);
-  await page.getByRole('button', { name: 'Guardião dos Prazos', exact: true }).getByText(/^Lv\.5 · /).waitFor();
+  await page.getByRole('group', { name: 'Guardião dos Prazos', exact: true }).getByText(/^Lv\.5 · /).waitFor();
 
   await page.getByRole('tab', { name: /Metas/ }).click();
   await page.getByText(/pontos em jogo$/).waitFor();
@@ -101,7 +101,7 @@ scenario('a mission that comes due while the page is open shows as ready at the 
   await page.clock.install();
   await s.startSignedInAs();
   await page.getByRole('tab', { name: /Automações/ }).click();
-  const card = page.getByRole('button', { name: 'Organizador de Anotações', exact: true });
+  const card = page.getByRole('group', { name: 'Organizador de Anotações', exact: true });
   await card.getByText('Em missão').waitFor();
   assert.equal(await page.getByRole('button', { name: /^Coletar \(/ }).count(), 0);
 
@@ -109,7 +109,7 @@ scenario('a mission that comes due while the page is open shows as ready at the 
   await page.route(/\/game\/missions\/sh-4\/deploy$/, (route) =>
     route.fulfill({ status: 503, contentType: 'application/json', body: JSON.stringify({ detail: 'Serviço de missões indisponível.' }) }),
   );
-  await page.getByRole('button', { name: 'Leitor de Artigos', exact: true }).getByRole('button', { name: 'Enviar' }).click();
+  await page.getByRole('group', { name: 'Leitor de Artigos', exact: true }).getByRole('button', { name: 'Enviar' }).click();
   const chooser = page.getByRole('dialog', { name: 'Leitor de Artigos' });
   await chooser.getByRole('button', { name: /Reconhecimento/ }).click();
   await chooser.getByRole('alert').getByText('Falha ao enviar: Serviço de missões indisponível.').waitFor();

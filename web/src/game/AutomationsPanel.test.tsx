@@ -28,6 +28,8 @@ function renderPanel(shadows: Shadow[] = army, list: Mission[] = missions()) {
 }
 
 const button = (name: string | RegExp) => screen.getByRole('button', { name });
+// An automation's card: its name's button acts on it, its own buttons sit beside that one.
+const card = (name: string) => screen.getByRole('group', { name });
 
 beforeEach(() => fakeApi.reset());
 
@@ -35,7 +37,7 @@ describe('AutomationsPanel', () => {
   it('counts every state, shows a returned mission as ready and disables empty filters', () => {
     renderPanel([idleA, back], [missions()[1]]);
     expect(screen.getByText('SUAS AUTOMAÇÕES · 2')).toBeInTheDocument();
-    const duda = button('Duda');
+    const duda = card('Duda');
     expect(within(duda).getByText('Pronta')).toBeInTheDocument();
     expect(within(duda).getByText('Defesa concluída · aguardando coleta')).toBeInTheDocument();
     expect(within(duda).getByRole('button', { name: 'Recolher' })).toBeInTheDocument();
@@ -87,7 +89,7 @@ describe('AutomationsPanel', () => {
     vi.useFakeTimers();
     try {
       renderPanel();
-      fireEvent.click(within(button('Ana')).getByRole('button', { name: 'Enviar' }));
+      fireEvent.click(within(card('Ana')).getByRole('button', { name: 'Enviar' }));
       fakeApi.failOnce('deployMission', 409, 'Ana já está em missão.');
       fireEvent.click(within(screen.getByRole('dialog', { name: 'Ana' })).getByRole('button', { name: /Coleta/ }));
       await settle();
@@ -105,7 +107,7 @@ describe('AutomationsPanel', () => {
     ['a click on its layer', () => fireEvent.click(document.querySelector('[data-focus-overlay]')!)],
   ])('the chooser closes on %s while a send runs, and the send reports once in the panel', async (_how, close) => {
     renderPanel();
-    fireEvent.click(within(button('Ana')).getByRole('button', { name: 'Enviar' }));
+    fireEvent.click(within(card('Ana')).getByRole('button', { name: 'Enviar' }));
     const held = fakeApi.hold('deployMission');
     fireEvent.click(within(screen.getByRole('dialog', { name: 'Ana' })).getByRole('button', { name: /Coleta/ }));
     close();

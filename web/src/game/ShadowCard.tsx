@@ -1,5 +1,5 @@
 import { CheckSquare, Sparkle, Square } from '@phosphor-icons/react';
-import { useState, type KeyboardEvent } from 'react';
+import { useState } from 'react';
 import { SMALL_BUTTON } from './automationsLook';
 import { MISSION_STATES, missionStatusText, type ShadowView } from './automationSummary';
 import { num } from './gameLabels';
@@ -33,14 +33,6 @@ export function ShadowCard({ view, now, bulkMode, selected, expanded, acting, di
     if (selectable) onSelect();
     else if (!bulkMode) onToggle();
   };
-  const onKeyDown = (event: KeyboardEvent) => {
-    if (event.target !== event.currentTarget) return;
-    if (event.key === 'Enter' || event.key === ' ') {
-      event.preventDefault();
-      press();
-    }
-  };
-
   const action =
     state === 'READY'
       ? { label: 'Recolher', run: onCollect }
@@ -49,11 +41,10 @@ export function ShadowCard({ view, now, bulkMode, selected, expanded, acting, di
         : { label: 'Ver', run: onToggle };
 
   return (
+    // A click anywhere on the card acts on it; the keyboard reaches the same through the name's
+    // button, so the card's own buttons never sit inside another button.
     <div
-      role={clickable ? 'button' : undefined}
-      tabIndex={clickable ? 0 : undefined}
-      aria-pressed={selectable ? selected : undefined}
-      aria-expanded={!bulkMode ? expanded : undefined}
+      role="group"
       aria-label={shadow.name}
       className="relative flex h-full flex-col gap-2 p-3 outline-none"
       style={{
@@ -65,7 +56,6 @@ export function ShadowCard({ view, now, bulkMode, selected, expanded, acting, di
       onMouseEnter={() => setHover(true)}
       onMouseLeave={() => setHover(false)}
       onClick={clickable ? press : undefined}
-      onKeyDown={clickable ? onKeyDown : undefined}
     >
       {selectable ? (
         <span className="absolute top-2 right-2" aria-hidden="true" style={{ color: selected ? 'var(--color-accent-300)' : 'var(--color-neutral-500)' }}>
@@ -75,7 +65,22 @@ export function ShadowCard({ view, now, bulkMode, selected, expanded, acting, di
       <div className="flex min-w-0 items-start gap-3">
         <RankBadge rank={shadow.rank || 'E'} />
         <div className="min-w-0 flex-1 pr-5">
-          <p className="truncate text-sm font-semibold">{shadow.name}</p>
+          {clickable ? (
+            <button
+              type="button"
+              className="block w-full min-h-0 cursor-pointer truncate rounded-sm p-0 text-left text-sm font-semibold"
+              aria-pressed={selectable ? selected : undefined}
+              aria-expanded={!bulkMode ? expanded : undefined}
+              onClick={(event) => {
+                event.stopPropagation();
+                press();
+              }}
+            >
+              {shadow.name}
+            </button>
+          ) : (
+            <p className="truncate text-sm font-semibold">{shadow.name}</p>
+          )}
           <p className="tabular-nums" style={{ fontSize: 11, color: 'var(--color-neutral-400)' }}>
             Lv.{num(shadow.shadow_level, 1)} · lealdade {num(shadow.loyalty_level, 1)}
           </p>

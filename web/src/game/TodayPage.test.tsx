@@ -501,7 +501,7 @@ describe('TodayPage tabs', () => {
     });
     await mount();
     fireEvent.click(screen.getByRole('tab', { name: /^Automações/ }));
-    const card = () => within(screen.getByRole('button', { name: 'Revisor' }));
+    const card = () => within(screen.getByRole('group', { name: 'Revisor' }));
     expect(card().getByText('Em missão')).toBeInTheDocument();
     expect(card().getByText('Reconhecimento · retorna em 1m')).toBeInTheDocument();
     await settle(30_000 + 350);
