@@ -1,7 +1,8 @@
 // The study page: the user's tracks, the selected track's lesson, sources, history and concepts,
 // creating and abandoning tracks, the lesson overlay, the tutor and the handwriting canvas, and
-// the review tab. The rules are the page's controller (studyPageController.ts); this is its markup
-// and the adapters to the window, the live refresh and the dialog.
+// the review tab. The rules are the page's controller (studyPageController.ts) and the track list,
+// view and form controllers it owns; this is their markup and the adapters to the window, the live
+// refresh and the dialog.
 import { lazy, Suspense, useCallback, useEffect, useRef } from 'react';
 import { ConfirmDialog } from '../core/ConfirmDialog';
 import { ErrorState } from '../core/ErrorState';
