@@ -33,8 +33,7 @@ export class LessonGenerationClient extends Store<GenerationView> {
   private readonly keys: GenerationKeyStore;
   private readonly clock: Clock;
   private readonly newKey: () => string;
-  /** Read at the time of use, so the page may hand a new callback on every render. */
-  onSucceeded: (trackId: RecordId) => unknown;
+  private readonly onSucceeded: (trackId: RecordId) => unknown;
 
   private bound: RecordId | null = null;
   private shown: { trackId: RecordId; operation: StudyOperation } | null = null;

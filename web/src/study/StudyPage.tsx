@@ -1,7 +1,8 @@
 // The study page: the user's tracks, the selected track's lesson, sources, history and concepts,
 // creating and abandoning tracks, the lesson overlay, the tutor and the handwriting canvas, and
-// the review tab. The rules are the page's controller (studyPageController.ts); this is its markup
-// and the adapters to the window, the live refresh and the dialog.
+// the review tab. The rules are the page's controller (studyPageController.ts) and the track list,
+// view and form controllers it owns; this is their markup and the adapters to the window, the live
+// refresh and the dialog.
 import { lazy, Suspense, useCallback, useEffect, useRef } from 'react';
 import { ConfirmDialog } from '../core/ConfirmDialog';
 import { ErrorState } from '../core/ErrorState';
@@ -16,7 +17,6 @@ import { TeachingMaterials } from './kit/TeachingMaterials';
 import { TutorPanel } from './kit/TutorPanel';
 import { SelectionAskButton } from './kit/SelectionAskButton';
 import { useTextSelection } from './kit/useTextSelection';
-import { LessonGenerationClient } from './LessonGenerationClient';
 import { LessonHistory } from './LessonHistory';
 import { LessonOverlay } from './LessonOverlay';
 import { lessonNumber, selectionActive } from './lessonOverlay';
@@ -26,13 +26,15 @@ import { NoPendingLesson } from './NoPendingLesson';
 import { ReviewSession } from './ReviewSession';
 import { SourcesPanel } from './SourcesPanel';
 import { generationApi, studyApi } from './studyApi';
-import { StudyPageController, type StudyPageClock, type StudyTab } from './studyPageController';
+import { StudyPageController, type StudyTab } from './studyPageController';
 import { levelLabelIn, pendingLessons } from './studyPageState';
 import { isActiveTrack, isPendingLesson, sameId, type StudyLesson, type StudyTrack } from './studyRecords';
 import { signedInGenerationKeys } from './studyStorage';
 import { TodayLessonCard } from './TodayLessonCard';
 import { TrackButton } from './TrackButton';
 import { TrackPanel } from './TrackPanel';
+import type { TrackFormClock } from './trackFormController';
+import { listedTracks, listError } from './trackListController';
 import { otherWaitingTracks, waitingLessonsTotal } from './trackRules';
 import { WeakConceptsCard } from './WeakConceptsCard';
 import { WindowedList } from '../core/useListWindow';
@@ -44,7 +46,7 @@ const STUDY_TABS: readonly StudyTab[] = ['trilhas', 'revisao'];
 
 const HandwritingCanvas = lazy(() => import('./kit/HandwritingCanvas'));
 
-const browserClock: StudyPageClock = {
+const browserClock: TrackFormClock = {
   now: () => Date.now(),
   after: (ms, run) => {
     const timer = window.setTimeout(run, ms);
@@ -67,19 +69,26 @@ export default function StudyPage() {
     () =>
       new StudyPageController({
         api: studyApi,
-        generation: new LessonGenerationClient({ api: generationApi, keys: signedInGenerationKeys }),
+        generation: { api: generationApi, keys: signedInGenerationKeys },
         clock: browserClock,
         dialog: { alert: showAlert, confirm: showConfirm },
       }),
   );
   const state = useStore(controller);
-  const generation = useStore(controller.generationClient);
-  const { tab, tracks, tracksLoading, pageError, labels, stats, view, form, tutor, canvasOpen } = state;
+  const generation = useStore(controller.generation);
+  const list = useStore(controller.trackList);
+  const { view, allConcepts } = useStore(controller.trackView);
+  const form = useStore(controller.trackForm);
+  const { trackView, trackForm } = controller;
+  const { tab, labels, stats, tutor, canvasOpen } = state;
+  const tracks = listedTracks(list);
   const selectedView = view.kind === 'track' ? view : null;
+  // The newest lesson read's failure, else the list's.
+  const pageError = selectedView?.error ?? listError(list) ?? '';
   const selected = selectedView?.track ?? null;
   const overlay = selectedView?.overlay ?? null;
 
-  useEffect(() => controller.start(), [controller]);
+  useEffect(() => controller.load(), [controller]);
   useAutoRefresh(controller.refresh, ['STUDY']);
 
   const levelLabel = useCallback((level: number | string | null | undefined) => levelLabelIn(labels, level), [labels]);
@@ -105,8 +114,8 @@ export default function StudyPage() {
     return () => window.removeEventListener('keydown', onKey);
   }, [controller]);
 
-  const onTrackClick = useCallback((track: StudyTrack) => void controller.selectTrack(track), [controller]);
-  const reopenLesson = useCallback((lesson: StudyLesson) => void controller.reopenLesson(lesson), [controller]);
+  const onTrackClick = useCallback((track: StudyTrack) => void trackView.selectTrack(track), [trackView]);
+  const reopenLesson = useCallback((lesson: StudyLesson) => void trackView.reopenLesson(lesson), [trackView]);
   const activeTracks = tracks.filter(isActiveTrack);
   const waitingTotal = waitingLessonsTotal(tracks);
   const dueToday = Number(stats?.due_today) || 0;
@@ -132,23 +141,23 @@ export default function StudyPage() {
       {form.open ? (
         <NewTrackForm
           fields={form.fields}
-          setFields={controller.setFields}
+          setFields={trackForm.setFields}
           labels={labels}
           pendingSources={form.pendingSources}
-          setPendingSources={controller.setPendingSources}
+          setPendingSources={trackForm.setPendingSources}
           urlDraft={form.urlDraft}
-          setUrlDraft={controller.setUrlDraft}
+          setUrlDraft={trackForm.setUrlDraft}
           busy={form.creating}
           progress={form.progress}
-          onCreate={() => void controller.createTrack()}
-          onCancel={controller.closeForm}
+          onCreate={() => void trackForm.createTrack()}
+          onCancel={trackForm.closeForm}
         />
       ) : (
         <button
           type="button"
           className="n-btn w-full"
           style={{ minHeight: 44, border: '1px dashed var(--color-accent-700)', color: 'var(--color-accent-300)' }}
-          onClick={controller.openForm}
+          onClick={trackForm.openForm}
         >
           + Nova trilha
         </button>
@@ -167,15 +176,15 @@ export default function StudyPage() {
       {selectedView.lessonLoading ? (
         <p className="n-sys-pulse m-0 text-sm text-[var(--color-neutral-400)]">Quillmark recupera a lição…</p>
       ) : pending && !isPendingLesson(pending) ? (
-        <AnsweredLessonCard lesson={pending} onCorrecao={() => reopenLesson(pending)} onTentar={() => void controller.rereadLesson()} />
+        <AnsweredLessonCard lesson={pending} onCorrecao={() => reopenLesson(pending)} onTentar={() => void trackView.rereadLesson()} />
       ) : pending ? (
         <TodayLessonCard
           lesson={pending}
           lessonNum={lessonNum}
           levelLabel={levelLabel}
           fontes={selectedView.sources}
-          onComecar={controller.startLesson}
-          onArvore={controller.openTree}
+          onComecar={trackView.startLesson}
+          onArvore={trackView.openTree}
         />
       ) : (
         <NoPendingLesson
@@ -184,13 +193,13 @@ export default function StudyPage() {
           gerando={generation.busy}
           onGerar={() => void controller.requestLesson(selected.id)}
           onAbrirTrilha={onTrackClick}
-          onArvore={controller.openTree}
+          onArvore={trackView.openTree}
           levelLabel={levelLabel}
         />
       )}
-      <WeakConceptsCard concepts={selectedView.concepts} onArvore={controller.openTree} />
+      <WeakConceptsCard concepts={selectedView.concepts} onArvore={trackView.openTree} />
       <TrackPanel track={selected} levelLabel={levelLabel} onAbandon={() => void controller.abandon()} onExtend={controller.extended} showAlert={showAlert} />
-      <SourcesPanel track={selected} fontes={selectedView.sources} onRefresh={(silent) => controller.loadSources(selected.id, silent)} onAnotar={controller.openCanvas} />
+      <SourcesPanel track={selected} fontes={selectedView.sources} onRefresh={(silent) => trackView.loadSources(selected.id, silent)} onAnotar={controller.openCanvas} />
       <LessonHistory history={history} onReabrir={reopenLesson} />
       <TeachingMaterials key={String(selected.id)} trackId={selected.id} />
     </div>
@@ -237,10 +246,10 @@ export default function StudyPage() {
               {pageError}
             </p>
           ) : null}
-          {tracksLoading ? (
+          {list.kind === 'loading' ? (
             <p className="n-sys-pulse m-0 text-sm text-[var(--color-neutral-400)]">Quillmark consulta as trilhas…</p>
-          ) : pageError && tracks.length === 0 ? (
-            <ErrorState detail={pageError} onRetry={() => void controller.loadTracks()} />
+          ) : list.kind === 'failed' ? (
+            <ErrorState detail={list.error} onRetry={() => void controller.trackList.load()} />
           ) : (
             <div className="flex flex-wrap items-start gap-4">
               {trackColumn}
@@ -253,19 +262,19 @@ export default function StudyPage() {
       {selectedView && overlay ? (
         <LessonOverlay
           overlay={overlay}
-          setOverlay={controller.setOverlayFromLesson}
+          setOverlay={trackView.setOverlayFromLesson}
           track={selectedView.track}
           tracks={tracks}
           pendingLesson={pending}
-          setPendingLesson={controller.setPendingLesson}
+          setPendingLesson={trackView.setPendingLesson}
           history={history}
           concepts={selectedView.concepts}
-          allConcepts={state.allConcepts}
+          allConcepts={allConcepts}
           fontes={selectedView.sources}
           doubts={selectedView.doubts}
           levelLabel={levelLabel}
           immersive={selectedView.immersive}
-          setImmersive={controller.setImmersive}
+          setImmersive={trackView.setImmersive}
           generationBusy={generation.busy}
           requestLesson={controller.requestLesson}
           openTutor={controller.openTutor}
@@ -274,11 +283,11 @@ export default function StudyPage() {
           handwritingOpen={canvasOpen}
           selectionRef={selectionRef}
           refreshTracks={controller.refreshTracks}
-          reloadHistory={controller.reloadHistory}
-          reloadConcepts={controller.reloadConcepts}
+          reloadHistory={trackView.reloadHistory}
+          reloadConcepts={trackView.reloadConcepts}
           reloadStats={controller.loadStats}
-          clearAllConcepts={controller.clearAllConcepts}
-          loadNextLesson={controller.loadNextLesson}
+          clearAllConcepts={trackView.clearAllConcepts}
+          loadNextLesson={trackView.loadNextLesson}
           showAlert={showAlert}
           invalidQuestion={state.invalidQuestion}
         />
@@ -301,8 +310,8 @@ export default function StudyPage() {
           contexto={tutor.contexto}
           questionIndex={tutor.questionIndex ?? null}
           onClose={controller.closeTutor}
-          onRegistrada={controller.doubtRegistered}
-          onGuardada={controller.doubtSaved}
+          onRegistrada={trackView.doubtRegistered}
+          onGuardada={trackView.doubtSaved}
           onQuestionReviewed={controller.questionReviewed}
         />
       ) : null}

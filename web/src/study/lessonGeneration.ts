@@ -71,7 +71,7 @@ export interface GenerationView {
 export interface GenerationDeps {
   api: GenerationApi;
   keys: GenerationKeyStore;
-  /** Told once per succeeded operation; the page may set it later on the client. */
+  /** Told once per succeeded operation. */
   onSucceeded?: (trackId: RecordId) => unknown;
   clock?: Clock;
   newKey?: () => string;
