@@ -37,8 +37,8 @@ struct GtkHostWindow {
   std::optional<ButtonPress> last_press;
   bool has_focus = false;  // as last reported to the focus handler
   bool restoring = false;  // asked to restore; the window manager may not have said so yet
-  bool probe_pending = false;  // the page process has not answered the last probe yet
-  bool page_silent = false;  // as last reported to the responsiveness handler
+  std::size_t probes_in_flight = 0;  // sent to the current page process and not answered yet
+  std::uint64_t page_process = 0;  // moves on with each restart: older probes' answers do not count
 };
 
 class GtkPlatform final : public Platform {
@@ -54,8 +54,8 @@ class GtkPlatform final : public Platform {
   void set_window_focus_handler(std::function<void(WindowId, bool)> handler) override {
     focus_handler_ = std::move(handler);
   }
-  void set_page_responsiveness_handler(std::function<void(WindowId, bool)> handler) override {
-    responsiveness_handler_ = std::move(handler);
+  void set_page_probe_handler(std::function<void(WindowId, PageProbe)> handler) override {
+    probe_handler_ = std::move(handler);
   }
 
   void run(std::function<void()> ready) override;
@@ -85,6 +85,7 @@ class GtkPlatform final : public Platform {
   Result<std::unique_ptr<CredentialEntry>> open_credential(const std::string& service, const std::string& account) override;
 
   std::uint64_t now_ms() override;
+  std::uint64_t monotonic_ms() override;
 
   std::vector<std::string> process_args() override;
   std::string executable_path() override;
@@ -117,7 +118,6 @@ class GtkPlatform final : public Platform {
 
   // page_process.cpp
   void watch_page_process(WebKitWebView* webview, WindowId id);
-  void on_page_responsiveness(WindowId id, bool responsive);
   bool probe_page(WindowId id);  // false once the window is gone
 
   // webview.cpp
@@ -133,7 +133,8 @@ class GtkPlatform final : public Platform {
   MessageHandler message_handler_;
   std::vector<std::string> page_scripts_;
   std::function<void(WindowId, bool)> focus_handler_;
-  std::function<void(WindowId, bool)> responsiveness_handler_;
+  std::function<void(WindowId, PageProbe)> probe_handler_;
+  std::uint64_t next_probe_ = 1;
   ObjectPtr<WebKitWebContext> context_;
   std::map<WindowId, std::unique_ptr<GtkHostWindow>> windows_;
   WindowId next_id_ = 1;

@@ -142,4 +142,6 @@ void GtkPlatform::remove_private_folders(const std::string& prefix) { os::remove
 
 std::uint64_t GtkPlatform::now_ms() { return unix_ms(std::chrono::system_clock::now()); }
 
+std::uint64_t GtkPlatform::monotonic_ms() { return static_cast<std::uint64_t>(g_get_monotonic_time() / 1000); }
+
 }  // namespace shell::gtk
