@@ -1,0 +1,51 @@
+// Growth over the rounds of the driven run: a robust slope (Theil–Sen), so one round that the
+// collector caught late or early does not make a leak, and a steady gain per round shows whatever
+// the noise around it.
+import { quantile } from './stats.mjs';
+import { MB } from './table.mjs';
+
+/**
+ * The Theil–Sen slope of ys over xs: the median of the slopes of every pair of points, with the
+ * middle half of those slopes (25th to 75th percentile) as its spread.
+ */
+export function theilSen(xs, ys) {
+  const slopes = [];
+  for (let i = 0; i < xs.length; i += 1) {
+    for (let j = i + 1; j < xs.length; j += 1) if (xs[j] !== xs[i]) slopes.push((ys[j] - ys[i]) / (xs[j] - xs[i]));
+  }
+  if (!slopes.length) return { slope: NaN, low: NaN, high: NaN, pairs: 0 };
+  return { slope: medianOf(slopes), low: quantile(slopes, 0.25), high: quantile(slopes, 0.75), pairs: slopes.length };
+}
+
+// The middle value, or the mean of the two middle ones: a slope between two rounds' figures.
+function medianOf(values) {
+  const sorted = Float64Array.from(values).sort();
+  const mid = sorted.length >> 1;
+  return sorted.length % 2 ? sorted[mid] : (sorted[mid - 1] + sorted[mid]) / 2;
+}
+
+// Round 1 loads every page's code and data for the first time; growth is measured from round 2 on.
+export const FIRST_COUNTED_ROUND = 2;
+// The fewest rounds from FIRST_COUNTED_ROUND on that give a slope worth a budget.
+export const MIN_COUNTED_ROUNDS = 5;
+
+/**
+ * The memory of the driven run per round (bytes after each round, round 1 first) as growth in MB
+ * per round from round 2 on: { perRound, low, high, rounds } (rounds: how many were counted), or
+ * { error } when there are too few.
+ */
+export function roundGrowth(bytesAfterRound, { budgetMb = 2 } = {}) {
+  const counted = bytesAfterRound.slice(FIRST_COUNTED_ROUND - 1);
+  if (counted.length < MIN_COUNTED_ROUNDS) {
+    return { error: `${bytesAfterRound.length} rounds: at least ${FIRST_COUNTED_ROUND - 1 + MIN_COUNTED_ROUNDS} needed`, holds: false };
+  }
+  const fit = theilSen(counted.map((_, i) => i + FIRST_COUNTED_ROUND), counted.map((b) => b / MB));
+  return { perRound: fit.slope, low: fit.low, high: fit.high, rounds: counted.length, holds: fit.slope <= budgetMb };
+}
+
+/** The page with the largest memory increment in one round ({ page, bytes }), from { page: bytes }. */
+export function largestIncrement(increments) {
+  let best = null;
+  for (const [page, bytes] of Object.entries(increments ?? {})) if (!best || bytes > best.bytes) best = { page, bytes };
+  return best;
+}

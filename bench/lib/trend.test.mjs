@@ -1,0 +1,46 @@
+import assert from 'node:assert/strict';
+import { test } from 'node:test';
+import { largestIncrement, roundGrowth, theilSen } from './trend.mjs';
+import { MB } from './table.mjs';
+
+// PSS after each of eight rounds, MB: round 1, then the warm-up of round 2, then what the
+// collector leaves behind at each reading.
+const FLAT_WITH_COLLECTOR_NOISE = [324, 371, 384, 366, 379, 389, 368, 377];
+// The same readings over a page that keeps 5 MB each round.
+const LEAKING_5_MB = FLAT_WITH_COLLECTOR_NOISE.map((mb, i) => mb + 5 * i);
+
+test('the growth per round, from round 2 on, against the 2 MB budget', () => {
+  const cases = [
+    { name: 'flat, with collector noise', rounds: FLAT_WITH_COLLECTOR_NOISE, holds: true, near: 0, within: 2 },
+    { name: 'a steady 5 MB per round', rounds: LEAKING_5_MB, holds: false, near: 5, within: 2 },
+    { name: 'flat, one reading 40 MB high (a collection missed)', rounds: [324, 371, 372, 371, 412, 372, 371, 372], holds: true, near: 0, within: 0.5 },
+    { name: 'the warm-up of round 2 alone', rounds: [300, 360, 360, 360, 360, 360, 360, 360], holds: true, near: 0, within: 0 },
+    { name: 'a steady 2.5 MB per round, no noise', rounds: [300, 340, 342.5, 345, 347.5, 350, 352.5, 355], holds: false, near: 2.5, within: 0 },
+  ];
+  for (const c of cases) {
+    const growth = roundGrowth(c.rounds.map((mb) => mb * MB));
+    assert.equal(growth.holds, c.holds, c.name);
+    assert.ok(Math.abs(growth.perRound - c.near) <= c.within, `${c.name}: ${growth.perRound} MB per round`);
+    assert.equal(growth.rounds, 7, c.name);
+    assert.ok(growth.low <= growth.perRound && growth.perRound <= growth.high, `${c.name}: spread ${growth.low}…${growth.high}`);
+  }
+});
+
+test('too few rounds give no figure and hold no budget', () => {
+  const growth = roundGrowth([324, 340, 350, 360, 386].map((mb) => mb * MB));
+  assert.equal(growth.holds, false);
+  assert.match(growth.error, /5 rounds: at least 6 needed/);
+});
+
+test('Theil–Sen: the median of the pairs\' slopes, with their middle half', () => {
+  assert.deepEqual(theilSen([1, 2, 3], [0, 2, 4]), { slope: 2, low: 2, high: 2, pairs: 3 });
+  // One wild point moves the slope of least squares; it moves this one little.
+  const fit = theilSen([1, 2, 3, 4, 5, 6, 7], [10, 11, 12, 13, 14, 15, 100]);
+  assert.equal(fit.slope, 1);
+  assert.ok(Number.isNaN(theilSen([1], [1]).slope));
+});
+
+test('the largest page increment names its page', () => {
+  assert.deepEqual(largestIncrement({ today: 2 * MB, progress: 14 * MB, board: -3 * MB }), { page: 'progress', bytes: 14 * MB });
+  assert.equal(largestIncrement({}), null);
+});
