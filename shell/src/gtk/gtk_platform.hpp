@@ -39,6 +39,7 @@ struct GtkHostWindow {
   bool restoring = false;  // asked to restore; the window manager may not have said so yet
   std::size_t probes_in_flight = 0;  // sent to the current page process and not answered yet
   std::uint64_t page_process = 0;  // moves on with each restart: older probes' answers do not count
+  guint probe_timer = 0;  // the loop's source that probes the page, removed with the window
 };
 
 class GtkPlatform final : public Platform {
@@ -117,7 +118,7 @@ class GtkPlatform final : public Platform {
   void close_on_automation_request(WebKitWebView* webview, WindowId id);
 
   // page_process.cpp
-  void watch_page_process(WebKitWebView* webview, WindowId id);
+  void watch_page_process(GtkHostWindow& window);  // probes its page until it closes
   bool probe_page(WindowId id);  // false once the window is gone
 
   // webview.cpp
@@ -135,6 +136,8 @@ class GtkPlatform final : public Platform {
   std::function<void(WindowId, bool)> focus_handler_;
   std::function<void(WindowId, PageProbe)> probe_handler_;
   std::uint64_t next_probe_ = 1;
+  // Expires with the platform: a probe's answer that arrives later finds no platform to tell.
+  std::shared_ptr<int> alive_ = std::make_shared<int>(0);
   ObjectPtr<WebKitWebContext> context_;
   std::map<WindowId, std::unique_ptr<GtkHostWindow>> windows_;
   WindowId next_id_ = 1;

@@ -24,6 +24,7 @@ struct PageProcessData {
 };
 
 struct ProbeData {
+  std::weak_ptr<int> alive;
   GtkPlatform* platform;
   WindowId id;
   std::uint64_t page_process;
@@ -34,19 +35,22 @@ void free_data(gpointer d) { delete static_cast<PageProcessData*>(d); }
 
 }  // namespace
 
-void GtkPlatform::watch_page_process(WebKitWebView*, WindowId id) {
-  g_timeout_add_full(
+void GtkPlatform::watch_page_process(GtkHostWindow& window) {
+  window.probe_timer = g_timeout_add_full(
       G_PRIORITY_DEFAULT, kProbeMs,
       [](gpointer d) -> gboolean {
         auto* s = static_cast<PageProcessData*>(d);
         return s->platform->probe_page(s->id) ? G_SOURCE_CONTINUE : G_SOURCE_REMOVE;
       },
-      new PageProcessData{this, id}, &free_data);
+      new PageProcessData{this, window.id}, &free_data);
 }
 
 bool GtkPlatform::probe_page(WindowId id) {
   auto* w = window_by_id(id);
-  if (!w || !w->webview) return false;
+  if (!w || !w->webview) {
+    if (w) w->probe_timer = 0;
+    return false;
+  }
   if (w->probes_in_flight >= kMaxProbesInFlight) return true;
   const std::uint64_t probe = next_probe_++;
   ++w->probes_in_flight;
@@ -59,12 +63,13 @@ bool GtkPlatform::probe_page(WindowId id) {
         // page was late until then, and the reloaded one answers the next).
         if (JSCValue* value = webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(source), result, nullptr))
           g_object_unref(value);
+        if (s->alive.expired()) return;
         auto* w = s->platform->window_by_id(s->id);
         if (!w || w->page_process != s->page_process) return;
         if (w->probes_in_flight > 0) --w->probes_in_flight;
         if (s->platform->probe_handler_) s->platform->probe_handler_(s->id, PageProbe{s->probe, true});
       },
-      new ProbeData{this, id, w->page_process, probe});
+      new ProbeData{alive_, this, id, w->page_process, probe});
   return true;
 }
 

@@ -33,6 +33,7 @@ GtkPlatform::~GtkPlatform() {
   auto windows = std::move(windows_);
   windows_.clear();
   for (auto& [id, window] : windows) {
+    if (window->probe_timer) g_source_remove(window->probe_timer);
     if (window->window) {
       g_signal_handlers_disconnect_matched(window->window, G_SIGNAL_MATCH_DATA, 0, 0, nullptr, nullptr, this);
       gtk_widget_destroy(GTK_WIDGET(window->window));
