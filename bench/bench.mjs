@@ -468,7 +468,7 @@ function printRounds(driven) {
   out(`memory of the driven run (PSS of the host with its WebKit processes), ${driven.rounds.length} rounds of every page, then a lesson, a paper, the assistant and the board:`);
   out(`  after each round: ${driven.rounds.map((r, i) => `${i + 1}: ${fmt.mb(r.end)}`).join(', ')}`);
   const growth = roundGrowth(driven.rounds.map((r) => r.end));
-  if (!growth.error) out(`  growth from round 2 on (Theil–Sen over ${growth.rounds} rounds): ${growth.perRound.toFixed(2)} MB per round, middle half of the pairs' slopes ${growth.low.toFixed(2)} to ${growth.high.toFixed(2)}${LEAK_MB ? ` (with a planted leak of ${LEAK_MB} MB per round)` : ''}`);
+  if (!growth.error) out(`  growth from round 2 on (repeated median over ${growth.rounds} rounds): ${growth.perRound.toFixed(2)} MB per round, middle half of the rounds' own slopes ${growth.low.toFixed(2)} to ${growth.high.toFixed(2)}${LEAK_MB ? ` (with a planted leak of ${LEAK_MB} MB per round)` : ''}`);
   const [first, last] = [driven.rounds[0], driven.rounds.at(-1)];
   out(`  each page's increment, round 1 / round ${driven.rounds.length}: ${Object.keys(first.increments).map((k) => `${k} ${(first.increments[k] / MB).toFixed(1)}/${(last.increments[k] / MB).toFixed(1)}`).join(', ')} MB`);
   // Where a round's growth sits: each process's PSS (heaps and private memory / mapped files / shared).
@@ -643,9 +643,9 @@ async function main() {
   // Leaks: the growth per round from round 2 on (round 1 loads everything once), a robust slope.
   const growth = roundGrowth((driven.rounds ?? []).map((r) => r.end));
   table.add({
-    name: `memory growth per round from round 2 on (PSS, Theil–Sen over ${growth.rounds ?? 0} rounds${LEAK_MB ? `, planted leak of ${LEAK_MB} MB per round` : ''})`,
+    name: `memory growth per round from round 2 on (PSS, repeated median over ${growth.rounds ?? 0} rounds${LEAK_MB ? `, planted leak of ${LEAK_MB} MB per round` : ''})`,
     value: growth.error ? `n/a: ${growth.error}` : `${growth.perRound.toFixed(2)} MB per round`,
-    anchor: growth.error ? '—' : `middle half of the slopes ${growth.low.toFixed(2)} to ${growth.high.toFixed(2)} MB`,
+    anchor: growth.error ? '—' : `middle half of the rounds' slopes ${growth.low.toFixed(2)} to ${growth.high.toFixed(2)} MB`,
     budget: '≤ 2 MB per round',
     holds: growth.holds,
   });

@@ -1,27 +1,31 @@
-// Growth over the rounds of the driven run: a robust slope (Theil–Sen), so one round that the
-// collector caught late or early does not make a leak, and a steady gain per round shows whatever
-// the noise around it.
+// Growth over the rounds of the driven run: a robust slope (Siegel's repeated median), so readings
+// that the collector caught late or early, up to half of them, do not make a leak, and a steady
+// gain per round shows whatever the noise around it.
 import { quantile } from './stats.mjs';
 import { MB } from './table.mjs';
 
-/**
- * The Theil–Sen slope of ys over xs: the median of the slopes of every pair of points, with the
- * middle half of those slopes (25th to 75th percentile) as its spread.
- */
-export function theilSen(xs, ys) {
-  const slopes = [];
-  for (let i = 0; i < xs.length; i += 1) {
-    for (let j = i + 1; j < xs.length; j += 1) if (xs[j] !== xs[i]) slopes.push((ys[j] - ys[i]) / (xs[j] - xs[i]));
-  }
-  if (!slopes.length) return { slope: NaN, low: NaN, high: NaN, pairs: 0 };
-  return { slope: medianOf(slopes), low: quantile(slopes, 0.25), high: quantile(slopes, 0.75), pairs: slopes.length };
-}
-
-// The middle value, or the mean of the two middle ones: a slope between two rounds' figures.
+// The middle value, or the mean of the two middle ones.
 function medianOf(values) {
   const sorted = Float64Array.from(values).sort();
   const mid = sorted.length >> 1;
   return sorted.length % 2 ? sorted[mid] : (sorted[mid - 1] + sorted[mid]) / 2;
+}
+
+/**
+ * The repeated-median slope of ys over xs: for each point the median of its slopes to every other
+ * point, then the median of those; with the middle half (25th to 75th percentile) of the points'
+ * own slopes as its spread. One wild point of seven moves it little (Theil–Sen's median of all
+ * pairs' slopes already leans on it: a third of the pairs hold that point).
+ */
+export function repeatedMedian(xs, ys) {
+  const perPoint = [];
+  for (let i = 0; i < xs.length; i += 1) {
+    const slopes = [];
+    for (let j = 0; j < xs.length; j += 1) if (j !== i && xs[j] !== xs[i]) slopes.push((ys[j] - ys[i]) / (xs[j] - xs[i]));
+    if (slopes.length) perPoint.push(medianOf(slopes));
+  }
+  if (!perPoint.length) return { slope: NaN, low: NaN, high: NaN };
+  return { slope: medianOf(perPoint), low: quantile(perPoint, 0.25), high: quantile(perPoint, 0.75) };
 }
 
 // Round 1 loads every page's code and data for the first time; growth is measured from round 2 on.
@@ -39,7 +43,7 @@ export function roundGrowth(bytesAfterRound, { budgetMb = 2 } = {}) {
   if (counted.length < MIN_COUNTED_ROUNDS) {
     return { error: `${bytesAfterRound.length} rounds: at least ${FIRST_COUNTED_ROUND - 1 + MIN_COUNTED_ROUNDS} needed`, holds: false };
   }
-  const fit = theilSen(counted.map((_, i) => i + FIRST_COUNTED_ROUND), counted.map((b) => b / MB));
+  const fit = repeatedMedian(counted.map((_, i) => i + FIRST_COUNTED_ROUND), counted.map((b) => b / MB));
   return { perRound: fit.slope, low: fit.low, high: fit.high, rounds: counted.length, holds: fit.slope <= budgetMb };
 }
 

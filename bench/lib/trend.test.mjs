@@ -1,6 +1,6 @@
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
-import { largestIncrement, roundGrowth, theilSen } from './trend.mjs';
+import { largestIncrement, repeatedMedian, roundGrowth } from './trend.mjs';
 import { MB } from './table.mjs';
 
 // PSS after each of eight rounds, MB: round 1, then the warm-up of round 2, then what the
@@ -8,12 +8,16 @@ import { MB } from './table.mjs';
 const FLAT_WITH_COLLECTOR_NOISE = [324, 371, 384, 366, 379, 389, 368, 377];
 // The same readings over a page that keeps 5 MB each round.
 const LEAKING_5_MB = FLAT_WITH_COLLECTOR_NOISE.map((mb, i) => mb + 5 * i);
+// A recorded run on a busy machine: the last reading 74 MB above the others.
+const RECORDED_LATE_COLLECTION = [240.73, 262.65, 265.42, 265.77, 267.8, 266.93, 271.96, 346.32];
 
 test('the growth per round, from round 2 on, against the 2 MB budget', () => {
   const cases = [
     { name: 'flat, with collector noise', rounds: FLAT_WITH_COLLECTOR_NOISE, holds: true, near: 0, within: 2 },
     { name: 'a steady 5 MB per round', rounds: LEAKING_5_MB, holds: false, near: 5, within: 2 },
     { name: 'flat, one reading 40 MB high (a collection missed)', rounds: [324, 371, 372, 371, 412, 372, 371, 372], holds: true, near: 0, within: 0.5 },
+    { name: 'recorded, the last reading high', rounds: RECORDED_LATE_COLLECTION, holds: true, near: 1.8, within: 0.1 },
+    { name: 'recorded, the last reading high, with 5 MB kept per round', rounds: RECORDED_LATE_COLLECTION.map((mb, i) => mb + 5 * i), holds: false, near: 6.8, within: 0.1 },
     { name: 'the warm-up of round 2 alone', rounds: [300, 360, 360, 360, 360, 360, 360, 360], holds: true, near: 0, within: 0 },
     { name: 'a steady 2.5 MB per round, no noise', rounds: [300, 340, 342.5, 345, 347.5, 350, 352.5, 355], holds: false, near: 2.5, within: 0 },
   ];
@@ -32,12 +36,12 @@ test('too few rounds give no figure and hold no budget', () => {
   assert.match(growth.error, /5 rounds: at least 6 needed/);
 });
 
-test('Theil–Sen: the median of the pairs\' slopes, with their middle half', () => {
-  assert.deepEqual(theilSen([1, 2, 3], [0, 2, 4]), { slope: 2, low: 2, high: 2, pairs: 3 });
-  // One wild point moves the slope of least squares; it moves this one little.
-  const fit = theilSen([1, 2, 3, 4, 5, 6, 7], [10, 11, 12, 13, 14, 15, 100]);
-  assert.equal(fit.slope, 1);
-  assert.ok(Number.isNaN(theilSen([1], [1]).slope));
+test('the repeated median: the median of each point\'s median slope, with their middle half', () => {
+  assert.deepEqual(repeatedMedian([1, 2, 3], [0, 2, 4]), { slope: 2, low: 2, high: 2 });
+  // Wild points, up to nearly half of them, leave the slope of the others.
+  assert.equal(repeatedMedian([1, 2, 3, 4, 5, 6, 7], [10, 11, 12, 13, 14, 15, 100]).slope, 1);
+  assert.equal(repeatedMedian([1, 2, 3, 4, 5, 6, 7], [10, 80, 12, 13, 90, 15, 100]).slope, 1);
+  assert.ok(Number.isNaN(repeatedMedian([1], [1]).slope));
 });
 
 test('the largest page increment names its page', () => {
