@@ -23,7 +23,7 @@ import { Program, sleep, treeResident } from './lib/processes.mjs';
 import { chunkName, measureSizes } from './lib/sizes.mjs';
 import { intervals, mean, median, quantile } from './lib/stats.mjs';
 import { alternated, bridgeVerdicts, sessionQuantiles } from './lib/sessions.mjs';
-import { largestIncrement, roundGrowth } from './lib/trend.mjs';
+import { largestIncrement, lowestPrivate, privateBytes, roundGrowth } from './lib/trend.mjs';
 import { fmt, KB, MB, Table } from './lib/table.mjs';
 import { SCALE_CASES, timeDrag, timeFilters, timeOpen } from './lib/scale.mjs';
 import { parseTimeline, slowLaunches, stepGapMedians, stepOffsets } from './lib/timeline.mjs';
@@ -299,6 +299,8 @@ const TOUCHES = [
 // iterating (under six rounds the growth budget fails for want of a figure).
 const ROUNDS = Number(process.env.BENCH_ROUNDS ?? 8);
 const LEAK_MB = Number(process.env.BENCH_LEAK_MB ?? 0);
+// Readings at the end of each round, SETTLE_MS / 4 apart; the lowest counts.
+const ROUND_READINGS = 6;
 
 /** Runs an async function body in the page, with the helpers; resolves with what it returns. */
 async function inPage(driver, body) {
@@ -397,9 +399,11 @@ async function drivenHost(serviceState) {
       await openPage(driver, keys[0]);
       // The planted leak (bench only): the page keeps LEAK_MB more each round, written so it is resident.
       if (LEAK_MB > 0) await inPage(driver, `(window.__benchLeak ??= []).push(new Uint8Array(${LEAK_MB} * 1048576).fill(1));`);
-      await sleep(SETTLE_MS);
-      const tree = treeResident(pid);
-      out.rounds.push({ afterPages, end: tree.proportional, increments, processes: byProcess(tree) });
+      // The round's reading: the lowest private memory of a few while the page idles, so garbage
+      // the collector frees meanwhile does not count.
+      await sleep(SETTLE_MS / 2);
+      const tree = await lowestPrivate(() => treeResident(pid), ROUND_READINGS, SETTLE_MS / 4);
+      out.rounds.push({ afterPages, end: tree.proportional, private: privateBytes(tree), increments, processes: byProcess(tree) });
       // BENCH_SMAPS=DIR keeps each process's memory map at the end of each round, to compare them.
       if (process.env.BENCH_SMAPS) {
         mkdirSync(process.env.BENCH_SMAPS, { recursive: true });
@@ -411,7 +415,7 @@ async function drivenHost(serviceState) {
           }
         }
       }
-      log(`memory, round ${round}: ${fmt.mb(out.rounds.at(-1).end)} PSS (after the pages ${fmt.mb(afterPages)})`);
+      log(`memory, round ${round}: ${fmt.mb(out.rounds.at(-1).end)} PSS, ${fmt.mb(out.rounds.at(-1).private)} private (after the pages ${fmt.mb(afterPages)} PSS)`);
     }
     out.pagesProportional = out.rounds[0].afterPages;
     log('scale cases in the webview');
@@ -466,9 +470,12 @@ function printRounds(driven) {
   if (!driven.rounds?.length) return;
   const out = (line) => process.stdout.write(`${line}\n`);
   out(`memory of the driven run (PSS of the host with its WebKit processes), ${driven.rounds.length} rounds of every page, then a lesson, a paper, the assistant and the board:`);
-  out(`  after each round: ${driven.rounds.map((r, i) => `${i + 1}: ${fmt.mb(r.end)}`).join(', ')}`);
-  const growth = roundGrowth(driven.rounds.map((r) => r.end));
-  if (!growth.error) out(`  growth from round 2 on (repeated median over ${growth.rounds} rounds): ${growth.perRound.toFixed(2)} MB per round, middle half of the rounds' own slopes ${growth.low.toFixed(2)} to ${growth.high.toFixed(2)}${LEAK_MB ? ` (with a planted leak of ${LEAK_MB} MB per round)` : ''}`);
+  out(`  after each round, PSS: ${driven.rounds.map((r, i) => `${i + 1}: ${fmt.mb(r.end)}`).join(', ')}`);
+  out(`  after each round, private (heaps and shared memory of the tree's own): ${driven.rounds.map((r, i) => `${i + 1}: ${fmt.mb(r.private)}`).join(', ')}`);
+  for (const [what, key] of [['private', 'private'], ['PSS', 'end']]) {
+    const growth = roundGrowth(driven.rounds.map((r) => r[key]));
+    if (!growth.error) out(`  growth from round 2 on, ${what} (repeated median over ${growth.rounds} rounds): ${growth.perRound.toFixed(2)} MB per round, middle half of the rounds' own slopes ${growth.low.toFixed(2)} to ${growth.high.toFixed(2)}${LEAK_MB ? ` (with a planted leak of ${LEAK_MB} MB per round)` : ''}`);
+  }
   const [first, last] = [driven.rounds[0], driven.rounds.at(-1)];
   out(`  each page's increment, round 1 / round ${driven.rounds.length}: ${Object.keys(first.increments).map((k) => `${k} ${(first.increments[k] / MB).toFixed(1)}/${(last.increments[k] / MB).toFixed(1)}`).join(', ')} MB`);
   // Where a round's growth sits: each process's PSS (heaps and private memory / mapped files / shared).
@@ -641,9 +648,11 @@ async function main() {
     holds: driven.pagesProportional / barePss <= 2,
   });
   // Leaks: the growth per round from round 2 on (round 1 loads everything once), a robust slope.
-  const growth = roundGrowth((driven.rounds ?? []).map((r) => r.end));
+  // Private memory (anonymous and shared, not mapped files, whose PSS moves with every other
+  // process that maps the same libraries) is where a leak grows.
+  const growth = roundGrowth((driven.rounds ?? []).map((r) => r.private));
   table.add({
-    name: `memory growth per round from round 2 on (PSS, repeated median over ${growth.rounds ?? 0} rounds${LEAK_MB ? `, planted leak of ${LEAK_MB} MB per round` : ''})`,
+    name: `memory growth per round from round 2 on (private PSS, repeated median over ${growth.rounds ?? 0} rounds${LEAK_MB ? `, planted leak of ${LEAK_MB} MB per round` : ''})`,
     value: growth.error ? `n/a: ${growth.error}` : `${growth.perRound.toFixed(2)} MB per round`,
     anchor: growth.error ? '—' : `middle half of the rounds' slopes ${growth.low.toFixed(2)} to ${growth.high.toFixed(2)} MB`,
     budget: '≤ 2 MB per round',

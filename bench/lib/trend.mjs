@@ -53,3 +53,19 @@ export function largestIncrement(increments) {
   for (const [page, bytes] of Object.entries(increments ?? {})) if (!best || bytes > best.bytes) best = { page, bytes };
   return best;
 }
+
+/** The private part of a tree's memory (bytes): anonymous and shared-memory PSS, mapped files left out. */
+export function privateBytes(tree) {
+  return tree.processes.reduce((total, p) => total + p.anon + p.shmem, 0);
+}
+
+/** Takes `count` readings `gapMs` apart and gives the one with the least private memory. */
+export async function lowestPrivate(read, count, gapMs) {
+  let lowest = null;
+  for (let i = 0; i < count; i += 1) {
+    if (i) await new Promise((r) => setTimeout(r, gapMs));
+    const tree = read();
+    if (!lowest || privateBytes(tree) < privateBytes(lowest)) lowest = tree;
+  }
+  return lowest;
+}

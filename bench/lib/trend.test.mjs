@@ -1,6 +1,6 @@
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
-import { largestIncrement, repeatedMedian, roundGrowth } from './trend.mjs';
+import { largestIncrement, lowestPrivate, privateBytes, repeatedMedian, roundGrowth } from './trend.mjs';
 import { MB } from './table.mjs';
 
 // PSS after each of eight rounds, MB: round 1, then the warm-up of round 2, then what the
@@ -47,4 +47,13 @@ test('the repeated median: the median of each point\'s median slope, with their 
 test('the largest page increment names its page', () => {
   assert.deepEqual(largestIncrement({ today: 2 * MB, progress: 14 * MB, board: -3 * MB }), { page: 'progress', bytes: 14 * MB });
   assert.equal(largestIncrement({}), null);
+});
+
+test('a round\'s reading is the one with the least private memory; mapped files do not count', async () => {
+  const tree = (anon, file) => ({ processes: [{ anon: anon * MB, file: file * MB, shmem: MB }, { anon: MB, file: 50 * MB, shmem: 0 }] });
+  assert.equal(privateBytes(tree(10, 90)), 12 * MB);
+  const readings = [tree(40, 10), tree(20, 99), tree(30, 0)];
+  const lowest = await lowestPrivate(() => readings.shift(), 3, 0);
+  assert.equal(privateBytes(lowest), 22 * MB);
+  assert.equal(readings.length, 0);
 });
