@@ -8,8 +8,12 @@ import { MB } from './table.mjs';
 const FLAT_WITH_COLLECTOR_NOISE = [324, 371, 384, 366, 379, 389, 368, 377];
 // The same readings over a page that keeps 5 MB each round.
 const LEAKING_5_MB = FLAT_WITH_COLLECTOR_NOISE.map((mb, i) => mb + 5 * i);
-// A recorded run on a busy machine: the last reading 74 MB above the others.
+// A recorded run on a busy machine, PSS: the last reading 74 MB above the others.
 const RECORDED_LATE_COLLECTION = [240.73, 262.65, 265.42, 265.77, 267.8, 266.93, 271.96, 346.32];
+// Recorded runs, private memory (lowest of six readings): as the program is, and with the page
+// keeping 5 MB more each round (BENCH_LEAK_MB=5).
+const RECORDED_PRIVATE = [161.84, 171.06, 192.48, 184.07, 187.47, 188.33, 187.58, 191.26];
+const RECORDED_PRIVATE_LEAK = [166.04, 198.48, 218.73, 228.37, 236.94, 235.48, 236.64, 243.35];
 
 test('the growth per round, from round 2 on, against the 2 MB budget', () => {
   const cases = [
@@ -17,6 +21,8 @@ test('the growth per round, from round 2 on, against the 2 MB budget', () => {
     { name: 'a steady 5 MB per round', rounds: LEAKING_5_MB, holds: false, near: 5, within: 2 },
     { name: 'flat, one reading 40 MB high (a collection missed)', rounds: [324, 371, 372, 371, 412, 372, 371, 372], holds: true, near: 0, within: 0.5 },
     { name: 'recorded, the last reading high', rounds: RECORDED_LATE_COLLECTION, holds: true, near: 1.8, within: 0.1 },
+    { name: 'recorded, private memory', rounds: RECORDED_PRIVATE, holds: true, near: 1.16, within: 0.01 },
+    { name: 'recorded, private memory, planted leak of 5 MB per round', rounds: RECORDED_PRIVATE_LEAK, holds: false, near: 5.35, within: 0.01 },
     { name: 'recorded, the last reading high, with 5 MB kept per round', rounds: RECORDED_LATE_COLLECTION.map((mb, i) => mb + 5 * i), holds: false, near: 6.8, within: 0.1 },
     { name: 'the warm-up of round 2 alone', rounds: [300, 360, 360, 360, 360, 360, 360, 360], holds: true, near: 0, within: 0 },
     { name: 'a steady 2.5 MB per round, no noise', rounds: [300, 340, 342.5, 345, 347.5, 350, 352.5, 355], holds: false, near: 2.5, within: 0 },
