@@ -5,11 +5,13 @@
 //   node bench/bench.mjs --build DIR --bare PATH --document PATH --assets PATH [--hostile FILE]
 //
 // Environment: BENCH_RUNS (start-up launches per program, default 30: enough to see a stall of one
-// launch in four), BENCH_CALLS (bridge round trips, default 10000), BENCH_PARTS (which parts run,
+// launch in four), BENCH_CALLS (bridge round trips, default 10000, shared by BENCH_BRIDGE_SESSIONS
+// sessions of each program, default 6), BENCH_PARTS (which parts run,
 // comma-separated from startup, bridge, driven, and web for bench/run.sh; all by default: a part
 // left out prints n/a),
 // BENCH_SCALE (which scale cases run, by name, comma-separated; all by default), BENCH_ROUNDS
-// (rounds of every page in the driven run, default 5), BENCH_SMAPS (a folder: each process's memory
+// (rounds of every page in the driven run, default 8), BENCH_LEAK_MB (a planted leak: the page keeps
+// this many MB more each round, to see the growth budget fail), BENCH_SMAPS (a folder: each process's memory
 // map at the end of each round) and BENCH_HOST_ENV (JSON: more environment for the driven host, e.g.
 // {"JSC_useGenerationalGC":"0"} to see the rounds with full collections only).
 import { execFileSync } from 'node:child_process';
@@ -20,6 +22,8 @@ import { fileURLToPath } from 'node:url';
 import { Program, sleep, treeResident } from './lib/processes.mjs';
 import { chunkName, measureSizes } from './lib/sizes.mjs';
 import { intervals, mean, median, quantile } from './lib/stats.mjs';
+import { alternated, bridgeVerdicts, sessionQuantiles } from './lib/sessions.mjs';
+import { largestIncrement, lowestPrivate, privateBytes, roundGrowth } from './lib/trend.mjs';
 import { fmt, KB, MB, Table } from './lib/table.mjs';
 import { SCALE_CASES, timeDrag, timeFilters, timeOpen } from './lib/scale.mjs';
 import { addListRows, megaRuns } from './lib/lists.mjs';
@@ -189,22 +193,24 @@ async function bridgeSession(kind, calls) {
   }
 }
 
-// The calls in two sessions of each program, in turns, so drift hits both.
+// The calls in short sessions of each program, in turns, so drift hits both; each session's p50
+// and p99 on its own, so the budgets hold on the sessions' medians and their spread shows.
+const BRIDGE_SESSIONS = Number(process.env.BENCH_BRIDGE_SESSIONS ?? 6);
+
 async function bridgeRuns() {
   const sessions = { host: [], bare: [] };
   const errors = {};
-  for (const [i, order] of [['bare', 'host'], ['host', 'bare']].entries()) {
-    for (const kind of order) {
-      try {
-        sessions[kind].push(await bridgeSession(kind, Math.ceil(CALLS / 2)));
-      } catch (e) {
-        errors[kind] = brief(e.message);
-        log(`bridge ${kind} session ${i + 1}: ${e.message}`);
-      }
+  for (const kind of alternated('bare', 'host', BRIDGE_SESSIONS)) {
+    try {
+      sessions[kind].push(await bridgeSession(kind, Math.ceil(CALLS / BRIDGE_SESSIONS)));
+    } catch (e) {
+      errors[kind] = brief(e.message);
+      log(`bridge ${kind} session ${sessions[kind].length + 1}: ${e.message}`);
     }
   }
   const figures = (kind) => (sessions[kind].length ? bridgeFigures(sessions[kind]) : { error: errors[kind] ?? 'not measured' });
-  return { host: figures('host'), bare: figures('bare') };
+  const perSession = (kind) => sessions[kind].map((s) => sessionQuantiles(intervals(s.arrivals).map((us) => us / 1000)));
+  return { host: figures('host'), bare: figures('bare'), sessions: { host: perSession('host'), bare: perSession('bare') } };
 }
 
 // ---- the host driven over WebDriver: the bridge, then every page
@@ -290,8 +296,12 @@ const TOUCHES = [
     await close();`],
 ];
 
-// Five by default; BENCH_ROUNDS shortens a run while iterating (the round budget then fails).
-const ROUNDS = Number(process.env.BENCH_ROUNDS ?? 5);
+// Eight by default: the growth is a slope over rounds 2 to 8. BENCH_ROUNDS shortens a run while
+// iterating (under six rounds the growth budget fails for want of a figure).
+const ROUNDS = Number(process.env.BENCH_ROUNDS ?? 8);
+const LEAK_MB = Number(process.env.BENCH_LEAK_MB ?? 0);
+// Readings at the end of each round, SETTLE_MS / 4 apart; the lowest counts.
+const ROUND_READINGS = 6;
 
 /** Runs an async function body in the page, with the helpers; resolves with what it returns. */
 async function inPage(driver, body) {
@@ -388,9 +398,13 @@ async function drivenHost(serviceState) {
         }
       }
       await openPage(driver, keys[0]);
-      await sleep(SETTLE_MS);
-      const tree = treeResident(pid);
-      out.rounds.push({ afterPages, end: tree.proportional, increments, processes: byProcess(tree) });
+      // The planted leak (bench only): the page keeps LEAK_MB more each round, written so it is resident.
+      if (LEAK_MB > 0) await inPage(driver, `(window.__benchLeak ??= []).push(new Uint8Array(${LEAK_MB} * 1048576).fill(1));`);
+      // The round's reading: the lowest private memory of a few while the page idles, so garbage
+      // the collector frees meanwhile does not count.
+      await sleep(SETTLE_MS / 2);
+      const tree = await lowestPrivate(() => treeResident(pid), ROUND_READINGS, SETTLE_MS / 4);
+      out.rounds.push({ afterPages, end: tree.proportional, private: privateBytes(tree), increments, processes: byProcess(tree) });
       // BENCH_SMAPS=DIR keeps each process's memory map at the end of each round, to compare them.
       if (process.env.BENCH_SMAPS) {
         mkdirSync(process.env.BENCH_SMAPS, { recursive: true });
@@ -402,7 +416,7 @@ async function drivenHost(serviceState) {
           }
         }
       }
-      log(`memory, round ${round}: ${fmt.mb(out.rounds.at(-1).end)} PSS (after the pages ${fmt.mb(afterPages)})`);
+      log(`memory, round ${round}: ${fmt.mb(out.rounds.at(-1).end)} PSS, ${fmt.mb(out.rounds.at(-1).private)} private (after the pages ${fmt.mb(afterPages)} PSS)`);
     }
     out.pagesProportional = out.rounds[0].afterPages;
     log('lists of 1 MB in the webview');
@@ -459,7 +473,12 @@ function printRounds(driven) {
   if (!driven.rounds?.length) return;
   const out = (line) => process.stdout.write(`${line}\n`);
   out(`memory of the driven run (PSS of the host with its WebKit processes), ${driven.rounds.length} rounds of every page, then a lesson, a paper, the assistant and the board:`);
-  out(`  after each round: ${driven.rounds.map((r, i) => `${i + 1}: ${fmt.mb(r.end)}`).join(', ')}`);
+  out(`  after each round, PSS: ${driven.rounds.map((r, i) => `${i + 1}: ${fmt.mb(r.end)}`).join(', ')}`);
+  out(`  after each round, private (heaps and shared memory of the tree's own): ${driven.rounds.map((r, i) => `${i + 1}: ${fmt.mb(r.private)}`).join(', ')}`);
+  for (const [what, key] of [['private', 'private'], ['PSS', 'end']]) {
+    const growth = roundGrowth(driven.rounds.map((r) => r[key]));
+    if (!growth.error) out(`  growth from round 2 on, ${what} (repeated median over ${growth.rounds} rounds): ${growth.perRound.toFixed(2)} MB per round, middle half of the rounds' own slopes ${growth.low.toFixed(2)} to ${growth.high.toFixed(2)}${LEAK_MB ? ` (with a planted leak of ${LEAK_MB} MB per round)` : ''}`);
+  }
   const [first, last] = [driven.rounds[0], driven.rounds.at(-1)];
   out(`  each page's increment, round 1 / round ${driven.rounds.length}: ${Object.keys(first.increments).map((k) => `${k} ${(first.increments[k] / MB).toFixed(1)}/${(last.increments[k] / MB).toFixed(1)}`).join(', ')} MB`);
   // Where a round's growth sits: each process's PSS (heaps and private memory / mapped files / shared).
@@ -513,7 +532,7 @@ async function main() {
     value: fmt.ms(hostStart),
     anchor: `document ${fmt.ms(docStart)} (of ${startup.document.length})`,
     ratio: hostStart / docStart,
-    budget: '≤ 1.05×',
+    budget: '≤ 1.05× document window',
     holds: hostStart / docStart <= 1.05,
   });
   table.add({
@@ -521,7 +540,7 @@ async function main() {
     value: fmt.ms(hostP90),
     anchor: `document ${fmt.ms(docP90)}`,
     ratio: hostP90 / docP90,
-    budget: '≤ 1.10×',
+    budget: '≤ 1.10× document window',
     holds: hostP90 / docP90 <= 1.1,
   });
   const [hostSlowest, docSlowest] = ['host', 'document'].map((k) => Math.max(...startup[k].map((r) => r.startup)));
@@ -530,7 +549,7 @@ async function main() {
     value: fmt.ms(hostSlowest),
     anchor: `document ${fmt.ms(docSlowest)}`,
     ratio: hostSlowest / docSlowest,
-    budget: '≤ anchor + 300 ms',
+    budget: '≤ document window + 300 ms',
     holds: hostSlowest - docSlowest <= 300,
   });
   table.add({ name: 'start-up against the one-paragraph window (median)', value: fmt.ms(hostStart), anchor: `bare ${fmt.ms(bareStart)} (of ${startup.bare.length})`, ratio: hostStart / bareStart });
@@ -540,20 +559,28 @@ async function main() {
     table.add({ name: `  of which ${label} (median)`, value: fmt.ms(host), anchor: `document ${fmt.ms(doc)}`, ratio: host / doc });
   }
 
-  // Bridge: against the bare window's round trip, and the absolute limits beside.
+  // Bridge: the median over the host's sessions against the median over the bare window's, each
+  // with its sessions' range; the bare window's own run-to-run spread beside, and the absolute limits.
   const { host: hostBridge, bare } = bridge;
-  for (const [label, key, limit, most] of [['p50', 'p50', 1.2, 1], ['p99', 'p99', 1.5, 5]]) {
-    const value = hostBridge[key];
-    const ratio = value / bare[key];
+  const verdicts = bridgeVerdicts(bridge.sessions?.host ?? [], bridge.sessions?.bare ?? []);
+  const range = (f) => `${fmt.fineMs(f.low)}–${fmt.fineMs(f.high)}`;
+  for (const [key, most] of [['p50', 1], ['p99', 5]]) {
+    const v = verdicts[key];
     table.add({
-      name: `bridge round trip ${label} (${hostBridge.n ?? 0} calls)`,
-      value: fmt.fineMs(value),
-      anchor: `bare ${fmt.fineMs(bare[key])} (${bare.n ?? 0} calls)`,
-      ratio,
-      budget: `≤ ${limit.toFixed(2)}×`,
-      holds: Number.isFinite(ratio) && ratio <= limit,
+      name: `bridge round trip ${key}, host against the bare window (medians of ${v.host.n} and ${v.bare.n} sessions)`,
+      value: `${fmt.fineMs(v.host.median)} (${range(v.host)})`,
+      anchor: `bare ${fmt.fineMs(v.bare.median)} (${range(v.bare)})`,
+      ratio: v.ratio,
+      budget: `≤ ${v.limit.toFixed(2)}× bare median`,
+      holds: v.holds,
     });
-    table.add({ name: `bridge round trip ${label}, absolute`, value: fmt.fineMs(value), budget: `< ${most} ms`, holds: Number.isFinite(value) && value < most });
+    table.add({
+      name: `  bridge ${key}, the bare window's own run-to-run spread (slowest against fastest session)`,
+      value: fmt.fineMs(v.bare.high),
+      anchor: `fastest ${fmt.fineMs(v.bare.low)}`,
+      ratio: v.bare.high / v.bare.low,
+    });
+    table.add({ name: `bridge round trip ${key}, host median, absolute`, value: fmt.fineMs(v.host.median), budget: `< ${most} ms`, holds: Number.isFinite(v.host.median) && v.host.median < most });
   }
 
   // Sizes
@@ -563,7 +590,7 @@ async function main() {
     value: fmt.mb(sizes.executable),
     anchor: `web build ${fmt.mb(sizes.compressed)} (Brotli)`,
     ratio: sizes.executable / sizes.compressed,
-    budget: '≤ anchor + 2 MB',
+    budget: '≤ web build + 2 MB',
     holds: sizes.executable <= sizes.compressed + TWO_MB,
   });
   table.add({
@@ -620,17 +647,26 @@ async function main() {
     value: driven.pagesProportional ? fmt.mb(driven.pagesProportional) : 'n/a',
     anchor: `bare ${fmt.mb(barePss)}`,
     ratio: driven.pagesProportional / barePss,
-    budget: '≤ 2.00×',
+    budget: '≤ 2.00× bare after start',
     holds: driven.pagesProportional / barePss <= 2,
   });
-  const [round1, roundN] = [driven.rounds?.[0], driven.rounds?.at(-1)];
+  // Leaks: the growth per round from round 2 on (round 1 loads everything once), a robust slope.
+  // Private memory (anonymous and shared, not mapped files, whose PSS moves with every other
+  // process that maps the same libraries) is where a leak grows.
+  const growth = roundGrowth((driven.rounds ?? []).map((r) => r.private));
   table.add({
-    name: `memory after round ${driven.rounds?.length ?? 0} of every page and the touches (PSS)`,
-    value: roundN ? fmt.mb(roundN.end) : 'n/a',
-    anchor: `round 1 ${round1 ? fmt.mb(round1.end) : 'n/a'}`,
-    ratio: roundN?.end / round1?.end,
-    budget: '≤ 1.05×',
-    holds: driven.rounds?.length === 5 && roundN.end / round1.end <= 1.05,
+    name: `memory growth per round from round 2 on (private PSS, repeated median over ${growth.rounds ?? 0} rounds${LEAK_MB ? `, planted leak of ${LEAK_MB} MB per round` : ''})`,
+    value: growth.error ? `n/a: ${growth.error}` : `${growth.perRound.toFixed(2)} MB per round`,
+    anchor: growth.error ? '—' : `middle half of the rounds' slopes ${growth.low.toFixed(2)} to ${growth.high.toFixed(2)} MB`,
+    budget: '≤ 2 MB per round',
+    holds: growth.holds,
+  });
+  const largest = largestIncrement(driven.rounds?.[0]?.increments);
+  const lastIncrement = largest && driven.rounds.at(-1).increments[largest.page];
+  table.add({
+    name: 'memory, the largest page increment of round 1 (PSS)',
+    value: largest ? `${largest.page} ${fmt.mb(largest.bytes)}` : 'n/a',
+    anchor: largest ? `round ${driven.rounds.length}: ${fmt.mb(lastIncrement)}` : '—',
   });
 
   // Scale in the webview: N against N/4 (linear: at most 4.5 times), the drag's frames absolute.
@@ -651,7 +687,7 @@ async function main() {
         value: failed ? `n/a: ${failed}` : fmt.ms(b),
         anchor: `${c.n / 4}: ${fmt.ms(a)}`,
         ratio: b / a,
-        ...(reported ? {} : { budget: frames ? '≤ 16 ms' : `≤ ${limit(key).toFixed(2)}×`, holds: frames ? b <= 16 : b / a <= limit(key) }),
+        ...(reported ? {} : { budget: frames ? '≤ 16 ms' : `≤ ${limit(key).toFixed(2)}× N/4`, holds: frames ? b <= 16 : b / a <= limit(key) }),
       });
     }
   }
@@ -666,7 +702,7 @@ async function main() {
       value: fmt.ms(last.ms),
       anchor: `${first.bytes / 1000} KB: ${fmt.ms(first.ms)}`,
       ratio: perKb,
-      budget: '≤ 1.50× per KB',
+      budget: '≤ 1.50× 100 KB, per KB',
       holds: perKb <= 1.5,
     });
   }

@@ -4,7 +4,8 @@
 # lane ends, so the report reads tier by tier.
 #   native lane: unit → integration (Xvfb) → native end-to-end (service on QUILLMARK_API_BASE) → make run
 #                without a keyring → update
-#   web lane:    web unit → stand-in service → browser end-to-end (a page build of its own, own port)
+#   web lane:    web unit → stand-in service → bench analysis → browser end-to-end (a page build of
+#                its own, own port)
 #   check lane:  web lint → (CI only) sanitizer build and run → fuzz build and run
 # Usage: tests/run-all.sh BUILD_DIR
 set -uo pipefail
@@ -51,6 +52,7 @@ native_lane() {
 web_lane() {
   tier "web unit" bash -c 'cd web && npx vitest run'
   tier "fake service" node --test testing/fake-service/tests/
+  tier "bench analysis" node --test bench/lib/
   tier "browser e2e" browser_tier
 }
 

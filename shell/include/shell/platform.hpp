@@ -149,6 +149,15 @@ inline std::uint64_t unix_ms(std::chrono::system_clock::time_point time) {
   return ms < 0 ? 0 : static_cast<std::uint64_t>(ms);
 }
 
+// A probe of the page process behind a window: a tiny script the platform hands the page about
+// every second, whether or not the earlier ones came back. Reported when sent (`answered` false)
+// and again, with the same `id`, when the page process ran it (or crashed meanwhile); the probes of
+// a page process ended by restart_page are never answered.
+struct PageProbe {
+  std::uint64_t id = 0;
+  bool answered = false;
+};
+
 class Platform {
  public:
   virtual ~Platform() = default;
@@ -165,9 +174,9 @@ class Platform {
   // of the desktop; only on a change, never twice in a row with the same value for one window.
   virtual void set_window_focus_handler(std::function<void(WindowId, bool focused)> handler) = 0;
 
-  // Called on the event-loop thread when the page process behind a window's webview stops
-  // answering (false) and when it answers again (true); only on a change.
-  virtual void set_page_responsiveness_handler(std::function<void(WindowId, bool responsive)> handler) = 0;
+  // Called on the event-loop thread for every probe of the page process behind a window's webview:
+  // once when it is sent and once when the page process ran it, if it ever does (see PageProbe).
+  virtual void set_page_probe_handler(std::function<void(WindowId, PageProbe)> handler) = 0;
 
   // Event loop: runs on the calling thread, calls `ready` once on its first iteration, and returns
   // when quit() was called or the last window closed.
@@ -210,6 +219,9 @@ class Platform {
 
   // Clock: milliseconds since the Unix epoch (unix_ms of the system clock).
   virtual std::uint64_t now_ms() = 0;
+  // Milliseconds on a clock that only moves forward, whatever the wall clock is set to; for
+  // measuring time that passes (its zero means nothing).
+  virtual std::uint64_t monotonic_ms() = 0;
 
   // Process.
   virtual std::vector<std::string> process_args() = 0;  // without the program path

@@ -294,6 +294,11 @@ std::uint64_t FakePlatform::now_ms() {
   return now_;
 }
 
+std::uint64_t FakePlatform::monotonic_ms() {
+  std::lock_guard lock(mutex_);
+  return monotonic_;
+}
+
 std::vector<std::string> FakePlatform::process_args() {
   std::lock_guard lock(mutex_);
   return args_;
@@ -352,6 +357,7 @@ void FakePlatform::advance_ms(std::uint64_t delta) {
   {
     std::lock_guard lock(mutex_);
     now_ += delta;
+    monotonic_ += delta;
   }
   // A task may post more; those due by now run too.
   for (;;) {
@@ -360,7 +366,7 @@ void FakePlatform::advance_ms(std::uint64_t delta) {
       std::lock_guard lock(mutex_);
       auto due = timers_.end();
       for (auto it = timers_.begin(); it != timers_.end(); ++it)
-        if (it->due <= now_ && (due == timers_.end() || std::tie(it->due, it->order) < std::tie(due->due, due->order)))
+        if (it->due <= monotonic_ && (due == timers_.end() || std::tie(it->due, it->order) < std::tie(due->due, due->order)))
           due = it;
       if (due == timers_.end()) return;
       task = std::move(due->task);
@@ -372,12 +378,12 @@ void FakePlatform::advance_ms(std::uint64_t delta) {
 
 void FakePlatform::post_after(std::uint64_t delay_ms, std::function<void()> task) {
   std::lock_guard lock(mutex_);
-  timers_.push_back({now_ + delay_ms, next_timer_++, std::move(task)});
+  timers_.push_back({monotonic_ + delay_ms, next_timer_++, std::move(task)});
 }
 
-void FakePlatform::set_page_responsiveness_handler(std::function<void(WindowId, bool)> handler) {
+void FakePlatform::set_page_probe_handler(std::function<void(WindowId, PageProbe)> handler) {
   std::lock_guard lock(mutex_);
-  responsiveness_handler_ = std::move(handler);
+  probe_handler_ = std::move(handler);
 }
 
 Result<void> FakePlatform::restart_page(WindowId window, const std::string& page) {
@@ -396,9 +402,17 @@ void FakePlatform::clear_site_cache(const std::string& origin) {
   record("clear_site_cache " + origin);
 }
 
-void FakePlatform::user_responsive(const std::string& label, bool responsive) {
-  report_window(label, (responsive ? "responsive " : "unresponsive ") + label, &FakePlatform::responsiveness_handler_,
-                responsive, nullptr);
+void FakePlatform::page_probe(const std::string& label, PageProbe probe) {
+  std::optional<WindowId> id;
+  std::function<void(WindowId, PageProbe)> handler;
+  {
+    std::lock_guard lock(mutex_);
+    for (const auto& [wid, w] : windows_)
+      if (w.options.label == label) id = wid;
+    handler = probe_handler_;
+  }
+  if (!id || !handler) return;
+  post([handler, window = *id, probe] { handler(window, probe); });
 }
 
 void FakePlatform::set_process(std::string executable, std::vector<std::string> args) {

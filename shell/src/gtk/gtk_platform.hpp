@@ -37,8 +37,9 @@ struct GtkHostWindow {
   std::optional<ButtonPress> last_press;
   bool has_focus = false;  // as last reported to the focus handler
   bool restoring = false;  // asked to restore; the window manager may not have said so yet
-  bool probe_pending = false;  // the page process has not answered the last probe yet
-  bool page_silent = false;  // as last reported to the responsiveness handler
+  std::size_t probes_in_flight = 0;  // sent to the current page process and not answered yet
+  std::uint64_t page_process = 0;  // moves on with each restart: older probes' answers do not count
+  guint probe_timer = 0;  // the loop's source that probes the page, removed with the window
 };
 
 class GtkPlatform final : public Platform {
@@ -54,8 +55,8 @@ class GtkPlatform final : public Platform {
   void set_window_focus_handler(std::function<void(WindowId, bool)> handler) override {
     focus_handler_ = std::move(handler);
   }
-  void set_page_responsiveness_handler(std::function<void(WindowId, bool)> handler) override {
-    responsiveness_handler_ = std::move(handler);
+  void set_page_probe_handler(std::function<void(WindowId, PageProbe)> handler) override {
+    probe_handler_ = std::move(handler);
   }
 
   void run(std::function<void()> ready) override;
@@ -85,6 +86,7 @@ class GtkPlatform final : public Platform {
   Result<std::unique_ptr<CredentialEntry>> open_credential(const std::string& service, const std::string& account) override;
 
   std::uint64_t now_ms() override;
+  std::uint64_t monotonic_ms() override;
 
   std::vector<std::string> process_args() override;
   std::string executable_path() override;
@@ -116,8 +118,7 @@ class GtkPlatform final : public Platform {
   void close_on_automation_request(WebKitWebView* webview, WindowId id);
 
   // page_process.cpp
-  void watch_page_process(WebKitWebView* webview, WindowId id);
-  void on_page_responsiveness(WindowId id, bool responsive);
+  void watch_page_process(GtkHostWindow& window);  // probes its page until it closes
   bool probe_page(WindowId id);  // false once the window is gone
 
   // webview.cpp
@@ -133,7 +134,10 @@ class GtkPlatform final : public Platform {
   MessageHandler message_handler_;
   std::vector<std::string> page_scripts_;
   std::function<void(WindowId, bool)> focus_handler_;
-  std::function<void(WindowId, bool)> responsiveness_handler_;
+  std::function<void(WindowId, PageProbe)> probe_handler_;
+  std::uint64_t next_probe_ = 1;
+  // Expires with the platform: a probe's answer that arrives later finds no platform to tell.
+  std::shared_ptr<int> alive_ = std::make_shared<int>(0);
   ObjectPtr<WebKitWebContext> context_;
   std::map<WindowId, std::unique_ptr<GtkHostWindow>> windows_;
   WindowId next_id_ = 1;

@@ -1,10 +1,10 @@
-// The page process behind each webview: whether it still answers, reported to the application,
-// and a restart on request (a page stuck in a loop never answers again by itself). Timers of the
-// loop.
+// The page process behind each webview: probes of whether it still answers, reported to the
+// application, and a restart on request (a page stuck in a loop never answers again by itself).
+// Timers of the loop.
 //
-// WebKit only looks for an answer when it sends the page input, so the host also asks itself: a
-// tiny script in the bridge's world every few seconds. A probe still unanswered at the next tick
-// means the page process has not returned to its loop since.
+// WebKit only looks for an answer when it sends the page input, so the host asks itself: a tiny
+// script in the bridge's world every second, sent whether or not the earlier ones came back, so a
+// page that answers only now and then shows as late rather than as one slow answer.
 
 #include "gtk_platform.hpp"
 
@@ -13,73 +13,74 @@ namespace {
 
 using Task = std::function<void()>;
 
-constexpr guint kProbeSeconds = 3;
+constexpr guint kProbeMs = 1000;
+// A page that answers nothing keeps its probes; past this many the next ones wait, since the
+// oldest unanswered one already says how long the page has been silent.
+constexpr std::size_t kMaxProbesInFlight = 20;
 
 struct PageProcessData {
   GtkPlatform* platform;
   WindowId id;
 };
 
+struct ProbeData {
+  std::weak_ptr<int> alive;
+  GtkPlatform* platform;
+  WindowId id;
+  std::uint64_t page_process;
+  std::uint64_t probe;
+};
+
 void free_data(gpointer d) { delete static_cast<PageProcessData*>(d); }
 
 }  // namespace
 
-void GtkPlatform::watch_page_process(WebKitWebView* webview, WindowId id) {
-  g_signal_connect_data(
-      webview, "notify::is-web-process-responsive",
-      G_CALLBACK(+[](WebKitWebView* view, GParamSpec*, gpointer d) {
-        auto* s = static_cast<PageProcessData*>(d);
-        s->platform->on_page_responsiveness(s->id, webkit_web_view_get_is_web_process_responsive(view));
-      }),
-      new PageProcessData{this, id}, [](gpointer d, GClosure*) { free_data(d); }, GConnectFlags(0));
-  g_timeout_add_seconds_full(
-      G_PRIORITY_DEFAULT, kProbeSeconds,
+void GtkPlatform::watch_page_process(GtkHostWindow& window) {
+  window.probe_timer = g_timeout_add_full(
+      G_PRIORITY_DEFAULT, kProbeMs,
       [](gpointer d) -> gboolean {
         auto* s = static_cast<PageProcessData*>(d);
         return s->platform->probe_page(s->id) ? G_SOURCE_CONTINUE : G_SOURCE_REMOVE;
       },
-      new PageProcessData{this, id}, &free_data);
+      new PageProcessData{this, window.id}, &free_data);
 }
 
 bool GtkPlatform::probe_page(WindowId id) {
   auto* w = window_by_id(id);
-  if (!w || !w->webview) return false;
-  if (w->probe_pending) {
-    on_page_responsiveness(id, false);
-    return true;
+  if (!w || !w->webview) {
+    if (w) w->probe_timer = 0;
+    return false;
   }
-  w->probe_pending = true;
+  if (w->probes_in_flight >= kMaxProbesInFlight) return true;
+  const std::uint64_t probe = next_probe_++;
+  ++w->probes_in_flight;
+  if (probe_handler_) probe_handler_(id, PageProbe{probe, false});
   webkit_web_view_evaluate_javascript(
       w->webview, "0", -1, bridge_world(identity_).c_str(), nullptr, nullptr,
       [](GObject* source, GAsyncResult* result, gpointer d) {
-        std::unique_ptr<PageProcessData> s(static_cast<PageProcessData*>(d));
+        std::unique_ptr<ProbeData> s(static_cast<ProbeData*>(d));
+        // Done, with a value or an error (a page process that crashed ends its probes too: the
+        // page was late until then, and the reloaded one answers the next).
         if (JSCValue* value = webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(source), result, nullptr))
           g_object_unref(value);
+        if (s->alive.expired()) return;
         auto* w = s->platform->window_by_id(s->id);
-        if (!w || !w->probe_pending) return;
-        w->probe_pending = false;
-        s->platform->on_page_responsiveness(s->id, true);
+        if (!w || w->page_process != s->page_process) return;
+        if (w->probes_in_flight > 0) --w->probes_in_flight;
+        if (s->platform->probe_handler_) s->platform->probe_handler_(s->id, PageProbe{s->probe, true});
       },
-      new PageProcessData{this, id});
+      new ProbeData{alive_, this, id, w->page_process, probe});
   return true;
-}
-
-void GtkPlatform::on_page_responsiveness(WindowId id, bool responsive) {
-  auto* w = window_by_id(id);
-  // Reported on a change only, whichever of the two ways noticed it.
-  if (!w || w->page_silent == !responsive) return;
-  w->page_silent = !responsive;
-  if (responsiveness_handler_) responsiveness_handler_(id, responsive);
 }
 
 Result<void> GtkPlatform::restart_page(WindowId id, const std::string& page) {
   auto* w = window_by_id(id);
   if (!w || !w->webview) return fail("no such window");
   // Ended by the API, so the crash handler leaves the reload to us; the load starts a new process,
-  // which owes no answer to the old one's probe.
+  // which owes no answer to the old one's probes.
   webkit_web_view_terminate_web_process(w->webview);
-  w->probe_pending = false;
-  w->page_silent = false;
+  ++w->page_process;
+  w->probes_in_flight = 0;
   webkit_web_view_load_uri(w->webview, page_address(page).c_str());
   return {};
 }

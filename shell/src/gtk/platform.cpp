@@ -33,6 +33,7 @@ GtkPlatform::~GtkPlatform() {
   auto windows = std::move(windows_);
   windows_.clear();
   for (auto& [id, window] : windows) {
+    if (window->probe_timer) g_source_remove(window->probe_timer);
     if (window->window) {
       g_signal_handlers_disconnect_matched(window->window, G_SIGNAL_MATCH_DATA, 0, 0, nullptr, nullptr, this);
       gtk_widget_destroy(GTK_WIDGET(window->window));
@@ -141,5 +142,7 @@ Result<std::string> GtkPlatform::write_private_executable(const std::string& pre
 void GtkPlatform::remove_private_folders(const std::string& prefix) { os::remove_private_folders(prefix); }
 
 std::uint64_t GtkPlatform::now_ms() { return unix_ms(std::chrono::system_clock::now()); }
+
+std::uint64_t GtkPlatform::monotonic_ms() { return static_cast<std::uint64_t>(g_get_monotonic_time() / 1000); }
 
 }  // namespace shell::gtk

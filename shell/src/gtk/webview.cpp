@@ -191,7 +191,7 @@ WebKitWebView* GtkPlatform::create_webview(GtkHostWindow& window) {
   g_signal_connect(webview, "web-process-terminated", G_CALLBACK(on_web_process_terminated), data);
   g_signal_connect(webview, "load-changed", G_CALLBACK(on_load_changed), data);
   g_signal_connect(webview, "button-press-event", G_CALLBACK(on_button_press), data);
-  watch_page_process(webview, window.id);
+  watch_page_process(window);
   connect_media_permission(*this, webview, window.id);
   if (options_.automation) close_on_automation_request(webview, window.id);
   g_signal_connect(webview, "create", G_CALLBACK(+[](WebKitWebView*, WebKitNavigationAction*, gpointer) -> GtkWidget* {

@@ -140,6 +140,7 @@ Result<WindowId> GtkPlatform::create_window(const HostWindowOptions& o) {
 void GtkPlatform::on_window_destroyed(WindowId id) {
   auto it = windows_.find(id);
   if (it == windows_.end()) return;
+  if (it->second->probe_timer) g_source_remove(it->second->probe_timer);
   windows_.erase(it);
   // The last window closed: the event loop ends.
   if (windows_.empty() && running_) gtk_main_quit();

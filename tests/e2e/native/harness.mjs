@@ -236,14 +236,16 @@ class NativeSession {
   }
 }
 
-/** One independent story against the real program; `fn` receives the session. */
-export function scenario(name, fn) {
+/** One independent story against the real program; `fn` receives the session. `programEnv` adds
+ * to the environment the driver and the program start with. */
+export function scenario(name, fn, { programEnv = {} } = {}) {
   test(name, { timeout: 180_000 }, async () => {
     await env.service.reset();
     const desktop = new Desktop();
     const session = new NativeSession(desktop, env.service);
     try {
       await desktop.start();
+      Object.assign(desktop.env, programEnv);
       await session.startDriver();
       await fn(session);
     } catch (error) {

@@ -595,3 +595,55 @@ TEST(GtkHost, LastWindowClosingEndsTheLoop) {
 }
 
 }  // namespace
+
+// The page-process probes: one a second while the page is busy too, so a page that answers only
+// between long stretches of work shows late answers; the probes of a process ended by a restart
+// are never answered, those of the new one are.
+TEST(GtkHost, ProbesKeepComingWhileThePageIsBusyAndARestartDropsThem) {
+  Host host(std::make_shared<MemoryAssets>(std::map<std::string, std::string>{
+      {"/index.html", "<!doctype html><html><head><meta charset=\"utf-8\"></head><body>busy</body></html>"}}));
+  ASSERT_TRUE(host.app);
+  struct Probe {
+    std::uint64_t sent = 0;
+    std::optional<std::uint64_t> answered;
+  };
+  std::map<std::uint64_t, Probe> probes;
+  host.gtk->set_page_probe_handler([&](shell::WindowId, shell::PageProbe p) {
+    const std::uint64_t now = host.gtk->monotonic_ms();
+    if (p.answered) probes[p.id].answered = now;
+    else probes[p.id].sent = now;
+  });
+  auto window = host.gtk->create_window(labelled("main"));
+  ASSERT_TRUE(window);
+  auto* w = host.gtk->window_by_id(*window);
+  ASSERT_TRUE(pump_until([&] { return page_loaded(*w); }));
+  const auto busy = [&](int ms) {
+    run_script(w->webview, "setTimeout(function () { var end = performance.now() + " + std::to_string(ms) +
+                               "; while (performance.now() < end) {} }, 0)");
+  };
+
+  pump_for(1500);
+  busy(4000);
+  pump_for(6500);
+  const std::size_t sent = probes.size();
+  EXPECT_GE(sent, 6u);
+  std::size_t late = 0;
+  for (const auto& [id, p] : probes) {
+    EXPECT_TRUE(p.answered) << "probe " << id << " never answered";
+    if (p.answered && *p.answered - p.sent >= 2000) ++late;
+  }
+  EXPECT_GE(late, 2u) << "the busy stretch left no late answers";
+
+  busy(20'000);
+  pump_for(2500);
+  std::vector<std::uint64_t> pending;
+  for (const auto& [id, p] : probes)
+    if (!p.answered) pending.push_back(id);
+  ASSERT_FALSE(pending.empty());
+  ASSERT_TRUE(host.gtk->restart_page(*window, "index.html"));
+  pump_for(4000);
+  for (auto id : pending) EXPECT_FALSE(probes[id].answered) << "probe " << id << " of the ended process";
+  EXPECT_TRUE(std::any_of(probes.begin(), probes.end(), [&](const auto& e) { return e.first > pending.back() && e.second.answered; }))
+      << "the new page process answered no probe";
+  (void)host.gtk->close_window(*window);
+}

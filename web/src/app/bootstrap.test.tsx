@@ -93,3 +93,18 @@ test('the font sheet is awaited before anything renders', async () => {
   await started;
   expect(await screen.findByText('Widget de foco')).toBeInTheDocument();
 });
+
+test.each([
+  ['after a restart for not answering', '/index.html?restarted=unanswered#/study', true],
+  ['on an ordinary start', '/index.html#/study', false],
+])('the main window %s: the notice shows once, and the address keeps its page', async (_label, address, shown) => {
+  fakeShell.answer('read_session', null);
+  window.history.replaceState(null, '', address);
+  await start();
+  const notice = screen.queryByRole('alert');
+  if (shown) expect(notice).toHaveTextContent('A página foi reiniciada porque parou de responder.');
+  else expect(notice).toBeNull();
+  expect(window.location.search).toBe('');
+  expect(window.location.hash).toBe('#/study');
+  window.history.replaceState(null, '', '/');
+});

@@ -5,6 +5,7 @@ import { AuthProvider } from '../core/AuthProvider';
 import { loadFonts } from '../core/fonts';
 import { installNativeHooks, isFocusWindow } from '../core/native';
 import { NativeErrorToast } from '../core/NativeErrorToast';
+import { takeRestartNotice } from '../core/restartNotice';
 import { App } from './App';
 import { failureText } from '../core/failureText';
 
@@ -31,12 +32,14 @@ export async function bootstrap(root: HTMLElement | null = document.getElementBy
       );
       return widget;
     }
+    // Read once, before the render: the query is taken off the address.
+    const restartNotice = takeRestartNotice();
     await installNativeHooks();
     const app = createRoot(root);
     flushSync(() =>
       app.render(
         <StrictMode>
-          <NativeErrorToast />
+          <NativeErrorToast initial={restartNotice} />
           <AuthProvider>
             <App />
           </AuthProvider>

@@ -2,9 +2,10 @@ import { useEffect, useState } from 'react';
 import { onWindowEvent } from './windowEvents';
 
 // Shows the last failure reported through "native:error" above the rest of the app; a newer
-// message replaces the one shown. Messages are plain text.
-export function NativeErrorToast() {
-  const [message, setMessage] = useState<string | null>(null);
+// message replaces the one shown. Messages are plain text. `initial` is shown until then (the
+// host's notice that it restarted the page).
+export function NativeErrorToast({ initial = null }: { initial?: string | null }) {
+  const [message, setMessage] = useState<string | null>(initial);
 
   useEffect(
     () =>

@@ -12,7 +12,6 @@
 //   deliver <label> <event> <payload>   deliver_event, payload as JSON text
 //   restart_page <label> <page>         restart_page
 //   clear_site_cache <origin>           clear_site_cache
-//   unresponsive <label> / responsive <label>  the page process stopped or came back (user_responsive)
 //   notify "<title>" "<body>"
 //   open_url <url>
 //   credential open|get|set|delete <service>/<account>
@@ -89,7 +88,7 @@ class FakePlatform : public Platform {
   void set_message_handler(MessageHandler handler) override;
   void add_page_script(std::string source) override;
   void set_window_focus_handler(std::function<void(WindowId, bool focused)> handler) override;
-  void set_page_responsiveness_handler(std::function<void(WindowId, bool responsive)> handler) override;
+  void set_page_probe_handler(std::function<void(WindowId, PageProbe)> handler) override;
 
   // Calls `ready` inside the loop context, then runs queued tasks until quit() or the queue is empty.
   void run(std::function<void()> ready) override;
@@ -122,6 +121,8 @@ class FakePlatform : public Platform {
                                                            const std::string& account) override;
 
   std::uint64_t now_ms() override;
+  // Moves with advance_ms only: set_now_ms sets the wall clock alone.
+  std::uint64_t monotonic_ms() override;
 
   std::vector<std::string> process_args() override;
   std::string executable_path() override;
@@ -146,6 +147,8 @@ class FakePlatform : public Platform {
   void set_monitor_of(const std::string& label, std::optional<MonitorInfo> monitor);
   void set_primary_monitor(std::optional<MonitorInfo> monitor);
 
+  // Sets the wall clock (now_ms) alone, as a user setting the system's clock would: the timers
+  // and monotonic_ms keep their course.
   void set_now_ms(std::uint64_t now);
   // Moves the clock on and then runs the post_after tasks that are due, oldest time first.
   void advance_ms(std::uint64_t delta);
@@ -161,9 +164,9 @@ class FakePlatform : public Platform {
   // runs in the loop context, as the platform's report would. The test scripts each report, so a
   // move from one window to another is two calls.
   void user_focus(const std::string& label, bool focused);
-  // The page process of a window stops (false) or starts again (true) answering: the
-  // responsiveness handler runs in the loop context.
-  void user_responsive(const std::string& label, bool responsive);
+  // The platform sent a probe to the page of the window `label` (answered false) or the page ran
+  // it (answered true): the probe handler runs in the loop context. Not logged.
+  void page_probe(const std::string& label, PageProbe probe);
 
   // Queued loop mode; see the comment at the top.
   void set_manual_loop(bool manual);
@@ -221,6 +224,7 @@ class FakePlatform : public Platform {
   std::map<std::string, std::optional<MonitorInfo>> monitors_;
   std::optional<MonitorInfo> primary_;
   std::uint64_t now_ = 1'700'000'000'000;
+  std::uint64_t monotonic_ = 86'400'000;
   std::string executable_ = "/opt/app/app";
   std::vector<std::string> args_;
   std::string origin_ = asset_origin(ShellIdentity{});
@@ -237,7 +241,7 @@ class FakePlatform : public Platform {
   SchemeHandler scheme_handler_;
   MessageHandler message_handler_;
   std::function<void(WindowId, bool)> focus_handler_;
-  std::function<void(WindowId, bool)> responsiveness_handler_;
+  std::function<void(WindowId, PageProbe)> probe_handler_;
   std::shared_ptr<FakeCredentialStore> credentials_;
   struct Timer {
     std::uint64_t due = 0;
