@@ -2,7 +2,7 @@ import { CaretRight, Wrench } from '@phosphor-icons/react';
 import { PAGE } from '../core/pageKeys';
 import { setPageHash } from '../core/pageLinks';
 import { Spinner } from '../core/Spinner';
-import { ShownText } from '../core/useShownSlice';
+import { ShownText } from '../core/ShownText';
 import type { ToolCall } from './conversationStore';
 import { MessageRenderer } from './MessageRenderer';
 import { toolGroup, toolLabel, writeSucceeded } from './toolCalls';

@@ -145,3 +145,28 @@ export function splitMathSegments(text: string): Segment[] {
   if (rest < text.length) splitBareCommands(text.slice(rest), segments);
   return segments;
 }
+
+/** Where each formula of `text` starts and ends, in order, as `splitMathSegments` finds them. */
+export function formulaSpans(text: string): Array<readonly [number, number]> {
+  const spans: Array<readonly [number, number]> = [];
+  const bare = (from: number, to: number) => {
+    const segment = text.slice(from, to);
+    let rest = 0;
+    for (let found = 0; found < MAX_BARE_FORMULAS; found += 1) {
+      const start = findBareCommand(segment, rest);
+      if (start < 0) break;
+      const end = bareCommandEnd(segment, start);
+      if (end <= start) break;
+      spans.push([from + start, from + end]);
+      rest = end;
+    }
+  };
+  let rest = 0;
+  for (const formula of delimitedFormulas(text)) {
+    if (formula.start > rest) bare(rest, formula.start);
+    spans.push([formula.start, formula.end]);
+    rest = formula.end;
+  }
+  if (rest < text.length) bare(rest, text.length);
+  return spans;
+}

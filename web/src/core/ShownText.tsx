@@ -1,0 +1,136 @@
+// Texts from the service draw in part when long: what draws first costs the same whatever the
+// text's size, and "Mostrar mais" asks for the rest. Titles and names are cut short with their
+// whole text on hover.
+import { memo, useEffect, useState, type ReactNode } from 'react';
+import { SHOW_MORE_TEXT } from './useShownSlice';
+
+/** How much of a long plain text draws at first, in characters; each "Mostrar mais" doubles it. */
+export const TEXT_PART_CHARS = 6000;
+
+/** A title or a name longer than this is cut, with its whole text on hover. */
+export const TITLE_CHARS = 140;
+
+/** The text of a service field: absent is empty, anything else is turned into text. */
+export function fieldText(value: unknown): string {
+  return value === null || value === undefined ? '' : String(value);
+}
+
+/** Where to cut `text` at or before `limit` without splitting a surrogate pair. */
+export function safeCut(text: string, limit: number): number {
+  if (limit >= text.length) return text.length;
+  if (limit <= 0) return 0;
+  const code = text.charCodeAt(limit - 1);
+  return code >= 0xd800 && code <= 0xdbff ? limit - 1 : limit;
+}
+
+/** A title cut to `max` characters with "…", and the whole text when it was cut. */
+export function cutTitle(value: unknown, max = TITLE_CHARS): { shown: string; whole: string | undefined } {
+  const text = fieldText(value);
+  if (text.length <= max) return { shown: text, whole: undefined };
+  // The hover text is bounded too: a browser lays out the whole tooltip.
+  return { shown: `${text.slice(0, safeCut(text, max - 1)).trimEnd()}…`, whole: text.slice(0, safeCut(text, TEXT_PART_CHARS)) };
+}
+
+/** A service title or name, cut at a sane length, with its whole text on hover. */
+export function ShownTitle({ text, max }: { text: unknown; max?: number }) {
+  const { shown, whole } = cutTitle(text, max);
+  return whole === undefined ? <>{shown}</> : <span title={whole}>{shown}</span>;
+}
+
+function MoreButton({ onClick, inline }: { onClick: () => void; inline?: boolean }) {
+  return (
+    <button type="button" className={inline ? 'n-btn n-btn-ghost' : 'n-btn n-btn-ghost self-start'} onClick={onClick}>
+      {SHOW_MORE_TEXT}
+    </button>
+  );
+}
+
+/** A service text drawn in part when long, with "Mostrar mais" for the rest. */
+export function ShownText({ text, render }: { text: unknown; render?: (part: string) => ReactNode }) {
+  const whole = fieldText(text);
+  const [limit, setLimit] = useState(TEXT_PART_CHARS);
+  if (whole.length <= limit) return <>{render ? render(whole) : whole}</>;
+  const part = whole.slice(0, safeCut(whole, limit));
+  return (
+    <>
+      {render ? render(part) : part}…{' '}
+      <MoreButton inline onClick={() => setLimit((shown) => shown * 2)} />
+    </>
+  );
+}
+
+/**
+ * Where the part of `text` that starts at `start` ends: a budgeted reader (characters, formulas,
+ * lines) answers an end after `start`, or `text.length`.
+ */
+export type PartEnd = (text: string, start: number) => number;
+
+export interface ShownParts {
+  /** The parts drawn so far, as [start, end) pairs in order. */
+  parts: ReadonlyArray<readonly [number, number]>;
+  /** "Mostrar mais" while something is left and the rest is not being drawn; null otherwise. */
+  more: ReactNode;
+  /** True when the drawn parts end before the text does. */
+  cut: boolean;
+}
+
+/**
+ * The parts of a long text to draw: the first at once, and after "Mostrar mais" the rest one part a
+ * task, so the page answers between them. A new text starts again from its first part.
+ */
+export function useShownParts(text: string, partEnd: PartEnd): ShownParts {
+  const [state, setState] = useState(() => ({ text, ends: [partEnd(text, 0)], drawing: false }));
+  const current = state.text === text ? state : { text, ends: [partEnd(text, 0)], drawing: false };
+  if (current !== state) setState(current);
+  const last = current.ends[current.ends.length - 1];
+  const cut = last < text.length;
+
+  useEffect(() => {
+    if (!current.drawing || !cut) return;
+    const timer = setTimeout(() => {
+      setState((now) => {
+        if (now.text !== text) return now;
+        const from = now.ends[now.ends.length - 1];
+        if (from >= text.length) return { ...now, drawing: false };
+        const end = Math.max(from + 1, partEnd(text, from));
+        return { ...now, ends: [...now.ends, Math.min(end, text.length)], drawing: end < text.length };
+      });
+    }, 0);
+    return () => clearTimeout(timer);
+  }, [current, cut, text, partEnd]);
+
+  const parts = current.ends.map((end, i) => [i === 0 ? 0 : current.ends[i - 1], end] as const);
+  const more = cut && !current.drawing ? <MoreButton onClick={() => setState((now) => (now.text === text ? { ...now, drawing: true } : now))} /> : null;
+  return { parts, more, cut };
+}
+
+/** One drawn part; memoised so drawing the next part leaves the earlier ones alone. */
+const Part = memo(function Part({ text, start, end, render }: { text: string; start: number; end: number; render: (part: string) => ReactNode }) {
+  return <>{render(text.slice(start, end))}</>;
+});
+
+/**
+ * A long service text drawn part by part, each part through `render`. Used by readers whose drawing
+ * has a cost of its own (formulas, lines); `partEnd` holds their budget.
+ */
+export function ShownParts({ text, partEnd, render }: { text: string; partEnd: PartEnd; render: (part: string) => ReactNode }) {
+  const { parts, more, cut } = useShownParts(text, partEnd);
+  return (
+    <>
+      {parts.map(([start, end]) => (
+        <Part key={start} text={text} start={start} end={end} render={render} />
+      ))}
+      {cut && (
+        <span className="block" aria-hidden="true">
+          …
+        </span>
+      )}
+      {more}
+    </>
+  );
+}
+
+/** A plain part end: the next `chars` characters. */
+export function charPartEnd(chars = TEXT_PART_CHARS): PartEnd {
+  return (text, start) => safeCut(text, start + chars);
+}

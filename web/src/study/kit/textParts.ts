@@ -1,0 +1,82 @@
+// Where the parts of a long lesson-style text end. A part holds at most the bounded piece's
+// characters, `PART_FORMULAS` formulas and, for a text read line by line, `PART_LINES` lines, so
+// drawing a part costs the same whatever the whole text holds. Finding an end reads the part,
+// not the text.
+import { safeCut, TEXT_PART_CHARS } from '../../core/ShownText';
+import { formulaSpans } from './mathSegments';
+
+/** Formulas typeset in one part at most. */
+export const PART_FORMULAS = 200;
+
+/** Lines of a line-by-line text drawn in one part at most. */
+export const PART_LINES = 400;
+
+const OPENERS = ['$$', '\\[', '\\(', '$'] as const;
+
+// The end of the formula opened at `at`, or -1 when it never closes (as the segmenter reads it).
+function formulaEnd(text: string, at: number): number {
+  const pair = text.slice(at, at + 2);
+  if (pair === '$$' || pair === '\\[' || pair === '\\(') {
+    const closer = pair === '$$' ? '$$' : pair === '\\[' ? '\\]' : '\\)';
+    const close = text.indexOf(closer, at + 3);
+    if (close >= 0) return close + 2;
+  }
+  if (text[at] !== '$') return -1;
+  for (let i = at + 1; i < text.length; i += 1) {
+    if (text[i] === '\n') return -1;
+    if (text[i] === '$') return i >= at + 2 ? i + 1 : -1;
+  }
+  return -1;
+}
+
+/**
+ * The end of a part that starts at `at` and would end inside a run of text at `limit`: never inside
+ * a formula. A formula that crosses `limit` goes to the next part; one that starts the part and is
+ * longer than it is taken whole (its own drawing is bounded: a long formula shows as cut source).
+ */
+function cutInside(text: string, at: number, limit: number): number {
+  const piece = text.slice(at, limit);
+  const spans = formulaSpans(piece);
+  const after = spans.length > 0 ? spans[spans.length - 1][1] : 0;
+  let open = -1;
+  for (const opener of OPENERS) {
+    const found = piece.indexOf(opener, after);
+    if (found >= 0 && (open < 0 || found < open)) open = found;
+  }
+  if (open < 0) return limit;
+  if (open > 0) return at + open;
+  const end = formulaEnd(text, at);
+  return end > limit ? end : limit;
+}
+
+/** The end of a part of a text read as one run (a question, an option, a formula-bearing phrase). */
+export function runPartEnd(text: string, start: number): number {
+  const limit = safeCut(text, start + TEXT_PART_CHARS);
+  const piece = text.slice(start, limit);
+  const spans = formulaSpans(piece);
+  if (spans.length > PART_FORMULAS) return start + spans[PART_FORMULAS - 1][1];
+  return limit >= text.length ? text.length : cutInside(text, start, limit);
+}
+
+/** The end of a part of a text read line by line (`LessonMarkdown`): whole lines where they fit. */
+export function linePartEnd(text: string, start: number): number {
+  const limit = safeCut(text, start + TEXT_PART_CHARS);
+  let at = start;
+  let formulas = 0;
+  for (let lines = 0; lines < PART_LINES && at < text.length; lines += 1) {
+    let end = at;
+    while (end < limit && text.charCodeAt(end) !== 10) end += 1;
+    const whole = end < text.length && text.charCodeAt(end) === 10;
+    if (!whole && end < text.length) {
+      // The line goes on past the part: a later line waits for the next part; a first one is cut.
+      return lines > 0 ? at : runPartEnd(text, at);
+    }
+    const spans = formulaSpans(text.slice(at, end));
+    if (formulas + spans.length > PART_FORMULAS) {
+      return lines > 0 ? at : at + spans[PART_FORMULAS - 1][1];
+    }
+    formulas += spans.length;
+    at = whole ? end + 1 : end;
+  }
+  return at;
+}
