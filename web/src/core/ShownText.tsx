@@ -84,9 +84,10 @@ export function useShownParts(text: string, partEnd: PartEnd): ShownParts {
   if (current !== state) setState(current);
   const last = current.ends[current.ends.length - 1];
   const cut = last < text.length;
+  const drawing = current.drawing && cut;
 
   useEffect(() => {
-    if (!current.drawing || !cut) return;
+    if (!drawing) return;
     const timer = setTimeout(() => {
       setState((now) => {
         if (now.text !== text) return now;
@@ -97,7 +98,7 @@ export function useShownParts(text: string, partEnd: PartEnd): ShownParts {
       });
     }, 0);
     return () => clearTimeout(timer);
-  }, [current, cut, text, partEnd]);
+  }, [drawing, last, text, partEnd]);
 
   const parts = current.ends.map((end, i) => [i === 0 ? 0 : current.ends[i - 1], end] as const);
   const more = cut && !current.drawing ? <MoreButton onClick={() => setState((now) => (now.text === text ? { ...now, drawing: true } : now))} /> : null;

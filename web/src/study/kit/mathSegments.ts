@@ -146,9 +146,12 @@ export function splitMathSegments(text: string): Segment[] {
   return segments;
 }
 
+/** A formula's place in its text: [start, end, delimited]. */
+export type FormulaSpan = readonly [number, number, boolean];
+
 /** Where each formula of `text` starts and ends, in order, as `splitMathSegments` finds them. */
-export function formulaSpans(text: string): Array<readonly [number, number]> {
-  const spans: Array<readonly [number, number]> = [];
+export function formulaSpans(text: string): FormulaSpan[] {
+  const spans: FormulaSpan[] = [];
   const bare = (from: number, to: number) => {
     const segment = text.slice(from, to);
     let rest = 0;
@@ -157,14 +160,14 @@ export function formulaSpans(text: string): Array<readonly [number, number]> {
       if (start < 0) break;
       const end = bareCommandEnd(segment, start);
       if (end <= start) break;
-      spans.push([from + start, from + end]);
+      spans.push([from + start, from + end, false]);
       rest = end;
     }
   };
   let rest = 0;
   for (const formula of delimitedFormulas(text)) {
     if (formula.start > rest) bare(rest, formula.start);
-    spans.push([formula.start, formula.end]);
+    spans.push([formula.start, formula.end, true]);
     rest = formula.end;
   }
   if (rest < text.length) bare(rest, text.length);

@@ -36,8 +36,9 @@ function formulaEnd(text: string, at: number): number {
  */
 function cutInside(text: string, at: number, limit: number): number {
   const piece = text.slice(at, limit);
-  const spans = formulaSpans(piece);
-  const after = spans.length > 0 ? spans[spans.length - 1][1] : 0;
+  // Past the last delimited formula, an opener is one that does not close within the piece.
+  const delimited = formulaSpans(piece).filter((span) => span[2]);
+  const after = delimited.length > 0 ? delimited[delimited.length - 1][1] : 0;
   let open = -1;
   for (const opener of OPENERS) {
     const found = piece.indexOf(opener, after);
