@@ -3,6 +3,7 @@ import { MISSION_STATES, missionState, runningMissions, shadowStatusLine, topSha
 import type { Mission, Shadow } from './gameRecords';
 import { RankBadge } from './RankBadge';
 import { automationsKicker } from './todayTexts';
+import { ShownTitle } from '../core/ShownText';
 
 export interface AutomationsSummaryCardProps {
   shadows: readonly Shadow[];
@@ -37,7 +38,7 @@ export const AutomationsSummaryCard = memo(function AutomationsSummaryCard({ sha
               <li key={shadow.id} className="flex items-center gap-3">
                 <RankBadge rank={shadow.rank || 'E'} size={32} fontSize={13} />
                 <div className="min-w-0 flex-1">
-                  <p className="truncate text-sm">{shadow.name}</p>
+                  <p className="truncate text-sm"><ShownTitle text={shadow.name} /></p>
                   <p className="break-words" style={{ fontSize: 11, color: 'var(--color-neutral-500)' }}>
                     {shadowStatusLine(shadow, mission, now)}
                   </p>

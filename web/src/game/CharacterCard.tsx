@@ -6,6 +6,7 @@ import { ATTRIBUTE_CODES, type GameProfile } from './gameRecords';
 import { classInfo, num } from './gameLabels';
 import { LevelRing } from './LevelRing';
 import { StatBar } from './StatBar';
+import { ShownTitle } from '../core/ShownText';
 
 export interface CharacterCardProps {
   profile: GameProfile | null;
@@ -82,7 +83,7 @@ export const CharacterCard = memo(function CharacterCard({ profile, onDistribute
           playerClass={profile.player_class}
         />
         <div className="flex min-w-[220px] flex-1 flex-col gap-2.5">
-          <h2 style={{ fontSize: 21, fontWeight: 600, lineHeight: 1.2 }}>{characterTitle(profile.title)}</h2>
+          <h2 style={{ fontSize: 21, fontWeight: 600, lineHeight: 1.2 }}><ShownTitle text={characterTitle(profile.title)} /></h2>
           <div className="flex flex-wrap items-center gap-1.5">
             <span className={cls.chip}>
               {monarch ? <Crown size={13} weight="fill" aria-hidden="true" /> : <Sword size={13} aria-hidden="true" />}

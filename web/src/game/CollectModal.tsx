@@ -8,6 +8,7 @@ import { DialogHeading } from './DialogHeading';
 import { CornerMark, FocusOverlay } from './FocusOverlay';
 import type { Mission, MissionOutcome, ResolveMissionsAnswer, Shadow } from './gameRecords';
 import { RankBadge } from './RankBadge';
+import { ShownTitle } from '../core/ShownText';
 
 interface CollectModalProps {
   ready: readonly ShadowView[];
@@ -101,7 +102,7 @@ function CollectRow({ shadow, mission, line, tint, extra }: { shadow: Shadow; mi
       <RowIcon size={18} aria-hidden="true" style={{ color: tint ? `var(${tint}-text)` : 'var(--color-accent-300)', flexShrink: 0 }} />
       <div className="min-w-0 flex-1">
         <p className="break-words text-sm">
-          {shadow.name}
+          <ShownTitle text={shadow.name} />
           {tint ? <span style={{ color: `var(${tint}-text)` }}> {line}</span> : null}
         </p>
         {!tint ? <p style={{ fontSize: 11, color: 'var(--color-neutral-400)' }}>{line}</p> : null}

@@ -8,6 +8,10 @@ import { num } from './gameLabels';
 import type { Quest, RecurringQuest } from './gameRecords';
 import { dateAndTime, isOverdue, pairsText, pointsAtStake, questCardChip, questLogFooter, share, shortDate } from './questLabels';
 import { RecurringQuestManager } from './RecurringQuestManager';
+import { ShownText, ShownTitle } from '../core/ShownText';
+
+// A quest's summary inside its row button: cut, with the whole text on hover.
+const SUMMARY_CHARS = 600;
 
 type SubTab = 'active' | 'recurring' | 'completed' | 'failed';
 
@@ -186,11 +190,11 @@ export function QuestCard({ quest, expanded, onToggle, now = Date.now() }: Quest
           {expanded ? <CaretUp size={14} aria-hidden="true" /> : <CaretDown size={14} aria-hidden="true" />}
         </span>
         <span className="font-semibold break-words" style={{ fontSize: 14 }}>
-          {quest.title}
+          <ShownTitle text={quest.title} />
         </span>
         {summary ? (
           <span className={expanded ? 'break-words' : 'line-clamp-2'} style={{ fontSize: 12, color: 'var(--color-neutral-400)' }}>
-            {summary}
+            <ShownTitle text={summary} max={SUMMARY_CHARS} />
           </span>
         ) : null}
         {total > 0 ? (
@@ -219,7 +223,7 @@ export function QuestCard({ quest, expanded, onToggle, now = Date.now() }: Quest
 function Line({ caption, text, colour }: { caption: string; text: string; colour?: string }) {
   return (
     <p className="break-words">
-      <span style={{ color: 'var(--color-neutral-500)' }}>{caption}</span> <span style={colour ? { color: colour } : undefined}>{text}</span>
+      <span style={{ color: 'var(--color-neutral-500)' }}>{caption}</span> <span style={colour ? { color: colour } : undefined}><ShownText text={text} /></span>
     </p>
   );
 }

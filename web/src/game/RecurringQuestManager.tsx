@@ -12,6 +12,7 @@ import { num } from './gameLabels';
 import type { RecurringQuest, RecurringSuggestion } from './gameRecords';
 import { durationDays, labelsText, recurrenceLabel, recurringStatus, RECURRING_STATUSES, share } from './questLabels';
 import { RecurringQuestsController } from './recurringQuestsController';
+import { cutTitle, ShownText, ShownTitle } from '../core/ShownText';
 
 export interface RecurringQuestManagerProps {
   /** The recurring quests to start from. */
@@ -310,12 +311,12 @@ export function RecurringQuestCard({ quest, expanded, onToggle, onDelete, onUpda
   const status = recurringStatus(quest.status);
   const percent = share(quest.progress_current, quest.progress_total);
   return (
-    <article aria-label={quest.title} className="n-card-flat flex gap-2 p-3">
+    <article aria-label={cutTitle(quest.title).shown} className="n-card-flat flex gap-2 p-3">
       <Caret expanded={expanded} onToggle={onToggle} />
       <div className="flex min-w-0 flex-1 flex-col gap-2">
         <div className="flex flex-wrap items-start gap-2">
           <div className="flex min-w-0 flex-1 flex-wrap items-center gap-1.5">
-            <span className="min-w-0 text-sm font-semibold break-words">{quest.title}</span>
+            <span className="min-w-0 text-sm font-semibold break-words"><ShownTitle text={quest.title} /></span>
             <span className={status.chip}>{status.label}</span>
             {quest.recurrence ? <span className="n-chip n-chip-accent">{recurrenceLabel(quest.recurrence)}</span> : null}
           </div>
@@ -333,7 +334,7 @@ export function RecurringQuestCard({ quest, expanded, onToggle, onDelete, onUpda
         </div>
         {quest.description ? (
           <p className={expanded ? 'break-words' : 'truncate'} style={{ fontSize: 12, color: 'var(--color-neutral-400)' }}>
-            {quest.description}
+            <ShownText text={quest.description} />
           </p>
         ) : null}
         {expanded ? (
@@ -372,7 +373,7 @@ export function SuggestionCard({ suggestion, onApprove, onReject, onFeedback, ap
   const [expanded, setExpanded] = useState(false);
   return (
     <article
-      aria-label={suggestion.title}
+      aria-label={cutTitle(suggestion.title).shown}
       className="n-card-flat flex gap-2 p-3"
       style={{ boxShadow: 'inset 2px 0 0 var(--warn), 0 0 0 1px color-mix(in srgb, var(--color-text) 7%, transparent)' }}
     >
@@ -380,12 +381,12 @@ export function SuggestionCard({ suggestion, onApprove, onReject, onFeedback, ap
       <div className="flex min-w-0 flex-1 flex-col gap-2">
         <div className="flex flex-wrap items-center gap-1.5">
           <Sparkle size={14} aria-hidden="true" style={{ color: 'var(--warn-text)' }} />
-          <span className="min-w-0 text-sm font-semibold break-words">{suggestion.title}</span>
+          <span className="min-w-0 text-sm font-semibold break-words"><ShownTitle text={suggestion.title} /></span>
           {suggestion.recurrence ? <span className="n-chip n-chip-accent">{recurrenceLabel(suggestion.recurrence)}</span> : null}
         </div>
         {suggestion.description ? (
           <p className={expanded ? 'break-words' : 'truncate'} style={{ fontSize: 12, color: 'var(--color-neutral-400)' }}>
-            {suggestion.description}
+            <ShownText text={suggestion.description} />
           </p>
         ) : null}
         {expanded ? (
@@ -434,7 +435,7 @@ function RefineDialog({ suggestion, feedback, refining, error, onFeedback, onRef
       <CornerMark at="top-left" />
       <p className="n-kicker">[ REFINAR SUGESTÃO ]</p>
       <h2 id={titleId} className="mt-1 text-base font-semibold break-words">
-        {suggestion.title}
+        <ShownTitle text={suggestion.title} />
       </h2>
       <p className="mt-2" style={{ fontSize: 12, color: 'var(--color-neutral-400)' }}>
         Descreva o que você gostaria de ajustar nesta sugestão. Quillmark vai regenerar as recomendações considerando seu feedback.

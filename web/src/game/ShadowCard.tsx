@@ -4,6 +4,7 @@ import { SMALL_BUTTON } from './automationsLook';
 import { MISSION_STATES, missionStatusText, type ShadowView } from './automationSummary';
 import { num } from './gameLabels';
 import { RankBadge } from './RankBadge';
+import { cutTitle, ShownTitle } from '../core/ShownText';
 
 interface ShadowCardProps {
   view: ShadowView;
@@ -54,7 +55,7 @@ export function ShadowCard({ view, now, bulkMode, selected, expanded, acting, di
       tabIndex={clickable ? 0 : undefined}
       aria-pressed={selectable ? selected : undefined}
       aria-expanded={!bulkMode ? expanded : undefined}
-      aria-label={shadow.name}
+      aria-label={cutTitle(shadow.name).shown}
       className="relative flex h-full flex-col gap-2 p-3 outline-none"
       style={{
         borderRadius: 'var(--radius-md)',
@@ -75,7 +76,7 @@ export function ShadowCard({ view, now, bulkMode, selected, expanded, acting, di
       <div className="flex min-w-0 items-start gap-3">
         <RankBadge rank={shadow.rank || 'E'} />
         <div className="min-w-0 flex-1 pr-5">
-          <p className="truncate text-sm font-semibold">{shadow.name}</p>
+          <p className="truncate text-sm font-semibold"><ShownTitle text={shadow.name} /></p>
           <p className="tabular-nums" style={{ fontSize: 11, color: 'var(--color-neutral-400)' }}>
             Lv.{num(shadow.shadow_level, 1)} · lealdade {num(shadow.loyalty_level, 1)}
           </p>
