@@ -114,7 +114,18 @@ const Part = memo(function Part({ text, start, end, render }: { text: string; st
  * A long service text drawn part by part, each part through `render`. Used by readers whose drawing
  * has a cost of its own (formulas, lines); `partEnd` holds their budget.
  */
-export function ShownParts({ text, partEnd, render }: { text: string; partEnd: PartEnd; render: (part: string) => ReactNode }) {
+export function ShownParts({
+  text,
+  partEnd,
+  render,
+  expandable = true,
+}: {
+  text: string;
+  partEnd: PartEnd;
+  render: (part: string) => ReactNode;
+  /** False inside a control (an option button): the first part and "…", without "Mostrar mais". */
+  expandable?: boolean;
+}) {
   const { parts, more, cut } = useShownParts(text, partEnd);
   return (
     <>
@@ -122,11 +133,11 @@ export function ShownParts({ text, partEnd, render }: { text: string; partEnd: P
         <Part key={start} text={text} start={start} end={end} render={render} />
       ))}
       {cut && (
-        <span className="block" aria-hidden="true">
+        <span className={expandable ? 'block' : undefined} aria-hidden="true">
           …
         </span>
       )}
-      {more}
+      {expandable ? more : null}
     </>
   );
 }

@@ -15,6 +15,7 @@ import {
 } from './lessonAudio';
 import type { LessonNarration, StudyLesson } from './studyRecords';
 import { studyApi } from './studyApi';
+import { ShownText, ShownTitle } from '../core/ShownText';
 
 const serviceDeps: LessonAudioDeps = {
   api: {
@@ -173,8 +174,8 @@ export function LessonAudioPlayer({ lesson }: LessonAudioPlayerProps) {
             <ol className="mt-2 flex list-none flex-col gap-3 p-0">
               {chapters.map((chapter, i) => (
                 <li key={i}>
-                  <strong>{chapter.title}</strong>
-                  <p className="m-0 whitespace-pre-line text-[var(--color-neutral-300)]">{chapter.text}</p>
+                  <strong><ShownTitle text={chapter.title} /></strong>
+                  <p className="m-0 whitespace-pre-line text-[var(--color-neutral-300)]"><ShownText text={chapter.text} /></p>
                 </li>
               ))}
             </ol>

@@ -2,6 +2,7 @@
 import { ArrowLeft } from '@phosphor-icons/react';
 import { headerLevelLine, LESSON_STAGES, shownLevel, stageEnabled, type LessonStage } from './lessonOverlay';
 import type { StudyLesson, StudyTrack } from './studyRecords';
+import { ShownTitle } from '../core/ShownText';
 
 export interface LessonHeaderProps {
   track: StudyTrack;
@@ -32,7 +33,7 @@ export function LessonHeader({ track, lesson, lessonNumber, stage, onStage, onCl
         /
       </span>
       <div className="min-w-0 flex-1">
-        <div className="truncate text-sm font-semibold">{track.title}</div>
+        <div className="truncate text-sm font-semibold"><ShownTitle text={track.title} /></div>
         <div className="text-[11px] tracking-wider text-[var(--color-neutral-400)]">
           {headerLevelLine(shownLevel(lesson, track), lessonNumber)}
         </div>

@@ -4,6 +4,7 @@ import { Graph, Lightning } from '@phosphor-icons/react';
 import type { LevelLabelFn } from './studyPageState';
 import type { StudyTrack } from './studyRecords';
 import { otherWaitingText } from './trackRules';
+import { ShownTitle } from '../core/ShownText';
 
 export interface NoPendingLessonProps {
   track: StudyTrack;
@@ -35,7 +36,7 @@ export function NoPendingLesson({ track, outras, gerando, onGerar, onAbrirTrilha
                 style={{ border: 'none', cursor: 'pointer', minHeight: 28 }}
                 onClick={() => onAbrirTrilha(other)}
               >
-                📖 {other.title}
+                📖 <ShownTitle text={other.title} />
               </button>
             ))}
           </div>

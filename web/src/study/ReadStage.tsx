@@ -11,6 +11,7 @@ import { articleFontSize, dayMonth, stepZoom, weakestConcepts, type ReadingPrefs
 import { ReaderToolButton } from './ReaderToolButton';
 import { SourceIcon } from './SourceIcon';
 import type { ConceptMastery, StudyDoubt, StudyLesson, TrackSource } from './studyRecords';
+import { ShownTitle } from '../core/ShownText';
 
 export interface ReadStageProps {
   lesson: StudyLesson;
@@ -107,7 +108,7 @@ export function ReadStage(props: ReadStageProps) {
                 {sources.length > 0 ? ` · gerada das suas ${sources.length} fontes` : ''}
               </span>
             </div>
-            <h1 className="m-0 text-[1.6em] leading-tight">{lesson.title}</h1>
+            <h1 className="m-0 text-[1.6em] leading-tight"><ShownTitle text={lesson.title} /></h1>
             <LessonMarkdown text={lesson.content_md ?? ''} />
             {(lesson.figuras ?? []).map((fig, index) => (
               <LessonFigure key={index} fig={fig} />
@@ -137,7 +138,7 @@ export function ReadStage(props: ReadStageProps) {
               return (
                 <li key={concept.name} className="flex flex-col gap-1 text-sm">
                   <span className="flex items-center justify-between gap-2">
-                    <span className="min-w-0 truncate">{concept.name}</span>
+                    <span className="min-w-0 truncate"><ShownTitle text={concept.name} /></span>
                     <span className="font-mono text-xs" style={{ color: colour }}>
                       {isObserved(concept) ? `${percent}%` : '·'}
                     </span>

@@ -9,6 +9,7 @@ import { masteryColour, pKnow } from './kit/conceptLayout';
 import { weakestConcepts } from './lessonOverlay';
 import { levelLine, outcomeStyle, resultChips, shownScore, type ConceptDelta } from './lessonResult';
 import { lessonOutcome, type ConceptMastery, type LessonAnswerResult, type LessonQuestion } from './studyRecords';
+import { ShownTitle } from '../core/ShownText';
 
 export interface ResultStageProps {
   resultado: LessonAnswerResult;
@@ -96,7 +97,7 @@ export function ResultStage(props: ResultStageProps) {
               return (
                 <li key={row.name} className="flex flex-col gap-1 text-sm">
                   <span className="flex items-center justify-between gap-2">
-                    <span className="min-w-0 truncate">{row.name}</span>
+                    <span className="min-w-0 truncate"><ShownTitle text={row.name} /></span>
                     <span className="font-mono text-xs" style={{ color: colour }}>
                       {row.before !== null ? `${percent(row.before)} → ${percent(row.after)}` : percent(row.after)}
                     </span>

@@ -10,6 +10,7 @@ import { getReviewDue, reviewFlashcard, reviewQuiz } from './studyApi';
 import { isQuizItem, recoveredPercent, reviewIntervalText, reviewKindOf } from './reviewSession';
 import { ReviewSessionController, type ReviewSessionApi } from './reviewSessionController';
 import { sameId, type StudyTrack } from './studyRecords';
+import { ShownTitle } from '../core/ShownText';
 
 export interface ReviewSessionProps {
   onFim: () => void;
@@ -121,7 +122,7 @@ export function ReviewSession({ onFim, tracks }: ReviewSessionProps) {
         {current.bloom ? <span className="n-chip">{current.bloom}</span> : null}
         {lapses > 0 ? <span style={{ color: 'var(--bad-text)' }}>{lapses}× esquecido</span> : null}
         <span className="ml-auto text-[var(--color-neutral-400)]">
-          {track ? `${track.title} · ` : ''}volta hoje, véspera do esquecimento
+          {track ? <><ShownTitle text={track.title} /> · </> : ''}volta hoje, véspera do esquecimento
         </span>
       </div>
       {quiz ? (

@@ -10,6 +10,7 @@ import { sourceStatus, type RecordId, type StudyTrack, type TrackSource } from '
 import { sourceAddedMessage, sourceRemovedMessage, sourceRetriedMessage } from './trackRules';
 import { useTrackScope } from './kit/useTrackScope';
 import { studyApi } from './studyApi';
+import { ShownTitle } from '../core/ShownText';
 
 export const SOURCES_POLL_MS = 5000;
 
@@ -29,7 +30,7 @@ export const SourceRow = memo(function SourceRow({ source, busy, onRetry, onRemo
     <li className="flex flex-col gap-0.5">
       <div className="flex min-w-0 items-center gap-2 text-sm">
         <SourceIcon titulo={source.title} size={13} />
-        <span className="min-w-0 flex-1 truncate">{source.title}</span>
+        <span className="min-w-0 flex-1 truncate"><ShownTitle text={source.title} /></span>
         {status === 'PROCESSING' ? (
           <span className="shrink-0 text-xs" style={{ color: 'var(--warn-text)' }}>
             ⏳ indexando

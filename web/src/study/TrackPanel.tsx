@@ -9,6 +9,7 @@ import type { StudyTrack } from './studyRecords';
 import { accuracyText, extendedAlert } from './trackRules';
 import { useTrackScope } from './kit/useTrackScope';
 import { studyApi } from './studyApi';
+import { ShownTitle } from '../core/ShownText';
 
 export interface TrackPanelProps {
   track: StudyTrack;
@@ -68,7 +69,7 @@ export function TrackPanel({ track, levelLabel, onAbandon, onExtend, showAlert }
     <section aria-label="Trilha" className="n-card-flat flex flex-col gap-3" style={{ padding: 16 }}>
       <div className="flex flex-wrap items-start gap-2">
         <div className="min-w-0 flex-1">
-          <h3 className="m-0 text-base">{track.title}</h3>
+          <h3 className="m-0 text-base"><ShownTitle text={track.title} /></h3>
           {track.topic ? <p className="m-0 mt-0.5 text-xs text-[var(--color-neutral-400)]">{track.topic}</p> : null}
         </div>
         <button type="button" className="n-btn n-btn-ghost text-xs" aria-expanded={extending} onClick={() => setExtending((open) => !open)}>

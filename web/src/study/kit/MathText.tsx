@@ -10,6 +10,8 @@ import { runPartEnd } from './textParts';
 export interface MathTextProps {
   children?: unknown;
   inlineRenderer?: (text: string) => ReactNode;
+  /** False inside a control: a long text shows its first part and "…" only. */
+  expandable?: boolean;
 }
 
 const Segments = memo(function Segments({ text, inlineRenderer }: { text: string; inlineRenderer?: (text: string) => ReactNode }) {
@@ -29,10 +31,10 @@ const Segments = memo(function Segments({ text, inlineRenderer }: { text: string
   );
 });
 
-export function MathText({ children, inlineRenderer }: MathTextProps) {
+export function MathText({ children, inlineRenderer, expandable = true }: MathTextProps) {
   const text = fieldText(children);
   // One part is the common case: the text draws as it always did.
   const whole = useMemo(() => runPartEnd(text, 0) >= text.length, [text]);
   if (whole) return <Segments text={text} inlineRenderer={inlineRenderer} />;
-  return <ShownParts text={text} partEnd={runPartEnd} render={(part) => <Segments text={part} inlineRenderer={inlineRenderer} />} />;
+  return <ShownParts text={text} partEnd={runPartEnd} expandable={expandable} render={(part) => <Segments text={part} inlineRenderer={inlineRenderer} />} />;
 }
