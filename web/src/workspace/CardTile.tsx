@@ -5,6 +5,7 @@ import { BOARD_CHIP_STYLE, DONE_LIST, type BoardCard, type CardMoveSource } from
 import { boardTexts } from './boardTexts';
 import { GHOST_MAX_WIDTH_PX, GHOST_OFFSET_PX, neighbourList } from './cardDrag';
 import { useDragPointer, type CardDragHandle } from './useCardDrag';
+import { cutTitle, ShownTitle } from '../core/ShownText';
 
 export interface CardTileProps {
   card: BoardCard;
@@ -99,7 +100,7 @@ function CardTileView({ card, onOpen, pointerDrag, onMove, columnNames, moving, 
   return (
     <article
       data-board-card={card.id}
-      aria-label={card.title}
+      aria-label={cutTitle(card.title).shown}
       aria-busy={moving || undefined}
       tabIndex={0}
       draggable={false}
@@ -148,7 +149,7 @@ function CardTileView({ card, onOpen, pointerDrag, onMove, columnNames, moving, 
           </span>
         )}
         <span className="flex-1 min-w-0 break-words" style={{ fontSize: 13, lineHeight: 1.45, color: done ? 'var(--color-neutral-400)' : 'var(--color-text)' }}>
-          {card.title}
+          <ShownTitle text={card.title} />
         </span>
         {showHunt && (
           <button
@@ -246,7 +247,7 @@ export function CardDragGhost({ pointerDrag }: { pointerDrag: CardDragHandle }) 
         boxShadow: 'var(--shadow-md)',
       }}
     >
-      {drag.card.title}
+      <ShownTitle text={drag.card.title} />
     </div>
   );
 }

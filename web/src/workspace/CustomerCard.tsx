@@ -2,6 +2,7 @@
 // account actions the staff member's capabilities allow.
 import { ACTION_TITLES, type AccountAction } from './AdminActionDialog';
 import { formatDateTime, operationKindLabel, operationStatusLabel, type CustomerDetail } from './adminRecords';
+import { ShownTitle } from '../core/ShownText';
 
 export const MUTED = { color: 'var(--color-text-muted)' };
 const SUPPORT_TITLE = 'Abra o console no navegador para iniciar suporte';
@@ -70,7 +71,7 @@ export function CustomerCard({ customer, canWrite, canSupport, onAction }: Custo
         <ul className="flex flex-col gap-1 text-sm" aria-label="Trilhas">
           {tracks.map((track) => (
             <li key={track.id} style={{ overflowWrap: 'anywhere' }}>
-              {track.title} · nível {track.level} · {track.status}
+              <ShownTitle text={track.title} /> · nível {track.level} · {track.status}
             </li>
           ))}
         </ul>
