@@ -245,7 +245,7 @@ function LectureOutline({ paper, regenerating, onRegenerate, studio }: Pick<Pape
               </span>
               {section.key_takeaway && (
                 <span className="line-clamp-2 text-xs break-words" style={{ color: 'var(--color-neutral-300)' }}>
-                  <PaperText>{section.key_takeaway}</PaperText>
+                  <PaperText expandable={false}>{section.key_takeaway}</PaperText>
                 </span>
               )}
               <span className="text-[11px]" style={muted}>

@@ -8,8 +8,13 @@ import { webOnlyInlineMarkdown } from '../study/kit/inlineMarkdown';
 /** Inline paper prose: the kit's scanner, with only web addresses drawn as links. */
 export const paperInline = webOnlyInlineMarkdown;
 
-export function PaperText({ children }: { children: unknown }) {
-  return <MathText inlineRenderer={paperInline}>{children}</MathText>;
+/** `expandable` false inside a control: a long text shows its first part and "…" only. */
+export function PaperText({ children, expandable }: { children: unknown; expandable?: boolean }) {
+  return (
+    <MathText inlineRenderer={paperInline} expandable={expandable}>
+      {children}
+    </MathText>
+  );
 }
 
 /** A paper's title or a name in it: cut at a sane length, with the whole text on hover. */
