@@ -25,13 +25,13 @@ async function plant(s, pattern, change) {
   });
 }
 
-// The longest task the page ran since the last call, from Chromium's long-task entries.
+// The longest task each document of the page runs, from Chromium's long-task entries.
 async function watchBlocks(page) {
-  await page.evaluate(() => {
+  await page.addInitScript(() => {
     window.__longest = 0;
     new PerformanceObserver((list) => {
       for (const entry of list.getEntries()) window.__longest = Math.max(window.__longest, entry.duration);
-    }).observe({ type: 'longtask', buffered: false });
+    }).observe({ type: 'longtask' });
   });
 }
 const longestBlock = (page) => page.evaluate(() => window.__longest);
@@ -53,8 +53,8 @@ scenario('Today with a 10 MB quest: the title is cut with the whole on hover, th
     quests[0].title = `Missão ${HUGE}`;
     quests[0].objective = `Objetivo ${HUGE}`;
   });
-  await s.startSignedInAs();
   await watchBlocks(s.page);
+  await s.startSignedInAs();
   await s.open('');
   const title = s.page.locator('main [title^="Missão Um texto"]').first();
   await title.waitFor();
@@ -76,9 +76,13 @@ async function openLesson(s, content) {
   await plant(s, '**/api/v1/study/tracks/by-id/*/pending', (lesson) => {
     if (lesson && typeof lesson === 'object' && 'content_md' in lesson) lesson.content_md = content;
   });
+  await watchBlocks(s.page);
   await s.startSignedInAs();
   await s.open('#/study');
-  await watchBlocks(s.page);
+  // Only what opening the lesson costs counts.
+  await s.page.evaluate(() => {
+    window.__longest = 0;
+  });
   await s.page.getByRole('button', { name: /Começar lição/ }).click();
   const overlay = s.page.getByRole('dialog', { name: /^Lição:/ });
   await overlay.getByRole('heading', { level: 1 }).waitFor();
@@ -134,12 +138,12 @@ scenario('the paper review with a 10 MB summary and section draws their first pa
   await s.service.reset({ demo: true });
   await plant(s, '**/api/v1/paper-reviews/*', (paper) => {
     if (!paper || !paper.summary_5c) return;
-    paper.summary_5c.tldr = HUGE;
+    paper.summary_5c.problem_solved = HUGE;
     paper.sections[0].title = `Seção ${HUGE}`;
     paper.sections[0].key_takeaway = HUGE;
   });
-  await s.startSignedInAs();
   await watchBlocks(s.page);
+  await s.startSignedInAs();
   await s.open('#/papers');
   await s.page.getByRole('button', { name: 'Mostrar mais' }).first().waitFor();
   await s.page.locator('main [title^="Seção Um texto"]').first().waitFor();

@@ -69,8 +69,12 @@ export function linePartEnd(text: string, start: number): number {
     while (end < limit && text.charCodeAt(end) !== 10) end += 1;
     const whole = end < text.length && text.charCodeAt(end) === 10;
     if (!whole && end < text.length) {
-      // The line goes on past the part: a later line waits for the next part; a first one is cut.
-      return lines > 0 ? at : runPartEnd(text, at);
+      // The line goes on past the part: it is cut where the part ends, within the formulas left.
+      const spans = formulaSpans(text.slice(at, end));
+      if (formulas + spans.length > PART_FORMULAS) return lines > 0 ? at : at + spans[PART_FORMULAS - 1][1];
+      const cut = cutInside(text, at, limit);
+      // A formula longer than the part starts a part of its own.
+      return lines > 0 && cut > limit ? at : cut;
     }
     const spans = formulaSpans(text.slice(at, end));
     if (formulas + spans.length > PART_FORMULAS) {
