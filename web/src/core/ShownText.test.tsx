@@ -1,6 +1,6 @@
 import { fireEvent, render, screen } from '@testing-library/react';
 import { drawRestOfParts } from '../test/shownParts';
-import { charPartEnd, cutTitle, ShownParts, ShownText, ShownTitle, TEXT_PART_CHARS, TITLE_CHARS } from './ShownText';
+import { charParts, cutTitle, ShownParts, ShownText, ShownTitle, TEXT_PART_CHARS, TITLE_CHARS } from './ShownText';
 
 const more = () => screen.queryByRole('button', { name: 'Mostrar mais' });
 
@@ -51,11 +51,11 @@ describe('ShownParts', () => {
   beforeEach(() => vi.useFakeTimers());
   afterEach(() => vi.useRealTimers());
 
-  const chunk = charPartEnd(10);
+  const chunk = charParts(10);
   const digits = Array.from({ length: 10 }, (_, i) => String(i).repeat(10)).join('');
 
   it('draws the first part, then after "Mostrar mais" the rest one part a task, in order', () => {
-    const { container } = render(<ShownParts text={digits} partEnd={chunk} render={(part) => <span>{part}</span>} />);
+    const { container } = render(<ShownParts text={digits} reader={chunk} render={(part) => <span>{part}</span>} />);
     const drawn = () => [...container.querySelectorAll('span:not([aria-hidden])')].map((s) => s.textContent).join('');
     expect(drawn()).toBe('0000000000');
     fireEvent.click(more()!);
@@ -67,11 +67,18 @@ describe('ShownParts', () => {
     expect(more()).toBeNull();
   });
 
+  it('draws a first part larger than a slice one slice a task, then stops at "Mostrar mais"', () => {
+    const { container } = render(<ShownParts text={digits} reader={charParts(30, 10)} render={(part) => part} />);
+    expect(container.textContent).toBe('0000000000…');
+    drawRestOfParts();
+    expect(container.textContent).toBe('000000000011111111112222222222…Mostrar mais');
+  });
+
   it('starts again from the first part for a new text', () => {
-    const { container, rerender } = render(<ShownParts text={digits} partEnd={chunk} render={(part) => part} />);
+    const { container, rerender } = render(<ShownParts text={digits} reader={chunk} render={(part) => part} />);
     fireEvent.click(more()!);
     drawRestOfParts();
-    rerender(<ShownParts text={`a${digits}`} partEnd={chunk} render={(part) => part} />);
+    rerender(<ShownParts text={`a${digits}`} reader={chunk} render={(part) => part} />);
     expect(container.textContent).toMatch(/^a000000000…Mostrar mais$/);
   });
 });

@@ -60,48 +60,69 @@ export function ShownText({ text, render }: { text: unknown; render?: (part: str
 }
 
 /**
- * Where the part of `text` that starts at `start` ends: a budgeted reader (characters, formulas,
+ * Where the slice of `text` that starts at `start` ends: a budgeted reader (characters, formulas,
  * lines) answers an end after `start`, or `text.length`.
  */
 export type PartEnd = (text: string, start: number) => number;
 
+/** How a long text is drawn: where its first part ends, and its slices. */
+export interface PartReader {
+  /** The end of what draws before "Mostrar mais". */
+  first: (text: string) => number;
+  /** The end of each slice drawn in a task of its own, the first part's included. */
+  slice: PartEnd;
+}
+
 export interface ShownParts {
-  /** The parts drawn so far, as [start, end) pairs in order. */
+  /** The slices drawn so far, as [start, end) pairs in order. */
   parts: ReadonlyArray<readonly [number, number]>;
-  /** "Mostrar mais" while something is left and the rest is not being drawn; null otherwise. */
+  /** "Mostrar mais" while something is left and nothing is being drawn; null otherwise. */
   more: ReactNode;
-  /** True when the drawn parts end before the text does. */
+  /** True when the drawn slices end before the text does. */
   cut: boolean;
 }
 
+interface PartsState {
+  text: string;
+  ends: number[];
+  /** Where drawing stops: the first part's end, then after "Mostrar mais" the text's. */
+  target: number;
+}
+
+function startParts(text: string, reader: PartReader): PartsState {
+  const target = reader.first(text);
+  return { text, ends: [Math.min(target, Math.max(1, reader.slice(text, 0)))], target };
+}
+
 /**
- * The parts of a long text to draw: the first at once, and after "Mostrar mais" the rest one part a
- * task, so the page answers between them. A new text starts again from its first part.
+ * The slices of a long text to draw: one at once, the rest of the first part one slice a task,
+ * and after "Mostrar mais" the rest of the text the same way, so the page answers between them.
+ * A new text starts again from its first slice.
  */
-export function useShownParts(text: string, partEnd: PartEnd): ShownParts {
-  const [state, setState] = useState(() => ({ text, ends: [partEnd(text, 0)], drawing: false }));
-  const current = state.text === text ? state : { text, ends: [partEnd(text, 0)], drawing: false };
+export function useShownParts(text: string, reader: PartReader): ShownParts {
+  const [state, setState] = useState(() => startParts(text, reader));
+  const current = state.text === text ? state : startParts(text, reader);
   if (current !== state) setState(current);
   const last = current.ends[current.ends.length - 1];
   const cut = last < text.length;
-  const drawing = current.drawing && cut;
+  const drawing = last < current.target;
 
   useEffect(() => {
     if (!drawing) return;
     const timer = setTimeout(() => {
       setState((now) => {
-        if (now.text !== text) return now;
         const from = now.ends[now.ends.length - 1];
-        if (from >= text.length) return { ...now, drawing: false };
-        const end = Math.max(from + 1, partEnd(text, from));
-        return { ...now, ends: [...now.ends, Math.min(end, text.length)], drawing: end < text.length };
+        if (now.text !== text || from >= now.target) return now;
+        const end = Math.min(now.target, Math.max(from + 1, reader.slice(text, from)));
+        return { ...now, ends: [...now.ends, end] };
       });
     }, 0);
     return () => clearTimeout(timer);
-  }, [drawing, last, text, partEnd]);
+  }, [drawing, last, text, reader]);
 
   const parts = current.ends.map((end, i) => [i === 0 ? 0 : current.ends[i - 1], end] as const);
-  const more = cut && !current.drawing ? <MoreButton onClick={() => setState((now) => (now.text === text ? { ...now, drawing: true } : now))} /> : null;
+  const more =
+    cut && !drawing ? <MoreButton onClick={() => setState((now) => (now.text === text ? { ...now, target: text.length } : now))} /> : null;
   return { parts, more, cut };
 }
 
@@ -112,21 +133,21 @@ const Part = memo(function Part({ text, start, end, render }: { text: string; st
 
 /**
  * A long service text drawn part by part, each part through `render`. Used by readers whose drawing
- * has a cost of its own (formulas, lines); `partEnd` holds their budget.
+ * has a cost of its own (formulas, lines); `reader` holds their budgets.
  */
 export function ShownParts({
   text,
-  partEnd,
+  reader,
   render,
   expandable = true,
 }: {
   text: string;
-  partEnd: PartEnd;
+  reader: PartReader;
   render: (part: string) => ReactNode;
   /** False inside a control (an option button): the first part and "…", without "Mostrar mais". */
   expandable?: boolean;
 }) {
-  const { parts, more, cut } = useShownParts(text, partEnd);
+  const { parts, more, cut } = useShownParts(text, reader);
   return (
     <>
       {parts.map(([start, end]) => (
@@ -142,7 +163,7 @@ export function ShownParts({
   );
 }
 
-/** A plain part end: the next `chars` characters. */
-export function charPartEnd(chars = TEXT_PART_CHARS): PartEnd {
-  return (text, start) => safeCut(text, start + chars);
+/** A plain reader: a first part of `first` characters, in slices of `slice`. */
+export function charParts(first = TEXT_PART_CHARS, slice = first): PartReader {
+  return { first: (text) => safeCut(text, first), slice: (text, start) => safeCut(text, start + slice) };
 }

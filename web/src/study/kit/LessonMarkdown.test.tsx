@@ -86,6 +86,10 @@ describe('a long lesson text', () => {
     const text = Array.from({ length: 1000 }, (_, i) => `- linha ${i}`).join('\n');
     render(<LessonMarkdown text={text} />);
     const rows = () => screen.queryAllByText(/^linha \d+$/).map((row) => row.textContent);
+    // The first part draws in slices too: a quarter at once, the rest one slice a task.
+    expect(rows()).toHaveLength(PART_LINES / 4);
+    expect(more()).toBeNull();
+    drawRestOfParts();
     expect(rows()).toHaveLength(PART_LINES);
     fireEvent.click(more()!);
     drawRestOfParts();

@@ -5,7 +5,7 @@ import { memo, useMemo, type ReactNode } from 'react';
 import { ShownParts } from '../../core/ShownText';
 import { inlineMarkdown } from './inlineMarkdown';
 import { MathText } from './MathText';
-import { linePartEnd } from './textParts';
+import { lineParts } from './textParts';
 
 export type MarkdownLine =
   | { kind: 'spacer' }
@@ -39,13 +39,13 @@ export interface LessonMarkdownProps {
 
 export const LessonMarkdown = memo(function LessonMarkdown({ text, inlineRenderer = inlineMarkdown }: LessonMarkdownProps) {
   const whole = text ?? '';
-  const single = useMemo(() => linePartEnd(whole, 0) >= whole.length, [whole]);
+  const single = useMemo(() => lineParts.slice(whole, 0) >= whole.length, [whole]);
   return (
     <div className="flex flex-col gap-2 text-sm leading-relaxed text-[var(--color-neutral-300)]">
       {single ? (
         <Lines text={whole} render={inlineRenderer} />
       ) : (
-        <ShownParts text={whole} partEnd={linePartEnd} render={(part) => <Lines text={part} render={inlineRenderer} part />} />
+        <ShownParts text={whole} reader={lineParts} render={(part) => <Lines text={part} render={inlineRenderer} part />} />
       )}
     </div>
   );

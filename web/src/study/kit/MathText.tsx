@@ -5,7 +5,7 @@ import { Fragment, memo, useMemo, type ReactNode } from 'react';
 import { fieldText, ShownParts } from '../../core/ShownText';
 import { splitMathSegments } from './mathSegments';
 import { TexSpan } from './TexSpan';
-import { runPartEnd } from './textParts';
+import { runParts } from './textParts';
 
 export interface MathTextProps {
   children?: unknown;
@@ -34,7 +34,7 @@ const Segments = memo(function Segments({ text, inlineRenderer }: { text: string
 export function MathText({ children, inlineRenderer, expandable = true }: MathTextProps) {
   const text = fieldText(children);
   // One part is the common case: the text draws as it always did.
-  const whole = useMemo(() => runPartEnd(text, 0) >= text.length, [text]);
+  const whole = useMemo(() => runParts.slice(text, 0) >= text.length, [text]);
   if (whole) return <Segments text={text} inlineRenderer={inlineRenderer} />;
-  return <ShownParts text={text} partEnd={runPartEnd} expandable={expandable} render={(part) => <Segments text={part} inlineRenderer={inlineRenderer} />} />;
+  return <ShownParts text={text} reader={runParts} expandable={expandable} render={(part) => <Segments text={part} inlineRenderer={inlineRenderer} />} />;
 }

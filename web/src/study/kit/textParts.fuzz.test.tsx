@@ -44,10 +44,15 @@ interface Work {
   more: boolean;
 }
 
-function drawFirstPart(ui: ReactElement): Work {
+// The first part with every slice of it drawn, and the work of the first slice alone.
+function drawFirstPart(ui: ReactElement): Work & { firstSlice: number } {
+  vi.useFakeTimers();
   const spy = vi.spyOn(katex, 'renderToString');
   const { container, unmount } = render(ui);
-  const work: Work = {
+  const firstSlice = spy.mock.calls.length;
+  drawRestOfParts();
+  const work = {
+    firstSlice,
     typeset: spy.mock.calls.length,
     texChars: spy.mock.calls.reduce((sum, [tex]) => sum + String(tex).length, 0),
     lines: container.firstElementChild?.children.length ?? 0,
@@ -56,13 +61,15 @@ function drawFirstPart(ui: ReactElement): Work {
   };
   spy.mockRestore();
   unmount();
+  vi.useRealTimers();
   return work;
 }
 
 // KaTeX's own HTML counts towards the text: bound by what a typeset formula can draw.
 const DRAWN_BOUND = 4 * TEXT_PART_CHARS + 2 * PART_FORMULAS * 400;
 
-function expectBounded(work: Work, text: string) {
+function expectBounded(work: Work & { firstSlice: number }, text: string) {
+  expect(work.firstSlice).toBeLessThanOrEqual(PART_FORMULAS / 4);
   expect(work.typeset).toBeLessThanOrEqual(PART_FORMULAS);
   expect(work.texChars).toBeLessThanOrEqual(PART_FORMULAS * MAX_TEX_CHARS);
   expect(work.texChars).toBeLessThanOrEqual(2 * TEXT_PART_CHARS);

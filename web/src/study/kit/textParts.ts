@@ -1,8 +1,9 @@
-// Where the parts of a long lesson-style text end. A part holds at most the bounded piece's
-// characters, `PART_FORMULAS` formulas and, for a text read line by line, `PART_LINES` lines, so
-// drawing a part costs the same whatever the whole text holds. Finding an end reads the part,
-// not the text.
-import { safeCut, TEXT_PART_CHARS } from '../../core/ShownText';
+// Where the parts of a long lesson-style text end. What draws before "Mostrar mais" holds at most
+// the bounded piece's characters, `PART_FORMULAS` formulas and, for a text read line by line,
+// `PART_LINES` lines; it draws in slices of a quarter of that, one a task, as the rest does after
+// "Mostrar mais". So drawing costs the same whatever the whole text holds. Finding an end reads
+// the part, not the text.
+import { safeCut, TEXT_PART_CHARS, type PartReader } from '../../core/ShownText';
 import { formulaSpans } from './mathSegments';
 
 /** Formulas typeset in one part at most. */
@@ -10,6 +11,15 @@ export const PART_FORMULAS = 200;
 
 /** Lines of a line-by-line text drawn in one part at most. */
 export const PART_LINES = 400;
+
+interface Budget {
+  chars: number;
+  formulas: number;
+  lines: number;
+}
+
+const FIRST: Budget = { chars: TEXT_PART_CHARS, formulas: PART_FORMULAS, lines: PART_LINES };
+const SLICE: Budget = { chars: TEXT_PART_CHARS / 4, formulas: PART_FORMULAS / 4, lines: PART_LINES / 4 };
 
 const OPENERS = ['$$', '\\[', '\\(', '$'] as const;
 
@@ -51,37 +61,43 @@ function cutInside(text: string, at: number, limit: number): number {
 }
 
 /** The end of a part of a text read as one run (a question, an option, a formula-bearing phrase). */
-export function runPartEnd(text: string, start: number): number {
-  const limit = safeCut(text, start + TEXT_PART_CHARS);
+export function runPartEnd(text: string, start: number, budget: Budget = FIRST): number {
+  const limit = safeCut(text, start + budget.chars);
   const piece = text.slice(start, limit);
   const spans = formulaSpans(piece);
-  if (spans.length > PART_FORMULAS) return start + spans[PART_FORMULAS - 1][1];
+  if (spans.length > budget.formulas) return start + spans[budget.formulas - 1][1];
   return limit >= text.length ? text.length : cutInside(text, start, limit);
 }
 
 /** The end of a part of a text read line by line (`LessonMarkdown`): whole lines where they fit. */
-export function linePartEnd(text: string, start: number): number {
-  const limit = safeCut(text, start + TEXT_PART_CHARS);
+export function linePartEnd(text: string, start: number, budget: Budget = FIRST): number {
+  const limit = safeCut(text, start + budget.chars);
   let at = start;
   let formulas = 0;
-  for (let lines = 0; lines < PART_LINES && at < text.length; lines += 1) {
+  for (let lines = 0; lines < budget.lines && at < text.length; lines += 1) {
     let end = at;
     while (end < limit && text.charCodeAt(end) !== 10) end += 1;
     const whole = end < text.length && text.charCodeAt(end) === 10;
     if (!whole && end < text.length) {
       // The line goes on past the part: it is cut where the part ends, within the formulas left.
       const spans = formulaSpans(text.slice(at, end));
-      if (formulas + spans.length > PART_FORMULAS) return lines > 0 ? at : at + spans[PART_FORMULAS - 1][1];
+      if (formulas + spans.length > budget.formulas) return lines > 0 ? at : at + spans[budget.formulas - formulas - 1][1];
       const cut = cutInside(text, at, limit);
       // A formula longer than the part starts a part of its own.
       return lines > 0 && cut > limit ? at : cut;
     }
     const spans = formulaSpans(text.slice(at, end));
-    if (formulas + spans.length > PART_FORMULAS) {
-      return lines > 0 ? at : at + spans[PART_FORMULAS - 1][1];
+    if (formulas + spans.length > budget.formulas) {
+      return lines > 0 ? at : at + spans[budget.formulas - 1][1];
     }
     formulas += spans.length;
     at = whole ? end + 1 : end;
   }
   return at;
 }
+
+/** A text read as one run, drawn in bounded parts. */
+export const runParts: PartReader = { first: (text) => runPartEnd(text, 0), slice: (text, start) => runPartEnd(text, start, SLICE) };
+
+/** A text read line by line, drawn in bounded parts. */
+export const lineParts: PartReader = { first: (text) => linePartEnd(text, 0), slice: (text, start) => linePartEnd(text, start, SLICE) };
