@@ -50,6 +50,15 @@ function readHostileText(path) {
     return { cases: [], error: failure.message };
   }
 }
+// A lesson of any shape blocks no longer than the demo lesson; a page's row also names what the
+// same 10 MB costs in a field no page draws (receiving and reading the answer).
+const longTextRow = (r) => ({
+  name: `long text, ${r.name}`,
+  value: fmt.ms(r.ms),
+  anchor: `${r.anchor}: ${fmt.ms(r.anchorMs)}${r.undrawnMs === undefined ? '' : `, undrawn: ${fmt.ms(r.undrawnMs)}`}`,
+  ratio: r.ms / r.anchorMs,
+  ...(r.undrawnMs === undefined ? { budget: '≤ 1.50×', holds: r.ms / r.anchorMs <= 1.5 } : {}),
+});
 const SETTLE_MS = 2000;
 const LAUNCH_TIMEOUT_MS = 30_000;
 // Time on each page of the driven run before its memory is read.
@@ -665,6 +674,8 @@ async function main() {
     });
   }
   if (hostile.error) table.add({ name: 'hostile text', value: `n/a: ${hostile.error}`, budget: '≤ 1.50× per KB', holds: false });
+  // Long service texts in Chromium (bench/long_texts.mjs): the longest block against the demo's.
+  for (const row of readHostileText(args['long-texts']).cases) table.add(longTextRow(row));
 
   // Asset serving
   table.add({

@@ -15,23 +15,30 @@ const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.l
 const results = [];
 
 for (const c of CASES) {
-  const figures = { name: c.name, anchor: c.anchor, hostile: [], normal: [] };
+  const figures = { name: c.name, anchor: c.anchor, hostile: [], normal: [], undrawn: [] };
   results.push(figures);
   for (let run = 0; run < RUNS; run += 1) {
-    for (const hostile of [false, true]) {
-      scenario(`${c.name}, ${hostile ? 'hostile' : 'normal'} ${run + 1}`, async (s) => {
+    for (const [kind, hostile] of [['normal', false], ['hostile', true], ...(c.undrawn ? [['undrawn', 'undrawn']] : [])]) {
+      scenario(`${c.name}, ${kind} ${run + 1}`, async (s) => {
         await s.service.reset({ demo: true });
         await watchBlocks(s.page);
-        (hostile ? figures.hostile : figures.normal).push(await c.run(s, hostile));
+        figures[kind].push(await c.run(s, hostile));
       });
     }
   }
 }
 
 after(() => {
-  const rows = results.map((r) => ({ name: r.name, anchor: r.anchor, ms: median(r.hostile), anchorMs: median(r.normal) }));
+  const rows = results.map((r) => ({
+    name: r.name,
+    anchor: r.anchor,
+    ms: median(r.hostile),
+    anchorMs: median(r.normal),
+    ...(r.undrawn.length ? { undrawnMs: median(r.undrawn) } : {}),
+  }));
   for (const r of rows) {
-    process.stdout.write(`long text, ${r.name}`.padEnd(56) + `longest block ${r.ms.toFixed(0)} ms, ${r.anchor} ${r.anchorMs.toFixed(0)} ms: ×${(r.ms / r.anchorMs).toFixed(2)}\n`);
+    const undrawn = r.undrawnMs === undefined ? '' : ` (10 MB not drawn: ${r.undrawnMs.toFixed(0)} ms)`;
+    process.stdout.write(`long text, ${r.name}`.padEnd(56) + `longest block ${r.ms.toFixed(0)} ms, ${r.anchor} ${r.anchorMs.toFixed(0)} ms: ×${(r.ms / r.anchorMs).toFixed(2)}${undrawn}\n`);
   }
   if (process.argv[2]) writeFileSync(process.argv[2], JSON.stringify(rows));
 });

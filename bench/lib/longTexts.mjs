@@ -3,7 +3,8 @@
 // The figure is the longest main-thread block from the navigation (or the lesson's opening) until
 // the first part is drawn and the page has settled, from Chromium's long-task entries; a block
 // under the long-task threshold counts as that threshold (50 ms), so a ratio of ×1 means "no
-// longer than a normal page's".
+// longer than a normal page's". A page case also measures the same 10 MB in a field no page draws:
+// what receiving and reading the answer costs, which no drawing can save.
 
 const MB = 1_000_000;
 export const HUGE = 'Um texto do serviço que não acaba. '.repeat(Math.ceil((10 * MB) / 35));
@@ -37,10 +38,12 @@ async function settledLongest(page) {
   return Math.max(LONG_TASK_MS, await page.evaluate(() => window.__longest));
 }
 
-async function openLesson(s, content) {
-  if (content !== null) {
+async function openLesson(s, content, undrawn = false) {
+  if (content !== null || undrawn) {
     await plant(s.page, '**/api/v1/study/tracks/by-id/*/pending', (lesson) => {
-      if (lesson && typeof lesson === 'object' && 'content_md' in lesson) lesson.content_md = content;
+      if (!lesson || typeof lesson !== 'object' || !('content_md' in lesson)) return;
+      if (undrawn) lesson.unused = HUGE;
+      else lesson.content_md = content;
     });
   }
   await s.startSignedInAs();
@@ -63,16 +66,17 @@ async function openPage(s, hash, ready) {
   return settledLongest(s.page);
 }
 
-/** Each case measures one opening; `hostile` says whether to plant its text. */
+/** Each case measures one opening; `hostile` is false (the demo), true (its text) or 'undrawn'. */
 export const CASES = [
   {
-    name: 'Today, a 10 MB quest',
+    name: 'Today, a 10 MB quest title',
     anchor: 'the demo answer',
+    undrawn: true,
     run: async (s, hostile) => {
       if (hostile) {
         await plant(s.page, '**/api/v1/game/quests/**', (quests) => {
-          quests[0].title = `Missão ${HUGE}`;
-          quests[0].objective = HUGE;
+          if (hostile === 'undrawn') quests[0].unused = HUGE;
+          else quests[0].title = `Missão ${HUGE}`;
         });
       }
       return openPage(s, '', (page) => page.getByRole('tab', { name: 'Metas' }));
@@ -81,16 +85,19 @@ export const CASES = [
   {
     name: 'study, a 10 MB lesson text',
     anchor: 'the demo lesson',
-    run: (s, hostile) => openLesson(s, hostile ? `# Começo\n${HUGE}` : null),
+    undrawn: true,
+    run: (s, hostile) => openLesson(s, hostile === 'undrawn' ? null : hostile ? `# Começo\n${HUGE}` : null, hostile === 'undrawn'),
   },
   {
     name: 'paper review, a 10 MB summary',
     anchor: 'the demo answer',
+    undrawn: true,
     run: async (s, hostile) => {
       if (hostile) {
         await plant(s.page, '**/api/v1/paper-reviews/*', (paper) => {
           if (!paper || !paper.summary_5c) return;
-          paper.summary_5c.problem_solved = HUGE;
+          if (hostile === 'undrawn') paper.unused = HUGE;
+          else paper.summary_5c.problem_solved = HUGE;
         });
       }
       return openPage(s, '#/papers', (page) => page.getByText('Roteiro da aula', { exact: false }));
