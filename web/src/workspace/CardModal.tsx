@@ -1,3 +1,4 @@
+import { cutTitle } from '../core/ShownText';
 import { ArchiveIcon, CheckCircleIcon, CrosshairIcon, PencilIcon, XIcon } from '@phosphor-icons/react';
 import { useRef, useState, type CSSProperties, type ReactNode } from 'react';
 import { api } from '../core/api';
@@ -138,7 +139,7 @@ export function CardModal({ card, boardLabels, onClose, onSaved, onLabelsChanged
       <div
         role="dialog"
         aria-modal="true"
-        aria-label={card.title}
+        aria-label={cutTitle(card.title).shown}
         className="n-corners relative flex w-full flex-col overflow-y-auto"
         style={{
           maxWidth: 672,

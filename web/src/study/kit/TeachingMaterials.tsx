@@ -8,6 +8,7 @@ import { TeachingFeedback } from './TeachingFeedback';
 import { TeachingResult } from './TeachingResult';
 import { appendMaterials, materialTitle, teachingFormatLabel, type TeachingJob } from './teaching';
 import { studyApi } from '../studyApi';
+import { ShownTitle } from '../../core/ShownText';
 
 function createdText(value: string | null | undefined): string {
   const date = value ? new Date(value) : null;
@@ -102,7 +103,7 @@ export function TeachingMaterials({ trackId }: { trackId: RecordId }) {
                 aria-expanded={expanded}
                 onClick={() => setOpen(expanded ? null : id)}
               >
-                <span className="text-sm font-medium">{materialTitle(job)}</span>
+                <span className="text-sm font-medium"><ShownTitle text={materialTitle(job)} /></span>
                 <span className="text-xs text-[var(--color-neutral-400)]">
                   {date}
                   {' · '}

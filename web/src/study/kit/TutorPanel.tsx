@@ -25,6 +25,7 @@ import {
 } from './tutorRules';
 import { failureText } from '../../core/failureText';
 import { studyApi } from '../studyApi';
+import { ShownText } from '../../core/ShownText';
 
 export const POLL_INTERVAL_MS = 1500;
 const CANCELLED_TEXT = 'A operação foi cancelada.';
@@ -280,7 +281,7 @@ export function TutorPanel({
             </details>
           ) : null}
           {excerpt ? (
-            <blockquote className="m-0 max-h-[160px] overflow-y-auto border-l-2 border-[var(--color-accent)] pl-3 text-sm italic">“{excerpt}”</blockquote>
+            <blockquote className="m-0 max-h-[160px] overflow-y-auto border-l-2 border-[var(--color-accent)] pl-3 text-sm italic">“<ShownText text={excerpt} />”</blockquote>
           ) : null}
           {mode === 'hint' ? (
             <p className="m-0 text-xs text-[var(--warn-text)]">Durante a questão, o Assistente dá pistas: nunca a resposta. Pedir dica não custa pontos.</p>
