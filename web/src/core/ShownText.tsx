@@ -46,14 +46,13 @@ function MoreButton({ onClick, inline }: { onClick: () => void; inline?: boolean
 }
 
 /** A service text drawn in part when long, with "Mostrar mais" for the rest. */
-export function ShownText({ text, render }: { text: unknown; render?: (part: string) => ReactNode }) {
+export function ShownText({ text }: { text: unknown }) {
   const whole = fieldText(text);
   const [limit, setLimit] = useState(TEXT_PART_CHARS);
-  if (whole.length <= limit) return <>{render ? render(whole) : whole}</>;
-  const part = whole.slice(0, safeCut(whole, limit));
+  if (whole.length <= limit) return <>{whole}</>;
   return (
     <>
-      {render ? render(part) : part}…{' '}
+      {whole.slice(0, safeCut(whole, limit))}…{' '}
       <MoreButton inline onClick={() => setLimit((shown) => shown * 2)} />
     </>
   );
