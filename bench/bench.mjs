@@ -52,13 +52,14 @@ function readHostileText(path) {
 }
 // A lesson of any shape blocks no longer than the demo lesson; a page's row also names what the
 // same 10 MB costs in a field no page draws (receiving and reading the answer).
-const longTextRow = (r) => ({
-  name: `long text, ${r.name}`,
-  value: fmt.ms(r.ms),
-  anchor: `${r.anchor}: ${fmt.ms(r.anchorMs)}${r.undrawnMs === undefined ? '' : `, undrawn: ${fmt.ms(r.undrawnMs)}`}`,
-  ratio: r.ms / r.anchorMs,
-  ...(r.undrawnMs === undefined ? { budget: '≤ 1.50×', holds: r.ms / r.anchorMs <= 1.5 } : {}),
-});
+function longTextRow(r) {
+  const name = `long text, ${r.name}`;
+  if (r.ms === null || r.anchorMs === null) return { name, value: 'n/a: the page did not answer', holds: false };
+  const ratio = r.ms / r.anchorMs;
+  const undrawn = r.undrawnMs === undefined ? '' : `, undrawn: ${r.undrawnMs === null ? 'n/a' : fmt.ms(r.undrawnMs)}`;
+  const row = { name, value: fmt.ms(r.ms), anchor: `${r.anchor}: ${fmt.ms(r.anchorMs)}${undrawn}`, ratio };
+  return r.undrawnMs === undefined ? { ...row, budget: '≤ 1.50×', holds: ratio <= 1.5 } : row;
+}
 const SETTLE_MS = 2000;
 const LAUNCH_TIMEOUT_MS = 30_000;
 // Time on each page of the driven run before its memory is read.

@@ -11,7 +11,8 @@ import { scenario } from '../tests/e2e/browser/harness.mjs';
 import { CASES, watchBlocks } from './lib/longTexts.mjs';
 
 const RUNS = Number(process.env.BENCH_TEXT_RUNS ?? 3);
-const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
+// A case whose page never answered has no figure: null.
+const median = (values) => (values.length ? [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)] : null);
 const results = [];
 
 for (const c of CASES) {
@@ -36,9 +37,11 @@ after(() => {
     anchorMs: median(r.normal),
     ...(r.undrawn.length ? { undrawnMs: median(r.undrawn) } : {}),
   }));
+  const ms = (value) => (value === null ? 'n/a (no answer)' : `${value.toFixed(0)} ms`);
   for (const r of rows) {
-    const undrawn = r.undrawnMs === undefined ? '' : ` (10 MB not drawn: ${r.undrawnMs.toFixed(0)} ms)`;
-    process.stdout.write(`long text, ${r.name}`.padEnd(56) + `longest block ${r.ms.toFixed(0)} ms, ${r.anchor} ${r.anchorMs.toFixed(0)} ms: ×${(r.ms / r.anchorMs).toFixed(2)}${undrawn}\n`);
+    const undrawn = r.undrawnMs === undefined ? '' : ` (10 MB not drawn: ${ms(r.undrawnMs)})`;
+    const ratio = r.ms === null || r.anchorMs === null ? 'n/a' : `×${(r.ms / r.anchorMs).toFixed(2)}`;
+    process.stdout.write(`long text, ${r.name}`.padEnd(56) + `longest block ${ms(r.ms)}, ${r.anchor} ${ms(r.anchorMs)}: ${ratio}${undrawn}\n`);
   }
   if (process.argv[2]) writeFileSync(process.argv[2], JSON.stringify(rows));
 });
