@@ -2,6 +2,7 @@ import { ChatCircle, Crosshair, PencilSimple, Plus, PushPin, Trash } from '@phos
 import { useState, type KeyboardEvent } from 'react';
 import type { ChatSession } from './conversationStore';
 import { LmsSessionPanel } from './LmsSessionPanel';
+import { ShownTitle } from '../core/ShownText';
 
 const PINNED_HINT = 'Contexto permanente: o que você escreve aqui vira diretriz para todo o Sistema';
 const pad2 = (n: number) => String(n).padStart(2, '0');
@@ -80,7 +81,7 @@ export function ConversationListItem({ session, pinned, active, running, onSelec
           style={{ cursor: running ? 'default' : 'pointer' }}
         >
           <span className="block truncate" style={{ fontSize: 13, fontWeight: pinned ? 500 : 400 }}>
-            {session.title}
+            <ShownTitle text={session.title} />
           </span>
           <span className="block truncate" style={{ fontSize: 11, color: 'var(--color-neutral-500)' }}>
             {session.mestre ? 'Modo Orientador · ' : ''}

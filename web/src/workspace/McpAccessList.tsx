@@ -9,6 +9,7 @@ import { McpGrantCard } from './McpGrantCard';
 import { DANGER, MUTED } from './mcpLook';
 import { Permissions } from './Permissions';
 import { workspaceApi } from './workspaceApi';
+import { ShownTitle } from '../core/ShownText';
 
 export function McpAccessList({ initialNotice = null }: { initialNotice?: string | null }) {
   const controller = useOwnedStore(() => new McpAccessListController({ api: workspaceApi, copyText: (text) => navigator.clipboard.writeText(text), initialNotice }));
@@ -54,7 +55,7 @@ export function McpAccessList({ initialNotice = null }: { initialNotice?: string
         <section className="n-card flex flex-col gap-2 p-4" style={{ border: '1px solid var(--color-accent)' }} aria-label={`Chave de ${created.name}`}>
           <div className="flex items-center justify-between gap-2">
             <h3 className="font-semibold" style={{ overflowWrap: 'anywhere' }}>
-              Chave de {created.name}
+              Chave de <ShownTitle text={created.name} />
             </h3>
             <button type="button" className="n-btn n-btn-ghost" aria-label="Fechar chave" onClick={controller.closeCreated}>
               <XIcon aria-hidden />

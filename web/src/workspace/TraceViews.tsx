@@ -17,6 +17,7 @@ import {
   type TraceRow,
   type TraceStep,
 } from './adminRecords';
+import { ShownTitle } from '../core/ShownText';
 
 const MUTED = { color: 'var(--color-text-muted)' };
 
@@ -93,7 +94,7 @@ function StepCard({ step, steps }: { step: TraceStep; steps: readonly TraceStep[
   return (
     <li className="n-card flex flex-col gap-1 p-3 text-sm">
       <TraceTimeline step={step} steps={steps} />
-      <strong style={{ overflowWrap: 'anywhere' }}>{step.name}</strong>
+      <strong style={{ overflowWrap: 'anywhere' }}><ShownTitle text={step.name} /></strong>
       <span className="text-xs" style={MUTED}>
         {step.type} · {step.model || 'Sem modelo'} · {formatDateTime(step.startTime)}
       </span>
