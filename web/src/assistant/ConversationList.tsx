@@ -1,8 +1,8 @@
 import { ChatCircle, Crosshair, PencilSimple, Plus, PushPin, Trash } from '@phosphor-icons/react';
 import { useState, type KeyboardEvent } from 'react';
+import { ShownTitle } from '../core/ShownText';
 import type { ChatSession } from './conversationStore';
 import { LmsSessionPanel } from './LmsSessionPanel';
-import { ShownTitle } from '../core/ShownText';
 
 const PINNED_HINT = 'Contexto permanente: o que você escreve aqui vira diretriz para todo o Sistema';
 const pad2 = (n: number) => String(n).padStart(2, '0');

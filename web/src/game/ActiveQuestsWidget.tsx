@@ -1,7 +1,7 @@
 import { memo } from 'react';
+import { ShownTitle } from '../core/ShownText';
 import { dayMonth, num, questTypeChip } from './gameLabels';
 import type { Quest } from './gameRecords';
-import { ShownTitle } from '../core/ShownText';
 
 export interface ActiveQuestsWidgetProps {
   quests: readonly Quest[];

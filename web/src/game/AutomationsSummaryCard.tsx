@@ -1,9 +1,9 @@
 import { memo } from 'react';
+import { ShownTitle } from '../core/ShownText';
 import { MISSION_STATES, missionState, runningMissions, shadowStatusLine, topShadows } from './automationSummary';
 import type { Mission, Shadow } from './gameRecords';
 import { RankBadge } from './RankBadge';
 import { automationsKicker } from './todayTexts';
-import { ShownTitle } from '../core/ShownText';
 
 export interface AutomationsSummaryCardProps {
   shadows: readonly Shadow[];

@@ -1,12 +1,12 @@
 import { Crown, Flame, Sparkle, Sword } from '@phosphor-icons/react';
 import { memo, useId, useState } from 'react';
+import { ShownTitle } from '../core/ShownText';
 import { AttributePointsForm } from './AttributePointsForm';
 import { CoinsChip } from './CoinsChip';
 import { ATTRIBUTE_CODES, type GameProfile } from './gameRecords';
 import { classInfo, num } from './gameLabels';
 import { LevelRing } from './LevelRing';
 import { StatBar } from './StatBar';
-import { ShownTitle } from '../core/ShownText';
 
 export interface CharacterCardProps {
   profile: GameProfile | null;

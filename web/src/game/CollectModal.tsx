@@ -1,5 +1,6 @@
 import { Trophy } from '@phosphor-icons/react';
 import { useId } from 'react';
+import { ShownTitle } from '../core/ShownText';
 import { Spinner } from '../core/Spinner';
 import { missionIcon } from './automationsLook';
 import { missionLabel, type ShadowView } from './automationSummary';
@@ -8,7 +9,6 @@ import { DialogHeading } from './DialogHeading';
 import { CornerMark, FocusOverlay } from './FocusOverlay';
 import type { Mission, MissionOutcome, ResolveMissionsAnswer, Shadow } from './gameRecords';
 import { RankBadge } from './RankBadge';
-import { ShownTitle } from '../core/ShownText';
 
 interface CollectModalProps {
   ready: readonly ShadowView[];

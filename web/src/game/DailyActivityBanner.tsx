@@ -1,8 +1,8 @@
 import { Shield, ShieldCheck, ShieldSlash, ShieldWarning } from '@phosphor-icons/react';
 import { memo, useEffect, useState } from 'react';
+import { ShownText, ShownTitle } from '../core/ShownText';
 import { DAILY_TICK_MS, dailyBannerText, type DailyTone } from './dailyActivity';
 import type { DailySurvival } from './gameRecords';
-import { ShownText, ShownTitle } from '../core/ShownText';
 
 export interface DailyActivityBannerProps {
   daily: DailySurvival | null;

@@ -1,10 +1,10 @@
 import { CheckSquare, Coins, Square } from '@phosphor-icons/react';
 import { memo, useState } from 'react';
+import { cutTitle, ShownText, ShownTitle } from '../core/ShownText';
 import { Spinner } from '../core/Spinner';
 import type { InventoryItem } from './gameRecords';
 import { rarityOf, statsText, typeLabel, typeOf } from './inventoryLabels';
 import { sellItem, setEquipped } from './inventoryRequests';
-import { cutTitle, ShownText, ShownTitle } from '../core/ShownText';
 
 export interface ItemCardProps {
   item: InventoryItem;

@@ -1,7 +1,7 @@
 import { Crosshair, Robot, Sparkle, Warning } from '@phosphor-icons/react';
 import { memo } from 'react';
-import type { NextStep } from './nextStep';
 import { ShownText, ShownTitle } from '../core/ShownText';
+import type { NextStep } from './nextStep';
 
 export interface NextStepCardProps {
   step: NextStep;

@@ -1,6 +1,6 @@
 import { PushPin, Trash } from '@phosphor-icons/react';
-import { cardContent, cardDate, categoryOf, type Note } from './notes';
 import { ShownText, ShownTitle } from '../core/ShownText';
+import { cardContent, cardDate, categoryOf, type Note } from './notes';
 
 export interface NoteCardProps {
   note: Note;

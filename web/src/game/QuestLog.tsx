@@ -3,12 +3,12 @@ import { useEffect, useId, useState } from 'react';
 import { api } from '../core/api';
 import { EmptyState } from '../core/EmptyState';
 import { LoadingState } from '../core/LoadingState';
+import { ShownText, ShownTitle } from '../core/ShownText';
 import { Tabs } from '../core/Tabs';
 import { num } from './gameLabels';
 import type { Quest, RecurringQuest } from './gameRecords';
 import { dateAndTime, isOverdue, pairsText, pointsAtStake, questCardChip, questLogFooter, share, shortDate } from './questLabels';
 import { RecurringQuestManager } from './RecurringQuestManager';
-import { ShownText, ShownTitle } from '../core/ShownText';
 
 // A quest's summary inside its row button: cut, with the whole text on hover.
 const SUMMARY_CHARS = 600;

@@ -1,6 +1,6 @@
 import { memo } from 'react';
-import type { RecentRow } from './activityFeed';
 import { ShownText } from '../core/ShownText';
+import type { RecentRow } from './activityFeed';
 
 export interface RecentActivityCardProps {
   rows: readonly RecentRow[];

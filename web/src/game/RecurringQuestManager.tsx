@@ -2,6 +2,7 @@ import { CaretDown, CaretRight, ChatCircle, Check, Pause, Play, Plus, Repeat, Sp
 import { useEffect, useId, useRef, useState, type ReactNode } from 'react';
 import { api } from '../core/api';
 import { ConfirmDialog } from '../core/ConfirmDialog';
+import { cutTitle, ShownText, ShownTitle } from '../core/ShownText';
 import { Spinner } from '../core/Spinner';
 import { useDialog } from '../core/useDialog';
 import { useOwnedStore } from '../core/useOwnedStore';
@@ -12,7 +13,6 @@ import { num } from './gameLabels';
 import type { RecurringQuest, RecurringSuggestion } from './gameRecords';
 import { durationDays, labelsText, recurrenceLabel, recurringStatus, RECURRING_STATUSES, share } from './questLabels';
 import { RecurringQuestsController } from './recurringQuestsController';
-import { cutTitle, ShownText, ShownTitle } from '../core/ShownText';
 
 export interface RecurringQuestManagerProps {
   /** The recurring quests to start from. */

@@ -1,10 +1,10 @@
 import { CheckSquare, Sparkle, Square } from '@phosphor-icons/react';
 import { useState, type KeyboardEvent } from 'react';
+import { cutTitle, ShownTitle } from '../core/ShownText';
 import { SMALL_BUTTON } from './automationsLook';
 import { MISSION_STATES, missionStatusText, type ShadowView } from './automationSummary';
 import { num } from './gameLabels';
 import { RankBadge } from './RankBadge';
-import { cutTitle, ShownTitle } from '../core/ShownText';
 
 interface ShadowCardProps {
   view: ShadowView;

@@ -1,7 +1,7 @@
 import { memo } from 'react';
+import { ShownTitle } from '../core/ShownText';
 import { num } from './gameLabels';
 import type { Skill } from './gameRecords';
-import { ShownTitle } from '../core/ShownText';
 
 export interface SkillsWidgetProps {
   skills: readonly Skill[];

@@ -1,6 +1,5 @@
 // The full-window studio in which one paper is studied: the header with the lecture controls,
 // the four numbered tabs and, on "aula", the paper stage beside the section's written explanation.
-import { cutTitle } from '../core/ShownText';
 import {
   ArrowLeftIcon,
   ArticleIcon,
@@ -13,6 +12,7 @@ import {
   type Icon,
 } from '@phosphor-icons/react';
 import { useId, useRef } from 'react';
+import { cutTitle } from '../core/ShownText';
 import { Tabs } from '../core/Tabs';
 import { useModalLayer } from '../core/useModalLayer';
 import { PaperFundamentals } from './PaperFundamentals';

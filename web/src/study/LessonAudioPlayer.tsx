@@ -2,6 +2,7 @@
 import { Headphones } from '@phosphor-icons/react';
 import { useEffect, useState } from 'react';
 import { api } from '../core/api';
+import { ShownText, ShownTitle } from '../core/ShownText';
 import { useStore } from '../core/useStore';
 import { Spinner } from '../core/Spinner';
 import { currentUserId } from '../core/apiClient';
@@ -15,7 +16,6 @@ import {
 } from './lessonAudio';
 import type { LessonNarration, StudyLesson } from './studyRecords';
 import { studyApi } from './studyApi';
-import { ShownText, ShownTitle } from '../core/ShownText';
 
 const serviceDeps: LessonAudioDeps = {
   api: {

@@ -1,8 +1,8 @@
 // The overlay's sticky header: back to the tracks, the track and level line, the stage navigation.
 import { ArrowLeft } from '@phosphor-icons/react';
+import { ShownTitle } from '../core/ShownText';
 import { headerLevelLine, LESSON_STAGES, shownLevel, stageEnabled, type LessonStage } from './lessonOverlay';
 import type { StudyLesson, StudyTrack } from './studyRecords';
-import { ShownTitle } from '../core/ShownText';
 
 export interface LessonHeaderProps {
   track: StudyTrack;

@@ -1,9 +1,9 @@
 // The selected track's answered lessons, newest first; each reopens its result.
 import { Scales } from '@phosphor-icons/react';
+import { ShownTitle } from '../core/ShownText';
 import { outcomeStyle, formatStudyTime } from './lessonResult';
 import { lessonOutcome, type StudyLesson } from './studyRecords';
 import { monthDay } from './trackRules';
-import { ShownTitle } from '../core/ShownText';
 
 export interface LessonHistoryProps {
   history: StudyLesson[];

@@ -1,7 +1,7 @@
 // The full-screen lesson overlay above the study page: the header with the stage navigation, then
 // the open stage (reading, answering, result with the correction, knowledge tree).
-import { cutTitle } from '../core/ShownText';
 import { useEffect, useRef, useState, type RefObject } from 'react';
+import { cutTitle } from '../core/ShownText';
 import { useModalLayer } from '../core/useModalLayer';
 import { KnowledgeGraph, type GraphConcept } from './kit/KnowledgeGraph';
 import { LessonHeader } from './LessonHeader';

@@ -1,10 +1,10 @@
 // The selected track has no lesson waiting: where else one waits, when the next comes, and the
 // way to ask for it now.
 import { Graph, Lightning } from '@phosphor-icons/react';
+import { ShownTitle } from '../core/ShownText';
 import type { LevelLabelFn } from './studyPageState';
 import type { StudyTrack } from './studyRecords';
 import { otherWaitingText } from './trackRules';
-import { ShownTitle } from '../core/ShownText';
 
 export interface NoPendingLessonProps {
   track: StudyTrack;

@@ -2,6 +2,7 @@
 // to the answers, and beside it the concepts at stake, this lesson's doubts and the track's sources.
 import { ArrowsIn, ArrowsOut, ChatCircleText, PencilSimple, Sun, TreeStructure } from '@phosphor-icons/react';
 import type { RefObject } from 'react';
+import { ShownTitle } from '../core/ShownText';
 import { DoubtList } from './kit/DoubtList';
 import { LessonFigure } from './kit/LessonFigure';
 import { LessonMarkdown } from './kit/LessonMarkdown';
@@ -11,7 +12,6 @@ import { articleFontSize, dayMonth, stepZoom, weakestConcepts, type ReadingPrefs
 import { ReaderToolButton } from './ReaderToolButton';
 import { SourceIcon } from './SourceIcon';
 import type { ConceptMastery, StudyDoubt, StudyLesson, TrackSource } from './studyRecords';
-import { ShownTitle } from '../core/ShownText';
 
 export interface ReadStageProps {
   lesson: StudyLesson;

@@ -2,6 +2,7 @@
 // the learner's concepts; the next step; and the correction, where a wrong key can be disputed.
 import { CheckCircle, Scales, TreeStructure, XCircle, ArrowSquareOut } from '@phosphor-icons/react';
 import type { RefObject } from 'react';
+import { ShownTitle } from '../core/ShownText';
 import { VoiceInput } from '../core/VoiceInput';
 import { MathText } from './kit/MathText';
 import { inlineMarkdown } from './kit/inlineMarkdown';
@@ -9,7 +10,6 @@ import { masteryColour, pKnow } from './kit/conceptLayout';
 import { weakestConcepts } from './lessonOverlay';
 import { levelLine, outcomeStyle, resultChips, shownScore, type ConceptDelta } from './lessonResult';
 import { lessonOutcome, type ConceptMastery, type LessonAnswerResult, type LessonQuestion } from './studyRecords';
-import { ShownTitle } from '../core/ShownText';
 
 export interface ResultStageProps {
   resultado: LessonAnswerResult;

@@ -2,6 +2,7 @@
 // (flashcards) or a choice (quizzes), with the service's verdict and a tally of the session.
 import { CheckCircle } from '@phosphor-icons/react';
 import { useEffect } from 'react';
+import { ShownTitle } from '../core/ShownText';
 import { useOwnedStore } from '../core/useOwnedStore';
 import { useStore } from '../core/useStore';
 import { FlashcardReview } from './FlashcardReview';
@@ -10,7 +11,6 @@ import { getReviewDue, reviewFlashcard, reviewQuiz } from './studyApi';
 import { isQuizItem, recoveredPercent, reviewIntervalText, reviewKindOf } from './reviewSession';
 import { ReviewSessionController, type ReviewSessionApi } from './reviewSessionController';
 import { sameId, type StudyTrack } from './studyRecords';
-import { ShownTitle } from '../core/ShownText';
 
 export interface ReviewSessionProps {
   onFim: () => void;

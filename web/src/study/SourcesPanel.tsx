@@ -4,13 +4,13 @@ import { PenNib } from '@phosphor-icons/react';
 import { memo, useCallback, useEffect, useRef, useState } from 'react';
 import { api } from '../core/api';
 import { failureText } from '../core/failureText';
+import { ShownTitle } from '../core/ShownText';
 import { SourceIcon } from './SourceIcon';
 import type { SourcesState } from './studyPageState';
 import { sourceStatus, type RecordId, type StudyTrack, type TrackSource } from './studyRecords';
 import { sourceAddedMessage, sourceRemovedMessage, sourceRetriedMessage } from './trackRules';
 import { useTrackScope } from './kit/useTrackScope';
 import { studyApi } from './studyApi';
-import { ShownTitle } from '../core/ShownText';
 
 export const SOURCES_POLL_MS = 5000;
 

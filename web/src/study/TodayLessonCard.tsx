@@ -1,10 +1,10 @@
 // The selected track's pending lesson: whether it is the day's or a late one, what it asks and
 // what it gives, and the way into it.
 import { Graph, Play } from '@phosphor-icons/react';
+import { ShownTitle } from '../core/ShownText';
 import type { LevelLabelFn, SourcesState } from './studyPageState';
 import type { StudyLesson } from './studyRecords';
 import { isLateLesson, lessonKicker, lessonSentence, questionCount, rewardText, studyToday } from './trackRules';
-import { ShownTitle } from '../core/ShownText';
 
 export interface TodayLessonCardProps {
   lesson: StudyLesson;

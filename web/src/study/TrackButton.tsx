@@ -1,10 +1,10 @@
 // One active track in the left column: its title, lessons waiting, level and record.
 import { memo } from 'react';
+import { ShownTitle } from '../core/ShownText';
 import { LevelBar } from './LevelBar';
 import type { LevelLabelFn } from './studyPageState';
 import type { StudyTrack } from './studyRecords';
 import { trackButtonLine, waitingText } from './trackRules';
-import { ShownTitle } from '../core/ShownText';
 
 export interface TrackButtonProps {
   track: StudyTrack;

@@ -2,6 +2,7 @@
 // and the cycles before, and the way out of the rotation.
 import { useState } from 'react';
 import { failureText } from '../core/failureText';
+import { ShownTitle } from '../core/ShownText';
 import { VoiceInput } from '../core/VoiceInput';
 import { LevelBar } from './LevelBar';
 import type { LevelLabelFn } from './studyPageState';
@@ -9,7 +10,6 @@ import type { StudyTrack } from './studyRecords';
 import { accuracyText, extendedAlert } from './trackRules';
 import { useTrackScope } from './kit/useTrackScope';
 import { studyApi } from './studyApi';
-import { ShownTitle } from '../core/ShownText';
 
 export interface TrackPanelProps {
   track: StudyTrack;

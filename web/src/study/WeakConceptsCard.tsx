@@ -1,8 +1,8 @@
 // The six concepts the learner knows least on the selected track.
+import { ShownTitle } from '../core/ShownText';
 import { masteryColour, pKnow } from './kit/conceptLayout';
 import type { ConceptMastery } from './studyRecords';
 import { masteryText, percentOf, weakestConcepts } from './trackRules';
-import { ShownTitle } from '../core/ShownText';
 
 export interface WeakConceptsCardProps {
   concepts: ConceptMastery[];

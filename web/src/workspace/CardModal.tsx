@@ -1,7 +1,7 @@
-import { cutTitle } from '../core/ShownText';
 import { ArchiveIcon, CheckCircleIcon, CrosshairIcon, PencilIcon, XIcon } from '@phosphor-icons/react';
 import { useRef, useState, type CSSProperties, type ReactNode } from 'react';
 import { api } from '../core/api';
+import { cutTitle } from '../core/ShownText';
 import { Spinner } from '../core/Spinner';
 import { useModalLayer } from '../core/useModalLayer';
 import { MessageRenderer } from '../assistant/MessageRenderer';

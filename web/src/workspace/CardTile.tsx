@@ -1,11 +1,11 @@
 import { CheckCircleIcon, CheckSquareIcon, ClockIcon, CrosshairIcon, DotsSixVerticalIcon, SquareIcon } from '@phosphor-icons/react';
 import { memo, useId, useState, type CSSProperties, type KeyboardEvent, type MouseEvent, type PointerEvent } from 'react';
+import { cutTitle, ShownTitle } from '../core/ShownText';
 import { cardDueChip, fmtMinutes, isCardDone } from './boardHelpers';
 import { BOARD_CHIP_STYLE, DONE_LIST, type BoardCard, type CardMoveSource } from './boardRecords';
 import { boardTexts } from './boardTexts';
 import { GHOST_MAX_WIDTH_PX, GHOST_OFFSET_PX, neighbourList } from './cardDrag';
 import { useDragPointer, type CardDragHandle } from './useCardDrag';
-import { cutTitle, ShownTitle } from '../core/ShownText';
 
 export interface CardTileProps {
   card: BoardCard;

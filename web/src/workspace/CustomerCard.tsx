@@ -1,8 +1,8 @@
 // One customer opened in the staff console: the account, its tracks and operations, and the
 // account actions the staff member's capabilities allow.
+import { ShownTitle } from '../core/ShownText';
 import { ACTION_TITLES, type AccountAction } from './AdminActionDialog';
 import { formatDateTime, operationKindLabel, operationStatusLabel, type CustomerDetail } from './adminRecords';
-import { ShownTitle } from '../core/ShownText';
 
 export const MUTED = { color: 'var(--color-text-muted)' };
 const SUPPORT_TITLE = 'Abra o console no navegador para iniciar suporte';

@@ -16,6 +16,7 @@ import {
   XAxis,
   YAxis,
 } from 'recharts';
+import { ShownTitle } from '../core/ShownText';
 import {
   AXIS_TICK,
   CHART_TOOLTIP_STYLE,
@@ -35,7 +36,6 @@ import {
   type NotesFigures,
   type QuestFigures,
 } from './analyticsCharts';
-import { ShownTitle } from '../core/ShownText';
 
 function Card({ kicker, right, children, label }: { kicker: string; right?: ReactNode; children: ReactNode; label?: string }) {
   return (

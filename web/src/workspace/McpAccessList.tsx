@@ -1,6 +1,7 @@
 import { CopyIcon, KeyIcon, PlugsIcon, XIcon } from '@phosphor-icons/react';
 import { useEffect, type FormEvent } from 'react';
 import { MCP_DEFAULT_URL } from '../core/config';
+import { ShownTitle } from '../core/ShownText';
 import { useOwnedStore } from '../core/useOwnedStore';
 import { useStore } from '../core/useStore';
 import { configSnippet, MCP_NAME_LIMIT, scopeKey } from './mcpAccess';
@@ -9,7 +10,6 @@ import { McpGrantCard } from './McpGrantCard';
 import { DANGER, MUTED } from './mcpLook';
 import { Permissions } from './Permissions';
 import { workspaceApi } from './workspaceApi';
-import { ShownTitle } from '../core/ShownText';
 
 export function McpAccessList({ initialNotice = null }: { initialNotice?: string | null }) {
   const controller = useOwnedStore(() => new McpAccessListController({ api: workspaceApi, copyText: (text) => navigator.clipboard.writeText(text), initialNotice }));

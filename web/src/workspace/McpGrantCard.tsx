@@ -1,6 +1,6 @@
-import { cutTitle } from '../core/ShownText';
 import { KeyIcon, TrashIcon } from '@phosphor-icons/react';
 import { useState } from 'react';
+import { cutTitle } from '../core/ShownText';
 import { grantStatus, MCP_NAME_LIMIT, scopeKey, type McpGrant } from './mcpAccess';
 import { MUTED } from './mcpLook';
 import { Permissions } from './Permissions';

@@ -1,6 +1,6 @@
 import { PencilSimpleIcon } from '@phosphor-icons/react';
-import { findEvidence, type ProfileClaim, type ProfileEvidence } from './profileMap';
 import { cutTitle, ShownText, ShownTitle } from '../core/ShownText';
+import { findEvidence, type ProfileClaim, type ProfileEvidence } from './profileMap';
 
 export const CHANGED_RECORD_TEXT = 'Registro alterado';
 

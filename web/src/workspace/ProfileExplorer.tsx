@@ -1,7 +1,7 @@
 import { ArrowRightIcon, PencilSimpleIcon, SparkleIcon, TrashIcon } from '@phosphor-icons/react';
 import { PAGE, pageHref } from '../core/pageKeys';
-import { areaItems, evidenceKindLabel, fmtProfileDay, hasId, PROFILE_AREAS, type ProfileAreaKey, type ProfileEvidence } from './profileMap';
 import { ShownText, ShownTitle } from '../core/ShownText';
+import { areaItems, evidenceKindLabel, fmtProfileDay, hasId, PROFILE_AREAS, type ProfileAreaKey, type ProfileEvidence } from './profileMap';
 
 // An item's text inside its choice button: cut, with the whole text on hover.
 const ITEM_CHARS = 400;

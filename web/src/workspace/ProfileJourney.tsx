@@ -1,5 +1,5 @@
-import { claimsOf, evidenceKindLabel, fmtProfileDay, journeyItems, type ProfileClaim, type ProfileEvidence, type ProfileHistoryEntry } from './profileMap';
 import { ShownText, ShownTitle } from '../core/ShownText';
+import { claimsOf, evidenceKindLabel, fmtProfileDay, journeyItems, type ProfileClaim, type ProfileEvidence, type ProfileHistoryEntry } from './profileMap';
 
 export interface ProfileJourneyProps {
   history: readonly ProfileHistoryEntry[];

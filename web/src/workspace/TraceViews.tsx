@@ -1,5 +1,6 @@
 // The console's traces: the page of runs with its cost summary, one run as a timeline of its steps,
 // and the audit log. Service text (names, contents, reasons) is rendered as text only.
+import { ShownTitle } from '../core/ShownText';
 import {
   contentText,
   formatDateTime,
@@ -17,7 +18,6 @@ import {
   type TraceRow,
   type TraceStep,
 } from './adminRecords';
-import { ShownTitle } from '../core/ShownText';
 
 const MUTED = { color: 'var(--color-text-muted)' };
 

@@ -1,9 +1,9 @@
 import { CheckIcon, PauseIcon, PlayIcon, RepeatIcon, TrashIcon } from '@phosphor-icons/react';
 import { useEffect, useState } from 'react';
 import { api } from '../core/api';
+import { cutTitle, ShownText, ShownTitle, TEXT_PART_CHARS } from '../core/ShownText';
 import { Spinner } from '../core/Spinner';
 import { goalLabel, goalPercent, overallPercent, shortDate, statusActions, statusChip, windowDays, type Wish, type WishQuest } from './wishRecords';
-import { cutTitle, ShownText, ShownTitle, TEXT_PART_CHARS } from '../core/ShownText';
 
 const CHIP_STYLE = { fontSize: 9.5, letterSpacing: '0.14em', padding: '2px 7px', borderRadius: 5 };
 

@@ -2,6 +2,7 @@
 // below, the weakest of each layer on the left. Selecting a concept shows its estimate and what it
 // depends on, and offers a lesson on it or a question to the assistant.
 import { useEffect, useMemo, useRef, useState } from 'react';
+import { ShownTitle } from '../../core/ShownText';
 import type { ConceptMastery, RecordId } from '../studyRecords';
 import {
   defaultSelection,
@@ -17,7 +18,6 @@ import {
   type ConceptGroup,
   type PlacedConcept,
 } from './conceptLayout';
-import { ShownTitle } from '../../core/ShownText';
 
 export type GraphMeasure = 'bkt' | 'acertos';
 

@@ -2,8 +2,8 @@
 // picture itself is hidden from assistive technology.
 import { useMemo, useRef, useState } from 'react';
 import { saveBlobAs } from '../../core/saveFile';
-import { MAP_NODE_HEIGHT, MAP_NODE_WIDTH, mapLabel, mindMapLayout, type TeachingNode } from './teaching';
 import { ShownText, ShownTitle } from '../../core/ShownText';
+import { MAP_NODE_HEIGHT, MAP_NODE_WIDTH, mapLabel, mindMapLayout, type TeachingNode } from './teaching';
 
 export const MAP_FILE_NAME = 'mapa-da-aula.svg';
 const SVG_NS = 'http://www.w3.org/2000/svg';

@@ -1,6 +1,7 @@
 // Every explanation the user asked the tutor on a track, newest first, a page at a time.
 import { useEffect, useState } from 'react';
 import { failureText } from '../../core/failureText';
+import { ShownTitle } from '../../core/ShownText';
 import type { RecordId } from '../studyRecords';
 import { useTrackScope } from './useTrackScope';
 import { LessonMarkdown } from './LessonMarkdown';
@@ -8,7 +9,6 @@ import { TeachingFeedback } from './TeachingFeedback';
 import { TeachingResult } from './TeachingResult';
 import { appendMaterials, materialTitle, teachingFormatLabel, type TeachingJob } from './teaching';
 import { studyApi } from '../studyApi';
-import { ShownTitle } from '../../core/ShownText';
 
 function createdText(value: string | null | undefined): string {
   const date = value ? new Date(value) : null;

@@ -5,6 +5,7 @@ import { useCallback, useEffect, useId, useRef, useState, type KeyboardEvent } f
 import { isApiError, SESSION_CHANGED_STATUS } from '../../core/apiClient';
 import { appStorage } from '../../core/appStorage';
 import { setPageHash } from '../../core/pageLinks';
+import { ShownText } from '../../core/ShownText';
 import { useIsMobile } from '../../core/useIsMobile';
 import { useModalLayer } from '../../core/useModalLayer';
 import { VoiceInput } from '../../core/VoiceInput';
@@ -25,7 +26,6 @@ import {
 } from './tutorRules';
 import { failureText } from '../../core/failureText';
 import { studyApi } from '../studyApi';
-import { ShownText } from '../../core/ShownText';
 
 export const POLL_INTERVAL_MS = 1500;
 const CANCELLED_TEXT = 'A operação foi cancelada.';
