@@ -55,6 +55,16 @@ function readHostileText(path) {
     return { cases: [], error: failure.message };
   }
 }
+// A lesson of any shape blocks no longer than the demo lesson; a page's row also names what the
+// same 10 MB costs in a field no page draws (receiving and reading the answer).
+function longTextRow(r) {
+  const name = `long text, ${r.name}`;
+  if (r.ms === null || r.anchorMs === null) return { name, value: 'n/a: the page did not answer', holds: false };
+  const ratio = r.ms / r.anchorMs;
+  const undrawn = r.undrawnMs === undefined ? '' : `, undrawn: ${r.undrawnMs === null ? 'n/a' : fmt.ms(r.undrawnMs)}`;
+  const row = { name, value: fmt.ms(r.ms), anchor: `${r.anchor}: ${fmt.ms(r.anchorMs)}${undrawn}`, ratio };
+  return r.undrawnMs === undefined ? { ...row, budget: '≤ 1.50×', holds: ratio <= 1.5 } : row;
+}
 const SETTLE_MS = 2000;
 const LAUNCH_TIMEOUT_MS = 30_000;
 // Time on each page of the driven run before its memory is read.
@@ -707,6 +717,8 @@ async function main() {
     });
   }
   if (hostile.error) table.add({ name: 'hostile text', value: `n/a: ${hostile.error}`, budget: '≤ 1.50× per KB', holds: false });
+  // Long service texts in Chromium (bench/long_texts.mjs): the longest block against the demo's.
+  for (const row of readHostileText(args['long-texts']).cases) table.add(longTextRow(row));
 
   // Asset serving
   table.add({

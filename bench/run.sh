@@ -40,6 +40,8 @@ echo "[bench] the paper studio: a lecture of 300 steps, 300 zooms 50 deep, 80 pr
 (cd web && npx vite-node ../bench/paper_studio.tsx)
 echo "[bench] the study kit against hostile text: one line of unclosed openers, 100 KB to 1 MB" >&2
 (cd web && npx vite-node ../bench/hostile_text.tsx "$OUT/hostile_text.json")
+echo "[bench] long service texts in Chromium: a 10 MB text per page, three hostile lesson shapes" >&2
+node bench/long_texts.mjs "$OUT/long_texts.json" >&2 || echo "[bench] long service texts: not measured (the browser tier's page is built?)" >&2
 }
 if [ -z "${BENCH_PARTS:-}" ] || [[ ",$BENCH_PARTS," == *",web,"* ]]; then web_benches; fi
 
@@ -48,5 +50,5 @@ unset DBUS_SESSION_BUS_ADDRESS GNOME_KEYRING_CONTROL SSH_AUTH_SOCK
 if [ -n "${BENCH_DISPLAY:-}" ]; then display=(-n "${BENCH_DISPLAY#:}"); else display=(-a); fi
 exec xvfb-run "${display[@]}" -s "-screen 0 1920x1080x24" dbus-run-session -- \
   node bench/bench.mjs --build "$BUILD_DIR" --bare "$OUT/bare_webkit" --document "$OUT/bare_document" \
-  --assets "$OUT/asset_serving" --hostile "$OUT/hostile_text.json" \
+  --assets "$OUT/asset_serving" --hostile "$OUT/hostile_text.json" --long-texts "$OUT/long_texts.json" \
   --results "$OUT/results.json"

@@ -1,5 +1,6 @@
 import { ChatCircle, Crosshair, PencilSimple, Plus, PushPin, Trash } from '@phosphor-icons/react';
 import { useState, type KeyboardEvent } from 'react';
+import { ShownTitle } from '../core/ShownText';
 import type { ChatSession } from './conversationStore';
 import { LmsSessionPanel } from './LmsSessionPanel';
 
@@ -80,7 +81,7 @@ export function ConversationListItem({ session, pinned, active, running, onSelec
           style={{ cursor: running ? 'default' : 'pointer' }}
         >
           <span className="block truncate" style={{ fontSize: 13, fontWeight: pinned ? 500 : 400 }}>
-            {session.title}
+            <ShownTitle text={session.title} />
           </span>
           <span className="block truncate" style={{ fontSize: 11, color: 'var(--color-neutral-500)' }}>
             {session.mestre ? 'Modo Orientador · ' : ''}

@@ -1,5 +1,5 @@
 import { Robot, WarningCircle } from '@phosphor-icons/react';
-import { ShownText } from '../core/useShownSlice';
+import { ShownText } from '../core/ShownText';
 import type { ChatMessage } from './conversationStore';
 import { MessageRenderer } from './MessageRenderer';
 import { ToolCallView } from './ToolCallView';

@@ -1,8 +1,8 @@
 import { CaretRight, Wrench } from '@phosphor-icons/react';
 import { PAGE } from '../core/pageKeys';
 import { setPageHash } from '../core/pageLinks';
+import { ShownText } from '../core/ShownText';
 import { Spinner } from '../core/Spinner';
-import { ShownText } from '../core/useShownSlice';
 import type { ToolCall } from './conversationStore';
 import { MessageRenderer } from './MessageRenderer';
 import { toolGroup, toolLabel, writeSucceeded } from './toolCalls';

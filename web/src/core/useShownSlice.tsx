@@ -21,23 +21,3 @@ export function useShownSlice<T>(items: readonly T[], first: number): ShownSlice
     ) : null;
   return { shown, more };
 }
-
-/** How much of a long plain text draws at first, in characters; each "Mostrar mais" doubles it. */
-export const TEXT_PART_CHARS = 6000;
-
-/** A service text drawn in part when long, with "Mostrar mais" for the rest. */
-export function ShownText({ text }: { text: string }) {
-  const [limit, setLimit] = useState(TEXT_PART_CHARS);
-  if (text.length <= limit) return <>{text}</>;
-  // Never half of a surrogate pair at the cut.
-  const code = text.charCodeAt(limit - 1);
-  const end = code >= 0xd800 && code <= 0xdbff ? limit - 1 : limit;
-  return (
-    <>
-      {text.slice(0, end)}…{' '}
-      <button type="button" className="n-btn n-btn-ghost" onClick={() => setLimit((shown) => shown * 2)}>
-        {SHOW_MORE_TEXT}
-      </button>
-    </>
-  );
-}

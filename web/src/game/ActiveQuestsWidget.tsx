@@ -1,4 +1,5 @@
 import { memo } from 'react';
+import { ShownTitle } from '../core/ShownText';
 import { dayMonth, num, questTypeChip } from './gameLabels';
 import type { Quest } from './gameRecords';
 
@@ -59,7 +60,7 @@ export const ActiveQuestsWidget = memo(function ActiveQuestsWidget({ quests, onS
                     </span>
                   ) : null}
                 </div>
-                <p className="text-sm">{quest.title}</p>
+                <p className="text-sm"><ShownTitle text={quest.title} /></p>
                 {progress !== null ? (
                   <div style={{ height: 4, borderRadius: 2, background: 'color-mix(in srgb, var(--color-text) 8%, transparent)', overflow: 'hidden' }}>
                     <div className="bar-fill" style={{ width: `${progress}%`, height: '100%', background: 'var(--color-accent-400)' }} />

@@ -1,4 +1,5 @@
 import { memo } from 'react';
+import { ShownTitle } from '../core/ShownText';
 import { MISSION_STATES, missionState, runningMissions, shadowStatusLine, topShadows } from './automationSummary';
 import type { Mission, Shadow } from './gameRecords';
 import { RankBadge } from './RankBadge';
@@ -37,7 +38,7 @@ export const AutomationsSummaryCard = memo(function AutomationsSummaryCard({ sha
               <li key={shadow.id} className="flex items-center gap-3">
                 <RankBadge rank={shadow.rank || 'E'} size={32} fontSize={13} />
                 <div className="min-w-0 flex-1">
-                  <p className="truncate text-sm">{shadow.name}</p>
+                  <p className="truncate text-sm"><ShownTitle text={shadow.name} /></p>
                   <p className="break-words" style={{ fontSize: 11, color: 'var(--color-neutral-500)' }}>
                     {shadowStatusLine(shadow, mission, now)}
                   </p>

@@ -1,5 +1,6 @@
 import { Crown, Flame, Sparkle, Sword } from '@phosphor-icons/react';
 import { memo, useId, useState } from 'react';
+import { ShownTitle } from '../core/ShownText';
 import { AttributePointsForm } from './AttributePointsForm';
 import { CoinsChip } from './CoinsChip';
 import { ATTRIBUTE_CODES, type GameProfile } from './gameRecords';
@@ -82,7 +83,7 @@ export const CharacterCard = memo(function CharacterCard({ profile, onDistribute
           playerClass={profile.player_class}
         />
         <div className="flex min-w-[220px] flex-1 flex-col gap-2.5">
-          <h2 style={{ fontSize: 21, fontWeight: 600, lineHeight: 1.2 }}>{characterTitle(profile.title)}</h2>
+          <h2 style={{ fontSize: 21, fontWeight: 600, lineHeight: 1.2 }}><ShownTitle text={characterTitle(profile.title)} /></h2>
           <div className="flex flex-wrap items-center gap-1.5">
             <span className={cls.chip}>
               {monarch ? <Crown size={13} weight="fill" aria-hidden="true" /> : <Sword size={13} aria-hidden="true" />}

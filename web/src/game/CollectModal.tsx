@@ -1,5 +1,6 @@
 import { Trophy } from '@phosphor-icons/react';
 import { useId } from 'react';
+import { ShownTitle } from '../core/ShownText';
 import { Spinner } from '../core/Spinner';
 import { STAGE_FOCUS, useStageFocus } from '../core/useStageFocus';
 import { missionIcon } from './automationsLook';
@@ -106,7 +107,7 @@ function CollectRow({ shadow, mission, line, tint, extra }: { shadow: Shadow; mi
       <RowIcon size={18} aria-hidden="true" style={{ color: tint ? `var(${tint}-text)` : 'var(--color-accent-300)', flexShrink: 0 }} />
       <div className="min-w-0 flex-1">
         <p className="break-words text-sm">
-          {shadow.name}
+          <ShownTitle text={shadow.name} />
           {tint ? <span style={{ color: `var(${tint}-text)` }}> {line}</span> : null}
         </p>
         {!tint ? <p style={{ fontSize: 11, color: 'var(--color-neutral-400)' }}>{line}</p> : null}

@@ -1,5 +1,6 @@
 import { Shield, ShieldCheck, ShieldSlash, ShieldWarning } from '@phosphor-icons/react';
 import { memo, useEffect, useState } from 'react';
+import { ShownText, ShownTitle } from '../core/ShownText';
 import { DAILY_TICK_MS, dailyBannerText, type DailyTone } from './dailyActivity';
 import type { DailySurvival } from './gameRecords';
 
@@ -45,11 +46,11 @@ export const DailyActivityBanner = memo(function DailyActivityBanner({ daily, st
       <Icon size={22} weight="fill" aria-hidden="true" style={{ color: colour, flexShrink: 0 }} />
       <div className="min-w-0 flex-1">
         <p className="text-sm" style={{ fontWeight: 500 }}>
-          {text.title}
+          <ShownTitle text={text.title} />
         </p>
         {text.body ? (
           <p className="mt-0.5" style={{ fontSize: 12, color: 'var(--color-neutral-400)' }}>
-            {text.body}
+            <ShownText text={text.body} />
           </p>
         ) : null}
       </div>

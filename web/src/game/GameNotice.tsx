@@ -1,4 +1,5 @@
 import { BellRinging, X } from '@phosphor-icons/react';
+import { ShownText } from '../core/ShownText';
 
 export interface GameNoticeProps {
   text: string;
@@ -24,7 +25,7 @@ export function GameNotice({ text, mobile, onClose }: GameNoticeProps) {
       <BellRinging size={18} weight="fill" aria-hidden="true" style={{ color: 'var(--color-accent-300)', flexShrink: 0, marginTop: 2 }} />
       <div className="min-w-0 flex-1">
         <p className="n-kicker">QUILLMARK</p>
-        <p className="mt-1 text-sm break-words">{text}</p>
+        <p className="mt-1 text-sm break-words"><ShownText text={text} /></p>
       </div>
       <button
         type="button"

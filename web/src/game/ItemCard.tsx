@@ -1,5 +1,6 @@
 import { CheckSquare, Coins, Square } from '@phosphor-icons/react';
 import { memo, useState } from 'react';
+import { cutTitle, ShownText, ShownTitle } from '../core/ShownText';
 import { Spinner } from '../core/Spinner';
 import type { InventoryItem } from './gameRecords';
 import { rarityOf, statsText, typeLabel, typeOf } from './inventoryLabels';
@@ -46,7 +47,7 @@ export const ItemCard = memo(function ItemCard({ item, onAction, selectable = fa
   return (
     <article
       data-row-key={String(item.id)}
-      aria-label={item.name}
+      aria-label={cutTitle(item.name).shown}
       className={`n-card flex flex-col gap-1.5 p-3 ${clickable ? 'cursor-pointer hover:brightness-110' : ''}`}
       style={{ boxShadow: `0 0 0 1px ${selected ? 'var(--color-accent)' : `color-mix(in srgb, ${rarity.colour} 35%, transparent)`}` }}
       onClick={clickable ? () => onToggleSelect?.(item.id) : undefined}
@@ -82,10 +83,10 @@ export const ItemCard = memo(function ItemCard({ item, onAction, selectable = fa
         </span>
       </div>
       <p className="text-sm" style={{ fontWeight: 500 }}>
-        {item.name}
+        <ShownTitle text={item.name} />
       </p>
       {stats ? <p style={{ fontSize: 12, color: 'var(--color-accent-300)' }}>{stats}</p> : null}
-      {item.description ? <p style={{ fontSize: 12, color: 'var(--color-neutral-400)' }}>{item.description}</p> : null}
+      {item.description ? <p style={{ fontSize: 12, color: 'var(--color-neutral-400)' }}><ShownText text={item.description} /></p> : null}
       {!selectable && (item.slot || !equipped) ? (
         <div className="mt-1 flex flex-wrap gap-2">
           {item.slot ? (

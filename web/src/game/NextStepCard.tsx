@@ -1,5 +1,6 @@
 import { Crosshair, Robot, Sparkle, Warning } from '@phosphor-icons/react';
 import { memo } from 'react';
+import { ShownText, ShownTitle } from '../core/ShownText';
 import type { NextStep } from './nextStep';
 
 export interface NextStepCardProps {
@@ -22,8 +23,8 @@ export const NextStepCard = memo(function NextStepCard({ step, onStart, onAsk }:
         <span className={step.kind === 'quest' ? 'n-chip n-chip-bad' : 'n-chip n-chip-info'}>{step.tag}</span>
         {step.difficulty !== null ? <span className="n-chip n-chip-accent">Dificuldade {step.difficulty}</span> : null}
       </div>
-      <p style={{ fontSize: 18, fontWeight: 600, lineHeight: 1.3 }}>{step.title}</p>
-      <p style={{ fontSize: 13, color: 'var(--color-neutral-400)' }}>{step.reason}</p>
+      <p style={{ fontSize: 18, fontWeight: 600, lineHeight: 1.3 }}><ShownTitle text={step.title} /></p>
+      <p style={{ fontSize: 13, color: 'var(--color-neutral-400)' }}><ShownText text={step.reason} /></p>
       {step.reward > 0 || (step.failureCost !== null && step.failureCost !== 0) ? (
         <div className="flex flex-wrap items-center gap-3" style={{ fontSize: 12 }}>
           {step.reward > 0 ? (

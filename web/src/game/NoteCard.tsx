@@ -1,4 +1,5 @@
 import { PushPin, Trash } from '@phosphor-icons/react';
+import { ShownText, ShownTitle } from '../core/ShownText';
 import { cardContent, cardDate, categoryOf, type Note } from './notes';
 
 export interface NoteCardProps {
@@ -23,10 +24,10 @@ export function NoteCard({ note, onClick, onTogglePin, onDelete }: NoteCardProps
         <span style={{ textTransform: 'uppercase' }}>{category.label}</span>
         {note.pinned ? <PushPin size={12} weight="fill" aria-label="Fixada" style={{ color: 'var(--color-accent-300)' }} /> : null}
       </div>
-      {note.title ? <h3 className="text-sm" style={{ fontWeight: 600 }}>{note.title}</h3> : null}
+      {note.title ? <h3 className="text-sm" style={{ fontWeight: 600 }}><ShownTitle text={note.title} /></h3> : null}
       {note.content ? (
         <p className="whitespace-pre-line" style={{ fontSize: 13, color: 'var(--color-neutral-300)' }}>
-          {cardContent(note.content)}
+          <ShownText text={cardContent(note.content)} />
         </p>
       ) : null}
       <div className="flex flex-wrap items-center gap-1.5" style={{ fontSize: 11, color: 'var(--color-accent-300)' }}>

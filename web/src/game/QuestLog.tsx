@@ -3,12 +3,16 @@ import { useEffect, useId, useState } from 'react';
 import { api } from '../core/api';
 import { EmptyState } from '../core/EmptyState';
 import { LoadingState } from '../core/LoadingState';
+import { ShownText, ShownTitle } from '../core/ShownText';
 import { Tabs } from '../core/Tabs';
 import { num } from './gameLabels';
 import type { Quest, RecurringQuest } from './gameRecords';
 import { dateAndTime, isOverdue, pairsText, pointsAtStake, questCardChip, questLogFooter, share, shortDate } from './questLabels';
 import { RecurringQuestManager } from './RecurringQuestManager';
 import { WindowedList } from '../core/useListWindow';
+
+// A quest's summary inside its row button: cut, with the whole text on hover.
+const SUMMARY_CHARS = 600;
 
 type SubTab = 'active' | 'recurring' | 'completed' | 'failed';
 
@@ -189,11 +193,11 @@ export function QuestCard({ quest, expanded, onToggle, now = Date.now() }: Quest
           {expanded ? <CaretUp size={14} aria-hidden="true" /> : <CaretDown size={14} aria-hidden="true" />}
         </span>
         <span className="font-semibold break-words" style={{ fontSize: 14 }}>
-          {quest.title}
+          <ShownTitle text={quest.title} />
         </span>
         {summary ? (
           <span className={expanded ? 'break-words' : 'line-clamp-2'} style={{ fontSize: 12, color: 'var(--color-neutral-400)' }}>
-            {summary}
+            <ShownTitle text={summary} max={SUMMARY_CHARS} />
           </span>
         ) : null}
         {total > 0 ? (
@@ -222,7 +226,7 @@ export function QuestCard({ quest, expanded, onToggle, now = Date.now() }: Quest
 function Line({ caption, text, colour }: { caption: string; text: string; colour?: string }) {
   return (
     <p className="break-words">
-      <span style={{ color: 'var(--color-neutral-500)' }}>{caption}</span> <span style={colour ? { color: colour } : undefined}>{text}</span>
+      <span style={{ color: 'var(--color-neutral-500)' }}>{caption}</span> <span style={colour ? { color: colour } : undefined}><ShownText text={text} /></span>
     </p>
   );
 }

@@ -1,4 +1,5 @@
 import { memo } from 'react';
+import { ShownText } from '../core/ShownText';
 import type { RecentRow } from './activityFeed';
 
 export interface RecentActivityCardProps {
@@ -24,9 +25,9 @@ export const RecentActivityCard = memo(function RecentActivityCard({ rows }: Rec
               <span aria-hidden="true" className="rounded-full" style={{ width: 7, height: 7, marginTop: 5, background: row.color }} />
               <div className="min-w-0">
                 <p className="break-words" style={{ fontSize: 13 }}>
-                  {row.text}
+                  <ShownText text={row.text} />
                 </p>
-                {row.detail ? <p style={{ fontSize: 11, color: row.color }}>{row.detail}</p> : null}
+                {row.detail ? <p style={{ fontSize: 11, color: row.color }}><ShownText text={row.detail} /></p> : null}
               </div>
             </li>
           ))}

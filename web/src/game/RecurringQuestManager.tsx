@@ -2,6 +2,7 @@ import { CaretDown, CaretRight, ChatCircle, Check, Pause, Play, Plus, Repeat, Sp
 import { useEffect, useId, useRef, useState, type ReactNode } from 'react';
 import { api } from '../core/api';
 import { ConfirmDialog } from '../core/ConfirmDialog';
+import { cutTitle, ShownText, ShownTitle } from '../core/ShownText';
 import { Spinner } from '../core/Spinner';
 import { useDialog } from '../core/useDialog';
 import { useOwnedStore } from '../core/useOwnedStore';
@@ -313,12 +314,12 @@ export function RecurringQuestCard({ quest, expanded, onToggle, onDelete, onUpda
   const status = recurringStatus(quest.status);
   const percent = share(quest.progress_current, quest.progress_total);
   return (
-    <article aria-label={quest.title} className="n-card-flat flex gap-2 p-3">
+    <article aria-label={cutTitle(quest.title).shown} className="n-card-flat flex gap-2 p-3">
       <Caret expanded={expanded} onToggle={onToggle} />
       <div className="flex min-w-0 flex-1 flex-col gap-2">
         <div className="flex flex-wrap items-start gap-2">
           <div className="flex min-w-0 flex-1 flex-wrap items-center gap-1.5">
-            <span className="min-w-0 text-sm font-semibold break-words">{quest.title}</span>
+            <span className="min-w-0 text-sm font-semibold break-words"><ShownTitle text={quest.title} /></span>
             <span className={status.chip}>{status.label}</span>
             {quest.recurrence ? <span className="n-chip n-chip-accent">{recurrenceLabel(quest.recurrence)}</span> : null}
           </div>
@@ -336,7 +337,7 @@ export function RecurringQuestCard({ quest, expanded, onToggle, onDelete, onUpda
         </div>
         {quest.description ? (
           <p className={expanded ? 'break-words' : 'truncate'} style={{ fontSize: 12, color: 'var(--color-neutral-400)' }}>
-            {quest.description}
+            <ShownText text={quest.description} />
           </p>
         ) : null}
         {expanded ? (
@@ -375,7 +376,7 @@ export function SuggestionCard({ suggestion, onApprove, onReject, onFeedback, ap
   const [expanded, setExpanded] = useState(false);
   return (
     <article
-      aria-label={suggestion.title}
+      aria-label={cutTitle(suggestion.title).shown}
       className="n-card-flat flex gap-2 p-3"
       style={{ boxShadow: 'inset 2px 0 0 var(--warn), 0 0 0 1px color-mix(in srgb, var(--color-text) 7%, transparent)' }}
     >
@@ -383,12 +384,12 @@ export function SuggestionCard({ suggestion, onApprove, onReject, onFeedback, ap
       <div className="flex min-w-0 flex-1 flex-col gap-2">
         <div className="flex flex-wrap items-center gap-1.5">
           <Sparkle size={14} aria-hidden="true" style={{ color: 'var(--warn-text)' }} />
-          <span className="min-w-0 text-sm font-semibold break-words">{suggestion.title}</span>
+          <span className="min-w-0 text-sm font-semibold break-words"><ShownTitle text={suggestion.title} /></span>
           {suggestion.recurrence ? <span className="n-chip n-chip-accent">{recurrenceLabel(suggestion.recurrence)}</span> : null}
         </div>
         {suggestion.description ? (
           <p className={expanded ? 'break-words' : 'truncate'} style={{ fontSize: 12, color: 'var(--color-neutral-400)' }}>
-            {suggestion.description}
+            <ShownText text={suggestion.description} />
           </p>
         ) : null}
         {expanded ? (
@@ -437,7 +438,7 @@ function RefineDialog({ suggestion, feedback, refining, error, onFeedback, onRef
       <CornerMark at="top-left" />
       <p className="n-kicker">[ REFINAR SUGESTÃO ]</p>
       <h2 id={titleId} className="mt-1 text-base font-semibold break-words">
-        {suggestion.title}
+        <ShownTitle text={suggestion.title} />
       </h2>
       <p className="mt-2" style={{ fontSize: 12, color: 'var(--color-neutral-400)' }}>
         Descreva o que você gostaria de ajustar nesta sugestão. Quillmark vai regenerar as recomendações considerando seu feedback.

@@ -1,5 +1,6 @@
 import { CheckSquare, Sparkle, Square } from '@phosphor-icons/react';
 import { useState } from 'react';
+import { cutTitle, ShownTitle } from '../core/ShownText';
 import { SMALL_BUTTON } from './automationsLook';
 import { MISSION_STATES, missionStatusText, type ShadowView } from './automationSummary';
 import { num } from './gameLabels';
@@ -45,7 +46,7 @@ export function ShadowCard({ view, now, bulkMode, selected, expanded, acting, di
     // button, so the card's own buttons never sit inside another button.
     <div
       role="group"
-      aria-label={shadow.name}
+      aria-label={cutTitle(shadow.name).shown}
       className="relative flex h-full flex-col gap-2 p-3 outline-none"
       style={{
         borderRadius: 'var(--radius-md)',
@@ -76,10 +77,10 @@ export function ShadowCard({ view, now, bulkMode, selected, expanded, acting, di
                 press();
               }}
             >
-              {shadow.name}
+              <ShownTitle text={shadow.name} />
             </button>
           ) : (
-            <p className="truncate text-sm font-semibold">{shadow.name}</p>
+            <p className="truncate text-sm font-semibold"><ShownTitle text={shadow.name} /></p>
           )}
           <p className="tabular-nums" style={{ fontSize: 11, color: 'var(--color-neutral-400)' }}>
             Lv.{num(shadow.shadow_level, 1)} · lealdade {num(shadow.loyalty_level, 1)}

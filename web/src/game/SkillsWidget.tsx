@@ -1,4 +1,5 @@
 import { memo } from 'react';
+import { ShownTitle } from '../core/ShownText';
 import { num } from './gameLabels';
 import type { Skill } from './gameRecords';
 
@@ -36,7 +37,7 @@ export const SkillsWidget = memo(function SkillsWidget({ skills }: SkillsWidgetP
           {skills.map((skill) => (
             <li key={skill.id} title={skillTooltip(skill)} className="flex flex-col gap-1">
               <div className="flex items-center gap-2">
-                <span className="min-w-0 flex-1 truncate text-sm">{skill.skill_name}</span>
+                <span className="min-w-0 flex-1 truncate text-sm"><ShownTitle text={skill.skill_name} /></span>
                 <span className="tabular-nums" style={{ fontSize: 11, color: 'var(--color-accent-300)' }}>
                   Lv.{num(skill.skill_level)}
                 </span>

@@ -21,7 +21,7 @@ import {
   type PaperReview,
   type PrerequisiteConcept,
 } from './paperRecords';
-import { PaperText } from './PaperText';
+import { PaperText, PaperTitle } from './PaperText';
 
 export type StudioTabId = 'aula' | 'fundamentos' | 'verificacao' | 'sintese';
 
@@ -98,7 +98,7 @@ function PaperHeader({ paper, onDelete, studio }: Pick<PaperDetailProps, 'onDele
         {isAnswered(paper) && <span className="n-chip n-chip-ok">Revisado · +{paper.exp_awarded ?? 0} EXP</span>}
       </div>
       <h2 className="text-xl leading-snug font-semibold break-words" style={{ color: 'var(--color-text)' }}>
-        <PaperText>{paper.title}</PaperText>
+        <PaperTitle>{paper.title}</PaperTitle>
       </h2>
       {authors.length > 0 && (
         <p className="text-sm" style={muted}>
@@ -239,13 +239,13 @@ function LectureOutline({ paper, regenerating, onRegenerate, studio }: Pick<Pape
             <SectionCard index={i} onOpen={studio ? () => studio.open(i, 'aula') : undefined}>
               <span className="flex items-start justify-between gap-2">
                 <span className="min-w-0 text-sm font-medium break-words" style={{ color: 'var(--color-text)' }}>
-                  <PaperText>{section.title}</PaperText>
+                  <PaperTitle>{section.title}</PaperTitle>
                 </span>
                 <span className="n-chip n-chip-accent shrink-0">{sectionPageLabel(section)}</span>
               </span>
               {section.key_takeaway && (
                 <span className="line-clamp-2 text-xs break-words" style={{ color: 'var(--color-neutral-300)' }}>
-                  <PaperText>{section.key_takeaway}</PaperText>
+                  <PaperText expandable={false}>{section.key_takeaway}</PaperText>
                 </span>
               )}
               <span className="text-[11px]" style={muted}>
@@ -302,7 +302,7 @@ function Prerequisites({ paper, studio }: { paper: PaperReview; studio: StudioLi
               <div className="flex items-start justify-between gap-2">
                 <div className="min-w-0">
                   <p className="text-sm font-medium break-words" style={{ color: 'var(--color-text)' }}>
-                    <PaperText>{concept.name}</PaperText>
+                    <PaperTitle>{concept.name}</PaperTitle>
                   </p>
                   <p className="text-[11px]" style={muted}>
                     {concept.domain ? `${concept.domain} · ` : ''}Pág. {concept.page ?? 1}

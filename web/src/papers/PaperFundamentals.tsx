@@ -4,7 +4,7 @@ import { useMemo } from 'react';
 import { KnowledgeGraph } from '../study/kit/KnowledgeGraph';
 import { ImportanceChip } from './ImportanceChip';
 import type { PaperReview } from './paperRecords';
-import { PaperText } from './PaperText';
+import { PaperText, PaperTitle } from './PaperText';
 import { prerequisiteGraphGroup } from './paperVerification';
 import type { PaperStudioView } from './usePaperStudio';
 import { graphNodeZoomRequest, prerequisiteZoomRequest } from './zoomRequest';
@@ -42,7 +42,7 @@ export function PaperFundamentals({ studio, paper }: Props) {
             <li key={c.id ?? `${c.name}-${i}`} className="n-card flex flex-col gap-2 p-4">
               <div className="flex flex-wrap items-start gap-2">
                 <h3 className="min-w-0 flex-1 text-sm font-semibold">
-                  <PaperText>{c.name}</PaperText>
+                  <PaperTitle>{c.name}</PaperTitle>
                 </h3>
                 <ImportanceChip importance={c.importance} />
               </div>

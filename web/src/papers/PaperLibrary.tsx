@@ -3,7 +3,7 @@ import { CircleNotch, CloudArrowUp } from '@phosphor-icons/react';
 import { useRef, type FormEvent } from 'react';
 import { paperChip, paperFacts, type ChipTone } from './paperLibrary';
 import { DEPTH_OPTIONS, type PaperId, type PaperReview } from './paperRecords';
-import { PaperText } from './PaperText';
+import { PaperTitle } from './PaperText';
 
 const CHIP_CLASS: Record<ChipTone, string> = { ok: 'n-chip n-chip-ok', warn: 'n-chip n-chip-warn', accent: 'n-chip n-chip-accent' };
 const ARXIV_EXAMPLE = 'https://arxiv.org/abs/1706.03762';
@@ -150,7 +150,7 @@ export function PaperList({ papers, loading, selectedId, onSelect }: PaperListPr
                 >
                   <span className="flex items-start justify-between gap-2">
                     <span className="line-clamp-2 min-w-0 text-sm font-medium break-words" style={{ color: 'var(--color-text)' }}>
-                      <PaperText>{paper.title}</PaperText>
+                      <PaperTitle>{paper.title}</PaperTitle>
                     </span>
                     <span className={`${CHIP_CLASS[chip.tone]} shrink-0`}>{chip.label}</span>
                   </span>

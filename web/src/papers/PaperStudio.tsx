@@ -12,12 +12,13 @@ import {
   type Icon,
 } from '@phosphor-icons/react';
 import { useId, useRef } from 'react';
+import { cutTitle } from '../core/ShownText';
 import { Tabs } from '../core/Tabs';
 import { useModalLayer } from '../core/useModalLayer';
 import { PaperFundamentals } from './PaperFundamentals';
 import { PaperSynthesis, PaperVerification } from './PaperQuiz';
 import type { PaperReview } from './paperRecords';
-import { PaperText } from './PaperText';
+import { PaperText, PaperTitle } from './PaperText';
 import { PdfStage } from './PdfStage';
 import { LECTURE_SPEEDS, STUDIO_LAYOUTS, STUDIO_TABS, type StudioLayout } from './studioOptions';
 import { StudioTextPanel } from './StudioTextPanel';
@@ -60,7 +61,7 @@ export function PaperStudio({ studio, paper, notice = null }: PaperStudioProps) 
       data-testid="paper-session-overlay"
       role="dialog"
       aria-modal="true"
-      aria-label={paper.title || 'Estúdio do artigo'}
+      aria-label={cutTitle(paper.title).shown || 'Estúdio do artigo'}
       className="fixed inset-0 z-50 flex flex-col bg-[var(--color-bg)] text-[var(--color-text)]"
     >
       <header className="flex flex-wrap items-center gap-3 border-b border-[var(--color-divider)] bg-[color-mix(in_srgb,var(--color-surface)_82%,transparent)] px-3 py-2 backdrop-blur md:px-5">
@@ -69,7 +70,7 @@ export function PaperStudio({ studio, paper, notice = null }: PaperStudioProps) 
         </button>
         <div className="min-w-0 flex-1">
           <h2 className="truncate text-sm font-semibold md:text-base">
-            <PaperText>{paper.title}</PaperText>
+            <PaperTitle>{paper.title}</PaperTitle>
           </h2>
           <p className="truncate text-xs text-[var(--color-neutral-400)]">
             {hasSections ? (

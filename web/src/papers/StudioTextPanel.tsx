@@ -15,7 +15,7 @@ import {
 import { MathText } from '../study/kit/MathText';
 import { useTextSelection } from '../study/kit/useTextSelection';
 import type { PaperReview } from './paperRecords';
-import { PaperMarkdown, PaperText } from './PaperText';
+import { PaperMarkdown, PaperText, PaperTitle } from './PaperText';
 import { DEEPENING_KINDS, EXPLANATION_MODES, type ExplanationMode } from './studioOptions';
 import type { PaperStudioView } from './usePaperStudio';
 import { ZoomDrawer } from './ZoomDrawer';
@@ -101,7 +101,7 @@ function SectionExplanation({ studio, paper }: Props) {
             className={`n-btn max-w-full py-1 text-left ${i === index ? 'n-btn-primary' : 'n-btn-outline'}`}
             onClick={() => goToSection(i)}
           >
-            {i + 1}. <PaperText>{s.title}</PaperText>
+            {i + 1}. <PaperTitle>{s.title}</PaperTitle>
           </button>
         ))}
       </div>
@@ -126,7 +126,7 @@ function SectionExplanation({ studio, paper }: Props) {
 
       <article ref={article} className="n-card flex flex-col gap-3 p-4 leading-[1.68]">
         <h3 className="text-base font-semibold">
-          <PaperText>{section.title}</PaperText>
+          <PaperTitle>{section.title}</PaperTitle>
         </h3>
         {section.key_takeaway ? (
           <div className="border-b border-[var(--color-divider)] pb-3 text-[13px] text-[var(--color-accent-200)]">

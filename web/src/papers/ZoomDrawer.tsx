@@ -3,7 +3,7 @@
 // go deeper into and a free question about the passage.
 import { ArrowRightIcon, PauseIcon, SpeakerHighIcon } from '@phosphor-icons/react';
 import { zoomDepth, type PaperReview, type PaperZoom } from './paperRecords';
-import { PaperMarkdown, PaperText } from './PaperText';
+import { PaperMarkdown, PaperText, PaperTitle } from './PaperText';
 import type { PaperStudioView } from './usePaperStudio';
 import { questionZoomRequest, subConceptZoomRequest, zoomBreadcrumb } from './zoomRequest';
 
@@ -64,7 +64,7 @@ export function ZoomDrawer({ studio, paper }: Props) {
             >
               <span className="flex w-full items-center gap-2">
                 <span className="font-semibold">
-                  <PaperText>{sub.name}</PaperText>
+                  <PaperTitle>{sub.name}</PaperTitle>
                 </span>
                 <span className="ml-auto flex items-center gap-1 text-[11px] text-[var(--color-accent-200)]">
                   Zoom +1 <ArrowRightIcon aria-hidden="true" />

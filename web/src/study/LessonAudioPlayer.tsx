@@ -2,6 +2,7 @@
 import { Headphones } from '@phosphor-icons/react';
 import { useEffect, useState } from 'react';
 import { api } from '../core/api';
+import { ShownText, ShownTitle } from '../core/ShownText';
 import { useStore } from '../core/useStore';
 import { Spinner } from '../core/Spinner';
 import { currentUserId } from '../core/apiClient';
@@ -173,8 +174,8 @@ export function LessonAudioPlayer({ lesson }: LessonAudioPlayerProps) {
             <ol className="mt-2 flex list-none flex-col gap-3 p-0">
               {chapters.map((chapter, i) => (
                 <li key={i}>
-                  <strong>{chapter.title}</strong>
-                  <p className="m-0 whitespace-pre-line text-[var(--color-neutral-300)]">{chapter.text}</p>
+                  <strong><ShownTitle text={chapter.title} /></strong>
+                  <p className="m-0 whitespace-pre-line text-[var(--color-neutral-300)]"><ShownText text={chapter.text} /></p>
                 </li>
               ))}
             </ol>

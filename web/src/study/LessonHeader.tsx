@@ -1,5 +1,6 @@
 // The overlay's sticky header: back to the tracks, the track and level line, the stage navigation.
 import { ArrowLeft } from '@phosphor-icons/react';
+import { ShownTitle } from '../core/ShownText';
 import { headerLevelLine, LESSON_STAGES, shownLevel, stageEnabled, type LessonStage } from './lessonOverlay';
 import type { StudyLesson, StudyTrack } from './studyRecords';
 
@@ -32,7 +33,7 @@ export function LessonHeader({ track, lesson, lessonNumber, stage, onStage, onCl
         /
       </span>
       <div className="min-w-0 flex-1">
-        <div className="truncate text-sm font-semibold">{track.title}</div>
+        <div className="truncate text-sm font-semibold"><ShownTitle text={track.title} /></div>
         <div className="text-[11px] tracking-wider text-[var(--color-neutral-400)]">
           {headerLevelLine(shownLevel(lesson, track), lessonNumber)}
         </div>

@@ -1,5 +1,6 @@
 // The selected track's answered lessons, newest first; each reopens its result.
 import { Scales } from '@phosphor-icons/react';
+import { ShownTitle } from '../core/ShownText';
 import { outcomeStyle, formatStudyTime } from './lessonResult';
 import { lessonOutcome, type StudyLesson } from './studyRecords';
 import { monthDay } from './trackRules';
@@ -33,7 +34,7 @@ export function LessonHistory({ history, onReabrir }: LessonHistoryProps) {
               onClick={() => onReabrir(lesson)}
             >
               <span className="shrink-0 font-mono text-[var(--color-neutral-400)]">{monthDay(lesson.lesson_date)}</span>
-              <span className="min-w-0 flex-1 truncate">{lesson.title}</span>
+              <span className="min-w-0 flex-1 truncate"><ShownTitle text={lesson.title} /></span>
               <span className="shrink-0 font-mono">
                 {lesson.score_correct ?? 0}/{lesson.score_total ?? 0}
               </span>

@@ -1,6 +1,7 @@
 // The full-screen lesson overlay above the study page: the header with the stage navigation, then
 // the open stage (reading, answering, result with the correction, knowledge tree).
 import { useEffect, useRef, useState, type RefObject } from 'react';
+import { cutTitle } from '../core/ShownText';
 import { useModalLayer } from '../core/useModalLayer';
 import { useStageFocus } from '../core/useStageFocus';
 import { KnowledgeGraph, type GraphConcept } from './kit/KnowledgeGraph';
@@ -170,7 +171,7 @@ export function LessonOverlay(props: LessonOverlayProps) {
       ref={scroller}
       role="dialog"
       aria-modal="true"
-      aria-label={`Lição: ${track.title}`}
+      aria-label={`Lição: ${cutTitle(track.title).shown}`}
       className="fixed inset-0 z-50 overflow-y-auto"
       style={{
         background:

@@ -1,6 +1,7 @@
 // The selected track has no lesson waiting: where else one waits, when the next comes, and the
 // way to ask for it now.
 import { Graph, Lightning } from '@phosphor-icons/react';
+import { ShownTitle } from '../core/ShownText';
 import type { LevelLabelFn } from './studyPageState';
 import type { StudyTrack } from './studyRecords';
 import { otherWaitingText } from './trackRules';
@@ -35,7 +36,7 @@ export function NoPendingLesson({ track, outras, gerando, onGerar, onAbrirTrilha
                 style={{ border: 'none', cursor: 'pointer', minHeight: 28 }}
                 onClick={() => onAbrirTrilha(other)}
               >
-                📖 {other.title}
+                📖 <ShownTitle text={other.title} />
               </button>
             ))}
           </div>

@@ -3,6 +3,7 @@
 import { ArrowsIn, ArrowsOut, ChatCircleText, PencilSimple, Sun, TreeStructure } from '@phosphor-icons/react';
 import type { RefObject } from 'react';
 import { STAGE_FOCUS } from '../core/useStageFocus';
+import { ShownTitle } from '../core/ShownText';
 import { DoubtList } from './kit/DoubtList';
 import { LessonFigure } from './kit/LessonFigure';
 import { LessonMarkdown } from './kit/LessonMarkdown';
@@ -109,7 +110,7 @@ export function ReadStage(props: ReadStageProps) {
               </span>
             </div>
             <h1 {...STAGE_FOCUS} tabIndex={-1} className="m-0 text-[1.6em] leading-tight">
-              {lesson.title}
+              <ShownTitle text={lesson.title} />
             </h1>
             <LessonMarkdown text={lesson.content_md ?? ''} />
             {(lesson.figuras ?? []).map((fig, index) => (
@@ -140,7 +141,7 @@ export function ReadStage(props: ReadStageProps) {
               return (
                 <li key={concept.name} className="flex flex-col gap-1 text-sm">
                   <span className="flex items-center justify-between gap-2">
-                    <span className="min-w-0 truncate">{concept.name}</span>
+                    <span className="min-w-0 truncate"><ShownTitle text={concept.name} /></span>
                     <span className="font-mono text-xs" style={{ color: colour }}>
                       {isObserved(concept) ? `${percent}%` : '·'}
                     </span>

@@ -3,6 +3,7 @@
 import { CheckCircle, Scales, TreeStructure, XCircle, ArrowSquareOut } from '@phosphor-icons/react';
 import type { RefObject } from 'react';
 import { STAGE_FOCUS } from '../core/useStageFocus';
+import { ShownTitle } from '../core/ShownText';
 import { VoiceInput } from '../core/VoiceInput';
 import { MathText } from './kit/MathText';
 import { inlineMarkdown } from './kit/inlineMarkdown';
@@ -99,7 +100,7 @@ export function ResultStage(props: ResultStageProps) {
               return (
                 <li key={row.name} className="flex flex-col gap-1 text-sm">
                   <span className="flex items-center justify-between gap-2">
-                    <span className="min-w-0 truncate">{row.name}</span>
+                    <span className="min-w-0 truncate"><ShownTitle text={row.name} /></span>
                     <span className="font-mono text-xs" style={{ color: colour }}>
                       {row.before !== null ? `${percent(row.before)} → ${percent(row.after)}` : percent(row.after)}
                     </span>

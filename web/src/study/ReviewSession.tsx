@@ -2,6 +2,7 @@
 // (flashcards) or a choice (quizzes), with the service's verdict and a tally of the session.
 import { CheckCircle } from '@phosphor-icons/react';
 import { useEffect } from 'react';
+import { ShownTitle } from '../core/ShownText';
 import { useOwnedStore } from '../core/useOwnedStore';
 import { STAGE_FOCUS, useStageFocus } from '../core/useStageFocus';
 import { useStore } from '../core/useStore';
@@ -129,7 +130,7 @@ export function ReviewSession({ onFim, tracks }: ReviewSessionProps) {
         {current.bloom ? <span className="n-chip">{current.bloom}</span> : null}
         {lapses > 0 ? <span style={{ color: 'var(--bad-text)' }}>{lapses}× esquecido</span> : null}
         <span className="ml-auto text-[var(--color-neutral-400)]">
-          {track ? `${track.title} · ` : ''}volta hoje, véspera do esquecimento
+          {track ? <><ShownTitle text={track.title} /> · </> : ''}volta hoje, véspera do esquecimento
         </span>
       </div>
       {quiz ? (

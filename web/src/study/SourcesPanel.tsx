@@ -4,6 +4,7 @@ import { PenNib } from '@phosphor-icons/react';
 import { memo, useCallback, useEffect, useRef, useState } from 'react';
 import { api } from '../core/api';
 import { failureText } from '../core/failureText';
+import { ShownTitle } from '../core/ShownText';
 import { SourceIcon } from './SourceIcon';
 import type { SourcesState } from './studyPageState';
 import { sourceStatus, type RecordId, type StudyTrack, type TrackSource } from './studyRecords';
@@ -30,7 +31,7 @@ export const SourceRow = memo(function SourceRow({ source, busy, onRetry, onRemo
     <li data-row-key={String(source.id)} className="flex flex-col gap-0.5">
       <div className="flex min-w-0 items-center gap-2 text-sm">
         <SourceIcon titulo={source.title} size={13} />
-        <span className="min-w-0 flex-1 truncate">{source.title}</span>
+        <span className="min-w-0 flex-1 truncate"><ShownTitle text={source.title} /></span>
         {status === 'PROCESSING' ? (
           <span className="shrink-0 text-xs" style={{ color: 'var(--warn-text)' }}>
             ⏳ indexando

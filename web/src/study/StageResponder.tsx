@@ -125,7 +125,7 @@ export function StageResponder({ lesson, answers, onAnswer, qIndex, setQIndex, e
                   {optionLetter(index)}
                 </span>
                 <span className="min-w-0 flex-1">
-                  <MathText inlineRenderer={inlineMarkdown}>{option}</MathText>
+                  <MathText inlineRenderer={inlineMarkdown} expandable={false}>{option}</MathText>
                 </span>
               </button>
             );

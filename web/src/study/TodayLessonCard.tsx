@@ -1,6 +1,7 @@
 // The selected track's pending lesson: whether it is the day's or a late one, what it asks and
 // what it gives, and the way into it.
 import { Graph, Play } from '@phosphor-icons/react';
+import { ShownTitle } from '../core/ShownText';
 import type { LevelLabelFn, SourcesState } from './studyPageState';
 import type { StudyLesson } from './studyRecords';
 import { isLateLesson, lessonKicker, lessonSentence, questionCount, rewardText, studyToday } from './trackRules';
@@ -31,7 +32,7 @@ export function TodayLessonCard({ lesson, lessonNum, levelLabel, fontes, onComec
         </p>
       ) : null}
       <h2 className="m-0" style={{ fontSize: 22, lineHeight: 1.25 }}>
-        {lesson.title}
+        <ShownTitle text={lesson.title} />
       </h2>
       <p className="m-0 text-sm text-[var(--color-neutral-300)]">{lessonSentence(questions, sources)}</p>
       <div className="flex flex-wrap gap-2 text-xs">

@@ -1,5 +1,6 @@
 // One active track in the left column: its title, lessons waiting, level and record.
 import { memo } from 'react';
+import { ShownTitle } from '../core/ShownText';
 import { LevelBar } from './LevelBar';
 import type { LevelLabelFn } from './studyPageState';
 import type { StudyTrack } from './studyRecords';
@@ -32,7 +33,7 @@ export const TrackButton = memo(function TrackButton({ track, selecionada, esper
       }}
     >
       <span className="flex min-w-0 items-center gap-2">
-        <strong className="min-w-0 flex-1 truncate text-sm">{track.title}</strong>
+        <strong className="min-w-0 flex-1 truncate text-sm"><ShownTitle text={track.title} /></strong>
         {esperando > 0 ? <span className="n-chip n-chip-warn shrink-0">{waitingText(esperando)}</span> : null}
       </span>
       <LevelBar level={track.level} max={10} />

@@ -2,6 +2,7 @@
 // and the cycles before, and the way out of the rotation.
 import { useState } from 'react';
 import { failureText } from '../core/failureText';
+import { ShownTitle } from '../core/ShownText';
 import { VoiceInput } from '../core/VoiceInput';
 import { LevelBar } from './LevelBar';
 import type { LevelLabelFn } from './studyPageState';
@@ -69,7 +70,7 @@ export function TrackPanel({ track, levelLabel, onAbandon, onExtend, showAlert }
     <section aria-label="Trilha" className="n-card-flat flex flex-col gap-3" style={{ padding: 16 }}>
       <div className="flex flex-wrap items-start gap-2">
         <div className="min-w-0 flex-1">
-          <h3 className="m-0 text-base">{track.title}</h3>
+          <h3 className="m-0 text-base"><ShownTitle text={track.title} /></h3>
           {track.topic ? <p className="m-0 mt-0.5 text-xs text-[var(--color-neutral-400)]">{track.topic}</p> : null}
         </div>
         <button type="button" className="n-btn n-btn-ghost text-xs" aria-expanded={extending} onClick={() => setExtending((open) => !open)}>

@@ -1,4 +1,5 @@
 // The six concepts the learner knows least on the selected track.
+import { ShownTitle } from '../core/ShownText';
 import { masteryColour, pKnow } from './kit/conceptLayout';
 import type { ConceptMastery } from './studyRecords';
 import { masteryText, percentOf, weakestConcepts } from './trackRules';
@@ -22,7 +23,7 @@ export function WeakConceptsCard({ concepts, onArvore }: WeakConceptsCardProps) 
       <ul className="m-0 flex list-none flex-col gap-2 p-0">
         {weakestConcepts(concepts, 6).map((concept) => (
           <li key={concept.name} className="grid items-center gap-2 text-xs" style={{ gridTemplateColumns: 'minmax(0, 1fr) 90px 34px' }}>
-            <span className="truncate">{concept.name}</span>
+            <span className="truncate"><ShownTitle text={concept.name} /></span>
             <span className="n-bar">
               <span style={{ width: `${percentOf(pKnow(concept))}%`, background: masteryColour(concept) }} />
             </span>

@@ -2,6 +2,7 @@ import { ArchiveIcon, CheckCircleIcon, CrosshairIcon, PencilIcon, XIcon } from '
 import { useRef, useState, type CSSProperties, type ReactNode } from 'react';
 import { api } from '../core/api';
 import { useDraft } from '../core/draftStore';
+import { cutTitle } from '../core/ShownText';
 import { Spinner } from '../core/Spinner';
 import { useModalLayer } from '../core/useModalLayer';
 import { MessageRenderer } from '../assistant/MessageRenderer';
@@ -167,7 +168,7 @@ export function CardModal({ card, boardLabels, onClose, onDismiss, onSaved, onLa
       <div
         role="dialog"
         aria-modal="true"
-        aria-label={card.title}
+        aria-label={cutTitle(card.title).shown}
         className="n-corners relative flex w-full flex-col overflow-y-auto"
         style={{
           maxWidth: 672,

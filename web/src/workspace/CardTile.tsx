@@ -1,5 +1,6 @@
 import { CheckCircleIcon, CheckSquareIcon, ClockIcon, CrosshairIcon, DotsSixVerticalIcon, SquareIcon } from '@phosphor-icons/react';
 import { memo, useId, useState, type CSSProperties, type KeyboardEvent, type MouseEvent, type PointerEvent } from 'react';
+import { cutTitle, ShownTitle } from '../core/ShownText';
 import { cardDueChip, fmtMinutes, isCardDone } from './boardHelpers';
 import { BOARD_CHIP_STYLE, DONE_LIST, type BoardCard, type CardMoveSource } from './boardRecords';
 import { boardTexts } from './boardTexts';
@@ -99,7 +100,7 @@ function CardTileView({ card, onOpen, pointerDrag, onMove, columnNames, moving, 
   return (
     <article
       data-board-card={card.id}
-      aria-label={card.title}
+      aria-label={cutTitle(card.title).shown}
       aria-busy={moving || undefined}
       tabIndex={0}
       draggable={false}
@@ -148,7 +149,7 @@ function CardTileView({ card, onOpen, pointerDrag, onMove, columnNames, moving, 
           </span>
         )}
         <span className="flex-1 min-w-0 break-words" style={{ fontSize: 13, lineHeight: 1.45, color: done ? 'var(--color-neutral-400)' : 'var(--color-text)' }}>
-          {card.title}
+          <ShownTitle text={card.title} />
         </span>
         {showHunt && (
           <button
@@ -246,7 +247,7 @@ export function CardDragGhost({ pointerDrag }: { pointerDrag: CardDragHandle }) 
         boxShadow: 'var(--shadow-md)',
       }}
     >
-      {drag.card.title}
+      <ShownTitle text={drag.card.title} />
     </div>
   );
 }

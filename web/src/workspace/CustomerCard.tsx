@@ -1,6 +1,7 @@
 // One customer opened in the staff console: the account, its tracks and operations, and the
 // account actions the staff member's capabilities allow.
 import { STAGE_FOCUS } from '../core/useStageFocus';
+import { ShownTitle } from '../core/ShownText';
 import { ACTION_TITLES, type AccountAction } from './AdminActionDialog';
 import { formatDateTime, operationKindLabel, operationStatusLabel, type CustomerDetail } from './adminRecords';
 
@@ -71,7 +72,7 @@ export function CustomerCard({ customer, canWrite, canSupport, onAction }: Custo
         <ul className="flex flex-col gap-1 text-sm" aria-label="Trilhas">
           {tracks.map((track) => (
             <li key={track.id} style={{ overflowWrap: 'anywhere' }}>
-              {track.title} · nível {track.level} · {track.status}
+              <ShownTitle text={track.title} /> · nível {track.level} · {track.status}
             </li>
           ))}
         </ul>

@@ -16,6 +16,7 @@ import {
   XAxis,
   YAxis,
 } from 'recharts';
+import { ShownTitle } from '../core/ShownText';
 import {
   AXIS_TICK,
   CHART_TOOLTIP_STYLE,
@@ -215,7 +216,7 @@ export function OverdueCardsList({ trello }: { trello: BoardFigures | null | und
             <li key={`${index}-${card.name}`} className="flex items-start gap-2 rounded-md px-3 py-2" style={{ background: 'color-mix(in srgb, var(--bad) 6%, transparent)' }}>
               <WarningCircle size={16} aria-hidden="true" style={{ color: 'var(--bad-text)', flexShrink: 0, marginTop: 2 }} />
               <div className="min-w-0">
-                <p className="truncate text-sm">{card.name}</p>
+                <p className="truncate text-sm"><ShownTitle text={card.name} /></p>
                 <p style={{ fontSize: 11, color: 'var(--color-neutral-400)' }}>
                   Venceu: {card.due ?? ''}
                   {card.list ? ` · ${card.list}` : ''}
@@ -406,7 +407,7 @@ export function RecurringProgressList({ quests }: { quests: QuestFigures }) {
             return (
               <li key={`${index}-${q.title}`} className="flex flex-col gap-1">
                 <div className="flex items-baseline justify-between gap-2 text-sm">
-                  <span className="min-w-0 truncate">{q.title}</span>
+                  <span className="min-w-0 truncate"><ShownTitle text={q.title} /></span>
                   <span className="tabular-nums" style={{ fontSize: 11, color: 'var(--color-neutral-400)' }}>
                     {count(q.current)}/{count(q.total)}
                   </span>

@@ -1,6 +1,7 @@
 import { CopyIcon, KeyIcon, PlugsIcon, XIcon } from '@phosphor-icons/react';
 import { useEffect, type FormEvent } from 'react';
 import { MCP_DEFAULT_URL } from '../core/config';
+import { ShownTitle } from '../core/ShownText';
 import { useOwnedStore } from '../core/useOwnedStore';
 import { useStore } from '../core/useStore';
 import { configSnippet, MCP_NAME_LIMIT, scopeKey } from './mcpAccess';
@@ -54,7 +55,7 @@ export function McpAccessList({ initialNotice = null }: { initialNotice?: string
         <section className="n-card flex flex-col gap-2 p-4" style={{ border: '1px solid var(--color-accent)' }} aria-label={`Chave de ${created.name}`}>
           <div className="flex items-center justify-between gap-2">
             <h3 className="font-semibold" style={{ overflowWrap: 'anywhere' }}>
-              Chave de {created.name}
+              Chave de <ShownTitle text={created.name} />
             </h3>
             <button type="button" className="n-btn n-btn-ghost" aria-label="Fechar chave" onClick={controller.closeCreated}>
               <XIcon aria-hidden />

@@ -1,5 +1,6 @@
 import { KeyIcon, TrashIcon } from '@phosphor-icons/react';
 import { useState } from 'react';
+import { cutTitle } from '../core/ShownText';
 import { grantStatus, MCP_NAME_LIMIT, scopeKey, type McpGrant } from './mcpAccess';
 import { MUTED } from './mcpLook';
 import { Permissions } from './Permissions';
@@ -30,7 +31,7 @@ export function McpGrantCard({ grant, onUpdate, onRevoke, busy }: McpGrantCardPr
   const lastUse = formatDate(grant.last_used_at, true);
 
   return (
-    <article className="n-card flex flex-col gap-2 p-4" aria-label={grant.name}>
+    <article className="n-card flex flex-col gap-2 p-4" aria-label={cutTitle(grant.name).shown}>
       <div className="flex items-center gap-2">
         <KeyIcon aria-hidden className="shrink-0" />
         <input

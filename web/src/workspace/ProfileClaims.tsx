@@ -1,4 +1,5 @@
 import { PencilSimpleIcon } from '@phosphor-icons/react';
+import { cutTitle, ShownText, ShownTitle } from '../core/ShownText';
 import { findEvidence, type ProfileClaim, type ProfileEvidence } from './profileMap';
 
 export const CHANGED_RECORD_TEXT = 'Registro alterado';
@@ -17,10 +18,10 @@ export function ProfileClaims({ claims, evidence, onReview }: ProfileClaimsProps
       {claims.map((claim, index) => {
         const ids = Array.isArray(claim.evidence_ids) ? claim.evidence_ids : [];
         return (
-          <article key={index} className="n-card flex flex-col gap-2 p-4" aria-label={claim.title ?? undefined}>
+          <article key={index} className="n-card flex flex-col gap-2 p-4" aria-label={claim.title ? cutTitle(claim.title).shown : undefined}>
             <span className="n-kicker">Interpretação a revisar</span>
-            <h3 className="font-medium" style={{ fontSize: 15 }}>{claim.title}</h3>
-            <p className="whitespace-pre-wrap break-words" style={{ fontSize: 13.5, color: 'var(--color-neutral-300)' }}>{claim.detail}</p>
+            <h3 className="font-medium" style={{ fontSize: 15 }}><ShownTitle text={claim.title} /></h3>
+            <p className="whitespace-pre-wrap break-words" style={{ fontSize: 13.5, color: 'var(--color-neutral-300)' }}><ShownText text={claim.detail} /></p>
             {ids.length > 0 ? (
               <details style={{ fontSize: 12.5 }}>
                 <summary className="cursor-pointer" style={{ color: 'var(--color-accent-300)' }}>Ver evidências</summary>

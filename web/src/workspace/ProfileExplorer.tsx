@@ -1,6 +1,10 @@
 import { ArrowRightIcon, PencilSimpleIcon, SparkleIcon, TrashIcon } from '@phosphor-icons/react';
 import { PAGE, pageHref } from '../core/pageKeys';
+import { ShownText, ShownTitle } from '../core/ShownText';
 import { areaItems, evidenceKindLabel, fmtProfileDay, hasId, PROFILE_AREAS, type ProfileAreaKey, type ProfileEvidence } from './profileMap';
+
+// An item's text inside its choice button: cut, with the whole text on hover.
+const ITEM_CHARS = 400;
 
 export interface ProfileExplorerProps {
   area: ProfileAreaKey;
@@ -49,7 +53,7 @@ export function ProfileExplorer({ area, evidence, selected, onSelect, onCorrect,
                       <span className="n-kicker" style={{ letterSpacing: '0.12em' }}>
                         {item.confirmed ? 'Confirmado por você' : evidenceKindLabel(item.kind) ?? 'Registro'}
                       </span>
-                      <span className="break-words" style={{ fontSize: 13.5 }}>{item.text}</span>
+                      <span className="break-words" style={{ fontSize: 13.5 }}><ShownTitle text={item.text} max={ITEM_CHARS} /></span>
                     </span>
                     <ArrowRightIcon size={16} aria-hidden="true" style={{ flexShrink: 0, color: 'var(--color-neutral-400)' }} />
                   </button>
@@ -64,7 +68,7 @@ export function ProfileExplorer({ area, evidence, selected, onSelect, onCorrect,
           <>
             <span className="n-kicker">De onde veio</span>
             <h3 className="font-medium" style={{ fontSize: 16 }}>{evidenceKindLabel(selected.kind) ?? 'Registro compartilhado'}</h3>
-            <p className="whitespace-pre-wrap break-words" style={{ fontSize: 14 }}>{selected.text}</p>
+            <p className="whitespace-pre-wrap break-words" style={{ fontSize: 14 }}><ShownText text={selected.text} /></p>
             <p style={{ fontSize: 12, color: 'var(--color-neutral-400)' }}>{fmtProfileDay(selected.updated_at || selected.created_at)}</p>
             {selected.kind === 'observed_learning' ? (
               <p style={{ fontSize: 13, color: 'var(--color-neutral-300)' }}>

@@ -1,3 +1,4 @@
+import { ShownText, ShownTitle } from '../core/ShownText';
 import { claimsOf, evidenceKindLabel, fmtProfileDay, journeyItems, type ProfileClaim, type ProfileEvidence, type ProfileHistoryEntry } from './profileMap';
 
 export interface ProfileJourneyProps {
@@ -25,8 +26,8 @@ export function ProfileJourney({ history, evidence, onShowEvidence }: ProfileJou
                 <ul className="mt-3 flex flex-col gap-3">
                   {claims.map((claim, index) => (
                     <li key={index} className="flex flex-col items-start gap-1">
-                      <span className="font-medium" style={{ fontSize: 13.5 }}>{claim.title}</span>
-                      <span className="break-words" style={{ fontSize: 13, color: 'var(--color-neutral-300)' }}>{claim.detail}</span>
+                      <span className="font-medium" style={{ fontSize: 13.5 }}><ShownTitle text={claim.title} /></span>
+                      <span className="break-words" style={{ fontSize: 13, color: 'var(--color-neutral-300)' }}><ShownText text={claim.detail} /></span>
                       <button type="button" className="n-btn n-btn-ghost" style={{ fontSize: 12.5 }} onClick={() => onShowEvidence(claim)}>
                         Ver evidência
                       </button>
@@ -50,7 +51,7 @@ export function ProfileJourney({ history, evidence, onShowEvidence }: ProfileJou
                 style={{ left: -25, top: 5, width: 9, height: 9, background: 'var(--color-accent-300)' }}
               />
               <span style={{ fontSize: 11.5, color: 'var(--color-neutral-400)' }}>{fmtProfileDay(item.created_at)}</span>
-              <span className="break-words" style={{ fontSize: 13.5 }}>{item.text}</span>
+              <span className="break-words" style={{ fontSize: 13.5 }}><ShownText text={item.text} /></span>
               <span className="n-kicker n-kicker-muted" style={{ letterSpacing: '0.12em' }}>{evidenceKindLabel(item.kind) ?? 'Registro'}</span>
             </li>
           ))}

@@ -1,5 +1,6 @@
 // The console's traces: the page of runs with its cost summary, one run as a timeline of its steps,
 // and the audit log. Service text (names, contents, reasons) is rendered as text only.
+import { ShownTitle } from '../core/ShownText';
 import {
   contentText,
   formatDateTime,
@@ -93,7 +94,7 @@ function StepCard({ step, steps }: { step: TraceStep; steps: readonly TraceStep[
   return (
     <li className="n-card flex flex-col gap-1 p-3 text-sm">
       <TraceTimeline step={step} steps={steps} />
-      <strong style={{ overflowWrap: 'anywhere' }}>{step.name}</strong>
+      <strong style={{ overflowWrap: 'anywhere' }}><ShownTitle text={step.name} /></strong>
       <span className="text-xs" style={MUTED}>
         {step.type} · {step.model || 'Sem modelo'} · {formatDateTime(step.startTime)}
       </span>

@@ -1,6 +1,7 @@
 import { CheckIcon, PauseIcon, PlayIcon, RepeatIcon, TrashIcon } from '@phosphor-icons/react';
 import { useEffect, useState } from 'react';
 import { api } from '../core/api';
+import { cutTitle, ShownText, ShownTitle, TEXT_PART_CHARS } from '../core/ShownText';
 import { Spinner } from '../core/Spinner';
 import { goalLabel, goalPercent, overallPercent, shortDate, statusActions, statusChip, windowDays, type Wish, type WishQuest } from './wishRecords';
 import { WindowedList } from '../core/useListWindow';
@@ -43,7 +44,7 @@ export function WishCard({ wish, onDelete, onUpdateStatus }: WishCardProps) {
   const since = shortDate(wish.created_at);
 
   return (
-    <article className="n-card flex flex-col gap-3 p-4" aria-label={wish.title}>
+    <article className="n-card flex flex-col gap-3 p-4" aria-label={cutTitle(wish.title).shown}>
       <header className="flex items-center justify-between gap-2">
         <span className={chip.className} style={CHIP_STYLE}>
           {chip.label}
@@ -56,16 +57,16 @@ export function WishCard({ wish, onDelete, onUpdateStatus }: WishCardProps) {
       </header>
       <div className="flex flex-col gap-1">
         <h3 className="text-base font-semibold" style={{ overflowWrap: 'anywhere' }}>
-          {wish.title}
+          <ShownTitle text={wish.title} />
         </h3>
         {wish.description && (
           <p className="text-xs" style={{ color: 'var(--color-text-muted)' }}>
-            {wish.description}
+            <ShownText text={wish.description} />
           </p>
         )}
         {wish.plan_summary && (
           <p className="text-xs italic" style={{ color: 'var(--color-accent)' }}>
-            {wish.plan_summary}
+            <ShownText text={wish.plan_summary} />
           </p>
         )}
       </div>
@@ -84,8 +85,8 @@ export function WishCard({ wish, onDelete, onUpdateStatus }: WishCardProps) {
               <li data-row-key={linkedKey(quest)} className="flex flex-col gap-1">
                 <div className="flex items-center gap-2 text-sm">
                   <RepeatIcon aria-hidden className="shrink-0" />
-                  <span className="min-w-0 flex-1 truncate" title={quest.title}>
-                    {quest.title}
+                  <span className="min-w-0 flex-1 truncate" title={cutTitle(quest.title, TEXT_PART_CHARS).shown}>
+                    <ShownTitle text={quest.title} />
                   </span>
                   <span className="shrink-0 tabular-nums">
                     {quest.progress_current ?? 0}/{quest.progress_total}

@@ -158,3 +158,19 @@ describe('WishCard', () => {
     expect(screen.getByText('Nenhuma meta vinculada.')).toBeInTheDocument();
   });
 });
+
+describe('a wish of 10 MB texts', () => {
+  it('cuts its title with the whole on hover and draws its description in part', async () => {
+    const huge = 'desejo sem fim '.repeat(700_000);
+    fakeApi.answer('listWishes', [makeWish({ id: 'w', title: huge, description: huge, status: 'ACTIVE' })]);
+    const { container } = renderStrict(<WishesPage />);
+    await settle();
+    const card = screen.getByRole('article');
+    expect(card.getAttribute('aria-label')!.length).toBeLessThanOrEqual(140);
+    const heading = within(card).getByRole('heading');
+    expect(heading.textContent!.length).toBeLessThanOrEqual(140);
+    expect(heading.querySelector('[title]')!.getAttribute('title')).toMatch(/^desejo sem fim/);
+    expect(within(card).getByRole('button', { name: 'Mostrar mais' })).toBeInTheDocument();
+    expect(container.textContent!.length).toBeLessThan(20_000);
+  });
+});

@@ -2,6 +2,7 @@
 // below, the weakest of each layer on the left. Selecting a concept shows its estimate and what it
 // depends on, and offers a lesson on it or a question to the assistant.
 import { useEffect, useMemo, useRef, useState } from 'react';
+import { ShownTitle } from '../../core/ShownText';
 import type { ConceptMastery, RecordId } from '../studyRecords';
 import {
   defaultSelection,
@@ -175,7 +176,7 @@ export function KnowledgeGraph({
                   className="absolute text-[10.5px] uppercase tracking-widest text-[var(--color-neutral-500)]"
                   style={{ left: 16, top }}
                 >
-                  {group.titulo}
+                  <ShownTitle text={group.titulo} />
                 </span>
               ))}
               {graph.placed.map((p) => {
@@ -197,7 +198,7 @@ export function KnowledgeGraph({
                     >
                       {isObserved(p.concept) ? Math.round(pKnow(p.concept) * 100) : '·'}
                     </span>
-                    <span className="text-[11.5px] leading-tight [text-wrap:balance]">{p.concept.name}</span>
+                    <span className="text-[11.5px] leading-tight [text-wrap:balance]"><ShownTitle text={p.concept.name} /></span>
                   </button>
                 );
               })}
@@ -213,7 +214,7 @@ export function KnowledgeGraph({
               <span className="text-xs font-semibold tracking-wider" style={{ color: masteryColour(selected.concept) }}>
                 {masteryLabel(selected.concept)}
               </span>
-              <h4 className="text-base font-semibold">{selected.concept.name}</h4>
+              <h4 className="text-base font-semibold"><ShownTitle text={selected.concept.name} /></h4>
               <p className="text-sm text-[var(--color-neutral-300)]">{measureLine(selected.concept, medida)}</p>
               {medida === 'bkt' ? (
                 <div className="grid grid-cols-2 gap-2">

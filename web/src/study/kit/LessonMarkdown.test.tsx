@@ -1,8 +1,10 @@
 import { readFileSync } from 'node:fs';
 import { resolve } from 'node:path';
 import { fireEvent, render, screen, within } from '@testing-library/react';
-import { afterEach, describe, expect, it, vi } from 'vitest';
+import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+import { drawRestOfParts } from '../../test/shownParts';
 import { classifyLine, LessonMarkdown, type MarkdownLine } from './LessonMarkdown';
+import { PART_LINES } from './textParts';
 
 function textOutsideFormulas(root: HTMLElement): string {
   const walker = document.createTreeWalker(root, NodeFilter.SHOW_TEXT);
@@ -115,5 +117,32 @@ describe('links to a place inside the text', () => {
     }
     expect(scrolled).toEqual([expected]);
     expect(document.activeElement).toBe(expected);
+  });
+});
+
+describe('a long lesson text', () => {
+  const more = () => screen.queryByRole('button', { name: 'Mostrar mais' });
+  beforeEach(() => vi.useFakeTimers());
+  afterEach(() => vi.useRealTimers());
+
+  it(`draws its first ${PART_LINES} lines with "Mostrar mais", then every line in order`, () => {
+    const text = Array.from({ length: 1000 }, (_, i) => `- linha ${i}`).join('\n');
+    render(<LessonMarkdown text={text} />);
+    const rows = () => screen.queryAllByText(/^linha \d+$/).map((row) => row.textContent);
+    // The first part draws in slices too: a quarter at once, the rest one slice a task.
+    expect(rows()).toHaveLength(PART_LINES / 4);
+    expect(more()).toBeNull();
+    drawRestOfParts();
+    expect(rows()).toHaveLength(PART_LINES);
+    fireEvent.click(more()!);
+    drawRestOfParts();
+    expect(rows()).toEqual(Array.from({ length: 1000 }, (_, i) => `linha ${i}`));
+    expect(more()).toBeNull();
+  });
+
+  it('draws a short one whole, as before, without "Mostrar mais"', () => {
+    const { container } = render(<LessonMarkdown text={'# Título\n\n- um\n1. dois\nfim\n'} />);
+    expect(container.firstElementChild!.children).toHaveLength(6);
+    expect(more()).toBeNull();
   });
 });

@@ -2,6 +2,7 @@
 // picture itself is hidden from assistive technology.
 import { useMemo, useRef, useState } from 'react';
 import { saveBlobAs } from '../../core/saveFile';
+import { ShownText, ShownTitle } from '../../core/ShownText';
 import { MAP_NODE_HEIGHT, MAP_NODE_WIDTH, mapLabel, mindMapLayout, type TeachingNode } from './teaching';
 
 export const MAP_FILE_NAME = 'mapa-da-aula.svg';
@@ -87,14 +88,14 @@ export function MindMap({ nodes }: { nodes: readonly TeachingNode[] }) {
             aria-pressed={index === selected}
             onClick={() => setSelected(index)}
           >
-            {node.label}
+            <ShownTitle text={node.label} />
           </button>
         ))}
       </div>
       {current ? (
         <div aria-live="polite" className="text-sm leading-relaxed">
-          <strong>{current.label}</strong>
-          {current.detail ? <p className="m-0 mt-1">{current.detail}</p> : null}
+          <strong><ShownTitle text={current.label} /></strong>
+          {current.detail ? <p className="m-0 mt-1"><ShownText text={current.detail} /></p> : null}
           {hasParent ? (
             <p className="m-0 mt-1 text-xs text-[var(--color-neutral-400)]">
               {'Ligado a '}

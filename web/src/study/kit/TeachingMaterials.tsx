@@ -1,6 +1,7 @@
 // Every explanation the user asked the tutor on a track, newest first, a page at a time.
 import { useEffect, useState } from 'react';
 import { failureText } from '../../core/failureText';
+import { ShownTitle } from '../../core/ShownText';
 import type { RecordId } from '../studyRecords';
 import { useTrackScope } from './useTrackScope';
 import { LessonMarkdown } from './LessonMarkdown';
@@ -102,7 +103,7 @@ export function TeachingMaterials({ trackId }: { trackId: RecordId }) {
                 aria-expanded={expanded}
                 onClick={() => setOpen(expanded ? null : id)}
               >
-                <span className="text-sm font-medium">{materialTitle(job)}</span>
+                <span className="text-sm font-medium"><ShownTitle text={materialTitle(job)} /></span>
                 <span className="text-xs text-[var(--color-neutral-400)]">
                   {date}
                   {' · '}

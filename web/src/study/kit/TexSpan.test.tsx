@@ -2,7 +2,7 @@ import { render } from '@testing-library/react';
 import katex from 'katex';
 import { afterEach, describe, expect, it, vi } from 'vitest';
 import { MathText } from './MathText';
-import { TexSpan } from './TexSpan';
+import { MAX_TEX_CHARS, TEX_MAX_SIZE, TexSpan } from './TexSpan';
 
 afterEach(() => vi.restoreAllMocks());
 
@@ -61,5 +61,26 @@ describe('MathText', () => {
   ])('turns %s into text', (_name, children, text) => {
     const { container } = render(<MathText>{children}</MathText>);
     expect(container.textContent).toBe(text);
+  });
+});
+
+describe('TexSpan under hostile formulas', () => {
+  it('draws a huge box at a bounded size', () => {
+    const { container } = render(<TexSpan tex={'\\rule{10000em}{1em}'} />);
+    const html = container.innerHTML;
+    expect(html).not.toContain('10000em');
+    expect(html).toContain(`${TEX_MAX_SIZE}em`);
+  });
+
+  it('shows a formula past the size limit as its source in code style, cut, without typesetting it', () => {
+    const spy = vi.spyOn(katex, 'renderToString');
+    const tex = `x+${'y'.repeat(MAX_TEX_CHARS * 3)}`;
+    const { container } = render(<TexSpan tex={tex} display />);
+    expect(spy).not.toHaveBeenCalled();
+    const code = container.querySelector('code')!;
+    expect(code.textContent).toMatch(/^x\+y+…\s*Mostrar mais$/);
+    expect(code.textContent!.length).toBeLessThan(tex.length);
+    render(<TexSpan tex={'x'.repeat(MAX_TEX_CHARS)} />);
+    expect(spy).toHaveBeenCalledTimes(1);
   });
 });

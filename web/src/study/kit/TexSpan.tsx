@@ -3,11 +3,21 @@
 import katex from 'katex';
 import 'katex/dist/katex.min.css';
 import { memo, useMemo } from 'react';
+import { ShownText } from '../../core/ShownText';
 
 export interface TexSpanProps {
   tex: string;
   display?: boolean;
 }
+
+/** A formula whose source is longer than this is not typeset: it shows as its source. */
+export const MAX_TEX_CHARS = 4000;
+
+/** The largest box KaTeX draws, in em: a huge rule or space stays within the page. */
+export const TEX_MAX_SIZE = 50;
+
+/** Macro expansions KaTeX allows one formula ("Too many expansions" past it). */
+export const TEX_MAX_EXPAND = 1000;
 
 /** KaTeX's HTML for a formula, or null when KaTeX raises despite being told not to. */
 export function typesetTex(tex: string, display: boolean): string | null {
@@ -18,6 +28,8 @@ export function typesetTex(tex: string, display: boolean): string | null {
       strict: false,
       output: 'html',
       trust: false,
+      maxSize: TEX_MAX_SIZE,
+      maxExpand: TEX_MAX_EXPAND,
     });
   } catch {
     return null;
@@ -25,7 +37,15 @@ export function typesetTex(tex: string, display: boolean): string | null {
 }
 
 export const TexSpan = memo(function TexSpan({ tex, display = false }: TexSpanProps) {
-  const html = useMemo(() => typesetTex(tex, display), [tex, display]);
+  const oversize = tex.length > MAX_TEX_CHARS;
+  const html = useMemo(() => (oversize ? null : typesetTex(tex, display)), [tex, display, oversize]);
+  if (oversize) {
+    return (
+      <code className={`${display ? 'my-3 block' : ''} whitespace-pre-wrap break-all font-mono text-indigo-300`}>
+        <ShownText text={tex} />
+      </code>
+    );
+  }
   if (html === null) {
     return <span className="font-mono text-indigo-300">{tex}</span>;
   }

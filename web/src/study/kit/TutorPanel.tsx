@@ -5,6 +5,7 @@ import { useCallback, useEffect, useId, useRef, useState, type KeyboardEvent } f
 import { isApiError, SESSION_CHANGED_STATUS } from '../../core/apiClient';
 import { appStorage } from '../../core/appStorage';
 import { setPageHash } from '../../core/pageLinks';
+import { ShownText } from '../../core/ShownText';
 import { useIsMobile } from '../../core/useIsMobile';
 import { useModalLayer } from '../../core/useModalLayer';
 import { VoiceInput } from '../../core/VoiceInput';
@@ -280,7 +281,7 @@ export function TutorPanel({
             </details>
           ) : null}
           {excerpt ? (
-            <blockquote className="m-0 max-h-[160px] overflow-y-auto border-l-2 border-[var(--color-accent)] pl-3 text-sm italic">“{excerpt}”</blockquote>
+            <blockquote className="m-0 max-h-[160px] overflow-y-auto border-l-2 border-[var(--color-accent)] pl-3 text-sm italic">“<ShownText text={excerpt} />”</blockquote>
           ) : null}
           {mode === 'hint' ? (
             <p className="m-0 text-xs text-[var(--warn-text)]">Durante a questão, o Assistente dá pistas: nunca a resposta. Pedir dica não custa pontos.</p>

@@ -145,3 +145,31 @@ export function splitMathSegments(text: string): Segment[] {
   if (rest < text.length) splitBareCommands(text.slice(rest), segments);
   return segments;
 }
+
+/** A formula's place in its text: [start, end, delimited]. */
+export type FormulaSpan = readonly [number, number, boolean];
+
+/** Where each formula of `text` starts and ends, in order, as `splitMathSegments` finds them. */
+export function formulaSpans(text: string): FormulaSpan[] {
+  const spans: FormulaSpan[] = [];
+  const bare = (from: number, to: number) => {
+    const segment = text.slice(from, to);
+    let rest = 0;
+    for (let found = 0; found < MAX_BARE_FORMULAS; found += 1) {
+      const start = findBareCommand(segment, rest);
+      if (start < 0) break;
+      const end = bareCommandEnd(segment, start);
+      if (end <= start) break;
+      spans.push([from + start, from + end, false]);
+      rest = end;
+    }
+  };
+  let rest = 0;
+  for (const formula of delimitedFormulas(text)) {
+    if (formula.start > rest) bare(rest, formula.start);
+    spans.push([formula.start, formula.end, true]);
+    rest = formula.end;
+  }
+  if (rest < text.length) bare(rest, text.length);
+  return spans;
+}
