@@ -2,7 +2,6 @@
 // removing them. While any indexes the list reloads itself quietly.
 import { PenNib } from '@phosphor-icons/react';
 import { memo, useCallback, useEffect, useRef, useState } from 'react';
-import { api } from '../core/api';
 import { failureText } from '../core/failureText';
 import { SourceIcon } from './SourceIcon';
 import type { SourcesState } from './studyPageState';
@@ -131,7 +130,7 @@ export function SourcesPanel({ track, fontes, onRefresh, onAnotar }: SourcesPane
   const retry = useCallback(
     (source: TrackSource) =>
       void act(trackId, async () => {
-        await api.retryTrackSource(trackId, source.id);
+        await studyApi.retryTrackSource(trackId, source.id);
         return sourceRetriedMessage(source.title);
       }),
     [act, trackId],
@@ -140,7 +139,7 @@ export function SourcesPanel({ track, fontes, onRefresh, onAnotar }: SourcesPane
   const remove = useCallback(
     (source: TrackSource) =>
       void act(trackId, async () => {
-        await api.removeTrackSource(trackId, source.id);
+        await studyApi.removeTrackSource(trackId, source.id);
         return sourceRemovedMessage(source.title);
       }),
     [act, trackId],
