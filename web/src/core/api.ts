@@ -23,5 +23,3 @@ export const api = defineApi({
   // The address carries the token: keep it out of logs, messages and anything shown.
   eventsStreamUrl: (): string => `${API_BASE}/events/stream?token=${encodeURIComponent(getAuthToken() ?? '')}`,
 });
-
-export type Api = typeof api;
