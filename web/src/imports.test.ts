@@ -2,7 +2,8 @@
 // Reads every import of the page's sources and holds the folder rules: `core` is shared and imports
 // no feature; a feature imports `core`, and another feature only through the kits listed below, one
 // module by path; `app` sits above them all; the shared test helpers serve tests only; and no two
-// folders depend on each other.
+// folders depend on each other. It also holds where endpoints live: core asks the service for its
+// own paths only, each feature declares its endpoints in its api module, typed there.
 import { readdirSync, readFileSync, statSync } from 'node:fs';
 import { join, posix, relative, resolve } from 'node:path';
 import { describe, expect, it } from 'vitest';
@@ -151,6 +152,94 @@ function readEdges(): Edge[] {
     return importsOf(readFileSync(path, 'utf8')).map((spec) => edgeOf(file, spec));
   });
 }
+
+// The service paths a source asks for: the first argument of a request helper, or an address built
+// on API_BASE (comments left out). A template's path is taken up to its first substitution.
+const REQUEST_RES = [
+  /\b(?:get|post|put|patch|del|postForm|apiFetch)\s*(?:<[^>()]*>)?\(\s*['"`](\/[^'"`$?]*)/g,
+  /\bsend\s*(?:<[^>()]*>)?\(\s*[^,()]+,\s*['"`](\/[^'"`$?]*)/g,
+  /\$\{API_BASE\}(\/[^'"`$?]*)/g,
+  /\bAPI_BASE\s*\+\s*['"`](\/[^'"`$?]*)/g,
+];
+
+function servicePathsOf(source: string): string[] {
+  const code = source.replace(/\/\*[\s\S]*?\*\//g, '').replace(/(^|[^:'"`])\/\/.*$/gm, '$1');
+  return REQUEST_RES.flatMap((re) => [...code.matchAll(re)].map((m) => m[1]));
+}
+
+// What core asks the service for itself: the session, the voice and the event stream. Every other
+// endpoint belongs to a feature and is declared in that feature's api module.
+const CORE_SERVICES = ['/auth/', '/voice/', '/events/'];
+const API_MODULES = FEATURES.map((feature) => `${feature}/${feature}Api.ts`);
+// A request a module sends itself, past the transport.
+const DIRECT_FETCH_RE = /\bfetch\(\s*(?:['"`]|API_BASE\b)/g;
+// A call that names its own answer type (`api.getX<Record>(…)`), which the endpoint should declare.
+const CALLER_TYPED_RE = /\b\w*[aA]pi\.\w+\s*<[^>()]*>\s*\(/g;
+
+function programSources(): { file: string; source: string }[] {
+  return sourceFiles(SRC)
+    .map((path) => ({ file: relative(SRC, path).split('\\').join('/'), path }))
+    .filter(({ file }) => folderOf(file) !== '' && !isTestFile(file))
+    .map(({ file, path }) => ({ file, source: readFileSync(path, 'utf8') }));
+}
+
+describe('one home for each endpoint', () => {
+  const sources = programSources();
+
+  it('core asks the service for no feature endpoint', () => {
+    const foreign = sources
+      .filter(({ file }) => folderOf(file) === 'core')
+      .flatMap(({ file, source }) => servicePathsOf(source).filter((path) => !CORE_SERVICES.some((own) => path.startsWith(own))).map((path) => `${file}: ${path}`));
+    expect(foreign).toEqual([]);
+  });
+
+  it('features declare endpoints only in their api modules', () => {
+    const stray = sources
+      .filter(({ file }) => folderOf(file) !== 'core' && !API_MODULES.includes(file))
+      .flatMap(({ file, source }) => [
+        ...servicePathsOf(source).map((path) => `${file}: ${path}`),
+        ...[...source.matchAll(DIRECT_FETCH_RE)].map((m) => `${file}: ${m[0]}`),
+      ]);
+    expect(stray).toEqual([]);
+    for (const module of API_MODULES) expect(servicePathsOf(sources.find(({ file }) => file === module)?.source ?? ''), module).not.toEqual([]);
+  });
+
+  it('no call outside the api modules types its own answer', () => {
+    const typed = sources
+      .filter(({ file }) => !API_MODULES.includes(file))
+      .flatMap(({ file, source }) => [...source.matchAll(CALLER_TYPED_RE)].map((m) => `${file}: ${m[0]}`));
+    expect(typed).toEqual([]);
+  });
+
+  it.each([
+    ["getBoard: op(() => get<BoardResponse>('/board')),", ['/board']],
+    ['listWishes: op((status?: string) => get<Wish[]>(`/game/wishes/${uid()}${query({ status })}`)),', ['/game/wishes/']],
+    ["admin: op((path: string) => send<unknown>(method ?? 'GET', `/admin/${path}`, body)),", ['/admin/']],
+    ["post<Blob>('/chat/tts', { text }, { responseType: 'blob' })", ['/chat/tts']],
+    ["apiFetch<VoiceTranscription>('/voice/transcribe', { method: 'POST' })", ['/voice/transcribe']],
+    ['eventsStreamUrl: () => `${API_BASE}/events/stream?token=${token}`,', ['/events/stream']],
+    ["await fetch(API_BASE + '/study/levels')", ['/study/levels']],
+    ["// get('/commented')\nconst route = '#/board';", []],
+  ])('sees the service paths in %s', (source, paths) => {
+    expect(servicePathsOf(source)).toEqual(paths);
+  });
+
+  it.each([
+    ['fetch(`${API_BASE}${path}`, { method: "POST" })', 1],
+    ['fetch(API_BASE + path)', 1],
+    ['started = Promise.resolve(fetch());', 0],
+  ])('sees a direct request in %s', (source, count) => {
+    expect([...source.matchAll(DIRECT_FETCH_RE)]).toHaveLength(count);
+  });
+
+  it.each([
+    ['api.admin<CustomerDetail>(customerPath(id))', 1],
+    ['studyApi.getStudyLevels()', 0],
+    ['workspaceApi.getBoard<BoardResponse>()', 1],
+  ])('sees a caller-typed call in %s', (source, count) => {
+    expect([...source.matchAll(CALLER_TYPED_RE)]).toHaveLength(count);
+  });
+});
 
 describe('the folder rules', () => {
   const edges = readEdges();

@@ -1,6 +1,5 @@
 import { act, render, screen, within } from '@testing-library/react';
 import userEvent from '@testing-library/user-event';
-import { api } from '../core/api';
 import { getEventStream } from '../core/eventStream';
 import { App, ONBOARDING_DONE_PREFIX } from './App';
 
@@ -34,13 +33,13 @@ vi.mock('../core/native', () => ({
   listenFocusWidgetAction: vi.fn(() => Promise.resolve(() => undefined)),
   reportNativeError: vi.fn(),
 }));
-vi.mock('../core/api', () => ({
-  api: {
-    admin: vi.fn(),
-    getBoard: vi.fn(() => Promise.resolve({ columns: [] })),
-    getStudyReviewStats: vi.fn(() => Promise.resolve({})),
-  },
+// Every endpoint table of the app is this one.
+const api = vi.hoisted(() => ({
+  admin: vi.fn(),
+  getBoard: vi.fn((): Promise<unknown> => Promise.resolve({ columns: [] })),
+  getStudyReviewStats: vi.fn((): Promise<unknown> => Promise.resolve({})),
 }));
+vi.mock('../core/api', () => ({ api, defineApi: () => api }));
 vi.mock('../core/eventStream', () => {
   const stream = {
     connect: vi.fn(),

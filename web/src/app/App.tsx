@@ -1,5 +1,5 @@
 import { useCallback, useEffect, useRef, useState } from 'react';
-import { api } from '../core/api';
+import { staffApi } from '../workspace/workspaceApi';
 import { appStorage } from '../core/appStorage';
 import { useAuth } from '../core/AuthProvider';
 import { ConnectionCheckPage } from '../core/ConnectionCheckPage';
@@ -68,7 +68,7 @@ export function App() {
     setAdminAccess(false);
     if (!isAuthenticated) return;
     let current = true;
-    api.admin('access').then(
+    staffApi.getAccess().then(
       (answer) => {
         if (current) setAdminAccess(hasCapabilities(answer));
       },

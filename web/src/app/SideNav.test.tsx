@@ -1,5 +1,4 @@
 import { act, render, screen, within } from '@testing-library/react';
-import { api } from '../core/api';
 import { SideNav } from './SideNav';
 
 const refreshes = vi.hoisted(() => ({ last: null as null | (() => unknown), types: [] as readonly string[] }));
@@ -11,7 +10,9 @@ vi.mock('../core/useAutoRefresh', () => ({
     refreshes.types = types;
   },
 }));
-vi.mock('../core/api', () => ({ api: { getBoard: vi.fn(), getStudyReviewStats: vi.fn() } }));
+// Every endpoint table of the app is this one.
+const api = vi.hoisted(() => ({ getBoard: vi.fn(), getStudyReviewStats: vi.fn() }));
+vi.mock('../core/api', () => ({ api, defineApi: () => api }));
 
 const board = (columns: [string, number][]) => ({
   columns: columns.map(([name, n]) => ({ id: name, name, cards: Array.from({ length: n }, (_, i) => ({ id: `${name}-${i}` })) })),

@@ -1,6 +1,7 @@
 import { SignOutIcon } from '@phosphor-icons/react';
 import { useCallback, useEffect, useState } from 'react';
-import { api } from '../core/api';
+import { studyApi } from '../study/studyApi';
+import { workspaceApi } from '../workspace/workspaceApi';
 import { cachedRead } from '../core/cachedRead';
 import { useAutoRefresh } from '../core/useAutoRefresh';
 import { VersionFooter } from '../core/VersionFooter';
@@ -24,13 +25,13 @@ function useNavCounters(): Record<NavCounter, number | null> {
 
   const refresh = useCallback(async () => {
     await Promise.all([
-      cachedRead('board', () => api.getBoard()).then(
+      cachedRead('board', () => workspaceApi.getBoard()).then(
         (result) => {
           setOpenCards(countOpenCards(result.data));
         },
         () => undefined,
       ),
-      api.getStudyReviewStats().then(
+      studyApi.getStudyReviewStats().then(
         (stats) => {
           setReviewsDue(reviewsDueToday(stats));
         },

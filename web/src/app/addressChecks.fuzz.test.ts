@@ -5,7 +5,7 @@ import fc from 'fast-check';
 import { firstUrl } from '../game/huntHelpers';
 import { linkTarget } from '../study/kit/linkTarget';
 import { isFollowableRedirect, redirectOrigin } from '../workspace/mcpAccess';
-import { seg } from '../core/api';
+import { seg } from '../core/apiClient';
 import { isOpenableUrl } from '../core/native';
 
 const SCHEMES = ['https://', 'http://', 'HTTPS://', 'javascript:', 'data:', 'file://', 'blob:', 'mailto:', '//', ' https://', '\thttp://', 'ftp://'];

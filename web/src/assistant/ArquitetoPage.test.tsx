@@ -10,20 +10,18 @@ import ArquitetoPage from './ArquitetoPage';
 
 const runs: { input: AguiRunInput; mestre: boolean }[] = [];
 
-vi.mock('../core/api', async () => {
-  const base = await import('../test/fakeApi').then((m) => m.apiModule());
-  return {
-    ...base,
-    runAgui: async (input: AguiRunInput, options: { mestre: boolean }) => {
-      runs.push({ input, mestre: options.mestre });
-      const text = ['RUN_STARTED', 'TEXT_MESSAGE_CONTENT', 'RUN_FINISHED']
-        .map((type) => `data: ${JSON.stringify({ type, delta: 'Vamos lá.' })}\n\n`)
-        .join('');
-      return new Response(text).body;
-    },
-    fetchChatSpeech: async () => new Blob(['wav']),
-  };
-});
+vi.mock('../core/api', () => import('../test/fakeApi').then((m) => m.apiModule()));
+
+function answerRuns() {
+  fakeApi.answer('runAgui', ([input, options]: unknown[]) => {
+    runs.push({ input: input as AguiRunInput, mestre: (options as { mestre: boolean }).mestre });
+    const text = ['RUN_STARTED', 'TEXT_MESSAGE_CONTENT', 'RUN_FINISHED']
+      .map((type) => `data: ${JSON.stringify({ type, delta: 'Vamos lá.' })}\n\n`)
+      .join('');
+    return new Response(text).body;
+  });
+  fakeApi.answer('fetchChatSpeech', new Blob(['wav']));
+}
 vi.mock('../core/AuthProvider', () => ({ useAuth: () => ({ token: 'token-u1', user: { user_id: 'u1', email: 'u1@example.com', name: 'U' } }) }));
 vi.mock('../game/HuntProvider', () => ({
   useHunts: () => ({ hunt: null, remainingSeconds: 0, elapsedSeconds: 0, expired: false, openPanel: () => {} }),
@@ -36,6 +34,7 @@ beforeEach(async () => {
   runs.length = 0;
   fakeApi.reset();
   fakeApi.answer('chatStatus', { online: true }).answer('ttsStatus', { enabled: false });
+  answerRuns();
   await signInAs('u1');
 });
 

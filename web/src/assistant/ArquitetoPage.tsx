@@ -1,6 +1,5 @@
 import { List, SpeakerHigh, SpeakerSlash } from '@phosphor-icons/react';
 import { useCallback, useEffect, useRef, useState, type KeyboardEvent } from 'react';
-import { api, fetchChatSpeech } from '../core/api';
 import { appStorage } from '../core/appStorage';
 import { useAuth } from '../core/AuthProvider';
 import { ConfirmDialog } from '../core/ConfirmDialog';
@@ -58,7 +57,7 @@ function useSpeech(): { player: SpeechController; speech: SpeechState } {
     () =>
       new SpeechController({
         storage: appStorage,
-        fetchAudio: (text) => fetchChatSpeech(text),
+        fetchAudio: (text) => assistantApi.fetchChatSpeech(text),
         makeAudio: (url) => new Audio(url) as unknown as AudioLike,
         createUrl: (blob) => URL.createObjectURL(blob),
         revokeUrl: (url) => URL.revokeObjectURL(url),
@@ -125,7 +124,7 @@ export default function ArquitetoPage({
       .ttsStatus()
       .then((answer) => alive && setSpeechAvailable(answer?.enabled === true))
       .catch(() => alive && setSpeechAvailable(false));
-    void Promise.allSettled([api.getGameProfile(), api.getBoardStats()]).then(([profile, stats]) => {
+    void Promise.allSettled([assistantApi.getGameProfile(), assistantApi.getBoardStats()]).then(([profile, stats]) => {
       if (alive) setChips(chipsFrom(profile, stats));
     });
     return () => {

@@ -2,11 +2,24 @@
 // The chat client against the stand-in service in this process, over real HTTP and streams.
 // @ts-expect-error The stand-in is plain JavaScript without type declarations.
 import { createFakeService } from '../../../testing/fake-service/server.mjs';
-import { createAguiRunRequest, RUN_EXPIRED_TEXT } from '../core/api';
+import { API_BASE } from '../core/config';
+import { assistantApi, RUN_EXPIRED_TEXT } from './assistantApi';
 import { RUN_ERROR_TEXT } from './aguiEvents';
 import { AguiChatClient, NO_REPLY_TEXT, STOPPED_TEXT, type AguiChatDeps, type ChatState } from './aguiChatClient';
 import { MESSAGES_KEY_PREFIX, SESSIONS_KEY, readMessages, type ChatSession } from './conversationStore';
 import { makeSession, makeThread, memoryStorage, type MemoryStorage } from '../test/assistantRecords';
+
+// The run goes out through the app's own transport: with the test's token as the session's, its
+// address turned to the stand-in's, and a sign-out counted where the window event would be raised.
+const auth = vi.hoisted(() => ({ token: '', unauthorized: () => {} }));
+vi.mock('../core/session', async (importActual) => ({
+  ...(await importActual<Record<string, unknown>>()),
+  currentSession: () => ({ token: auth.token, user: { user_id: 'u-demo', email: 'demo@quillmark.app', name: 'Demo' } }),
+}));
+vi.mock('../core/windowEvents', async (importActual) => ({
+  ...(await importActual<Record<string, unknown>>()),
+  raiseUnauthorized: () => auth.unauthorized(),
+}));
 
 interface LoggedRequest {
   method: string;
@@ -35,9 +48,16 @@ let token: string;
 beforeAll(async () => {
   service = (await createFakeService({ demo: true })) as FakeService;
   base = `http://127.0.0.1:${await service.listen(0)}`;
+  const realFetch = globalThis.fetch;
+  vi.stubGlobal('fetch', (url: string | URL | Request, init?: RequestInit) =>
+    realFetch(typeof url === 'string' && url.startsWith(API_BASE) ? `${base}/api/v1${url.slice(API_BASE.length)}` : url, init),
+  );
 });
 
-afterAll(() => service.close());
+afterAll(() => {
+  vi.unstubAllGlobals();
+  return service.close();
+});
 
 beforeEach(async () => {
   service.app.reset({ demo: true });
@@ -67,13 +87,13 @@ function setup(initial: Record<string, unknown> = {}, over: Partial<AguiChatDeps
   let ids = 0;
   setupState.client = new AguiChatClient({
     storage,
-    runRequest: createAguiRunRequest({
-      base: `${base}/api/v1`,
-      getToken: () => token,
-      onUnauthorized: () => {
+    runRequest: (input, options) => {
+      auth.token = token;
+      auth.unauthorized = () => {
         setupState.unauthorized += 1;
-      },
-    }),
+      };
+      return assistantApi.runAgui(input, options);
+    },
     chatTitle: async (body) => {
       setupState.titles.push(body);
       const response = await fetch(`${base}/api/v1/chat/title`, {

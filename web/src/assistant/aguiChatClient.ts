@@ -3,7 +3,7 @@
 // message and folds the streamed events into the reply. Collaborators come in (run request,
 // title request, storage, clock), so tables of cases drive it without rendering.
 import type { AppStorage } from '../core/appStorage';
-import type { AguiRunInput } from '../core/api';
+import type { AguiRunInput } from './assistantApi';
 import { failureText } from '../core/failureText';
 import { Store } from '../core/Store';
 import type { DialogOptions } from '../core/useDialog';

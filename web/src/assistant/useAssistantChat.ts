@@ -1,7 +1,7 @@
 // The page's adapter over the chat client: one client per signed-in account, ended on unmount and
 // whenever the token or the user changes, so a run of the old account never writes again.
 import { useEffect, useRef, useState } from 'react';
-import { api, runAgui } from '../core/api';
+import { assistantApi } from './assistantApi';
 import { appStorage } from '../core/appStorage';
 import { currentUserId, getAuthToken } from '../core/apiClient';
 import { useAuth } from '../core/AuthProvider';
@@ -33,8 +33,8 @@ export function useAssistantChat(handlers: AssistantChatHandlers): { client: Agu
     const userAtStart = currentUserId();
     const made = new AguiChatClient({
       storage: appStorage,
-      runRequest: runAgui,
-      chatTitle: (body) => api.chatTitle(body),
+      runRequest: (input, options) => assistantApi.runAgui(input, options),
+      chatTitle: (body) => assistantApi.chatTitle(body),
       userId: userAtStart,
       sessionIsCurrent: () => getAuthToken() === tokenAtStart && currentUserId() === userAtStart,
       raiseUnauthorized: () => raiseUnauthorized(),

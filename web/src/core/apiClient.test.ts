@@ -1,4 +1,4 @@
-import { ApiError, apiFetch, cacheUserId, currentUserId, getAuthToken, readDetail, requireUserId } from './apiClient';
+import { ApiError, apiFetch, cacheUserId, currentUserId, getAuthToken, readDetail, requireUserId, type ApiFetchOptions } from './apiClient';
 import { API_BASE, apiBaseFrom } from './config';
 import { sessionVault } from './session';
 import { signInAs, signedOut } from '../test/fakeSession';
@@ -158,6 +158,45 @@ describe('apiFetch errors', () => {
     expect(error.status).toBe(401);
     expect(unauthorized).toHaveLength(1);
     expect(unauthorized[0].detail).toEqual({ status: 401 });
+  });
+});
+
+describe('apiFetch options', () => {
+  const words = { refused: (status: number, detail: unknown, statusText: string) => `recusado ${status} ${String(detail)} ${statusText}`, expired: 'Expirou.', sessionChanged: 'Mudou.' };
+
+  test.each<[string, Response, ApiFetchOptions, string, number, number]>([
+    ['the refused words get the status, the detail and the status text', jsonResponse(422, { detail: 'não' }, 'Unprocessable'), { words }, 'recusado 422 não Unprocessable', 422, 0],
+    ['an unreadable body gives no detail to the words', textResponse(502, '<html>', 'Bad Gateway'), { words }, 'recusado 502 undefined Bad Gateway', 502, 0],
+    ['a 401 that signs out fails with the expired words', jsonResponse(401, {}), { words }, 'Expirou.', 401, 1],
+    ['a 401 that does not sign out is refused like any status', jsonResponse(401, { detail: 'x' }), { words, signOutOn401: false }, 'recusado 401 x ', 401, 0],
+    ['a 401 that does not sign out, without words, reads the detail', jsonResponse(401, { detail: 'Sem acesso' }), { signOutOn401: false }, 'Sem acesso', 401, 0],
+    ['a stream answer without a body fails with the refused words', new Response(null, { status: 200 }), { words, responseType: 'stream' }, 'recusado 200 undefined ', 200, 0],
+  ])('%s', async (_name, response, options, message, status, signOuts) => {
+    fetchMock.mockResolvedValue(response);
+    const error = (await apiFetch('/x', options).catch((e: unknown) => e)) as ApiError;
+    expect(error).toBeInstanceOf(ApiError);
+    expect([error.message, error.status, unauthorized.length]).toEqual([message, status, signOuts]);
+  });
+
+  test('a stream answer is the body itself, unread', async () => {
+    const response = new Response('data: {}\n\n', { status: 200 });
+    fetchMock.mockResolvedValue(response);
+    expect(await apiFetch('/x', { responseType: 'stream' })).toBe(response.body);
+  });
+
+  test('a given token is sent in place of the session\'s; a change from it is the session changing', async () => {
+    fetchMock.mockResolvedValue(jsonResponse(200, {}));
+    await apiFetch('/x', { token: 'tok-1' });
+    expect(sentRequest().headers.Authorization).toBe('Bearer tok-1');
+    const error = (await apiFetch('/x', { token: 'tok-old', words }).catch((e: unknown) => e)) as ApiError;
+    expect(sentRequest(1).headers.Authorization).toBe('Bearer tok-old');
+    expect([error.message, error.status]).toEqual(['Mudou.', 499]);
+  });
+
+  test('json: false sends no JSON content type', async () => {
+    fetchMock.mockResolvedValue(jsonResponse(200, {}));
+    await apiFetch('/x', { method: 'POST', json: false });
+    expect(sentRequest().headers).toEqual({ Authorization: 'Bearer tok-1' });
   });
 });
 

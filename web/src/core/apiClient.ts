@@ -49,10 +49,28 @@ export function requireUserId(): string {
   return userId;
 }
 
+/** The words a request fails in, where they differ from the transport's own. */
+export interface FailureWords {
+  /** A refused answer's message, from its status, the `detail` of its JSON body and its status text. */
+  refused?: (status: number, detail: unknown, statusText: string) => string;
+  /** The message of a 401 that signs the user out ("Unauthorized" unless given). */
+  expired?: string;
+  /** The message of an answer that outlived the session it was asked for. */
+  sessionChanged?: string;
+}
+
 export interface ApiFetchOptions extends Omit<RequestInit, 'headers' | 'body'> {
   body?: BodyInit | null;
   headers?: Record<string, string>;
-  responseType?: 'json' | 'blob';
+  /** What the answer is read as: JSON (the default), a blob, or the body's stream itself. */
+  responseType?: 'json' | 'blob' | 'stream';
+  words?: FailureWords;
+  /** Whether a 401 signs the user out (the default); when false it is refused like any status. */
+  signOutOn401?: boolean;
+  /** The token to send in place of the session's now: a request kept to the account it began with. */
+  token?: string | null;
+  /** Whether the request is marked as JSON (the default for any body but a form). */
+  json?: boolean;
 }
 
 function isObject(value: unknown): value is Record<string, unknown> {
@@ -89,28 +107,33 @@ async function readJson(response: Response): Promise<unknown> {
 }
 
 export async function apiFetch<T = unknown>(path: string, options: ApiFetchOptions = {}): Promise<T> {
-  const { responseType, headers: callerHeaders, ...init } = options;
-  const token = getAuthToken();
+  const { responseType, headers: callerHeaders, words, signOutOn401 = true, token: givenToken, json, ...init } = options;
+  const token = givenToken === undefined ? getAuthToken() : givenToken;
+  const sessionChanged = () => new ApiError(words?.sessionChanged ?? SESSION_CHANGED_TEXT, SESSION_CHANGED_STATUS);
   const headers: Record<string, string> = {};
   // Header names are case-insensitive: a later value replaces an earlier one whatever its case.
   const setHeader = (name: string, value: string) => {
     for (const existing of Object.keys(headers)) if (existing.toLowerCase() === name.toLowerCase()) delete headers[existing];
     headers[name] = value;
   };
-  if (!(init.body instanceof FormData)) setHeader('Content-Type', 'application/json');
+  if (json ?? !(init.body instanceof FormData)) setHeader('Content-Type', 'application/json');
   for (const [name, value] of Object.entries(callerHeaders ?? {})) setHeader(name, value);
   if (token !== null) setHeader('Authorization', `Bearer ${token}`);
 
   const response = await fetch(API_BASE + path, { ...init, headers });
 
-  if (getAuthToken() !== token) throw new ApiError(SESSION_CHANGED_TEXT, SESSION_CHANGED_STATUS);
+  if (getAuthToken() !== token) throw sessionChanged();
 
-  if (response.status === 401) {
+  if (response.status === 401 && signOutOn401) {
     raiseUnauthorized();
-    throw new ApiError('Unauthorized', 401);
+    throw new ApiError(words?.expired ?? 'Unauthorized', 401);
   }
-  if (response.status === 204) return null as T;
+  if (response.status === 204 && responseType !== 'stream') return null as T;
   if (!response.ok) {
+    if (words?.refused) {
+      const detail = await readDetail(response);
+      throw new ApiError(words.refused(response.status, detail, response.statusText), response.status, detail);
+    }
     let body: unknown;
     try {
       body = await response.json();
@@ -121,7 +144,78 @@ export async function apiFetch<T = unknown>(path: string, options: ApiFetchOptio
     throw new ApiError(errorMessageFor(detail), response.status, detail);
   }
 
+  if (responseType === 'stream') {
+    if (response.body === null) throw new ApiError(words?.refused?.(response.status, undefined, response.statusText) ?? INVALID_ANSWER_TEXT, response.status);
+    return response.body as T;
+  }
   const data: unknown = responseType === 'blob' ? await response.blob() : await readJson(response);
-  if (getAuthToken() !== token) throw new ApiError(SESSION_CHANGED_TEXT, SESSION_CHANGED_STATUS);
+  if (getAuthToken() !== token) throw sessionChanged();
   return data as T;
+}
+
+// The pieces every endpoint table is written with (each feature's `<feature>Api.ts`).
+
+export type PathId = string | number;
+
+export const INVALID_ID_TEXT = 'Identificador inválido.';
+
+// One path segment from a caller's id. Encoding keeps "/", "?" and "#" inside the segment, and
+// "." / ".." (which a URL parser would resolve against the path) are refused, so a user-named id
+// can only ever address its own resource.
+export function seg(id: PathId): string {
+  const text = String(id);
+  if (text === '' || text === '.' || text === '..') throw new Error(INVALID_ID_TEXT);
+  return encodeURIComponent(text);
+}
+
+/** The signed-in user's id as a path segment; fails (and signs out) without one. */
+export function uid(): string {
+  return seg(requireUserId());
+}
+
+export function present(value: unknown): boolean {
+  return value !== undefined && value !== null && value !== '';
+}
+
+// "?name=value" for each present value, in order; "" when none is.
+export function query(params: Record<string, unknown>): string {
+  const parts = Object.entries(params)
+    .filter(([, value]) => present(value))
+    .map(([name, value]) => `${name}=${encodeURIComponent(String(value))}`);
+  return parts.length > 0 ? `?${parts.join('&')}` : '';
+}
+
+export function formQuery(params: URLSearchParams): string {
+  const text = params.toString();
+  return text ? `?${text}` : '';
+}
+
+export function get<T>(path: string, options: ApiFetchOptions = {}): Promise<T> {
+  return apiFetch<T>(path, { ...options, method: 'GET' });
+}
+
+export function send<T>(method: string, path: string, body?: unknown, options: ApiFetchOptions = {}): Promise<T> {
+  return apiFetch<T>(path, { ...options, method, ...(body === undefined ? {} : { body: JSON.stringify(body) }) });
+}
+
+export const post = <T>(path: string, body?: unknown, options?: ApiFetchOptions) => send<T>('POST', path, body, options);
+export const put = <T>(path: string, body?: unknown) => send<T>('PUT', path, body);
+export const patch = <T>(path: string, body?: unknown) => send<T>('PATCH', path, body);
+export const del = <T>(path: string) => send<T>('DELETE', path);
+
+/** A form sent as multipart: the browser sets its type and boundary. */
+export function postForm<T>(path: string, form: FormData, options: ApiFetchOptions = {}): Promise<T> {
+  return apiFetch<T>(path, { ...options, method: 'POST', body: form });
+}
+
+// Runs the path building inside the promise, so a missing user or a refused id rejects the call
+// (after raising "auth:unauthorized" for the missing user) and nothing is sent.
+export function op<A extends unknown[], R>(build: (...args: A) => Promise<R>): (...args: A) => Promise<R> {
+  return (...args: A) => {
+    try {
+      return build(...args);
+    } catch (error) {
+      return Promise.reject(error);
+    }
+  };
 }

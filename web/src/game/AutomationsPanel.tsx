@@ -1,6 +1,6 @@
 import { Funnel, Ghost, PaperPlaneRight, Question, Stack, Trophy } from '@phosphor-icons/react';
 import { memo, useRef, useState } from 'react';
-import { api } from '../core/api';
+import { gameApi } from './gameApi';
 import { useOwnedStore } from '../core/useOwnedStore';
 import { STAGE_FOCUS, useStageFocus } from '../core/useStageFocus';
 import { useStore } from '../core/useStore';
@@ -41,7 +41,7 @@ const NO_MISSIONS: readonly Mission[] = [];
 export const AutomationsPanel = memo(function AutomationsPanel({ shadows, missions = NO_MISSIONS, onRefresh }: AutomationsPanelProps) {
   const latestRefresh = useRef(onRefresh);
   latestRefresh.current = onRefresh;
-  const controller = useOwnedStore(() => new AutomationsController({ api, refresh: () => latestRefresh.current() }));
+  const controller = useOwnedStore(() => new AutomationsController({ api: gameApi, refresh: () => latestRefresh.current() }));
   const state = useStore(controller);
 
   const [expanded, setExpanded] = useState<string | null>(null);

@@ -1,6 +1,6 @@
 import { ArrowsClockwiseIcon, ArrowsDownUpIcon, CalendarBlankIcon, ClockIcon, WarningIcon } from '@phosphor-icons/react';
 import { useCallback, useEffect, useRef, useState } from 'react';
-import { api } from '../core/api';
+import { gameApi } from './gameApi';
 import { EmptyState } from '../core/EmptyState';
 import { ErrorState } from '../core/ErrorState';
 import { failureText } from '../core/failureText';
@@ -36,7 +36,7 @@ export function FocusPicker({ onPick }: FocusPickerProps) {
     const ticket = latestLoad.current;
     setError(null);
     try {
-      const answer = await api.getActiveHuntCards();
+      const answer = await gameApi.getActiveHuntCards();
       // Only the newest load's answer counts; leaving the picker makes every load an old one.
       if (ticket === latestLoad.current) setLists(asCardList(answer));
     } catch (failure) {

@@ -1,5 +1,5 @@
 import { createContext, useContext, useEffect, useMemo, useRef, useState, type ReactNode } from 'react';
-import { api } from '../core/api';
+import { gameApi } from './gameApi';
 import { ConfirmDialog } from '../core/ConfirmDialog';
 import { listenFocusWidgetAction, reportNativeError, scheduleFocus, setFocusWidget } from '../core/native';
 import { useDialog } from '../core/useDialog';
@@ -51,7 +51,7 @@ export function HuntProvider({ children }: { children: ReactNode }) {
   const [session] = useState(
     () =>
       new FocusSession({
-        api,
+        api: gameApi,
         host,
         clock: systemClock,
         dialog: {

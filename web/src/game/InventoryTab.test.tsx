@@ -1,4 +1,5 @@
 import { fireEvent, render, screen, within } from '@testing-library/react';
+import { ApiError } from '../core/apiClient';
 import { fakeApi } from '../test/fakeApi';
 import { signInAs } from '../test/fakeSession';
 import { makeItem } from '../test/gameRecords';
@@ -9,26 +10,10 @@ import { LIST_PART } from '../core/useListWindow';
 
 vi.mock('../core/api', () => import('../test/fakeApi').then((m) => m.apiModule()));
 
-let posts: { url: string; body: unknown }[];
-let answer: (url: string, body: unknown) => { status: number; body?: unknown };
-
 beforeEach(async () => {
   fakeApi.reset();
-  posts = [];
-  answer = () => ({ status: 200, body: {} });
-  vi.stubGlobal(
-    'fetch',
-    vi.fn(async (url: string, init: RequestInit) => {
-      const body = init.body ? JSON.parse(String(init.body)) : undefined;
-      posts.push({ url, body });
-      const reply = answer(url, body);
-      return new Response(reply.body === undefined ? null : JSON.stringify(reply.body), { status: reply.status });
-    }),
-  );
   await signInAs('u1');
 });
-
-afterEach(() => vi.unstubAllGlobals());
 
 const sword = makeItem({ id: 's1', name: 'Espada curta', rarity: 'RARE', slot: 'weapon', stats: { FOR: 2 } });
 const helm = makeItem({ id: 'h1', name: 'Elmo de couro', rarity: 'UNCOMMON', slot: 'helmet', equipped: true, stats: { VIT: 1 } });
@@ -43,12 +28,11 @@ async function mount(items = [sword, helm, potion]) {
 describe('InventoryTab', () => {
   it('reloads after an action whose card a filter change took away meanwhile', async () => {
     await mount();
-    let reply: (response: Response) => void = () => undefined;
-    vi.stubGlobal('fetch', vi.fn(() => new Promise<Response>((resolve) => (reply = resolve))));
+    const sale = fakeApi.hold('sellItem');
     fireEvent.click(within(screen.getByRole('article', { name: 'Espada curta' })).getByRole('button', { name: 'Vender' }));
     fireEvent.click(within(screen.getByRole('group', { name: 'Raridade' })).getByRole('button', { name: /^COMUM/ }));
     expect(screen.queryByRole('article', { name: 'Espada curta' })).toBeNull();
-    reply(new Response(JSON.stringify({ gold_earned: 3 }), { status: 200 }));
+    sale.resolve({ gold_earned: 3 });
     await settle();
     expect(fakeApi.callsOf('getInventory')).toHaveLength(2);
   });
@@ -81,9 +65,9 @@ describe('InventoryTab', () => {
     await mount();
     fireEvent.click(within(screen.getByRole('article', { name: 'Espada curta' })).getByRole('button', { name: 'Equipar' }));
     await settle();
-    expect(posts.at(-1)?.url).toMatch(/\/game\/inventory\/u1\/equip\/s1$/);
+    expect(fakeApi.callsOf('setItemEquipped').map(([id, equip, identity]) => [id, equip, (identity as { userId: string }).userId])).toEqual([['s1', true, 'u1']]);
     expect(fakeApi.callsOf('getInventory')).toHaveLength(2);
-    answer = () => ({ status: 400, body: { detail: 'não' } });
+    fakeApi.fail('setItemEquipped', 400, 'não');
     fireEvent.click(within(screen.getByRole('article', { name: 'Espada curta' })).getByRole('button', { name: 'Equipar' }));
     await settle();
     expect(fakeApi.callsOf('getInventory')).toHaveLength(2);
@@ -93,17 +77,13 @@ describe('InventoryTab', () => {
   it('sells a selection, reports a failed second batch and keeps selection mode', async () => {
     const many = Array.from({ length: 150 }, (_, i) => makeItem({ id: `m${i}`, name: `Pedra ${i}`, slot: '', item_type: 'consumable' }));
     await mount(many);
-    let batch = 0;
-    answer = () => {
-      batch += 1;
-      return batch === 1 ? { status: 200, body: { gold_earned: 20, sold_count: 100 } } : { status: 400, body: { detail: 'Loja fechada.' } };
-    };
+    fakeApi.answerOnce('sellItems', { gold_earned: 20, sold_count: 100 }).failOnce('sellItems', 400, 'Loja fechada.');
     fireEvent.click(screen.getByRole('button', { name: 'Selecionar' }));
     fireEvent.click(screen.getByRole('button', { name: 'Selecionar tudo' }));
     expect(screen.getByText('150 selecionado(s)')).toBeInTheDocument();
     fireEvent.click(screen.getByRole('button', { name: 'Vender 150' }));
     await settle();
-    expect(posts.map((p) => (p.body as { item_ids: string[] }).item_ids.length)).toEqual([100, 50]);
+    expect(fakeApi.callsOf('sellItems').map(([ids]) => (ids as string[]).length)).toEqual([100, 50]);
     expect(screen.getByRole('alert')).toHaveTextContent('Vendi 100 de 150 (+20 ouro). Erro: Loja fechada.');
     expect(screen.getByText('0 selecionado(s)')).toBeInTheDocument();
     expect(screen.getByRole('button', { name: 'Cancelar' })).toBeInTheDocument();
@@ -152,7 +132,7 @@ describe('AttributePointsForm', () => {
     for (const code of ['FOR', 'AGI', 'VIT', 'INT', 'PER']) expect(plus(code)).toBeDisabled();
     fireEvent.click(screen.getByRole('button', { name: 'Confirmar (3 pontos)' }));
     await settle();
-    expect(posts).toEqual([{ url: expect.stringMatching(/\/game\/distribute-points\/u1$/), body: { points: { INT: 2, PER: 1 } } }]);
+    expect(fakeApi.callsOf('distributePoints').map(([points, identity]) => [points, (identity as { userId: string }).userId])).toEqual([[{ INT: 2, PER: 1 }, 'u1']]);
     expect(screen.getByRole('button', { name: 'Distribuindo…' })).toBeDisabled();
     finishReload();
     await settle();
@@ -160,10 +140,10 @@ describe('AttributePointsForm', () => {
   });
 
   it.each([
-    [{ status: 422, body: { detail: 'Pontos insuficientes.' } }, 'Pontos insuficientes.'],
-    [{ status: 500 }, 'Falhou (HTTP 500)'],
-  ])('a refused distribution keeps the allocation and shows %j', async (reply, message) => {
-    answer = () => reply;
+    [422, 'Pontos insuficientes.'],
+    [500, 'Falhou (HTTP 500)'],
+  ])('a refused distribution (%i) keeps the allocation and shows its words', async (status, message) => {
+    fakeApi.fail('distributePoints', new ApiError(message, status));
     const onDistributed = vi.fn();
     render(<AttributePointsForm unspentPoints={1} attributes={{}} onDistributed={onDistributed} />);
     fireEvent.click(screen.getByRole('button', { name: 'Adicionar ponto em FOR' }));

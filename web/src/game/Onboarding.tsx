@@ -1,5 +1,5 @@
 import { useRef, useState } from 'react';
-import { api } from '../core/api';
+import { gameApi } from './gameApi';
 import { failureText } from '../core/failureText';
 import { Spinner } from '../core/Spinner';
 import { useModalLayer } from '../core/useModalLayer';
@@ -28,7 +28,7 @@ export function Onboarding({ onClose }: OnboardingProps) {
     setBusy(true);
     setError(null);
     try {
-      await api.createStudyTrack({ title: topic, topic });
+      await gameApi.createStudyTrack({ title: topic, topic });
     } catch (failure) {
       setError(failure instanceof Error ? failureText(failure, 'Falha ao criar a trilha.') : 'Falha ao criar a trilha.');
       setBusy(false);

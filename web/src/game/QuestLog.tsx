@@ -1,6 +1,6 @@
 import { CaretDown, CaretUp, Check, Lightning, Repeat, Skull, Warning, type Icon } from '@phosphor-icons/react';
 import { useEffect, useId, useState } from 'react';
-import { api } from '../core/api';
+import { gameApi } from './gameApi';
 import { EmptyState } from '../core/EmptyState';
 import { LoadingState } from '../core/LoadingState';
 import { ShownText, ShownTitle } from '../core/ShownText';
@@ -53,10 +53,10 @@ export function QuestLog() {
     let alive = true;
     // Each read settles on its own; a failed one is an empty list, without a message.
     void Promise.allSettled([
-      api.getGameQuests('ACTIVE'),
-      api.getGameQuests('COMPLETED'),
-      api.getGameQuests('FAILED'),
-      api.getRecurringQuests(),
+      gameApi.getGameQuests('ACTIVE'),
+      gameApi.getGameQuests('COMPLETED'),
+      gameApi.getGameQuests('FAILED'),
+      gameApi.getRecurringQuests(),
     ]).then(([active, completed, failed, recurring]) => {
       if (!alive) return;
       setLists({

@@ -1,6 +1,6 @@
 import { CaretDown, CaretRight, ChatCircle, Check, Pause, Play, Plus, Repeat, Sparkle, Trash, X, type Icon } from '@phosphor-icons/react';
 import { useEffect, useId, useRef, useState, type ReactNode } from 'react';
-import { api } from '../core/api';
+import { gameApi } from './gameApi';
 import { ConfirmDialog } from '../core/ConfirmDialog';
 import { cutTitle, ShownText, ShownTitle } from '../core/ShownText';
 import { Spinner } from '../core/Spinner';
@@ -32,7 +32,7 @@ export function RecurringQuestManager({ quests }: RecurringQuestManagerProps) {
   const confirmRef = useRef(showConfirm);
   confirmRef.current = showConfirm;
   const controller = useOwnedStore(
-    () => new RecurringQuestsController({ api, confirm: (message, options) => confirmRef.current(message, options) }),
+    () => new RecurringQuestsController({ api: gameApi, confirm: (message, options) => confirmRef.current(message, options) }),
   );
   useEffect(() => controller.setGiven(quests), [controller, quests]);
   const state = useStore(controller);

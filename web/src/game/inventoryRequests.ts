@@ -1,9 +1,7 @@
-// The item actions and the point distribution go to the service as direct requests: with the
-// bearer token, but a 401 is an ordinary failure here (it does not sign the user out) and there is
-// no session-change check. This is the one module of the game layer that calls fetch.
-import { seg } from '../core/api';
-import { getAuthToken, readDetail, requireUserId } from '../core/apiClient';
-import { API_BASE } from '../core/config';
+// The item actions and the point distribution, over the game's inventory endpoints: with the
+// identity's token, and a 401 is an ordinary failure here (it does not sign the user out).
+import { getAuthToken, isApiError, requireUserId } from '../core/apiClient';
+import { gameApi } from './gameApi';
 import type { AttributeCode } from './gameRecords';
 import { failureText } from '../core/failureText';
 
@@ -22,42 +20,24 @@ export function currentIdentity(): RequestIdentity {
   return { token: getAuthToken(), userId: requireUserId() };
 }
 
-interface Send {
-  path: string;
-  json?: boolean;
-  body?: unknown;
-}
-
-function send(identity: RequestIdentity, { path, json = false, body }: Send): Promise<Response> {
-  const headers: Record<string, string> = {};
-  if (identity.token !== null) headers.Authorization = `Bearer ${identity.token}`;
-  if (json) headers['Content-Type'] = 'application/json';
-  return fetch(`${API_BASE}${path}`, {
-    method: 'POST',
-    headers,
-    ...(body === undefined ? {} : { body: JSON.stringify(body) }),
-  });
-}
-
-const inventoryPath = (identity: RequestIdentity, tail: string) => `/game/inventory/${seg(identity.userId)}/${tail}`;
+// Whether the service took the action (any 2xx); a refusal answers false.
+const taken = (request: Promise<unknown>): Promise<boolean> =>
+  request.then(
+    () => true,
+    (failure: unknown) => {
+      if (isApiError(failure)) return false;
+      throw failure;
+    },
+  );
 
 /** Equips or unequips an item; answers whether the service took it (any 2xx). */
 export async function setEquipped(itemId: ItemId, equip: boolean, identity = currentIdentity()): Promise<boolean> {
-  const action = equip ? 'equip' : 'unequip';
-  const response = await send(identity, { path: inventoryPath(identity, `${action}/${seg(itemId)}`), json: true });
-  return response.ok;
+  return taken(gameApi.setItemEquipped(itemId, equip, identity));
 }
 
 /** Sells one item; answers whether the service took it (any 2xx). */
 export async function sellItem(itemId: ItemId, identity = currentIdentity()): Promise<boolean> {
-  const response = await send(identity, { path: inventoryPath(identity, `sell/${seg(itemId)}`) });
-  return response.ok;
-}
-
-/** The `detail` text of a JSON error body, else null (an unreadable body counts as empty). */
-async function detailOf(response: Response): Promise<string | null> {
-  const detail = await readDetail(response);
-  return typeof detail === 'string' && detail !== '' ? detail : null;
+  return taken(gameApi.sellItem(itemId, identity));
 }
 
 export interface SoldBatch {
@@ -69,9 +49,7 @@ const count = (value: unknown): number | null => (typeof value === 'number' && N
 
 /** Sells one batch; fails with the service's `detail`, else "HTTP " + status. */
 export async function sellBatch(itemIds: readonly ItemId[], identity: RequestIdentity): Promise<SoldBatch> {
-  const response = await send(identity, { path: inventoryPath(identity, 'sell-bulk'), json: true, body: { item_ids: itemIds } });
-  if (!response.ok) throw new Error((await detailOf(response)) ?? `HTTP ${response.status}`);
-  const answer = (await response.json()) as Record<string, unknown> | null;
+  const answer = await gameApi.sellItems(itemIds, identity);
   return {
     gold: count(answer?.gold_earned) ?? count(answer?.total_gold) ?? 0,
     sold: count(answer?.sold_count) ?? count(answer?.count) ?? itemIds.length,
@@ -80,8 +58,7 @@ export async function sellBatch(itemIds: readonly ItemId[], identity: RequestIde
 
 /** Sends the points of each attribute; fails with the service's `detail`, else "Falhou (HTTP n)". */
 export async function distributePoints(points: Partial<Record<AttributeCode, number>>, identity = currentIdentity()): Promise<void> {
-  const response = await send(identity, { path: `/game/distribute-points/${seg(identity.userId)}`, json: true, body: { points } });
-  if (!response.ok) throw new Error((await detailOf(response)) ?? `Falhou (HTTP ${response.status})`);
+  await gameApi.distributePoints(points, identity);
 }
 
 export interface SaleProgress {

@@ -1,6 +1,5 @@
 import { useCallback, useEffect, useRef, useState, type Dispatch, type SetStateAction } from 'react';
 import { useMountSignal } from '../core/useMountSignal';
-import { api } from '../core/api';
 import { readCacheEntry, writeCacheEntry } from '../core/cachedRead';
 import { useAutoRefresh } from '../core/useAutoRefresh';
 import { gameApi } from './gameApi';
@@ -206,7 +205,7 @@ export function useTodayData(): TodayData {
   const sync = useCallback(async (force: boolean) => {
     const signal = mountSignal();
     try {
-      await (force ? api.triggerSync(true) : api.triggerSync());
+      await (force ? gameApi.triggerSync(true) : gameApi.triggerSync());
     } catch (failure) {
       console.error('Falha ao sincronizar o quadro:', failure);
       if (!signal.aborted) setSyncFailedAt(Date.now());

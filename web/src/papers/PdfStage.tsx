@@ -2,7 +2,7 @@
 // notes and the user's annotation tools. The page is the service's image of it when the service holds
 // the PDF, else its text blocks laid out at their places.
 import { useEffect, useMemo, useRef, useState, type CSSProperties } from 'react';
-import { api } from '../core/api';
+import { papersApi } from './papersApi';
 import { isNative } from '../core/config';
 import { BlockAreas } from './BlockAreas';
 import { LectureStrip } from './LectureStrip';
@@ -115,7 +115,7 @@ export function PdfStage({
   );
   const openRawPdf = async () => {
     try {
-      const blob = await api.getPaperPdfBlob(paperId);
+      const blob = await papersApi.getPaperPdfBlob(paperId);
       if (!(blob instanceof Blob) || !scrollerRef.current) return;
       const url = browserObjectUrls.create(blob);
       rawUrls.current.push(url);

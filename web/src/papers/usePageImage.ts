@@ -1,7 +1,7 @@
 // The service's image of one page of a paper that holds its PDF: fetched once per page, kept for
 // the stage's life and released with it. A page answered after another was asked shows nothing.
 import { useEffect, useRef, useState } from 'react';
-import { api } from '../core/api';
+import { papersApi } from './papersApi';
 import { browserObjectUrls, createPageImageCache, type PageImageCache } from './pageImageCache';
 import type { PaperReview } from './paperRecords';
 
@@ -34,7 +34,7 @@ export function usePageImage(paperId: PaperReview['id'], hasPdf: boolean, page: 
     setImage(null);
     setImageLoading(true);
     void cache()
-      .load(key, () => api.getPaperPageImageBlob(paperId, page, 2))
+      .load(key, () => papersApi.getPaperPageImageBlob(paperId, page, 2))
       .then((url) => {
         if (!current) return;
         setImage(url);

@@ -2,7 +2,6 @@
 // through one store each, with the lecture position worked out from the paper's sections. The
 // controller reads and changes the paper through the library it is handed.
 import { useEffect, useMemo, useState } from 'react';
-import { api } from '../core/api';
 import { useLatest } from '../core/useLatest';
 import { useOwnedStore } from '../core/useOwnedStore';
 import { useStore } from '../core/useStore';
@@ -53,7 +52,7 @@ function createPlayer(overrides: Partial<LectureDeps> | undefined): { player: Le
   const player = new LecturePlayer({
     api: {
       getAudio: (paperId, target, signal) =>
-        api.getPaperStepAudioBlob(paperId, 'zoomId' in target ? { zoomId: target.zoomId } : target, signal),
+        papersApi.getPaperStepAudioBlob(paperId, 'zoomId' in target ? { zoomId: target.zoomId } : target, signal),
     },
     audio,
     speech: webSpeech(),

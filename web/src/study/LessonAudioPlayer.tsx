@@ -1,7 +1,6 @@
 // "Aula com professor": the lesson as a narrated class, at the top of the reading stage.
 import { Headphones } from '@phosphor-icons/react';
 import { useEffect, useState } from 'react';
-import { api } from '../core/api';
 import { ShownText, ShownTitle } from '../core/ShownText';
 import { useStore } from '../core/useStore';
 import { Spinner } from '../core/Spinner';
@@ -21,7 +20,7 @@ const serviceDeps: LessonAudioDeps = {
   api: {
     getNarration: (lessonId, signal) => studyApi.getStudyNarration(lessonId, signal),
     prepareNarration: (lessonId, signal) => studyApi.prepareStudyNarration(lessonId, signal),
-    getAudio: (lessonId, operationId, part, signal) => api.getStudyNarrationAudio(lessonId, operationId, part, signal),
+    getAudio: (lessonId, operationId, part, signal) => studyApi.getStudyNarrationAudio(lessonId, operationId, part, signal),
   },
   resume: {
     read: (lessonId, operationId) => readAudioResume(currentUserId(), lessonId, operationId),

@@ -2,7 +2,6 @@
 // removing them. While any indexes the list reloads itself quietly.
 import { PenNib } from '@phosphor-icons/react';
 import { memo, useCallback, useEffect, useRef, useState } from 'react';
-import { api } from '../core/api';
 import { failureText } from '../core/failureText';
 import { ShownTitle } from '../core/ShownText';
 import { SourceIcon } from './SourceIcon';
@@ -135,7 +134,7 @@ export function SourcesPanel({ track, fontes, onRefresh, onAnotar }: SourcesPane
   const retry = useCallback(
     (source: TrackSource) =>
       void act(trackId, async () => {
-        await api.retryTrackSource(trackId, source.id);
+        await studyApi.retryTrackSource(trackId, source.id);
         return sourceRetriedMessage(source.title);
       }),
     [act, trackId],
@@ -144,7 +143,7 @@ export function SourcesPanel({ track, fontes, onRefresh, onAnotar }: SourcesPane
   const remove = useCallback(
     (source: TrackSource) =>
       void act(trackId, async () => {
-        await api.removeTrackSource(trackId, source.id);
+        await studyApi.removeTrackSource(trackId, source.id);
         return sourceRemovedMessage(source.title);
       }),
     [act, trackId],

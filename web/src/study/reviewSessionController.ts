@@ -13,7 +13,7 @@ import {
   type ReviewTally,
 } from './reviewSession';
 import type { ReviewDueList, ReviewItem, ReviewResult } from './studyRecords';
-import type { PathId } from '../core/api';
+import type { PathId } from '../core/apiClient';
 import { failureText } from '../core/failureText';
 
 export interface ReviewSessionApi {

@@ -1,10 +1,12 @@
 // The study records as the service sends them to the study page, its stages and the paper review.
 // Members keep the service's names; every member may be missing or null in an answer, so readers
 // fall back where a view says. Ids are opaque: compare them with `sameId`.
-import type { ReviewStats } from '../core/api';
 import type { FigureSpec } from './kit/figureSpec';
 
-export type { ReviewStats };
+export interface ReviewStats {
+  due_today?: number | null;
+  [member: string]: unknown;
+}
 
 export type RecordId = string | number;
 

@@ -1,4 +1,4 @@
-// A stand-in for the service operations (core/api.ts), shaped like fakeShell: every call is
+// A stand-in for the service's endpoints (every `defineApi` table), shaped like fakeShell: every call is
 // recorded in order and answered from a script. Use it with vi.mock:
 //
 //   vi.mock('../core/api', () => import('../test/fakeApi').then((m) => m.apiModule()));
@@ -14,8 +14,9 @@
 //   fakeApi.callsOf('startHunt')                              // the argument lists, in order
 //   fakeApi.clearCalls()                                      // after a strict-mode mount's double reads
 //
-// An operation without a scripted answer resolves with null. The module keeps every other export of
-// core/api.ts (seg, texts, types) as it is: only the `api` object is replaced.
+// An operation without a scripted answer resolves with null. Every endpoint table (core's `api`
+// and each feature's, all made through `defineApi`) is replaced by the one fake, so an endpoint is
+// scripted by its name whichever table declares it; the other exports of core/api.ts stay as they are.
 import { ApiError } from '../core/apiClient';
 
 export type ApiArgs = unknown[];
@@ -182,9 +183,9 @@ function toFailure(statusOrError: number | unknown, detail?: unknown): unknown {
 
 export const fakeApi = new FakeApi();
 
-/** The module shape of core/api.ts for vi.mock: the real exports with `api` replaced. */
+/** The module shape of core/api.ts for vi.mock: the real exports with every endpoint table replaced. */
 export async function apiModule(): Promise<Record<string, unknown>> {
   const { vi } = await import('vitest');
   const real = await vi.importActual<Record<string, unknown>>('../core/api');
-  return { ...real, api: fakeApi.api };
+  return { ...real, api: fakeApi.api, defineApi: () => fakeApi.api };
 }

@@ -3,27 +3,21 @@
 // from the service every time: it never goes through the read cache or web storage.
 import { ArrowLeftIcon, MagnifyingGlassIcon } from '@phosphor-icons/react';
 import { useCallback, useEffect, useRef, useState, type FormEvent } from 'react';
-import { api } from '../core/api';
+import { staffApi } from './workspaceApi';
 import { saveBlobAs } from '../core/saveFile';
 import { useStageFocus } from '../core/useStageFocus';
 import { AdminActionDialog, type AccountAction } from './AdminActionDialog';
 import { AgentConfigEditor } from './AgentConfigEditor';
 import {
-  auditPath,
   capabilitiesOf,
   CAPABILITIES,
-  customerPath,
-  customersPath,
   exportFileName,
   firstSection,
   followJob,
   isSilentFailure,
   adminFailure,
   nextPageDisabled,
-  traceDetailPath,
-  tracesPath,
   visibleSections,
-  type AdminJob,
   type AuditEntry,
   type CustomerDetail,
   type CustomerList,
@@ -53,13 +47,13 @@ function resultsOf<T>(answer: unknown): T[] {
 function sectionRequest(section: SectionKey, query: string, page: number, period: number, stage: string): Promise<unknown> {
   switch (section) {
     case 'customers':
-      return api.admin(customersPath(query, page));
+      return staffApi.listCustomers(query, page);
     case 'traces':
-      return api.admin(tracesPath(page, period, stage, query));
+      return staffApi.listTraces(page, period, stage, query);
     case 'audit':
-      return api.admin(auditPath(page));
+      return staffApi.listAudit(page);
     case 'configs':
-      return api.admin('configs');
+      return staffApi.listConfigs();
   }
 }
 
@@ -87,7 +81,7 @@ export default function AdminPage() {
   useEffect(() => {
     const life = new AbortController();
     lifeRef.current = life;
-    api.admin('access').then(
+    staffApi.getAccess().then(
       (answer) => {
         if (life.signal.aborted) return;
         const capabilities = capabilitiesOf(answer);
@@ -174,7 +168,7 @@ export default function AdminPage() {
     const life = lifeRef.current.signal;
     setError(null);
     try {
-      const customer = await api.admin<CustomerDetail>(customerPath(id));
+      const customer = await staffApi.getCustomer(id);
       if (!life.aborted) setDetail({ kind: 'customer', customer });
     } catch (failure) {
       if (!life.aborted && !isSilentFailure(failure)) setError(adminFailure(failure));
@@ -185,7 +179,7 @@ export default function AdminPage() {
     const life = lifeRef.current.signal;
     setError(null);
     try {
-      const trace = await api.admin<TraceDetail>(traceDetailPath(id, content));
+      const trace = await staffApi.getTrace(id, content);
       if (!life.aborted) setDetail({ kind: 'trace', trace });
     } catch (failure) {
       if (!life.aborted && !isSilentFailure(failure)) setError(adminFailure(failure));
@@ -207,16 +201,16 @@ export default function AdminPage() {
     setError(null);
     try {
       if (action === 'status') {
-        await api.admin(customerPath(customer.id, '/status'), 'PATCH', { reason, status: customer.status === 'active' ? 'suspended' : 'active' });
+        await staffApi.setCustomerStatus(customer.id, { reason, status: customer.status === 'active' ? 'suspended' : 'active' });
       } else if (action === 'revoke') {
-        await api.admin(customerPath(customer.id, '/revoke-sessions'), 'POST', { reason });
+        await staffApi.revokeCustomerSessions(customer.id, reason);
       } else if (action === 'export') {
-        const archive = await api.exportCustomerArchive(customer.id, reason);
+        const archive = await staffApi.exportCustomerArchive(customer.id, reason);
         if (life.aborted) return;
         saveBlobAs(archive, exportFileName(customer.id));
       } else {
-        const job = await api.admin<AdminJob>(customerPath(customer.id, '/delete'), 'POST', { reason, confirmation_email: email.trim() });
-        await followJob(job, (id) => api.getTeachingJob<AdminJob>(id), DELETE_FAILED, life);
+        const job = await staffApi.deleteCustomer(customer.id, { reason, confirmation_email: email.trim() });
+        await followJob(job, (id) => staffApi.getJob(id), DELETE_FAILED, life);
         if (life.aborted) return;
         setDetail(null);
         setAction(null);

@@ -2,7 +2,7 @@
 // and publish (or revert to) a version that passed. One request at a time; every failure and the
 // pending-label notice go to the console's error line.
 import { useEffect, useRef, useState } from 'react';
-import { api, seg } from '../core/api';
+import { staffApi } from './workspaceApi';
 import { VoiceInput } from '../core/VoiceInput';
 import {
   followJob,
@@ -53,7 +53,7 @@ export function AgentConfigEditor({ data, canWrite, refresh, onError }: AgentCon
   useEffect(() => {
     const life = new AbortController();
     lifeRef.current = life;
-    api.admin<{ models?: string[] }>('models').then(
+    staffApi.listModels().then(
       (answer) => !life.signal.aborted && setModels(Array.isArray(answer?.models) ? answer.models.map(String) : []),
       (failure) => !life.signal.aborted && !isSilentFailure(failure) && onError(adminFailure(failure)),
     );
@@ -73,7 +73,7 @@ export function AgentConfigEditor({ data, canWrite, refresh, onError }: AgentCon
     if (config.editable === false) return Promise.resolve();
     const life = lifeRef.current.signal;
     // A name that is no path segment ("." or "..") is refused on the error line, not thrown here.
-    return Promise.resolve().then(() => api.admin<{ versions?: ConfigVersion[] }>(`configs/${seg(config.name)}`)).then(
+    return Promise.resolve().then(() => staffApi.getConfigVersions(config.name)).then(
       (answer) => {
         if (!life.aborted && turn === selectionRef.current) setVersions(Array.isArray(answer?.versions) ? answer.versions : []);
       },
@@ -93,7 +93,7 @@ export function AgentConfigEditor({ data, canWrite, refresh, onError }: AgentCon
       const answer = await send();
       const pending = answer?.registry_state === 'pending';
       if (answer?.kind === 'CONFIG_EVAL' && answer.id) {
-        await followJob(answer as AdminJob, (id) => api.getTeachingJob<AdminJob>(id), TEST_STOPPED, life);
+        await followJob(answer as AdminJob, (id) => staffApi.getJob(id), TEST_STOPPED, life);
       }
       await refresh();
       if (life.aborted) return;
@@ -111,17 +111,17 @@ export function AgentConfigEditor({ data, canWrite, refresh, onError }: AgentCon
   const editable = selected !== null && selected.editable !== false;
   const writable = canWrite && editable;
   const reasonReady = reason.trim().length >= 3;
-  // Read inside each action, so an unusable name fails that action on the error line.
-  const name = () => (selected ? seg(selected.name) : '');
+  // An unusable name is refused by the endpoint, failing that action on the error line.
+  const name = () => selected?.name ?? '';
 
   const saveDraft = () =>
     run(async () => {
       const body: Record<string, string> = { model, instructions, reason };
       if (selected?.name === 'speech' && voice.trim() !== '') body.voice_id = voice;
-      return api.admin<ActionAnswer>(`configs/${name()}/versions`, 'POST', body);
+      return staffApi.saveConfigDraft(name(), body);
     });
-  const evaluate = (version: ConfigVersion) => run(async () => api.admin<ActionAnswer>(`configs/${name()}/versions/${seg(version.version)}/evaluate`, 'POST', {}));
-  const publish = (version: ConfigVersion) => run(async () => api.admin<ActionAnswer>(`configs/${name()}/activate`, 'POST', { version: version.version, reason }));
+  const evaluate = (version: ConfigVersion) => run(async () => staffApi.evaluateConfigVersion(name(), version.version));
+  const publish = (version: ConfigVersion) => run(async () => staffApi.activateConfigVersion(name(), { version: version.version, reason }));
 
   return (
     <div className="grid gap-4 lg:grid-cols-2">

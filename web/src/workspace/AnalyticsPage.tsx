@@ -1,6 +1,5 @@
 import { ArrowsClockwise } from '@phosphor-icons/react';
 import { lazy, Suspense, useCallback, useEffect, useRef, useState, type ReactNode } from 'react';
-import { api } from '../core/api';
 import { cachedRead } from '../core/cachedRead';
 import { ErrorState } from '../core/ErrorState';
 import { failureText } from '../core/failureText';
@@ -84,7 +83,7 @@ export default function AnalyticsPage() {
       setError(failureText(failure, 'Falha ao carregar o progresso.'));
     }
     setLoading(false);
-    const [profile, log] = await Promise.allSettled([api.getGameProfile(), workspaceApi.getGameExpLog(EXP_LOG_LIMIT)]);
+    const [profile, log] = await Promise.allSettled([workspaceApi.getGameProfile(), workspaceApi.getGameExpLog(EXP_LOG_LIMIT)]);
     if (!current()) return;
     setAttributes(profile.status === 'fulfilled' ? { fetched: true, value: profile.value?.attributes ?? null } : NOT_FETCHED);
     setLogs(log.status === 'fulfilled' ? { fetched: true, value: Array.isArray(log.value) ? log.value : [] } : NOT_FETCHED);

@@ -1,6 +1,5 @@
 import { ArrowsClockwiseIcon, CheckSquareIcon } from '@phosphor-icons/react';
 import { useCallback, useEffect, useMemo, useRef, useState } from 'react';
-import { api } from '../core/api';
 import { cachedRead } from '../core/cachedRead';
 import { ConfirmDialog } from '../core/ConfirmDialog';
 import { ErrorState } from '../core/ErrorState';
@@ -63,7 +62,7 @@ export default function BoardPage({ onFinalizeSprint }: { onFinalizeSprint?: () 
   const collaborators = useMemo<BoardCollaborators>(
     () => ({
       readBoard: () => cachedRead('board', () => workspaceApi.getBoard()),
-      moveCard: (id, list, options) => api.moveBoardCard(id, list, { ...options }),
+      moveCard: (id, list, options) => workspaceApi.moveBoardCard(id, list, { ...options }),
       notify: showToast,
       alert: (text) => showAlert(text),
     }),
@@ -93,7 +92,7 @@ export default function BoardPage({ onFinalizeSprint }: { onFinalizeSprint?: () 
     const [labelsRead, statsRead, profileRead] = await Promise.allSettled([
       Promise.resolve().then(() => workspaceApi.getBoardLabels()),
       Promise.resolve().then(() => workspaceApi.getBoardStats()),
-      Promise.resolve().then(() => api.getGameProfile()),
+      Promise.resolve().then(() => workspaceApi.getGameProfile()),
     ]);
     if (labelsRead.status === 'fulfilled') setLabels(Array.isArray(labelsRead.value) ? labelsRead.value : []);
     if (statsRead.status === 'fulfilled' && statsRead.value) setStats(statsRead.value);
@@ -206,7 +205,7 @@ export default function BoardPage({ onFinalizeSprint }: { onFinalizeSprint?: () 
   const completeCard = (card: BoardCard) =>
     model.whileMoving(card.id, async () => {
       try {
-        await api.moveBoardCard(card.id, DONE_LIST);
+        await workspaceApi.moveBoardCard(card.id, DONE_LIST);
       } catch (failure) {
         await dialog.showAlert(boardTexts.completeFailed(boardFailure(failure)));
         return;
@@ -218,7 +217,7 @@ export default function BoardPage({ onFinalizeSprint }: { onFinalizeSprint?: () 
     const yes = await dialog.showConfirm(boardTexts.archiveQuestion(card.title), { confirmLabel: boardTexts.archiveConfirm, destructive: true });
     if (!yes) return;
     try {
-      await api.archiveBoardCard(card.id);
+      await workspaceApi.archiveBoardCard(card.id);
     } catch (failure) {
       await dialog.showAlert(boardTexts.archiveFailed(boardFailure(failure)));
       return;

@@ -1,6 +1,5 @@
 import { ArchiveIcon, CheckCircleIcon, CrosshairIcon, PencilIcon, XIcon } from '@phosphor-icons/react';
 import { useRef, useState, type CSSProperties, type ReactNode } from 'react';
-import { api } from '../core/api';
 import { useDraft } from '../core/draftStore';
 import { cutTitle } from '../core/ShownText';
 import { Spinner } from '../core/Spinner';
@@ -102,7 +101,7 @@ export function CardModal({ card, boardLabels, onClose, onDismiss, onSaved, onLa
     setSaving(true);
     try {
       const update = cardUpdateFor(card, draft);
-      if (Object.keys(update).length > 0) await api.updateBoardCard(card.id, update);
+      if (Object.keys(update).length > 0) await workspaceApi.updateBoardCard(card.id, update);
     } catch (failure) {
       await showAlert(cardModalTexts.saveFailed(boardFailure(failure)));
       savingNow.current = false;
@@ -140,7 +139,7 @@ export function CardModal({ card, boardLabels, onClose, onDismiss, onSaved, onLa
 
   const removeLabel = async (label: BoardLabel) => {
     try {
-      await api.removeCardLabel(card.id, label.id);
+      await workspaceApi.removeCardLabel(card.id, label.id);
       setLabels((current) => current.filter((l) => l.id !== label.id));
     } catch (failure) {
       await showAlert(cardModalTexts.removeLabelFailed(boardFailure(failure)));

@@ -1,6 +1,6 @@
 import { ArrowsClockwise } from '@phosphor-icons/react';
 import { useEffect, useState } from 'react';
-import { api } from '../core/api';
+import { workspaceApi } from './workspaceApi';
 import { useOwnedStore } from '../core/useOwnedStore';
 import { useStore } from '../core/useStore';
 import {
@@ -25,7 +25,7 @@ function trackingText(at: string | null | undefined): string {
 
 // How often the desktop apps were downloaded and updated; hidden for accounts the service refuses.
 export function DownloadsPanel() {
-  const reader = useOwnedStore(() => new DownloadsController({ read: (days) => api.getDownloadMetrics(days) }));
+  const reader = useOwnedStore(() => new DownloadsController({ read: (days) => workspaceApi.getDownloadMetrics(days) }));
   const [period, setPeriod] = useState<number>(DEFAULT_PERIOD);
   const [reloads, setReloads] = useState(0);
   useEffect(() => reader.start(period), [reader, period, reloads]);

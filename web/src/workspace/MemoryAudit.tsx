@@ -1,6 +1,6 @@
 import { ArrowsClockwiseIcon, BrainIcon, CalendarBlankIcon, CheckCircleIcon, MinusCircleIcon, WarningIcon, type Icon } from '@phosphor-icons/react';
 import { useCallback, useEffect, useRef, useState } from 'react';
-import { api } from '../core/api';
+import { workspaceApi } from './workspaceApi';
 import { ErrorBox } from './MemoryList';
 import { PolicySimulator } from './PolicySimulator';
 import {
@@ -48,7 +48,7 @@ export function MemoryAudit() {
     setLoading(true);
     setError(null);
     try {
-      const answer = await api.memoryAudit(days);
+      const answer = await workspaceApi.memoryAudit(days);
       if (ticket === latest.current) setReport(readAuditReport(answer));
     } catch (e) {
       if (ticket === latest.current) setError(memoryFailure(e));

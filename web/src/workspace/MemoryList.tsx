@@ -1,6 +1,6 @@
 import { BrainIcon, TrashIcon, XIcon } from '@phosphor-icons/react';
 import { memo, useCallback, useEffect, useState } from 'react';
-import { api } from '../core/api';
+import { workspaceApi } from './workspaceApi';
 import { cachedRead, writeCacheEntry } from '../core/cachedRead';
 import { EmptyState } from '../core/EmptyState';
 import { LoadingState } from '../core/LoadingState';
@@ -109,9 +109,9 @@ function useMemoryList(): MemoryListController {
   const model = useOwnedStore(
     () =>
       new MemoryListController({
-        listMemories: () => api.listMemories(),
-        searchMemories: (query) => api.searchMemories(query, 10),
-        deleteMemory: (id) => api.deleteMemory(id),
+        listMemories: () => workspaceApi.listMemories(),
+        searchMemories: (query) => workspaceApi.searchMemories(query, 10),
+        deleteMemory: (id) => workspaceApi.deleteMemory(id),
         cachedRead,
         writeCacheEntry,
       }),

@@ -1,6 +1,6 @@
 import { FlaskIcon } from '@phosphor-icons/react';
 import { useState } from 'react';
-import { api } from '../core/api';
+import { workspaceApi } from './workspaceApi';
 import { useOwnedStore } from '../core/useOwnedStore';
 import { useStore } from '../core/useStore';
 import { SIMULATOR_AUTO_TYPE, SIMULATOR_TYPES } from './memoryAudit';
@@ -13,7 +13,7 @@ export const SIMULATOR_PLACEHOLDER = 'Ex: "ok" ou "minha key é sk-exemplo-falso
 export function PolicySimulator() {
   const [text, setText] = useState('');
   const [memoryType, setMemoryType] = useState('');
-  const controller = useOwnedStore(() => new PolicySimulatorController(api));
+  const controller = useOwnedStore(() => new PolicySimulatorController(workspaceApi));
   const { result, busy } = useStore(controller);
 
   const simulate = () => controller.simulate(text, memoryType);

@@ -1,7 +1,7 @@
 import { CheckIcon, PauseIcon, PlayIcon, RepeatIcon, TrashIcon } from '@phosphor-icons/react';
 import { useEffect, useState } from 'react';
-import { api } from '../core/api';
 import { cutTitle, ShownText, ShownTitle, TEXT_PART_CHARS } from '../core/ShownText';
+import { workspaceApi } from './workspaceApi';
 import { Spinner } from '../core/Spinner';
 import { goalLabel, goalPercent, overallPercent, shortDate, statusActions, statusChip, windowDays, type Wish, type WishQuest } from './wishRecords';
 import { WindowedList } from '../core/useListWindow';
@@ -30,7 +30,7 @@ export function WishCard({ wish, onDelete, onUpdateStatus }: WishCardProps) {
   useEffect(() => {
     let live = true;
     setQuests(null);
-    api.getWishQuests(wish.id).then(
+    workspaceApi.getWishQuests(wish.id).then(
       (answer) => live && setQuests(Array.isArray(answer) ? (answer as WishQuest[]) : []),
       () => live && setQuests([]),
     );

@@ -1,6 +1,6 @@
 import { SparkleIcon } from '@phosphor-icons/react';
 import { useRef, useState, type FormEvent } from 'react';
-import { api } from '../core/api';
+import { workspaceApi } from './workspaceApi';
 import { failureText } from '../core/failureText';
 import { Spinner } from '../core/Spinner';
 import { VoiceInput } from '../core/VoiceInput';
@@ -19,7 +19,7 @@ export function WishForm({ onCreated }: { onCreated: () => unknown }) {
     setPlanning(true);
     setError(null);
     try {
-      await api.planWish(title, '');
+      await workspaceApi.planWish(title, '');
       setText('');
       await onCreated();
     } catch (failure) {

@@ -1,5 +1,4 @@
 import { useCallback, useEffect, useState } from 'react';
-import { api } from '../core/api';
 import { cachedRead } from '../core/cachedRead';
 import { ConfirmDialog } from '../core/ConfirmDialog';
 import { EmptyState } from '../core/EmptyState';
@@ -48,7 +47,7 @@ export default function WishesPage() {
   const updateStatus = useCallback(
     async (id: string, status: string) => {
       try {
-        await api.updateWish(id, { status });
+        await workspaceApi.updateWish(id, { status });
         await load();
       } catch (failure) {
         void dialog.showAlert(`Falha: ${failureText(failure, '')}`);
@@ -62,7 +61,7 @@ export default function WishesPage() {
       const confirmed = await dialog.showConfirm('Apagar este desejo? Metas vinculadas serão canceladas.', { destructive: true, confirmLabel: 'Apagar' });
       if (!confirmed) return;
       try {
-        await api.deleteWish(id);
+        await workspaceApi.deleteWish(id);
         await load();
       } catch (failure) {
         void dialog.showAlert(`Falha: ${failureText(failure, '')}`);

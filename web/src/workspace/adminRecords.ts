@@ -1,7 +1,7 @@
 // The staff console's records, request paths and the pure rules of its views: which sections an
 // account may open, paging, the trace summary and timeline, and following a service job.
 import { ClockCounterClockwiseIcon, PulseIcon, SlidersIcon, UsersIcon, type Icon } from '@phosphor-icons/react';
-import { seg } from '../core/api';
+import { seg } from '../core/apiClient';
 import { failureText } from '../core/failureText';
 
 export type SectionKey = 'customers' | 'traces' | 'configs' | 'audit';

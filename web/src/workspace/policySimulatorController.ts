@@ -1,6 +1,6 @@
 // The policy simulator's one question at a time: how the service's memory policy would decide
 // for a text. Nothing is stored; the answer lives as long as the simulator.
-import type { api as coreApi } from '../core/api';
+import type { workspaceApi } from './workspaceApi';
 import { Store } from '../core/Store';
 import { decisionRequest, readPolicyDecision, type PolicyDecision } from './memoryAudit';
 import { memoryFailure } from './memoryRecords';
@@ -13,7 +13,7 @@ export interface PolicySimulatorState {
 }
 
 export class PolicySimulatorController extends Store<PolicySimulatorState> {
-  constructor(private readonly api: Pick<typeof coreApi, 'explainMemoryDecision'>) {
+  constructor(private readonly api: Pick<typeof workspaceApi, 'explainMemoryDecision'>) {
     super({ result: null, busy: false });
   }
 

@@ -1,6 +1,6 @@
 // The yes/no question after a tutor answer: did it resolve the doubt.
 import { useEffect, useState } from 'react';
-import { api } from '../../core/api';
+import { studyApi } from '../studyApi';
 import { failureText } from '../../core/failureText';
 import type { RecordId } from '../studyRecords';
 
@@ -18,7 +18,7 @@ export function TeachingFeedback({ jobId }: { jobId: RecordId }) {
     setSending(true);
     setError('');
     try {
-      await api.rateTeaching(jobId, resolved);
+      await studyApi.rateTeaching(jobId, resolved);
       setChoice(resolved);
     } catch (failure) {
       setError(failureText(failure, 'Não foi possível registrar a resposta.'));

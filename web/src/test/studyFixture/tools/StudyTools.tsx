@@ -1,7 +1,7 @@
 // The selected track's column (generation banner and request button), the pending lesson's
 // narrated class, and the review tab, as the study page lays them out.
 import { useEffect, useState } from 'react';
-import { api } from '../../../core/api';
+import { getPendingLesson, listOr, studyApi } from '../../../study/studyApi';
 import { GenerationBanner } from '../../../study/GenerationBanner';
 import { LessonAudioPlayer } from '../../../study/LessonAudioPlayer';
 import { useLessonGeneration } from '../../../study/useLessonGeneration';
@@ -38,8 +38,8 @@ export function StudyTools() {
   const [lesson, setLesson] = useState<StudyLesson | null>(null);
   const [reviewing, setReviewing] = useState(true);
   useEffect(() => {
-    void api.listStudyTracks<StudyTrack[]>().then(setTracks);
-    void api.getPendingLesson<StudyLesson>('trk-calculo').then(setLesson);
+    void studyApi.listStudyTracks().then((answer) => setTracks(listOr<StudyTrack>(answer)));
+    void getPendingLesson('trk-calculo').then(setLesson);
   }, []);
   const active = tracks.filter(isActiveTrack);
   const byId = (id: RecordId) => active.find((t) => String(t.id) === String(id));

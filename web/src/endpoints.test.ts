@@ -1,7 +1,16 @@
-import { api, type Api } from './api';
-import { ApiError } from './apiClient';
-import { API_BASE } from './config';
-import { signInAs, signedOut } from '../test/fakeSession';
+// Every endpoint table against a recorded fetch: method, address, token, body and answer of each.
+import { assistantApi } from './assistant/assistantApi';
+import { api as coreApi } from './core/api';
+import { ApiError } from './core/apiClient';
+import { API_BASE } from './core/config';
+import { gameApi } from './game/gameApi';
+import { papersApi } from './papers/papersApi';
+import { studyApi } from './study/studyApi';
+import { signInAs, signedOut } from './test/fakeSession';
+import { workspaceApi } from './workspace/workspaceApi';
+
+const api = { ...coreApi, ...assistantApi, ...gameApi, ...papersApi, ...studyApi, ...workspaceApi };
+type Api = typeof api;
 
 type Multipart = { multipart: Record<string, string | { filename: string }> };
 
@@ -12,9 +21,15 @@ interface Row {
   url: string;
   body?: unknown;
   blob?: true;
+  /** The answer is the body's stream. */
+  stream?: true;
   /** The operation resolves without the answer. */
   unread?: true;
 }
+
+// The inventory's requests carry the identity they were made for.
+const me = { token: 'tok-1', userId: 'me-1' };
+const run = { threadId: 't1', runId: 'r1', state: {}, messages: [{ id: 'm1', role: 'user' as const, content: 'Oi' }], tools: [], context: [], forwardedProps: {} };
 
 const audio = new Blob(['voice-bytes'], { type: 'audio/webm' });
 const pdf = new File(['%PDF'], 'artigo.pdf', { type: 'application/pdf' });
@@ -204,6 +219,14 @@ const rows: Row[] = [
   { name: 'paperZoomToReviewItem', call: (a) => a.paperZoomToReviewItem('z1'), method: 'POST', url: '/paper-reviews/zooms/z1/review-item' },
   { name: 'getPaperStepAudioBlob', call: (a) => a.getPaperStepAudioBlob('p1'), method: 'POST', url: '/paper-reviews/p1/tts', body: { section_index: 0, step_index: 0, zoom_id: null }, blob: true },
   { name: 'getPaperStepAudioBlob with a step', call: (a) => a.getPaperStepAudioBlob('p1', { sectionIndex: 2, stepIndex: 1, zoomId: 'z1' }, signal), method: 'POST', url: '/paper-reviews/p1/tts', body: { section_index: 2, step_index: 1, zoom_id: 'z1' }, blob: true },
+  { name: 'runAgui', call: (a) => a.runAgui(run, { mestre: false, signal }), method: 'POST', url: '/chat/agui', body: run, stream: true },
+  { name: 'runAgui as mestre', call: (a) => a.runAgui(run, { mestre: true, signal }), method: 'POST', url: '/chat/agui?mestre=1', body: run, stream: true },
+  { name: 'fetchChatSpeech', call: (a) => a.fetchChatSpeech('Olá'), method: 'POST', url: '/chat/tts', body: { text: 'Olá' }, blob: true },
+  { name: 'setItemEquipped', call: (a) => a.setItemEquipped('i1', true, me), method: 'POST', url: '/game/inventory/me-1/equip/i1' },
+  { name: 'setItemEquipped off', call: (a) => a.setItemEquipped('i1', false, me), method: 'POST', url: '/game/inventory/me-1/unequip/i1' },
+  { name: 'sellItem', call: (a) => a.sellItem('i1', me), method: 'POST', url: '/game/inventory/me-1/sell/i1' },
+  { name: 'sellItems', call: (a) => a.sellItems(['i1', 2], me), method: 'POST', url: '/game/inventory/me-1/sell-bulk', body: { item_ids: ['i1', 2] } },
+  { name: 'distributePoints', call: (a) => a.distributePoints({ INT: 2 }, me), method: 'POST', url: '/game/distribute-points/me-1', body: { points: { INT: 2 } } },
 ];
 
 const operationOf = (row: Row) => row.name.split(' ')[0];
@@ -262,6 +285,7 @@ test.each(rows.map((row) => [row.name, row] as const))('%s', async (_name, row) 
   }
 
   if (row.blob) expect(answer).toHaveProperty('size', 11);
+  else if (row.stream) expect(answer).toBeInstanceOf(ReadableStream);
   else if (row.unread) expect(answer).toBeUndefined();
   else expect(answer).toEqual({ ok: true });
 });
