@@ -227,10 +227,10 @@ scenario(
     await page.getByRole('button', { name: 'Zoom Cognitivo (1)' }).click();
     await page.getByTestId('cognitive-zoom-drawer').getByRole('button', { name: 'Virar Flashcard FSRS' }).waitFor();
     await page.screenshot({ path: join(SHOTS, 'paper-studio-zoom-390.png') });
-    await page.getByRole('tab', { name: /02/ }).click();
+    await page.getByRole('tab', { name: /Grafo/ }).click();
     await page.getByRole('region', { name: 'Grafo de Fundamentos' }).waitFor();
     await page.screenshot({ path: join(SHOTS, 'paper-studio-graph-390.png') });
-    await page.getByRole('tab', { name: /03/ }).click();
+    await page.getByRole('tab', { name: /Verificação/ }).click();
     await page.getByTestId('submit-paper-quiz-btn').waitFor();
     const overflow = await page.evaluate(() => document.documentElement.scrollWidth - window.innerWidth);
     assert.ok(overflow <= 0, 'the quiz is wider than the window');
