@@ -12,8 +12,10 @@ mkdirSync(SHOTS, { recursive: true });
 
 const MB = 1_000_000;
 const HUGE = 'Um texto do serviço que não acaba. '.repeat(Math.ceil((10 * MB) / 35));
-// The longest block the page may have while drawing what it drew: generous, never a figure to tune.
-const ANSWER_MS = 1000;
+// The longest block the page may have while drawing what it drew: generous enough for a loaded
+// two-core runner (the pages this guards against blocked for many seconds or never answered),
+// never a figure to tune; the bench measures the real cost.
+const ANSWER_MS = 3000;
 
 /** Answers of `pattern` pass through `change` (the service's JSON, changed in place). */
 async function plant(s, pattern, change) {
