@@ -210,6 +210,14 @@ function SignedInComposer() {
   return useAuth().isAuthenticated ? <KeptComposer /> : null;
 }
 
+const renderWithComposer = () =>
+  render(
+    <AuthProvider>
+      <Probe />
+      <SignedInComposer />
+    </AuthProvider>,
+  );
+
 describe('the text being written at a sign-out', () => {
   // The last keystrokes are still inside the pause before their draft is written.
   test.each([
@@ -220,12 +228,7 @@ describe('the text being written at a sign-out', () => {
   ])('$name', async ({ unauthorized, next, back }) => {
     fakeShell.answer('read_session', JSON.stringify(record('u1')));
     service.route('POST', '/auth/login', json(200, { token: `tok-${next}`, user_id: next, email: 'x@example.com', name: 'X' }));
-    render(
-      <AuthProvider>
-        <Probe />
-        <SignedInComposer />
-      </AuthProvider>,
-    );
+    renderWithComposer();
     await userEvent.type(await screen.findByLabelText('rascunho'), 'meia frase');
     if (unauthorized > 0) {
       act(() => {
@@ -245,12 +248,7 @@ describe('the text being written at a sign-out', () => {
   test('"Limpar sessão" after a forced sign-out whose removal failed keeps it', async () => {
     fakeShell.answer('read_session', JSON.stringify(record('u1')));
     fakeShell.failOnce('delete_session', 'Could not remove session');
-    render(
-      <AuthProvider>
-        <Probe />
-        <SignedInComposer />
-      </AuthProvider>,
-    );
+    renderWithComposer();
     await userEvent.type(await screen.findByLabelText('rascunho'), 'meia frase');
     act(() => raiseUnauthorized());
     await userEvent.click(await screen.findByRole('button', { name: 'Limpar sessão' }));

@@ -190,7 +190,8 @@ describe('closing the lesson', () => {
     expect(screen.queryByRole('button', { name: /Começar lição/ })).toBeNull();
   });
 
-  it('keeps the lesson just answered as answered while the re-read fails, and never offers it again', async () => {
+  // Answers the pending lesson and closes it while the read of the next one fails.
+  const answerWhileTheRereadFails = async () => {
     service();
     await open();
     fireEvent.click(screen.getByRole('button', { name: /Começar lição/ }));
@@ -198,6 +199,10 @@ describe('closing the lesson', () => {
     fakeApi.fail('getPendingLesson', new ApiError('', 500));
     fireEvent.click(screen.getByRole('button', { name: 'voltar' }));
     await settle();
+  };
+
+  it('keeps the lesson just answered as answered while the re-read fails, and never offers it again', async () => {
+    await answerWhileTheRereadFails();
     expect(screen.getByRole('alert')).toHaveTextContent('Falha ao carregar a lição.');
     expect(screen.queryByRole('button', { name: /Começar lição/ })).toBeNull();
     const answered = screen.getByRole('region', { name: 'Lição respondida' });
@@ -213,13 +218,7 @@ describe('closing the lesson', () => {
   });
 
   it('"Tentar de novo" reads the lesson again', async () => {
-    service();
-    await open();
-    fireEvent.click(screen.getByRole('button', { name: /Começar lição/ }));
-    fireEvent.click(screen.getByRole('button', { name: 'responder' }));
-    fakeApi.fail('getPendingLesson', new ApiError('', 500));
-    fireEvent.click(screen.getByRole('button', { name: 'voltar' }));
-    await settle();
+    await answerWhileTheRereadFails();
     fakeApi.answer('getPendingLesson', null);
     fireEvent.click(screen.getByRole('button', { name: /Tentar de novo/ }));
     await settle();
