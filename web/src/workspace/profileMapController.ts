@@ -52,8 +52,6 @@ export interface ProfileMapState {
 }
 
 export class ProfileMapController extends Store<ProfileMapState> {
-  // Each read takes the next number; only the answer of the latest one is applied.
-  private loads = 0;
   private areaChosen = false;
   // Jobs already followed to their end: a map that still names one does not start it again.
   private readonly finishedJobs = new Set<string>();
@@ -95,11 +93,12 @@ export class ProfileMapController extends Store<ProfileMapState> {
   }
 
   readonly load = async (): Promise<void> => {
-    const issued = ++this.loads;
+    // Only the answer of the latest read is applied.
+    const issued = this.ticket('map');
     this.patch({ error: '' });
     try {
       const answer = await this.deps.api.getProfileMap();
-      if (this.disposed || issued !== this.loads) return;
+      if (!issued()) return;
       const evidence = evidenceOf(answer);
       const { selectedId } = this.getState();
       this.patch({
@@ -111,7 +110,7 @@ export class ProfileMapController extends Store<ProfileMapState> {
       const pending = answer?.pending_job?.id;
       if (hasId(pending) && this.getState().jobId === null && !this.finishedJobs.has(String(pending))) this.setJob(String(pending));
     } catch (failure) {
-      if (this.disposed || issued !== this.loads) return;
+      if (!issued()) return;
       this.patch({ error: memoryFailure(failure) });
     }
   };
