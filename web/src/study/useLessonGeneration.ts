@@ -1,6 +1,7 @@
 // A lesson generation client bound to one track, for a view that has no page model of its own: the
 // service's calls and the signed-in user's stored keys, rebound when the track changes.
 import { useEffect } from 'react';
+import { useLatest } from '../core/useLatest';
 import { useOwnedStore } from '../core/useOwnedStore';
 import { useStore } from '../core/useStore';
 import { LessonGenerationClient } from './LessonGenerationClient';
@@ -15,8 +16,10 @@ export interface GenerationState extends GenerationView {
 }
 
 export function useLessonGeneration(trackId: RecordId | null | undefined, onSucceeded: (trackId: RecordId) => unknown): GenerationState {
-  const client = useOwnedStore(() => new LessonGenerationClient({ api: generationApi, keys: signedInGenerationKeys, onSucceeded }));
-  client.onSucceeded = onSucceeded;
+  const succeeded = useLatest(onSucceeded);
+  const client = useOwnedStore(
+    () => new LessonGenerationClient({ api: generationApi, keys: signedInGenerationKeys, onSucceeded: (id) => succeeded()(id) }),
+  );
   const view = useStore(client);
   const bound = trackId ?? null;
 

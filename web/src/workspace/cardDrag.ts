@@ -121,15 +121,11 @@ export class CardDragController extends Store<CardDragSnapshot> {
   readonly suppressClickUntil = { current: 0 };
 
   constructor(
-    private drop: CardDrop,
+    /** Called at the drop itself, so a page hands in a reader of its newest function. */
+    private readonly drop: CardDrop,
     private readonly env: DragEnvironment,
   ) {
     super(NO_DRAG);
-  }
-
-  /** The page gives its newest drop function on every render. */
-  setDrop(drop: CardDrop): void {
-    this.drop = drop;
   }
 
   getPhase(): CardDragPhase {
