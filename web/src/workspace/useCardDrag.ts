@@ -2,7 +2,7 @@ import { useEffect } from 'react';
 import { useLatest } from '../core/useLatest';
 import { useOwnedStore } from '../core/useOwnedStore';
 import { useStore } from '../core/useStore';
-import { CardDragController, browserDragEnvironment, type CardDragPlace, type CardDragSnapshot, type CardDrop, type DragEnvironment } from './cardDrag';
+import { CardDragController, browserDragEnvironment, type CardDragPlace, type CardDragSnapshot, type CardDrop, type DragEnvironment } from './cardDragController';
 
 /**
  * The page's handle on its drag: the controller itself, the same object for the page's life, so

@@ -1,4 +1,4 @@
-import { CardDragController, edgeScrollStep, neighbourList, passedDragThreshold, type DragEnvironment } from './cardDrag';
+import { CardDragController, edgeScrollStep, neighbourList, passedDragThreshold, type DragEnvironment } from './cardDragController';
 import { renderHook } from '@testing-library/react';
 import { makeCard } from '../test/workspaceRecords';
 import { useCardDrag } from './useCardDrag';
