@@ -13,7 +13,7 @@ import {
   isNarrationReady,
   LessonAudioController,
   type LessonAudioDeps,
-} from './lessonAudio';
+} from './lessonAudioController';
 import type { LessonNarration, StudyLesson } from './studyRecords';
 import { studyApi } from './studyApi';
 

@@ -10,7 +10,7 @@ import {
   seekTarget,
   validResumePoint,
   type AudioLike,
-} from './lessonAudio';
+} from './lessonAudioController';
 import type { AudioResumePoint } from './studyStorage';
 import type { LessonNarration, RecordId } from './studyRecords';
 
