@@ -8,7 +8,7 @@ import { useOnResume } from '../core/useOnResume';
 import { useOwnedStore } from '../core/useOwnedStore';
 import { useStore } from '../core/useStore';
 import { onWindowEvent } from '../core/windowEvents';
-import { FocusSession, systemClock, type FocusSessionHost } from './focusSession';
+import { FocusSession, systemClock, type FocusSessionHost } from './focusSessionController';
 import { FocusSessionPanel } from './FocusSessionPanel';
 import { FocusStartModal } from './FocusStartModal';
 import { HuntToast } from './HuntToast';

@@ -2,7 +2,7 @@ import { appStorage } from '../core/appStorage';
 import { fakeApi } from '../test/fakeApi';
 import { flushMicrotasks } from '../test/fakeShell';
 import { makeActiveHunt, storeActiveHunt } from '../test/gameRecords';
-import { FocusSession, systemClock, type FocusSessionApi, type FocusSessionHost } from './focusSession';
+import { FocusSession, systemClock, type FocusSessionApi, type FocusSessionHost } from './focusSessionController';
 import { ACTIVE_HUNT_KEY, HUNT_KICKOFF_KEY, readActiveHunt, type ActiveHunt, type FocusCard } from './hunts';
 
 const NOW = Date.UTC(2026, 5, 15, 15, 0, 0);
