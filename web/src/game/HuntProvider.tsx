@@ -8,7 +8,7 @@ import { useOnResume } from '../core/useOnResume';
 import { useOwnedStore } from '../core/useOwnedStore';
 import { useStore } from '../core/useStore';
 import { onWindowEvent } from '../core/windowEvents';
-import { FocusSession, systemClock, type FocusSessionHost } from './focusSessionController';
+import { FocusSessionController, systemClock, type FocusSessionHost } from './focusSessionController';
 import { FocusSessionPanel } from './FocusSessionPanel';
 import { FocusStartModal } from './FocusStartModal';
 import { HuntToast } from './HuntToast';
@@ -43,14 +43,14 @@ const host: FocusSessionHost = { scheduleFocus, setFocusWidget, listenFocusWidge
 
 /**
  * The running focus session of the main window, for React: the session's rules live in
- * FocusSession; this component connects it to the host and the window, and draws its dialogs.
+ * FocusSessionController; this component starts it on the host and the window, and draws its dialogs.
  */
 export function HuntProvider({ children }: { children: ReactNode }) {
   const { dialog, showAlert, showConfirm, handleConfirm, handleCancel } = useDialog();
   const dialogs = useLatest({ showAlert, showConfirm });
   const session = useOwnedStore(
     () =>
-      new FocusSession({
+      new FocusSessionController({
         api,
         host,
         clock: systemClock,

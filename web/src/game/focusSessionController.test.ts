@@ -2,7 +2,7 @@ import { appStorage } from '../core/appStorage';
 import { fakeApi } from '../test/fakeApi';
 import { flushMicrotasks } from '../test/fakeShell';
 import { makeActiveHunt, storeActiveHunt } from '../test/gameRecords';
-import { FocusSession, systemClock, type FocusSessionApi, type FocusSessionHost } from './focusSessionController';
+import { FocusSessionController, systemClock, type FocusSessionApi, type FocusSessionHost } from './focusSessionController';
 import { ACTIVE_HUNT_KEY, HUNT_KICKOFF_KEY, readActiveHunt, type ActiveHunt, type FocusCard } from './hunts';
 
 const NOW = Date.UTC(2026, 5, 15, 15, 0, 0);
@@ -11,7 +11,7 @@ const CARD: FocusCard = { id: 'c-1', name: '(5) Ler o artigo [10 min]', desc: 'F
 const OTHER: FocusCard = { id: 'c-2', title: 'Tarefa do quadro', desc: null };
 
 interface Harness {
-  session: FocusSession;
+  session: FocusSessionController;
   /** Questions asked, each with its confirm label, in order. */
   asked: string[];
   alerts: string[];
@@ -44,7 +44,7 @@ async function open({ stored, replies = [] }: { stored?: Partial<ActiveHunt>; re
     },
     reportNativeError: (error) => void log.push(`native error ${String(error)}`),
   };
-  const session = new FocusSession({
+  const session = new FocusSessionController({
     api: fakeApi.api as unknown as FocusSessionApi,
     host,
     clock: systemClock,
@@ -407,7 +407,7 @@ describe('the widget, the host and the lifetime', () => {
   test('connecting reports the stored session; every change is reported; failures reach the native toast', async () => {
     storeActiveHunt({ startedAt: NOW - 5 * MIN });
     const log: string[] = [];
-    const session = new FocusSession({
+    const session = new FocusSessionController({
       api: fakeApi.api as unknown as FocusSessionApi,
       host: {
         scheduleFocus: async (hunt) => void log.push(`schedule ${hunt?.cardId ?? null}`),
@@ -445,7 +445,7 @@ describe('the widget, the host and the lifetime', () => {
 
     let answer!: (unsubscribe: () => void) => void;
     const stopped = vi.fn();
-    const session = new FocusSession({
+    const session = new FocusSessionController({
       api: fakeApi.api as unknown as FocusSessionApi,
       host: {
         scheduleFocus: async () => undefined,
@@ -478,7 +478,7 @@ describe('the widget, the host and the lifetime', () => {
   test('a seal whose question is answered after dispose sends nothing', async () => {
     let answer!: (yes: boolean) => void;
     storeActiveHunt({ startedAt: NOW - 250 * MIN });
-    const session = new FocusSession({
+    const session = new FocusSessionController({
       api: fakeApi.api as unknown as FocusSessionApi,
       host: { scheduleFocus: async () => undefined, setFocusWidget: async () => undefined, listenFocusWidgetAction: async () => () => undefined, reportNativeError: () => undefined },
       clock: systemClock,

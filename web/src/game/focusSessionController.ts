@@ -97,7 +97,7 @@ function withHunt(phase: FocusPhase, hunt: ActiveHunt | null): FocusPhase {
   return settledPhase(hunt);
 }
 
-export class FocusSession extends Store<FocusSnapshot> {
+export class FocusSessionController extends Store<FocusSnapshot> {
   private readonly deps: FocusSessionDeps;
   // The check of the current start; work begun under an older one changes nothing when it returns.
   private live: () => boolean = () => false;
