@@ -30,8 +30,6 @@ import {
 export const NO_REPLY_TEXT = 'Não recebemos uma resposta. Tente novamente.';
 export const STOPPED_TEXT = 'Interrompido por você.';
 
-export type { AguiRunInput };
-
 export type RunRequest = (
   input: AguiRunInput,
   options: { mestre: boolean; signal: AbortSignal },

@@ -2,7 +2,7 @@ import { ArrowUp, Minus, Plus } from '@phosphor-icons/react';
 import { useState } from 'react';
 import { failureText } from '../core/failureText';
 import { useMountSignal } from '../core/useMountSignal';
-import type { AttributeCode } from './gameRecords';
+import type { AttributeCode } from '../core/gameProfile';
 import { ATTRIBUTE_INFO, plural } from './inventoryLabels';
 import { distributePoints } from './inventoryRequests';
 

@@ -2,7 +2,7 @@ import { Crown, Flame, Sparkle, Sword } from '@phosphor-icons/react';
 import { memo, useId, useState } from 'react';
 import { AttributePointsForm } from './AttributePointsForm';
 import { CoinsChip } from './CoinsChip';
-import { ATTRIBUTE_CODES, type GameProfile } from './gameRecords';
+import { ATTRIBUTE_CODES, type GameProfile } from '../core/gameProfile';
 import { classInfo, num } from './gameLabels';
 import { LevelRing } from './LevelRing';
 import { StatBar } from './StatBar';

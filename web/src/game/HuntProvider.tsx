@@ -16,8 +16,6 @@ import { huntTimes } from './huntHelpers';
 import { huntTexts } from './huntTexts';
 import { ACTIVE_HUNT_KEY, type ActiveHunt, type FocusCard } from './hunts';
 
-export type { ActiveHunt } from './hunts';
-
 export interface HuntContextValue {
   hunt: ActiveHunt | null;
   now: number;

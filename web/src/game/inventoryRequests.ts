@@ -4,7 +4,7 @@
 import { seg } from '../core/api';
 import { getAuthToken, readDetail, requireUserId } from '../core/apiClient';
 import { API_BASE } from '../core/config';
-import type { AttributeCode } from './gameRecords';
+import type { AttributeCode } from '../core/gameProfile';
 import { failureText } from '../core/failureText';
 
 export const SELL_BATCH_SIZE = 100;

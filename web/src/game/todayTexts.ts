@@ -1,6 +1,6 @@
 // The Today page's own sentences. No React.
 import { num } from './gameLabels';
-import type { GameProfile } from './gameRecords';
+import type { GameProfile } from '../core/gameProfile';
 import type { RecordName } from './useTodayData';
 
 export function greeting(hour: number): string {

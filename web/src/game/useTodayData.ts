@@ -5,7 +5,8 @@ import { readCacheEntry, writeCacheEntry } from '../core/cachedRead';
 import { useAutoRefresh } from '../core/useAutoRefresh';
 import { gameApi } from './gameApi';
 import { localDateKey } from './gameLabels';
-import type { DailySurvival, ExpLogEntry, GameProfile, Mission, Penalty, Quest, RecurringQuest, Shadow, Skill } from './gameRecords';
+import type { GameProfile } from '../core/gameProfile';
+import type { DailySurvival, ExpLogEntry, Mission, Penalty, Quest, RecurringQuest, Shadow, Skill } from './gameRecords';
 import { failureText } from '../core/failureText';
 
 export const PROFILE_CACHE_KEY = 'game:profile';

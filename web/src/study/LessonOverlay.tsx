@@ -11,15 +11,13 @@ import {
   hintRequest,
   isAnswered,
   lessonNumber,
-  readReadingPrefs,
   trackGroups,
   treeNodeRequest,
-  writeReadingPrefs,
   type LessonStage,
-  type ReadingPrefs,
   type TutorRequest,
 } from './lessonOverlay';
 import { ReadStage } from './ReadStage';
+import { readReadingPrefs, writeReadingPrefs, type ReadingPrefs } from './studyStorage';
 import { ResultStage } from './ResultStage';
 import { StageResponder } from './StageResponder';
 import { sameId, type ConceptMastery, type RecordId, type StudyDoubt, type StudyLesson, type StudyTrack, type TrackSource } from './studyRecords';

@@ -35,7 +35,6 @@ import { TrackPanel } from './TrackPanel';
 import { otherWaitingTracks, waitingLessonsTotal } from './trackRules';
 import { WeakConceptsCard } from './WeakConceptsCard';
 
-export { StageResponder } from './StageResponder';
 
 const STUDY_TABS: readonly StudyTab[] = ['trilhas', 'revisao'];
 

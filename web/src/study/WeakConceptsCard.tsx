@@ -1,7 +1,8 @@
 // The six concepts the learner knows least on the selected track.
 import { masteryColour, pKnow } from './kit/conceptLayout';
 import type { ConceptMastery } from './studyRecords';
-import { masteryText, percentOf, weakestConcepts } from './trackRules';
+import { weakestConcepts } from './lessonOverlay';
+import { masteryText, percentOf } from './trackRules';
 
 export interface WeakConceptsCardProps {
   concepts: ConceptMastery[];

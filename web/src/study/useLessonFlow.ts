@@ -8,10 +8,8 @@ import {
   answersToSend,
   countsTime,
   displayedLesson,
-  readActiveSeconds,
   secondsToSend,
   startTimeSpan,
-  writeActiveSeconds,
   type AnswerDraft,
   type LessonStage,
   type OverlayState,
@@ -28,7 +26,7 @@ import {
   type StudyLesson,
   type StudyTrack,
 } from './studyRecords';
-import { clearActiveSeconds, readDrafts, writeDrafts } from './studyStorage';
+import { clearActiveSeconds, readActiveSeconds, readDrafts, writeActiveSeconds, writeDrafts } from './studyStorage';
 import { failureText } from '../core/failureText';
 import { studyApi } from './studyApi';
 

@@ -14,7 +14,6 @@ import { WishForm } from './WishForm';
 import { orderWishes, type Wish } from './wishRecords';
 import { workspaceApi } from './workspaceApi';
 
-export { RECURRENCE_LABELS, WISH_STATUS_CHIPS, shortDate, type Wish, type WishQuest } from './wishRecords';
 
 const REFRESH_EVENTS = ['WISH', 'QUEST'];
 
