@@ -1,12 +1,13 @@
 import { useEffect, useRef } from 'react';
 import { useModalLayer } from '../core/useModalLayer';
 import { NATIVE_BACK, takeNativeBack } from '../core/windowEvents';
+import type { PageKey } from '../core/pageKeys';
 import { LOGOUT_KEY, moreItems } from './navigation';
 
 interface MoreSheetProps {
   adminAccess: boolean;
   onClose: () => void;
-  onGo: (key: string) => void;
+  onGo: (key: PageKey) => void;
   onLogout: () => void;
 }
 

@@ -4,6 +4,7 @@
 import { useCallback, useEffect, useId, useRef, useState, type KeyboardEvent } from 'react';
 import { isApiError, SESSION_CHANGED_STATUS } from '../../core/apiClient';
 import { appStorage } from '../../core/appStorage';
+import { PAGE } from '../../core/pageKeys';
 import { setPageHash } from '../../core/pageLinks';
 import { useIsMobile } from '../../core/useIsMobile';
 import { useModalLayer } from '../../core/useModalLayer';
@@ -399,7 +400,7 @@ export function TutorPanel({
                   Perguntar outra
                 </button>
               ) : null}
-              <button type="button" className="n-btn n-btn-ghost self-start" onClick={() => setPageHash('architect')}>
+              <button type="button" className="n-btn n-btn-ghost self-start" onClick={() => setPageHash(PAGE.assistant)}>
                 Continuar a conversa no Assistente…
               </button>
             </>
