@@ -2,13 +2,11 @@
 // for, which member a review answer sends, what counts as "no generation", and the generation
 // client's calls.
 import { api, type PathId } from '../core/api';
-import type { TeachingConversation, TeachingJob, TeachingMaterialsPage } from './kit/teaching';
 import type { GenerationApi } from './lessonGeneration';
 import type {
   DisputeResult,
   LessonAnswerResult,
   LessonNarration,
-  RecordId,
   ReviewDueList,
   ReviewResult,
   ReviewStats,
@@ -45,11 +43,6 @@ export const studyApi = {
   prepareStudyNarration: (...args: Args<'prepareStudyNarration'>) => api.prepareStudyNarration<LessonNarration>(...args),
   answerStudyLesson: (...args: Args<'answerStudyLesson'>) => api.answerStudyLesson<LessonAnswerResult>(...args),
   disputeQuestion: (...args: Args<'disputeQuestion'>) => api.disputeQuestion<DisputeResult>(...args),
-  askStudyDoubt: (...args: Args<'askStudyDoubt'>) => api.askStudyDoubt<TeachingJob>(...args),
-  getTeachingJob: (id: PathId) => api.getTeachingJob<TeachingJob>(id),
-  getTeachingConversation: (...args: Args<'getTeachingConversation'>) => api.getTeachingConversation<TeachingConversation>(...args),
-  getTeachingMaterials: (...args: Args<'getTeachingMaterials'>) => api.getTeachingMaterials<TeachingMaterialsPage>(...args),
-  doubtToReviewItem: (...args: Args<'doubtToReviewItem'>) => api.doubtToReviewItem<{ item_id: RecordId }>(...args),
 };
 
 /** The answer when it is a list, else an empty one. */

@@ -1,5 +1,5 @@
 // The doubts already asked on a lesson, each reopening its answer.
-import type { StudyDoubt } from '../studyRecords';
+import type { StudyDoubt } from './kitRecords';
 
 /** The passage as listed: longer than 90 characters, its first 90 and "…". */
 export function doubtExcerpt(text: string | null | undefined): string {

@@ -2,7 +2,7 @@
 // below, the weakest of each layer on the left. Selecting a concept shows its estimate and what it
 // depends on, and offers a lesson on it or a question to the assistant.
 import { useEffect, useMemo, useRef, useState } from 'react';
-import type { ConceptMastery, RecordId } from '../studyRecords';
+import type { ConceptMastery, RecordId } from './kitRecords';
 import {
   defaultSelection,
   GRAPH_LAYOUT,

@@ -2,7 +2,7 @@
 import { useEffect, useState } from 'react';
 import { api } from '../../core/api';
 import { failureText } from '../../core/failureText';
-import type { RecordId } from '../studyRecords';
+import type { RecordId } from './kitRecords';
 
 export function TeachingFeedback({ jobId }: { jobId: RecordId }) {
   const [choice, setChoice] = useState<boolean | null>(null);

@@ -1,7 +1,7 @@
 // One media file of a tutor answer, fetched with the session and shown from an object address.
 import { useEffect, useState } from 'react';
 import { api } from '../../core/api';
-import type { RecordId } from '../studyRecords';
+import type { RecordId } from './kitRecords';
 import type { TeachingFile } from './teaching';
 import { failureText } from '../../core/failureText';
 

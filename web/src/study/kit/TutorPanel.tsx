@@ -9,7 +9,7 @@ import { setPageHash } from '../../core/pageLinks';
 import { useIsMobile } from '../../core/useIsMobile';
 import { useModalLayer } from '../../core/useModalLayer';
 import { VoiceInput } from '../../core/VoiceInput';
-import type { RecordId, StudyDoubt } from '../studyRecords';
+import type { RecordId, StudyDoubt } from './kitRecords';
 import { LessonMarkdown } from './LessonMarkdown';
 import { TeachingFeedback } from './TeachingFeedback';
 import { TeachingResult } from './TeachingResult';
@@ -25,7 +25,7 @@ import {
   type TutorMode,
 } from './tutorRules';
 import { failureText } from '../../core/failureText';
-import { studyApi } from '../studyApi';
+import { teachingApi } from './teachingApi';
 
 export const POLL_INTERVAL_MS = 1500;
 const CANCELLED_TEXT = 'A operação foi cancelada.';
@@ -116,7 +116,7 @@ export function TutorPanel({
         const conversation = current.conversation_id;
         if (conversation !== null && conversation !== undefined) {
           try {
-            const read = await studyApi.getTeachingConversation(conversation);
+            const read = await teachingApi.getTeachingConversation(conversation);
             if (alive(loop)) setEarlier((read?.messages ?? []).slice(0, -2));
           } catch {
             // The answer stays shown without the earlier exchange.
@@ -127,7 +127,7 @@ export function TutorPanel({
       await wait(POLL_INTERVAL_MS);
       if (!alive(loop)) return;
       try {
-        current = await studyApi.getTeachingJob(current.id);
+        current = await teachingApi.getTeachingJob(current.id);
       } catch (failure) {
         if (!alive(loop)) return;
         setBusy(false);
@@ -150,7 +150,7 @@ export function TutorPanel({
     const stored = appStorage.getItem(key);
     if (!stored) return;
     const loop = ++loopRef.current;
-    studyApi.getTeachingJob(stored).then(
+    teachingApi.getTeachingJob(stored).then(
       (found) => {
         if (!alive(loop)) return;
         setBusy(jobPhase(found.status) !== 'ready');
@@ -186,7 +186,7 @@ export function TutorPanel({
         reviewOnly,
         key: newIdempotencyKey(),
       });
-      const started = await studyApi.askStudyDoubt(body);
+      const started = await teachingApi.askStudyDoubt(body);
       appStorage.setItem(key, String(started.id));
       if (!alive(loop)) return;
       setAsked(q);
@@ -205,7 +205,7 @@ export function TutorPanel({
     if (!recorded || saved) return;
     setSaving(true);
     try {
-      const answerOf = await studyApi.doubtToReviewItem(recorded.id);
+      const answerOf = await teachingApi.doubtToReviewItem(recorded.id);
       setSaved(true);
       onGuardada?.(recorded.id, answerOf.item_id);
     } catch (failure) {
