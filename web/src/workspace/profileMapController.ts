@@ -79,11 +79,18 @@ export class ProfileMapController extends Store<ProfileMapState> {
     this.clearTimer = deps.clearTimer ?? ((handle) => clearTimeout(handle as ReturnType<typeof setTimeout>));
   }
 
-  /** The page is shown: reads the map and resumes the job a former visit left running. */
-  readonly start = (): void => {
+  /**
+   * The page is shown: reads the map and resumes the job a former visit left running. The answer
+   * stops following the job; the stored job is resumed by the next start.
+   */
+  readonly start = (): (() => void) => {
     void this.load();
     const { jobId } = this.getState();
     if (jobId !== null) this.follow(jobId);
+    return () => {
+      this.following?.stop();
+      this.following = null;
+    };
   };
 
   override dispose(): void {
