@@ -7,6 +7,7 @@ import { appStorage } from '../../core/appStorage';
 import { PAGE } from '../../core/pageKeys';
 import { setPageHash } from '../../core/pageLinks';
 import { useIsMobile } from '../../core/useIsMobile';
+import { useLatest } from '../../core/useLatest';
 import { useModalLayer } from '../../core/useModalLayer';
 import { VoiceInput } from '../../core/VoiceInput';
 import type { RecordId, StudyDoubt } from './kitRecords';
@@ -86,8 +87,7 @@ export function TutorPanel({
   const openRef = useRef(false);
   // Every loop takes a number; only the newest one may change the panel.
   const loopRef = useRef(0);
-  const callbacks = useRef({ onRegistrada, onQuestionReviewed });
-  callbacks.current = { onRegistrada, onQuestionReviewed };
+  const callbacks = useLatest({ onRegistrada, onQuestionReviewed });
 
   const alive = (loop: number) => openRef.current && loopRef.current === loop;
 
@@ -108,11 +108,11 @@ export function TutorPanel({
         return;
       }
       if (phase === 'ready') {
-        if (result?.question_review) callbacks.current.onQuestionReviewed?.(result.question_review);
+        if (result?.question_review) callbacks().onQuestionReviewed?.(result.question_review);
         if (typeof result?.answer === 'string') setAnswer(result.answer);
         setRecorded(result?.doubt ?? null);
         setBusy(false);
-        if (result?.doubt) callbacks.current.onRegistrada?.(result.doubt);
+        if (result?.doubt) callbacks().onRegistrada?.(result.doubt);
         const conversation = current.conversation_id;
         if (conversation !== null && conversation !== undefined) {
           try {
@@ -135,7 +135,7 @@ export function TutorPanel({
         return;
       }
     }
-  }, []);
+  }, [callbacks]);
 
   useEffect(() => {
     openRef.current = true;
