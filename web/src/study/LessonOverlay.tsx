@@ -21,7 +21,8 @@ import { readReadingPrefs, writeReadingPrefs, type ReadingPrefs } from './studyS
 import { ResultStage } from './ResultStage';
 import { StageResponder } from './StageResponder';
 import { sameId, type ConceptMastery, type RecordId, type StudyDoubt, type StudyLesson, type StudyTrack, type TrackSource } from './studyRecords';
-import { useLessonFlow, type LessonFlowLink } from './useLessonFlow';
+import type { LessonFlowLink } from './lessonFlowController';
+import { useLessonFlow } from './useLessonFlow';
 import { pendingLessons } from './studyPageState';
 
 export interface LessonOverlayProps extends LessonFlowLink {
