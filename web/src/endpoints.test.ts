@@ -6,10 +6,11 @@ import { API_BASE } from './core/config';
 import { gameApi } from './game/gameApi';
 import { papersApi } from './papers/papersApi';
 import { studyApi } from './study/studyApi';
+import { teachingApi } from './study/kit/teachingApi';
 import { signInAs, signedOut } from './test/fakeSession';
 import { workspaceApi } from './workspace/workspaceApi';
 
-const api = { ...coreApi, ...assistantApi, ...gameApi, ...papersApi, ...studyApi, ...workspaceApi };
+const api = { ...coreApi, ...assistantApi, ...gameApi, ...papersApi, ...studyApi, ...teachingApi, ...workspaceApi };
 type Api = typeof api;
 
 type Multipart = { multipart: Record<string, string | { filename: string }> };

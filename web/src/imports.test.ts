@@ -1,9 +1,10 @@
 // @vitest-environment node
 // Reads every import of the page's sources and holds the folder rules: `core` is shared and imports
 // no feature; a feature imports `core`, and another feature only through the kits listed below, one
-// module by path; `app` sits above them all; the shared test helpers serve tests only; and no two
-// folders depend on each other. It also holds where endpoints live: core asks the service for its
-// own paths only, each feature declares its endpoints in its api module, typed there.
+// module by path; a kit (`<feature>/kit/`) imports nothing else of its own feature; `app` sits above
+// them all; the shared test helpers serve tests only; and no two folders depend on each other. It
+// also holds where endpoints live: core asks the service for its own paths only, each feature
+// declares its endpoints in its api module, typed there.
 import { readdirSync, readFileSync, statSync } from 'node:fs';
 import { join, posix, relative, resolve } from 'node:path';
 import { describe, expect, it } from 'vitest';
@@ -80,6 +81,11 @@ function importsOf(source: string): string[] {
 }
 
 const folderOf = (path: string) => (path.includes('/') ? path.split('/')[0] : '');
+// The kit folder a path lies in ("study/kit"), or null.
+const kitOf = (path: string) => {
+  const [feature, kit] = path.split('/');
+  return kit === 'kit' && path.split('/').length > 2 ? `${feature}/kit` : null;
+};
 const isTestFile = (path: string) => /\.(test|bench)\.tsx?$/.test(path) || folderOf(path) === 'test';
 
 interface Edge {
@@ -94,12 +100,14 @@ function brokenRule({ file, target }: Edge): string | null {
   const to = folderOf(target);
   // Tests may drive a client against the stand-in service itself, in process.
   if (target.startsWith('..')) return isTestFile(file) && target.startsWith(STAND_IN) ? null : 'reaches outside src';
+  const kit = kitOf(file);
+  if (kit && to === from && kitOf(target) !== kit) return 'a kit imports nothing of its own feature';
   if (to === from || from === '') return null;
   if (to === '') return 'imports a file of the src root';
   if (to === 'test') return isTestFile(file) ? null : 'the test helpers serve tests only';
   if ((MAY_IMPORT[from] ?? []).includes(to)) return null;
-  const kit = SHARED_KITS.find(([module]) => module === target);
-  if (kit && (kit[1] as readonly string[]).includes(from)) return null;
+  const shared = SHARED_KITS.find(([module]) => module === target);
+  if (shared && (shared[1] as readonly string[]).includes(from)) return null;
   const toFeature = (FEATURES as readonly string[]).includes(to);
   if (from === 'core' && toFeature) return 'core imports no feature';
   if (toFeature) return `${to}/ shares no kit module here with ${from}/`;
@@ -170,7 +178,8 @@ function servicePathsOf(source: string): string[] {
 // What core asks the service for itself: the session, the voice and the event stream. Every other
 // endpoint belongs to a feature and is declared in that feature's api module.
 const CORE_SERVICES = ['/auth/', '/voice/', '/events/'];
-const API_MODULES = FEATURES.map((feature) => `${feature}/${feature}Api.ts`);
+// The study kit's tutor calls are the kit's own, in its api module.
+const API_MODULES = [...FEATURES.map((feature) => `${feature}/${feature}Api.ts`), 'study/kit/teachingApi.ts'];
 // A request a module sends itself, past the transport.
 const DIRECT_FETCH_RE = /\bfetch\(\s*(?:['"`]|API_BASE\b)/g;
 // A call that names its own answer type (`api.getX<Record>(…)`), which the endpoint should declare.
@@ -302,6 +311,12 @@ describe('the folder rules', () => {
     ['core/api.ts', '../pageBuild.test', 'imports a file of the src root'],
     ['core/api.ts', '../../vite.config', 'reaches outside src'],
     ['core/fonts.ts', '../styles/fonts.css?url', null],
+    ['study/kit/TutorPanel.tsx', './teachingApi', null],
+    ['study/kit/TutorPanel.tsx', '../../core/api', null],
+    ['study/kit/TutorPanel.tsx', '../studyApi', 'a kit imports nothing of its own feature'],
+    ['study/kit/conceptLayout.ts', '../studyRecords', 'a kit imports nothing of its own feature'],
+    ['study/kit/KnowledgeGraph.test.tsx', '../../test/fakeApi', null],
+    ['study/StudyPage.tsx', './kit/TutorPanel', null],
   ])('%s importing %s: %s', (file, spec, why) => {
     expect(brokenRule(edgeOf(file, spec))).toBe(why);
   });

@@ -6,7 +6,7 @@ import { ConnectionCheckPage } from '../core/ConnectionCheckPage';
 import { getEventStream } from '../core/eventStream';
 import { lazyPage } from '../core/lazyPage';
 import { LoginPage } from '../core/LoginPage';
-import { NATIVE_CHECK, PAGE, type RouteKey } from '../core/pageKeys';
+import { NATIVE_CHECK, PAGE, type PageKey, type RouteKey } from '../core/pageKeys';
 import { setPageHash, type AssistantRequest } from '../core/pageLinks';
 import { useIsMobile } from '../core/useIsMobile';
 import { useStageFocus } from '../core/useStageFocus';
@@ -105,7 +105,7 @@ export function App() {
   // the focus goes to the heading of the page it leaves the user on.
   const main = useStageFocus<HTMLElement>(onboardingOpen ? null : 'page');
 
-  const onGo = useCallback((key: string) => {
+  const onGo = useCallback((key: PageKey) => {
     setPageHash(key);
     setPage(resolvePage());
   }, []);

@@ -1,30 +1,31 @@
 import { useEffect, useRef } from 'react';
 import { useModalLayer } from '../core/useModalLayer';
+import { useLatest } from '../core/useLatest';
 import { NATIVE_BACK, takeNativeBack } from '../core/windowEvents';
+import type { PageKey } from '../core/pageKeys';
 import { LOGOUT_KEY, moreItems } from './navigation';
 
 interface MoreSheetProps {
   adminAccess: boolean;
   onClose: () => void;
-  onGo: (key: string) => void;
+  onGo: (key: PageKey) => void;
   onLogout: () => void;
 }
 
 // The narrow layout's sheet of the pages that do not fit the bottom bar, and "Sair".
 export function MoreSheet({ adminAccess, onClose, onGo, onLogout }: MoreSheetProps) {
-  const closeRef = useRef(onClose);
-  closeRef.current = onClose;
+  const latestClose = useLatest(onClose);
 
   const layerRef = useRef<HTMLDivElement>(null);
-  useModalLayer(layerRef, { onEscape: () => closeRef.current() });
+  useModalLayer(layerRef, { onEscape: () => latestClose()() });
 
   useEffect(() => {
     const onBack = (event: Event) => {
-      takeNativeBack(event, () => closeRef.current());
+      takeNativeBack(event, () => latestClose()());
     };
     window.addEventListener(NATIVE_BACK, onBack);
     return () => window.removeEventListener(NATIVE_BACK, onBack);
-  }, []);
+  }, [latestClose]);
 
   return (
     <div

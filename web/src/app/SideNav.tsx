@@ -6,11 +6,12 @@ import { cachedRead } from '../core/cachedRead';
 import { useAutoRefresh } from '../core/useAutoRefresh';
 import { VersionFooter } from '../core/VersionFooter';
 import { countOpenCards, reviewsDueToday } from './navCounters';
+import type { PageKey } from '../core/pageKeys';
 import { navSections, type NavCounter } from './navigation';
 
 export interface NavProps {
   page: string;
-  onGo: (key: string) => void;
+  onGo: (key: PageKey) => void;
   onLogout: () => void;
   adminAccess: boolean;
 }

@@ -4,7 +4,7 @@ import { renderStrict } from '../test/renderStrict';
 import { fakeApi } from '../test/fakeApi';
 import { signInAs } from '../test/fakeSession';
 import { ACTIVE_HUNT_KEY, HUNT_KICKOFF_KEY } from '../game/hunts';
-import type { AguiRunInput } from './aguiChatClient';
+import type { AguiRunInput } from './assistantApi';
 import { SESSIONS_KEY, type ChatSession } from './conversationStore';
 import ArquitetoPage from './ArquitetoPage';
 

@@ -4,6 +4,7 @@ import { appStorage } from '../core/appStorage';
 import { useAuth } from '../core/AuthProvider';
 import { ConfirmDialog } from '../core/ConfirmDialog';
 import { useDraft } from '../core/draftStore';
+import { useLatest } from '../core/useLatest';
 import { Panel } from '../core/Panel';
 import { PAGE, type PageKey } from '../core/pageKeys';
 import { setPageHash, type AssistantRequest } from '../core/pageLinks';
@@ -14,7 +15,6 @@ import { useOwnedStore } from '../core/useOwnedStore';
 import { useStore } from '../core/useStore';
 import { VoiceInput } from '../core/VoiceInput';
 import { readActiveHunt } from '../game/hunts';
-import type { AguiChatClient } from './aguiChatClient';
 import { assistantApi } from './assistantApi';
 import { ConversationList } from './ConversationList';
 import { displayOrder, isPinnedConversation, newConversationId } from './conversationStore';
@@ -77,13 +77,19 @@ interface PendingSend {
   delay: number;
 }
 
-export default function ArquitetoPage({
-  initialRequest = null,
-  onRequestConsumed,
-}: {
+interface ArquitetoPageProps {
   initialRequest?: AssistantRequest | null;
   onRequestConsumed?: () => void;
-}) {
+}
+
+// Drawn anew for each account: the chat client, its conversations and the hand-offs taken belong
+// to the account that was signed in when the page was drawn.
+export default function ArquitetoPage(props: ArquitetoPageProps) {
+  const { token, user } = useAuth();
+  return <AssistantChat key={`${token ?? ''}\n${user?.user_id ?? ''}`} {...props} />;
+}
+
+function AssistantChat({ initialRequest = null, onRequestConsumed }: ArquitetoPageProps) {
   const isMobile = useIsMobile();
   const userId = useAuth().user?.user_id ?? null;
   const { dialog, showAlert, showConfirm, handleConfirm, handleCancel } = useDialog();
@@ -98,13 +104,12 @@ export default function ArquitetoPage({
     keep: (value) => (value.trim() !== '' ? value : null),
   });
   const { player, speech } = useSpeech();
-  const voiceOnRef = useRef(false);
-  voiceOnRef.current = speech.voiceOn && speechAvailable;
+  const voiceOn = useLatest(speech.voiceOn && speechAvailable);
 
   const { client, state } = useAssistantChat({
     onOnline: () => setOnline(true),
     onReply: (id, reply) => {
-      if (voiceOnRef.current) void player?.speak(id, reply);
+      if (voiceOn()) void player?.speak(id, reply);
     },
     confirm: (message, options) => showConfirm(message, options),
     notify: (message) => void showAlert(message),
@@ -137,25 +142,22 @@ export default function ArquitetoPage({
   // one conversation and sends one message.
   const pending = useRef<PendingSend[]>([]);
   const consumedRequests = useRef(new Set<string>());
-  const clientRef = useRef<AguiChatClient | null>(null);
-  clientRef.current = client;
   const [pendingTick, setPendingTick] = useState(0);
 
   const takeKickoff = useCallback(() => {
-    const current = clientRef.current;
-    if (!current || current.getState().run.kind !== 'idle') return;
+    if (client.getState().run.kind !== 'idle') return;
     const handoff = takeHuntKickoff(appStorage, readActiveHunt(), Date.now(), newConversationId);
-    if (!handoff || !current.addConversation(handoff.session)) return;
+    if (!handoff || !client.addConversation(handoff.session)) return;
     pending.current.push({ conversationId: handoff.session.id, message: handoff.message, delay: KICKOFF_DELAY_MS });
     setPendingTick((n) => n + 1);
-  }, []);
+  }, [client]);
 
   useEffect(() => {
-    if (client) takeKickoff();
-  }, [client, takeKickoff]);
+    takeKickoff();
+  }, [takeKickoff]);
 
   useEffect(() => {
-    if (!client || !initialRequest || consumedRequests.current.has(initialRequest.id)) return;
+    if (!initialRequest || consumedRequests.current.has(initialRequest.id)) return;
     const session = requestConversation(initialRequest, Date.now(), newConversationId());
     if (!client.addConversation(session)) return;
     consumedRequests.current.add(initialRequest.id);
@@ -165,10 +167,10 @@ export default function ArquitetoPage({
   }, [client, initialRequest, onRequestConsumed]);
 
   // A pending message goes once its conversation is the active one, and not before.
-  const activeId = state?.activeId;
-  const running = state?.run.kind === 'running';
+  const activeId = state.activeId;
+  const running = state.run.kind === 'running';
   useEffect(() => {
-    if (!client || running) return;
+    if (running) return;
     const next = pending.current.find((p) => p.conversationId === activeId);
     if (!next) return;
     const timer = window.setTimeout(() => {
@@ -179,13 +181,12 @@ export default function ArquitetoPage({
 
   // The list follows the newest message.
   const listRef = useRef<HTMLDivElement | null>(null);
-  const messages = state?.messages;
+  const messages = state.messages;
   useEffect(() => {
     const list = listRef.current;
     if (list && typeof list.scrollTo === 'function') list.scrollTo({ top: list.scrollHeight, behavior: 'smooth' });
   }, [messages]);
 
-  if (!client || !state) return <section className="assistant-page" aria-label="Assistente" aria-busy="true" />;
 
   const isPinned = (id: string) => isPinnedConversation(id, userId);
   const ordered = displayOrder(state.sessions, userId);

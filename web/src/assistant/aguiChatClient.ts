@@ -30,8 +30,6 @@ import {
 export const NO_REPLY_TEXT = 'Não recebemos uma resposta. Tente novamente.';
 export const STOPPED_TEXT = 'Interrompido por você.';
 
-export type { AguiRunInput };
-
 export type RunRequest = (
   input: AguiRunInput,
   options: { mestre: boolean; signal: AbortSignal },
@@ -112,13 +110,13 @@ export class AguiChatClient extends Store<ChatState> {
 
   private commitSessions(sessions: ChatSession[], extra: Partial<ChatState> = {}): void {
     saveSessions(this.storage, sessions);
-    this.set({ ...this.getState(), ...extra, sessions });
+    this.patch({ ...extra, sessions });
   }
 
   private activate(id: string, messages: ChatMessage[], sessions = this.getState().sessions): void {
     saveActiveId(this.storage, id);
     saveSessions(this.storage, sessions);
-    this.set({ ...this.getState(), sessions, activeId: id, messages });
+    this.patch({ sessions, activeId: id, messages });
   }
 
   private scheduleSave(): void {
@@ -138,7 +136,7 @@ export class AguiChatClient extends Store<ChatState> {
     if (!last || last.id !== replyId) return;
     const next = change(last);
     if (next === last) return;
-    this.set({ ...state, messages: [...state.messages.slice(0, -1), next] });
+    this.patch({ messages: [...state.messages.slice(0, -1), next] });
     this.scheduleSave();
   }
 
@@ -187,8 +185,7 @@ export class AguiChatClient extends Store<ChatState> {
     const sessions = state.sessions.map((s) => (s.id === conversationId ? { ...s, updatedAt: this.now() } : s));
     saveSessions(this.storage, sessions);
     saveMessages(this.storage, conversationId, [...messages, reply]);
-    this.set({
-      ...state,
+    this.patch({
       sessions,
       messages: [...messages, reply],
       run: { kind: 'running', runId, conversationId, replyId: reply.id },
@@ -237,7 +234,7 @@ export class AguiChatClient extends Store<ChatState> {
       } finally {
         if (this.abort === controller) this.abort = null;
         this.busy = false;
-        this.set({ ...this.getState(), run: { kind: 'idle' } });
+        this.patch({ run: { kind: 'idle' } });
       }
       if (!ended || !this.live()) return;
       void this.requestTitle(conversationId, last.content, collected);

@@ -4,8 +4,6 @@ import { failureText } from '../core/failureText';
 import { Store } from '../core/Store';
 import type { assistantApi, PlatformStatus } from './assistantApi';
 
-export type { PlatformStatus };
-
 export type LmsSessionApi = Pick<typeof assistantApi, 'brightspaceStatus' | 'brightspaceConnect' | 'brightspaceDisconnect'>;
 
 export interface LmsSessionState {

@@ -78,14 +78,13 @@ function store(storage: AppStorage, key: string, value: string): void {
 export class SpeechController extends Store<SpeechState> {
   private readonly urls = new Map<string, string>();
   private current: { id: string; audio: AudioLike } | null = null;
-  private attempt = 0;
 
   constructor(private readonly deps: SpeechDeps) {
     super({ voiceOn: readVoiceOn(deps.storage), rate: readRate(deps.storage), playingId: null, warning: null });
   }
 
   readonly stop = (): void => {
-    this.attempt += 1;
+    this.dropTickets('play');
     if (this.current) {
       this.current.audio.onended = null;
       this.current.audio.onerror = null;
@@ -113,7 +112,8 @@ export class SpeechController extends Store<SpeechState> {
       return;
     }
     this.stop();
-    const mine = ++this.attempt;
+    // Only the newest reply asked for plays; stopping drops every one asked before.
+    const mine = this.ticket('play');
     this.patch({ playingId: messageId });
     let audio: AudioLike | null = null;
     try {
@@ -125,7 +125,7 @@ export class SpeechController extends Store<SpeechState> {
         url = this.deps.createUrl(blob);
         this.urls.set(messageId, url);
       }
-      if (mine !== this.attempt || this.disposed) return;
+      if (!mine()) return;
       const playing = this.deps.makeAudio(url);
       audio = playing;
       playing.preservesPitch = true;
@@ -152,7 +152,7 @@ export class SpeechController extends Store<SpeechState> {
         this.releaseAll();
         return;
       }
-      if (mine !== this.attempt) return;
+      if (!mine()) return;
       this.current = null;
       this.fail(error);
     }
@@ -189,7 +189,6 @@ export class SpeechController extends Store<SpeechState> {
   /** Leaving the page: the fetched audio is released, the one playing once it ends. */
   override dispose(): void {
     super.dispose();
-    this.attempt += 1;
     this.releaseAll();
   }
 }

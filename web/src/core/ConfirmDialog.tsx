@@ -2,6 +2,7 @@ import { useEffect, useId, useRef } from 'react';
 import { Warning, X } from '@phosphor-icons/react';
 import type { DialogState } from './useDialog';
 import { useModalLayer } from './useModalLayer';
+import { useLatest } from './useLatest';
 
 export interface ConfirmDialogProps {
   dialog: DialogState | null;
@@ -18,14 +19,13 @@ export function ConfirmDialog({ dialog, onConfirm, onCancel }: ConfirmDialogProp
   const layerRef = useRef<HTMLDivElement>(null);
   const confirmRef = useRef<HTMLButtonElement>(null);
   const cancelRef = useRef<HTMLButtonElement>(null);
-  const actions = useRef({ onConfirm, onCancel });
-  actions.current = { onConfirm, onCancel };
+  const actions = useLatest({ onConfirm, onCancel });
 
   const isAlert = dialog?.type === 'alert';
 
   useModalLayer(layerRef, {
     open: dialog !== null,
-    onEscape: () => actions.current.onCancel(),
+    onEscape: () => actions().onCancel(),
     initialFocus: () => (isAlert ? confirmRef.current : cancelRef.current),
   });
 
@@ -35,11 +35,11 @@ export function ConfirmDialog({ dialog, onConfirm, onCancel }: ConfirmDialogProp
       if (event.key !== 'Enter') return;
       event.preventDefault();
       event.stopPropagation();
-      actions.current.onConfirm();
+      actions().onConfirm();
     };
     window.addEventListener('keydown', onKeyDown, true);
     return () => window.removeEventListener('keydown', onKeyDown, true);
-  }, [dialog]);
+  }, [dialog, actions]);
 
   if (!dialog) return null;
 

@@ -1,4 +1,5 @@
 import { useEffect, useRef } from 'react';
+import { useLatest } from './useLatest';
 import type { LiveEvent } from './eventStream';
 import { useLiveEvents } from './useLiveEvents';
 
@@ -31,15 +32,13 @@ export function useAutoRefresh(
   eventTypes: readonly string[] = [],
   intervalMs: number = AUTO_REFRESH_INTERVAL_MS,
 ): void {
-  const refreshRef = useRef(refresh);
-  refreshRef.current = refresh;
-  const typesRef = useRef(eventTypes);
-  typesRef.current = eventTypes;
+  const latestRefresh = useLatest(refresh);
+  const latestTypes = useLatest(eventTypes);
   // The live trigger of the current loop; a no-op before it starts and after it ends.
   const triggerRef = useRef<(forced: boolean) => void>(() => {});
 
   useLiveEvents((event) => {
-    if (isRefreshEvent(event, typesRef.current)) triggerRef.current(true);
+    if (isRefreshEvent(event, latestTypes())) triggerRef.current(true);
   });
 
   useEffect(() => {
@@ -59,7 +58,7 @@ export function useAutoRefresh(
       forced = false;
       running = true;
       try {
-        await refreshRef.current();
+        await latestRefresh()();
       } catch {
         // A failed background refresh keeps what the view shows; the next trigger tries again.
       }
@@ -98,5 +97,5 @@ export function useAutoRefresh(
       window.removeEventListener('native:resume', forcedTrigger);
       document.removeEventListener('visibilitychange', onVisibility);
     };
-  }, [intervalMs]);
+  }, [intervalMs, latestRefresh]);
 }

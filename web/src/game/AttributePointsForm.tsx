@@ -1,8 +1,9 @@
 import { ArrowUp, Minus, Plus } from '@phosphor-icons/react';
-import { useState } from 'react';
-import { failureText } from '../core/failureText';
-import { useMountSignal } from '../core/useMountSignal';
-import type { AttributeCode } from './gameRecords';
+import type { AttributeCode } from '../core/gameProfile';
+import { useLatest } from '../core/useLatest';
+import { useOwnedStore } from '../core/useOwnedStore';
+import { useStore } from '../core/useStore';
+import { AttributePointsController } from './attributePointsController';
 import { ATTRIBUTE_INFO, plural } from './inventoryLabels';
 import { distributePoints } from './inventoryRequests';
 
@@ -13,20 +14,11 @@ export interface AttributePointsFormProps {
   onDistributed: () => unknown;
 }
 
-type Allocation = Record<AttributeCode, number>;
-const NONE: Allocation = { FOR: 0, AGI: 0, VIT: 0, INT: 0, PER: 0 };
-
-/** The points to send: only the attributes with an allocation above 0. */
-export function pointsToSend(allocation: Allocation): Partial<Allocation> {
-  return Object.fromEntries(Object.entries(allocation).filter(([, points]) => points > 0)) as Partial<Allocation>;
-}
-
 // Spreads the unspent attribute points over the five attributes and sends them in one request.
 export function AttributePointsForm({ unspentPoints, attributes, onDistributed }: AttributePointsFormProps) {
-  const [allocation, setAllocation] = useState<Allocation>(NONE);
-  const [busy, setBusy] = useState(false);
-  const [error, setError] = useState<string | null>(null);
-  const mountSignal = useMountSignal();
+  const distributed = useLatest(onDistributed);
+  const controller = useOwnedStore(() => new AttributePointsController({ distribute: distributePoints, onDistributed: () => distributed()() }));
+  const { allocation, busy, error } = useStore(controller);
 
   const unspent = typeof unspentPoints === 'number' ? unspentPoints : 0;
   if (!(unspent > 0)) return null;
@@ -34,30 +26,8 @@ export function AttributePointsForm({ unspentPoints, attributes, onDistributed }
   const allocated = Object.values(allocation).reduce((sum, points) => sum + points, 0);
   const left = unspent - allocated;
 
-  const change = (code: AttributeCode, delta: 1 | -1) =>
-    setAllocation((prev) => {
-      const sum = Object.values(prev).reduce((total, points) => total + points, 0);
-      if (delta > 0 && sum >= unspent) return prev;
-      if (delta < 0 && prev[code] <= 0) return prev;
-      return { ...prev, [code]: prev[code] + delta };
-    });
-
-  const confirm = async () => {
-    const points = pointsToSend(allocation);
-    if (Object.keys(points).length === 0 || busy) return;
-    const signal = mountSignal();
-    setBusy(true);
-    setError(null);
-    try {
-      await distributePoints(points);
-      if (signal.aborted) return;
-      setAllocation(NONE);
-      await onDistributed();
-    } catch (failure) {
-      if (!signal.aborted) setError(failureText(failure, String(failure)));
-    }
-    if (!signal.aborted) setBusy(false);
-  };
+  const change = (code: AttributeCode, delta: 1 | -1) => controller.change(code, delta, unspent);
+  const confirm = controller.confirm;
 
   return (
     <div

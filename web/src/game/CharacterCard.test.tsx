@@ -2,7 +2,7 @@ import { render, screen } from '@testing-library/react';
 import userEvent from '@testing-library/user-event';
 import { makeProfile } from '../test/gameRecords';
 import { CharacterCard } from './CharacterCard';
-import type { GameProfile } from './gameRecords';
+import type { GameProfile } from '../core/gameProfile';
 
 const base = makeProfile();
 

@@ -3,7 +3,7 @@ import { memo, useId, useState } from 'react';
 import { ShownTitle } from '../core/ShownText';
 import { AttributePointsForm } from './AttributePointsForm';
 import { CoinsChip } from './CoinsChip';
-import { ATTRIBUTE_CODES, type GameProfile } from './gameRecords';
+import { ATTRIBUTE_CODES, type GameProfile } from '../core/gameProfile';
 import { classInfo, num } from './gameLabels';
 import { LevelRing } from './LevelRing';
 import { StatBar } from './StatBar';

@@ -1,5 +1,6 @@
-// The provider as the app uses it: the session's rules are tested on FocusSession itself; here the
-// wiring to the real host functions (through the fake shell), the window, the dialogs and the views.
+// The provider as the app uses it: the session's rules are tested on FocusSessionController
+// itself; here the wiring to the real host functions (through the fake shell), the window, the
+// dialogs and the views.
 import { act, fireEvent, render, screen } from '@testing-library/react';
 import { StrictMode } from 'react';
 import { appStorage } from '../core/appStorage';

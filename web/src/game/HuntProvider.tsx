@@ -1,20 +1,20 @@
-import { createContext, useContext, useEffect, useMemo, useRef, useState, type ReactNode } from 'react';
+import { createContext, useContext, useEffect, useMemo, type ReactNode } from 'react';
 import { gameApi } from './gameApi';
 import { ConfirmDialog } from '../core/ConfirmDialog';
 import { listenFocusWidgetAction, reportNativeError, scheduleFocus, setFocusWidget } from '../core/native';
 import { useDialog } from '../core/useDialog';
+import { useLatest } from '../core/useLatest';
 import { useOnResume } from '../core/useOnResume';
+import { useOwnedStore } from '../core/useOwnedStore';
 import { useStore } from '../core/useStore';
 import { onWindowEvent } from '../core/windowEvents';
-import { FocusSession, systemClock, type FocusSessionHost } from './focusSession';
+import { FocusSessionController, systemClock, type FocusSessionHost } from './focusSessionController';
 import { FocusSessionPanel } from './FocusSessionPanel';
 import { FocusStartModal } from './FocusStartModal';
 import { HuntToast } from './HuntToast';
 import { huntTimes } from './huntHelpers';
 import { huntTexts } from './huntTexts';
 import { ACTIVE_HUNT_KEY, type ActiveHunt, type FocusCard } from './hunts';
-
-export type { ActiveHunt } from './hunts';
 
 export interface HuntContextValue {
   hunt: ActiveHunt | null;
@@ -41,29 +41,27 @@ const host: FocusSessionHost = { scheduleFocus, setFocusWidget, listenFocusWidge
 
 /**
  * The running focus session of the main window, for React: the session's rules live in
- * FocusSession; this component connects it to the host and the window, and draws its dialogs.
+ * FocusSessionController; this component starts it on the host and the window, and draws its dialogs.
  */
 export function HuntProvider({ children }: { children: ReactNode }) {
   const { dialog, showAlert, showConfirm, handleConfirm, handleCancel } = useDialog();
-  // The dialog's functions are stable; the session calls them through this box all the same.
-  const dialogs = useRef({ showAlert, showConfirm });
-  dialogs.current = { showAlert, showConfirm };
-  const [session] = useState(
+  const dialogs = useLatest({ showAlert, showConfirm });
+  const session = useOwnedStore(
     () =>
-      new FocusSession({
+      new FocusSessionController({
         api: gameApi,
         host,
         clock: systemClock,
         dialog: {
-          confirm: (message, options) => dialogs.current.showConfirm(message, options),
-          alert: (message) => void dialogs.current.showAlert(message),
+          confirm: (message, options) => dialogs().showConfirm(message, options),
+          alert: (message) => void dialogs().showAlert(message),
         },
       }),
   );
   const state = useStore(session);
 
   useEffect(() => {
-    const disconnect = session.connect();
+    const disconnect = session.start();
     const stopBack = onWindowEvent('native:back', (event) => {
       if (!event.defaultPrevented && session.back()) event.preventDefault();
     });
@@ -90,7 +88,7 @@ export function HuntProvider({ children }: { children: ReactNode }) {
       closePicker: () => session.closePicker(),
       openPanel: () => session.openPanel(),
       closePanel: () => session.closePanel(),
-      start: (card: FocusCard, minutes: number, guided?: boolean) => session.start(card, minutes, guided),
+      start: (card: FocusCard, minutes: number, guided?: boolean) => session.startHunt(card, minutes, guided),
       seal: () => session.seal(),
       abort: () => session.abort(),
       studyWithMaster: () => session.studyWithMaster(),

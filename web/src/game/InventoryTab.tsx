@@ -1,18 +1,16 @@
 import { CheckSquare, Coins, ShieldCheck, Warning, X } from '@phosphor-icons/react';
-import { useCallback, useEffect, useMemo, useRef, useState } from 'react';
-import { getAuthToken } from '../core/apiClient';
+import { useCallback, useEffect, useMemo, useState } from 'react';
 import { EmptyState } from '../core/EmptyState';
-import { failureText } from '../core/failureText';
-import { useMountSignal } from '../core/useMountSignal';
 import { LoadingState } from '../core/LoadingState';
 import { useListWindow } from '../core/useListWindow';
+import { useOwnedStore } from '../core/useOwnedStore';
+import { useStore } from '../core/useStore';
 import { gameApi } from './gameApi';
 import type { InventoryItem } from './gameRecords';
+import { InventoryController } from './inventoryController';
 import { ItemCard } from './ItemCard';
 import { passes, plural, rarityChips, statsText, typeChips, type InventoryFilter } from './inventoryLabels';
-import { currentIdentity, saleErrorText, sellBatch, sellInBatches, type SaleProgress } from './inventoryRequests';
 
-const PROGRESS_CLEAR_MS = 4000;
 const NO_FILTER: InventoryFilter = { rarity: null, type: null };
 
 type ItemId = InventoryItem['id'];
@@ -27,39 +25,12 @@ function chipStyle(chosen: boolean, colour = 'var(--color-accent)') {
 // The Today page's "Inventário" tab: what is equipped, the backpack with its filters, selection
 // and bulk sale, and the bonus that equipped items add.
 export function InventoryTab() {
-  const [items, setItems] = useState<InventoryItem[]>([]);
-  const [bonus, setBonus] = useState<Record<string, number>>({});
-  const [loading, setLoading] = useState(true);
+  const controller = useOwnedStore(() => new InventoryController({ api: gameApi }));
+  const { items, bonus, loading, selling, progress, error } = useStore(controller);
   const [filter, setFilter] = useState<InventoryFilter>(NO_FILTER);
   const [selecting, setSelecting] = useState(false);
   const [selected, setSelected] = useState<ItemId[]>([]);
-  const [selling, setSelling] = useState(false);
-  const [progress, setProgress] = useState<SaleProgress | null>(null);
-  const [error, setError] = useState<string | null>(null);
-  const mountSignal = useMountSignal();
-  const clearTimer = useRef<ReturnType<typeof setTimeout> | null>(null);
-
-  useEffect(() => {
-    return () => {
-      if (clearTimer.current !== null) clearTimeout(clearTimer.current);
-    };
-  }, []);
-
-  // Each read settles on its own; a failure keeps what was shown, silently.
-  const load = useCallback(async () => {
-    const signal = mountSignal();
-    const [itemsAnswer, bonusAnswer] = await Promise.allSettled([
-      gameApi.getInventory(),
-      gameApi.getEquipmentBonus(),
-    ]);
-    if (signal.aborted) return;
-    if (itemsAnswer.status === 'fulfilled') setItems(Array.isArray(itemsAnswer.value) ? itemsAnswer.value : []);
-    if (bonusAnswer.status === 'fulfilled') {
-      const value = bonusAnswer.value?.bonus;
-      setBonus(value && typeof value === 'object' ? value : {});
-    }
-    setLoading(false);
-  }, [mountSignal]);
+  const { load } = controller;
 
   useEffect(() => {
     void load();
@@ -87,41 +58,10 @@ export function InventoryTab() {
   };
 
   const sellSelected = async () => {
-    if (selected.length === 0 || selling) return;
-    const ids = [...selected];
-    let identity;
-    try {
-      identity = currentIdentity();
-    } catch (failure) {
-      setError(`Falha ao vender: ${failureText(failure, String(failure))}`);
-      return;
-    }
-    if (clearTimer.current !== null) clearTimeout(clearTimer.current);
-    const signal = mountSignal();
-    setSelling(true);
-    setError(null);
-    setProgress({ done: 0, total: ids.length, gold: 0 });
-    const result = await sellInBatches(ids, identity, {
-      sell: sellBatch,
-      currentToken: getAuthToken,
-      onProgress: setProgress,
-      alive: () => !signal.aborted,
-    });
-    if (signal.aborted) return;
-    setSelling(false);
-    const text = saleErrorText(result);
-    setError(text);
-    if (result.error !== null && result.done === 0) setProgress(null);
-    else setProgress({ done: result.done, total: result.total, gold: result.gold });
+    const result = await controller.sell(selected);
+    if (!result) return;
     setSelected([]);
     if (result.error === null && result.done >= result.total) setSelecting(false);
-    void load();
-    if (result.error === null && result.done > 0) {
-      clearTimer.current = setTimeout(() => {
-        clearTimer.current = null;
-        setProgress(null);
-      }, PROGRESS_CLEAR_MS);
-    }
   };
 
   if (loading) return <LoadingState message="Carregando seus itens…" />;
@@ -287,7 +227,7 @@ export function InventoryTab() {
           <div role="alert" className="flex items-center gap-2" style={{ fontSize: 12, color: 'var(--bad-text)' }}>
             <Warning size={14} aria-hidden="true" />
             <span className="flex-1">{error}</span>
-            <button type="button" aria-label="Fechar" className="n-btn n-btn-ghost" style={{ minHeight: 24, padding: '0 6px' }} onClick={() => setError(null)}>
+            <button type="button" aria-label="Fechar" className="n-btn n-btn-ghost" style={{ minHeight: 24, padding: '0 6px' }} onClick={controller.dismissError}>
               <X size={12} aria-hidden="true" />
             </button>
           </div>

@@ -6,7 +6,7 @@ import { fakeApi } from '../test/fakeApi';
 import { makeHuntCard, makeProfile, makeQuest } from '../test/gameRecords';
 import { liveStream } from '../test/liveStream';
 import { settle as settleTree } from '../test/settle';
-import type { GameProfile } from './gameRecords';
+import type { GameProfile } from '../core/gameProfile';
 import TodayPage from './TodayPage';
 
 vi.mock('../core/api', () => import('../test/fakeApi').then((m) => m.apiModule()));

@@ -65,10 +65,9 @@ export class AutomationsController extends Store<AutomationsState> {
   private messageTimer: unknown = null;
   // Set synchronously when an action starts, so a second press before the next render sends nothing.
   private busy = false;
-  private collectRound = 0;
-  // Counts the chooser's openings and closings: an answer for a chooser that was closed meanwhile
-  // reports in the panel and leaves a chooser opened since alone.
-  private chooserRound = 0;
+  // The open chooser's ticket: an answer for a chooser that was closed meanwhile reports in the
+  // panel and leaves a chooser opened since alone.
+  private chooserOpen: () => boolean = () => false;
   private readonly setTimer: (fn: () => void, ms: number) => unknown;
   private readonly clearTimer: (handle: unknown) => void;
 
@@ -199,26 +198,26 @@ export class AutomationsController extends Store<AutomationsState> {
   // ---- missions
 
   openChooser(target: ChooserTarget): void {
-    this.chooserRound += 1;
+    this.chooserOpen = this.ticket('chooser');
     this.patch({ chooser: target, chooserError: null });
   }
 
   /** Also while a send runs: its outcome then shows in the panel. */
   closeChooser(): void {
-    this.chooserRound += 1;
+    this.dropTickets('chooser');
     this.patch({ chooser: null, chooserError: null });
   }
 
   /** A send's failure: inside its chooser while that is open, else in the panel. */
-  private sendFailed(round: number, text: string): void {
-    if (round === this.chooserRound) this.patch({ chooserError: text });
+  private sendFailed(round: () => boolean, text: string): void {
+    if (round()) this.patch({ chooserError: text });
     else this.say('err', text);
   }
 
   /** The chooser a send started from, when still open, closes on its success. */
-  private sendDone(round: number): Partial<AutomationsState> {
-    if (round !== this.chooserRound) return {};
-    this.chooserRound += 1;
+  private sendDone(round: () => boolean): Partial<AutomationsState> {
+    if (!round()) return {};
+    this.dropTickets('chooser');
     return { chooser: null, chooserError: null };
   }
 
@@ -229,7 +228,7 @@ export class AutomationsController extends Store<AutomationsState> {
   async deploy(entry: MissionEntry, idle: readonly Shadow[]): Promise<void> {
     const chooser = this.getState().chooser;
     if (this.busy || !chooser) return;
-    const round = this.chooserRound;
+    const round = this.chooserOpen;
     if (chooser.kind === 'one') return this.deployOne(chooser.shadow, entry, false, round);
     const idleIds = new Set(idle.map(idOf));
     const targets = chooser.shadows.filter((shadow) => idleIds.has(idOf(shadow)));
@@ -265,7 +264,7 @@ export class AutomationsController extends Store<AutomationsState> {
     }
   }
 
-  private async deployOne(shadow: Shadow, entry: MissionEntry, fromBulk: boolean, round: number): Promise<void> {
+  private async deployOne(shadow: Shadow, entry: MissionEntry, fromBulk: boolean, round: () => boolean): Promise<void> {
     this.busy = true;
     this.patch({ actingOn: idOf(shadow), chooserError: null });
     try {
@@ -289,7 +288,7 @@ export class AutomationsController extends Store<AutomationsState> {
   }
 
   closeCollect(): void {
-    this.collectRound += 1;
+    this.dropTickets('collect');
     this.patch({ collect: { phase: 'closed' }, collecting: false });
   }
 
@@ -297,19 +296,19 @@ export class AutomationsController extends Store<AutomationsState> {
   async collect(ready: readonly ShadowView[]): Promise<void> {
     if (this.busy || this.getState().collecting || this.getState().collect.phase !== 'open') return;
     this.busy = true;
-    const round = ++this.collectRound;
+    const round = this.ticket('collect');
     const rows = [...ready];
     this.patch({ collecting: true });
     try {
       const result = ((await this.deps.api.resolveMissions()) ?? {}) as ResolveMissionsAnswer;
-      if (round === this.collectRound) this.patch({ collect: { phase: 'result', result, rows } });
+      if (round()) this.patch({ collect: { phase: 'result', result, rows } });
       this.refresh();
     } catch (error) {
-      if (round === this.collectRound) this.patch({ collect: { phase: 'closed' } });
+      if (round()) this.patch({ collect: { phase: 'closed' } });
       this.say('err', `Falha: ${failureText(error, '')}`);
     } finally {
       this.busy = false;
-      if (round === this.collectRound) this.patch({ collecting: false });
+      if (round()) this.patch({ collecting: false });
     }
   }
 }

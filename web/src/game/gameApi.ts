@@ -3,7 +3,8 @@
 import { defineApi } from '../core/api';
 import { del, formQuery, get, op, post, present, put, query, seg, uid, type FailureWords, type PathId } from '../core/apiClient';
 import type { GameProfile } from '../core/gameProfile';
-import type { AttributeCode, DailySurvival, ExpLogEntry, InventoryItem, Mission, Penalty, Quest, RecurringQuest, Shadow, Skill } from './gameRecords';
+import type { AttributeCode } from '../core/gameProfile';
+import type { DailySurvival, ExpLogEntry, InventoryItem, Mission, Penalty, Quest, RecurringQuest, Shadow, Skill } from './gameRecords';
 import type { HuntCardList } from './hunts';
 import type { RequestIdentity } from './inventoryRequests';
 import type { Note, NoteTag } from './notes';

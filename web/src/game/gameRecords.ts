@@ -1,8 +1,6 @@
 // The game records as the pages read them from the service. Members keep the service's names;
 // every member may be missing or null in an answer, so readers fall back as the widgets say.
 
-export { ATTRIBUTE_CODES, type AttributeCode, type GameProfile } from '../core/gameProfile';
-
 export interface Skill {
   id: string | number;
   skill_name: string;

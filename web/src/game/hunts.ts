@@ -1,7 +1,7 @@
 // The records of a focus session as the windows share them through web storage, and the fixed
 // tables of the focus feature. The stored ActiveHunt is the one truth of whether a session runs:
-// the main window's FocusSession (focusSession.ts, which HuntProvider only adapts to React) writes
-// it, the sign-out's purge of account data removes it, and the widget window and the assistant only
+// the main window's FocusSessionController (which HuntProvider only adapts to React) writes it,
+// the sign-out's purge of account data removes it, and the widget window and the assistant only
 // read it.
 import { appStorage } from '../core/appStorage';
 

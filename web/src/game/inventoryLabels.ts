@@ -1,5 +1,6 @@
 // The words and colours of items and attributes, and the tab's filtering. No React.
-import type { AttributeCode, InventoryItem } from './gameRecords';
+import type { AttributeCode } from '../core/gameProfile';
+import type { InventoryItem } from './gameRecords';
 
 export const RARITIES = [
   { key: 'COMMON', label: 'COMUM', colour: 'var(--color-neutral-400)' },

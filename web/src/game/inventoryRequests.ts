@@ -2,7 +2,7 @@
 // identity's token, and a 401 is an ordinary failure here (it does not sign the user out).
 import { getAuthToken, isApiError, requireUserId } from '../core/apiClient';
 import { gameApi } from './gameApi';
-import type { AttributeCode } from './gameRecords';
+import type { AttributeCode } from '../core/gameProfile';
 import { failureText } from '../core/failureText';
 
 export const SELL_BATCH_SIZE = 100;

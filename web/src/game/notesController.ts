@@ -48,8 +48,6 @@ const INITIAL: NotesState = {
 };
 
 export class NotesController extends Store<NotesState> {
-  // Each list read takes the next generation; an answer of an older one changes nothing.
-  private generation = 0;
   private composerHolds = false;
   private readonly log: (message: string, failure: unknown) => void;
 
@@ -59,10 +57,10 @@ export class NotesController extends Store<NotesState> {
   }
 
   readonly loadList = async (): Promise<void> => {
-    const generation = ++this.generation;
+    // Only the newest list read applies its answer.
+    const current = this.ticket('list');
     const { search, filter } = this.getState();
     const key = notesCacheKey(search, filter);
-    const current = () => !this.disposed && generation === this.generation;
     try {
       const result = await this.deps.read(key, () => this.deps.api.listNotes(listParams(search, filter)));
       if (!current()) return;

@@ -130,3 +130,6 @@ export function durationDays(value: unknown): number {
   if (!Number.isFinite(n) || String(value).trim() === '') return 90;
   return Math.min(365, Math.max(1, Math.round(n)));
 }
+
+/** A card template as a suggestion or a quest shows it: the difficulty, then the name template. */
+export const templateText = (difficulty: unknown, template: string | null | undefined) => `(${num(difficulty)}) ${template ?? ''}`;

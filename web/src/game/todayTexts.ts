@@ -1,7 +1,7 @@
 // The Today page's own sentences. No React.
 import { num } from './gameLabels';
-import type { GameProfile } from './gameRecords';
-import type { RecordName } from './useTodayData';
+import type { GameProfile } from '../core/gameProfile';
+import type { RecordName } from './todayDataController';
 
 export function greeting(hour: number): string {
   if (hour >= 5 && hour <= 11) return 'Bom dia.';

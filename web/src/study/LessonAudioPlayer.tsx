@@ -1,8 +1,9 @@
 // "Aula com professor": the lesson as a narrated class, at the top of the reading stage.
 import { Headphones } from '@phosphor-icons/react';
-import { useEffect, useState } from 'react';
+import { useEffect } from 'react';
 import { ShownText, ShownTitle } from '../core/ShownText';
 import { useStore } from '../core/useStore';
+import { useOwnedStore } from '../core/useOwnedStore';
 import { Spinner } from '../core/Spinner';
 import { currentUserId } from '../core/apiClient';
 import { readAudioResume, writeAudioResume } from './studyStorage';
@@ -12,7 +13,7 @@ import {
   isNarrationReady,
   LessonAudioController,
   type LessonAudioDeps,
-} from './lessonAudio';
+} from './lessonAudioController';
 import type { LessonNarration, StudyLesson } from './studyRecords';
 import { studyApi } from './studyApi';
 
@@ -46,13 +47,12 @@ function preparingLine(narration: LessonNarration): string {
 }
 
 export function LessonAudioPlayer({ lesson }: LessonAudioPlayerProps) {
-  const [controller] = useState(() => new LessonAudioController(serviceDeps));
+  const controller = useOwnedStore(() => new LessonAudioController(serviceDeps));
   const state = useStore(controller);
   const figures = JSON.stringify(lesson.figuras ?? null);
 
   useEffect(() => {
-    controller.open(lesson);
-    return () => controller.leave();
+    return controller.start(lesson);
     // The narration is of this text: a change of any of these starts the player from scratch.
     // eslint-disable-next-line react-hooks/exhaustive-deps -- a new copy of the same lesson keeps the player going
   }, [controller, lesson.id, lesson.title, lesson.level, lesson.content_md, figures]);

@@ -1,7 +1,7 @@
 // Following the service's lesson-generation operation of the selected track: one start request per
 // track with an idempotency key that survives a reload, reuse or resumption of an operation that is
 // already there, recovery from the service's conflict answer, and polling at the pace the service
-// asks for. Only the newest poll loop (its epoch) applies answers; `onSucceeded` hears once per
+// asks for. Only the newest poll loop (its ticket) applies answers; `onSucceeded` hears once per
 // succeeded operation.
 import { isApiError } from '../core/apiClient';
 import { Store } from '../core/Store';
@@ -39,7 +39,6 @@ export class LessonGenerationClient extends Store<GenerationView> {
   private shown: { trackId: RecordId; operation: StudyOperation } | null = null;
   private starting = false;
   private connectionError: string | null = null;
-  private epoch = 0;
   private request: AbortController | null = null;
   private timer: unknown = null;
   private readonly starts = new Map<string, Promise<StudyOperation>>();
@@ -132,7 +131,7 @@ export class LessonGenerationClient extends Store<GenerationView> {
 
   private poll(): void {
     this.cancelLoop();
-    const epoch = this.epoch;
+    const epoch = this.ticket('loop');
     const trackId = this.bound;
     if (this.shown && (trackId === null || !sameId(this.shown.trackId, trackId))) this.shown = null;
     this.starting = trackId !== null && this.starts.has(String(trackId));
@@ -142,17 +141,13 @@ export class LessonGenerationClient extends Store<GenerationView> {
     this.ask(epoch, trackId);
   }
 
-  private alive(epoch: number): boolean {
-    return epoch === this.epoch;
-  }
-
-  private ask(epoch: number, trackId: RecordId): void {
+  private ask(epoch: () => boolean, trackId: RecordId): void {
     const request = new AbortController();
     this.request = request;
     this.timer = null;
     this.api.getLatest(trackId, request.signal).then(
       (operation) => {
-        if (!this.alive(epoch)) return;
+        if (!epoch()) return;
         this.request = null;
         this.shown = operation ? { trackId, operation } : null;
         this.connectionError = null;
@@ -162,7 +157,7 @@ export class LessonGenerationClient extends Store<GenerationView> {
         else if (isOperationActive(operation)) this.later(epoch, trackId, pollDelaySeconds(operation) * 1000);
       },
       (failure: unknown) => {
-        if (!this.alive(epoch)) return;
+        if (!epoch()) return;
         this.request = null;
         if (isApiError(failure) && SILENT_STATUSES.has(failure.status)) return;
         this.connectionError = CONNECTION_ERROR_TEXT;
@@ -172,7 +167,7 @@ export class LessonGenerationClient extends Store<GenerationView> {
     );
   }
 
-  private succeeded(epoch: number, trackId: RecordId, operation: StudyOperation): void {
+  private succeeded(epoch: () => boolean, trackId: RecordId, operation: StudyOperation): void {
     const id = String(trackId);
     this.memoryKeys.delete(id);
     this.keys.clear(trackId);
@@ -187,20 +182,20 @@ export class LessonGenerationClient extends Store<GenerationView> {
     }
     told.catch(() => {
       this.handedOver.delete(operationId);
-      if (this.alive(epoch)) this.later(epoch, trackId, RETRY_MS);
+      if (epoch()) this.later(epoch, trackId, RETRY_MS);
     });
   }
 
-  private later(epoch: number, trackId: RecordId, ms: number): void {
+  private later(epoch: () => boolean, trackId: RecordId, ms: number): void {
     this.timer = this.clock.setTimeout(() => {
       this.timer = null;
-      if (this.alive(epoch)) this.ask(epoch, trackId);
+      if (epoch()) this.ask(epoch, trackId);
     }, ms);
   }
 
-  // A new epoch ends the loop: its answer in flight is dropped and its request and timer released.
+  // Ends the loop: its answer in flight is dropped and its request and timer released.
   private cancelLoop(): void {
-    this.epoch += 1;
+    this.dropTickets('loop');
     this.request?.abort();
     this.request = null;
     if (this.timer !== null) this.clock.clearTimeout(this.timer);

@@ -12,19 +12,18 @@ import {
   hintRequest,
   isAnswered,
   lessonNumber,
-  readReadingPrefs,
   trackGroups,
   treeNodeRequest,
-  writeReadingPrefs,
   type LessonStage,
-  type ReadingPrefs,
   type TutorRequest,
 } from './lessonOverlay';
 import { ReadStage } from './ReadStage';
+import { readReadingPrefs, writeReadingPrefs, type ReadingPrefs } from './studyStorage';
 import { ResultStage } from './ResultStage';
 import { StageResponder } from './StageResponder';
 import { sameId, type ConceptMastery, type RecordId, type StudyDoubt, type StudyLesson, type StudyTrack, type TrackSource } from './studyRecords';
-import { useLessonFlow, type LessonFlowLink } from './useLessonFlow';
+import type { LessonFlowLink } from './lessonFlowController';
+import { useLessonFlow } from './useLessonFlow';
 import { pendingLessons } from './studyPageState';
 
 export interface LessonOverlayProps extends LessonFlowLink {

@@ -9,6 +9,7 @@ import type { SourcesState } from './studyPageState';
 import { sourceStatus, type RecordId, type StudyTrack, type TrackSource } from './studyRecords';
 import { sourceAddedMessage, sourceRemovedMessage, sourceRetriedMessage } from './trackRules';
 import { useTrackScope } from './kit/useTrackScope';
+import { useLatest } from '../core/useLatest';
 import { studyApi } from './studyApi';
 import { WindowedList } from '../core/useListWindow';
 
@@ -84,8 +85,7 @@ export function SourcesPanel({ track, fontes, onRefresh, onAnotar }: SourcesPane
   const [message, setMessage] = useState('');
   const [url, setUrl] = useState('');
   const chooser = useRef<HTMLInputElement>(null);
-  const refresh = useRef(onRefresh);
-  refresh.current = onRefresh;
+  const refresh = useLatest(onRefresh);
 
   // The typed address, the message and a running action belong to one track: another track starts
   // clean, and an action of the track before ends without a word here.
@@ -98,9 +98,9 @@ export function SourcesPanel({ track, fontes, onRefresh, onAnotar }: SourcesPane
   const indexing = fontes.indexing > 0;
   useEffect(() => {
     if (!indexing) return;
-    const timer = window.setInterval(() => void refresh.current(true), SOURCES_POLL_MS);
+    const timer = window.setInterval(() => void refresh()(true), SOURCES_POLL_MS);
     return () => window.clearInterval(timer);
-  }, [indexing, track.id]);
+  }, [indexing, track.id, refresh]);
 
   const act = useCallback(async (trackId: RecordId, work: () => Promise<string>) => {
     const stillShown = () => isShown(trackId);
@@ -110,13 +110,13 @@ export function SourcesPanel({ track, fontes, onRefresh, onAnotar }: SourcesPane
       const done = await work();
       if (!stillShown()) return;
       setMessage(done);
-      await refresh.current(false);
+      await refresh()(false);
     } catch (failure) {
       if (stillShown()) setMessage(`❌ ${failureText(failure, '')}`);
     } finally {
       if (stillShown()) setBusy(false);
     }
-  }, [isShown]);
+  }, [isShown, refresh]);
 
   const trackId = track.id;
   const addFile = (file: File) => act(trackId, async () => sourceAddedMessage(await studyApi.addTrackSourceFile(trackId, file)));

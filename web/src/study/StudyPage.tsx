@@ -39,7 +39,6 @@ import { otherWaitingTracks, waitingLessonsTotal } from './trackRules';
 import { WeakConceptsCard } from './WeakConceptsCard';
 import { WindowedList } from '../core/useListWindow';
 
-export { StageResponder } from './StageResponder';
 
 const trackKey = (track: { id: unknown }) => String(track.id);
 const STUDY_TABS: readonly StudyTab[] = ['trilhas', 'revisao'];

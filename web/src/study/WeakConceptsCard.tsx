@@ -2,7 +2,8 @@
 import { ShownTitle } from '../core/ShownText';
 import { masteryColour, pKnow } from './kit/conceptLayout';
 import type { ConceptMastery } from './studyRecords';
-import { masteryText, percentOf, weakestConcepts } from './trackRules';
+import { weakestConcepts } from './lessonOverlay';
+import { masteryText, percentOf } from './trackRules';
 
 export interface WeakConceptsCardProps {
   concepts: ConceptMastery[];

@@ -5,11 +5,7 @@ import { pKnow, type ConceptGroup } from './kit/conceptLayout';
 import type { TutorMode } from './kit/tutorRules';
 import type { ConceptMastery, RecordId, StudyDoubt, StudyLesson, StudyTrack } from './studyRecords';
 import { sameId } from './studyRecords';
-import { readActiveSeconds, writeActiveSeconds, MAX_ACTIVE_SECONDS, type ReadingPrefs } from './studyStorage';
-
-export { readActiveSeconds, writeActiveSeconds, MAX_ACTIVE_SECONDS };
-export type { ReadingPrefs };
-export { DEFAULT_READING_PREFS, readReadingPrefs, writeReadingPrefs } from './studyStorage';
+import { MAX_ACTIVE_SECONDS } from './studyStorage';
 
 export type LessonStage = 'ler' | 'responder' | 'resultado' | 'arvore';
 

@@ -46,9 +46,6 @@ const INITIAL: ReviewSessionState = {
 };
 
 export class ReviewSessionController extends Store<ReviewSessionState> {
-  // Bumped by every load; an older load's answer is dropped.
-  private generation = 0;
-
   constructor(private readonly api: ReviewSessionApi) {
     super(INITIAL);
   }
@@ -60,11 +57,12 @@ export class ReviewSessionController extends Store<ReviewSessionState> {
   }
 
   readonly load = async (): Promise<void> => {
-    const generation = ++this.generation;
+    // An older load's answer is dropped.
+    const generation = this.ticket('load');
     this.patch({ loading: true, error: null });
     try {
       const due = await this.api.getReviewDue();
-      if (generation !== this.generation) return;
+      if (!generation()) return;
       this.patch({
         items: due?.items ?? [],
         counters: { total: due?.total, due_today: due?.due_today, exp_remaining: due?.exp_remaining },
@@ -73,9 +71,9 @@ export class ReviewSessionController extends Store<ReviewSessionState> {
         tally: EMPTY_TALLY,
       });
     } catch (failure) {
-      if (generation === this.generation) this.patch({ error: failureText(failure, LOAD_FAILED_TEXT) });
+      if (generation()) this.patch({ error: failureText(failure, LOAD_FAILED_TEXT) });
     } finally {
-      if (generation === this.generation) this.patch({ loading: false });
+      if (generation()) this.patch({ loading: false });
     }
   };
 

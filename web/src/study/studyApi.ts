@@ -4,13 +4,11 @@
 // client's calls.
 import { defineApi } from '../core/api';
 import { del, formQuery, get, op, post, postForm, present, query, seg, uid, type FailureWords, type PathId } from '../core/apiClient';
-import type { TeachingConversation, TeachingJob, TeachingMaterialsPage } from './kit/teaching';
 import type { GenerationApi } from './lessonGeneration';
 import type {
   DisputeResult,
   LessonAnswerResult,
   LessonNarration,
-  RecordId,
   ReviewDueList,
   ReviewResult,
   ReviewStats,
@@ -97,13 +95,6 @@ export const studyApi = defineApi({
   }),
 
   // Tutor
-  askStudyDoubt: op((body: unknown) => post<TeachingJob>('/teaching/ask', body)),
-  getTeachingJob: op((jobId: PathId) => get<TeachingJob>(`/teaching/jobs/${seg(jobId)}`)),
-  rateTeaching: op((jobId: PathId, resolved: boolean) => post<unknown>(`/teaching/jobs/${seg(jobId)}/feedback`, { resolved })),
-  getTeachingMedia: op((jobId: PathId, name: string) => get<Blob>(`/teaching/jobs/${seg(jobId)}/media/${seg(name)}`, { responseType: 'blob' })),
-  getTeachingConversation: op((conversationId: PathId) => get<TeachingConversation>(`/teaching/conversations/${seg(conversationId)}`)),
-  getTeachingMaterials: op((trackId?: PathId, page = 1) => get<TeachingMaterialsPage>(`/teaching/materials${query({ page, track_id: trackId })}`)),
-  doubtToReviewItem: op((doubtId: PathId) => post<{ item_id: RecordId }>(`/study/doubts/by-id/${seg(doubtId)}/review-item`)),
 });
 
 /** The answer when it is a list, else an empty one. */

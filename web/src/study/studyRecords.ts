@@ -2,19 +2,16 @@
 // Members keep the service's names; every member may be missing or null in an answer, so readers
 // fall back where a view says. Ids are opaque: compare them with `sameId`.
 import type { FigureSpec } from './kit/figureSpec';
+import type { ConceptMastery, RecordId, StudyDoubt } from './kit/kitRecords';
 
 export interface ReviewStats {
   due_today?: number | null;
   [member: string]: unknown;
 }
 
-export type RecordId = string | number;
-
-/** Two ids taken from different records name the same thing when their texts are equal. */
-export function sameId(a: RecordId | null | undefined, b: RecordId | null | undefined): boolean {
-  if (a === null || a === undefined || b === null || b === undefined) return false;
-  return String(a) === String(b);
-}
+// The kit's records belong to the study records too; the study pages keep naming them here.
+export { sameId } from './kit/kitRecords';
+export type { ConceptMastery, RecordId, StudyDoubt };
 
 /** One earlier extension of a track. */
 export interface TrackExtension {
@@ -209,16 +206,6 @@ export interface SourceAddResult {
   title?: string | null;
 }
 
-export interface StudyDoubt {
-  id: RecordId;
-  lesson_id?: RecordId | null;
-  excerpt?: string | null;
-  question?: string | null;
-  answer?: string | null;
-  /** Set once the doubt was saved for review. */
-  review_item_id?: RecordId | null;
-}
-
 export interface LessonAnswerResult {
   lesson: StudyLesson;
   score?: { correct?: number | null; total?: number | null } | null;
@@ -241,21 +228,6 @@ export interface DisputeResult {
 }
 
 /** One concept of the knowledge answers, with its tracing estimate and what it depends on. */
-export interface ConceptMastery {
-  name: string;
-  /** Names of the concepts it depends on; names missing from its group are ignored. */
-  parents?: string[] | null;
-  /** 0 to 1; absent counts as 0. */
-  p_know?: number | null;
-  p_learn?: number | null;
-  p_guess?: number | null;
-  p_slip?: number | null;
-  /** Measured answers; 0 or absent means not observed. */
-  opportunities?: number | null;
-  correct?: number | null;
-  track_id?: RecordId | null;
-}
-
 export interface StudyKnowledge {
   concepts?: ConceptMastery[] | null;
 }

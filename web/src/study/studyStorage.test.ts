@@ -20,7 +20,7 @@ import {
   writeGenerationKey,
   writeReadingPrefs,
 } from './studyStorage';
-import { validResumePoint } from './lessonAudio';
+import { validResumePoint } from './lessonAudioController';
 
 beforeEach(() => localStorage.clear());
 afterEach(() => vi.restoreAllMocks());

@@ -3,7 +3,6 @@
 // concepts, which icon a source gets, and the messages of the sources panel.
 import { saoPauloDay } from '../core/saoPauloDay';
 import { pKnow, isObserved } from './kit/conceptLayout';
-export { weakestConcepts } from './lessonOverlay';
 import { pendingLessons, type LevelLabelFn } from './studyPageState';
 import type { ConceptMastery, SourceAddResult, StudyLesson, StudyTrack } from './studyRecords';
 

@@ -1,6 +1,7 @@
 // Builders of the game and focus records that tests repeat: a believable record, with the fields a
 // test cares about given in `over`.
-import type { GameProfile, InventoryItem, Mission, Quest, RecurringQuest, RecurringSuggestion, Shadow } from '../game/gameRecords';
+import type { GameProfile } from '../core/gameProfile';
+import type { InventoryItem, Mission, Quest, RecurringQuest, RecurringSuggestion, Shadow } from '../game/gameRecords';
 import { ACTIVE_HUNT_KEY, type ActiveHunt, type HuntCard } from '../game/hunts';
 import type { Note } from '../game/notes';
 import profileRecord from './gameProfile.json';

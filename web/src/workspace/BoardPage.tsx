@@ -26,7 +26,6 @@ import { Column } from './Column';
 import { useCardFocus } from './useCardFocus';
 import { workspaceApi } from './workspaceApi';
 
-export { CardModal } from './CardModal';
 
 const TOAST_MS = 5_000;
 const REFRESH_EVENTS = ['CARD', 'LABEL', 'SPRINT', 'POMODORO', 'STAMINA'];

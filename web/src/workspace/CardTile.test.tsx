@@ -3,7 +3,7 @@ import { renderStrict } from '../test/renderStrict';
 import userEvent from '@testing-library/user-event';
 import { CardDragGhost, CardTile, type CardTileProps } from './CardTile';
 import { useCardDrag, useDraggedId } from './useCardDrag';
-import type { DragEnvironment } from './cardDrag';
+import type { DragEnvironment } from './cardDragController';
 import type { BoardCard } from './boardRecords';
 import { makeCard, makeLabel } from '../test/workspaceRecords';
 import { installPointerEvents } from '../test/pointerEvents';

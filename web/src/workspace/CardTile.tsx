@@ -4,7 +4,7 @@ import { cutTitle, ShownTitle } from '../core/ShownText';
 import { cardDueChip, fmtMinutes, isCardDone } from './boardHelpers';
 import { BOARD_CHIP_STYLE, DONE_LIST, type BoardCard, type CardMoveSource } from './boardRecords';
 import { boardTexts } from './boardTexts';
-import { GHOST_MAX_WIDTH_PX, GHOST_OFFSET_PX, neighbourList } from './cardDrag';
+import { GHOST_MAX_WIDTH_PX, GHOST_OFFSET_PX, neighbourList } from './cardDragController';
 import { useDragPointer, type CardDragHandle } from './useCardDrag';
 
 export interface CardTileProps {

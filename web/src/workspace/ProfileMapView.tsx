@@ -1,11 +1,12 @@
 import { ArrowClockwiseIcon, SparkleIcon } from '@phosphor-icons/react';
-import { useEffect, useRef } from 'react';
+import { useEffect } from 'react';
 import { cacheUserId } from '../core/apiClient';
 import { appStorage } from '../core/appStorage';
 import { ConfirmDialog } from '../core/ConfirmDialog';
 import { useAutoRefresh } from '../core/useAutoRefresh';
 import { useDialog } from '../core/useDialog';
 import { useOwnedStore } from '../core/useOwnedStore';
+import { useLatest } from '../core/useLatest';
 import { useStore } from '../core/useStore';
 import { ProfileClaims } from './ProfileClaims';
 import { ProfileDrawing } from './ProfileDrawing';
@@ -30,15 +31,14 @@ const INTRO_FALLBACK =
 // The profile's map, journey and records, drawn from the page's controller.
 export function ProfileMapView() {
   const dialog = useDialog();
-  const confirm = useRef(dialog.showConfirm);
-  confirm.current = dialog.showConfirm;
+  const confirm = useLatest(dialog.showConfirm);
   const controller = useOwnedStore(
     () =>
       new ProfileMapController({
         api: workspaceApi,
         storage: appStorage,
         userId: cacheUserId,
-        confirm: (message, options) => confirm.current(message, options),
+        confirm: (message, options) => confirm()(message, options),
         newKey: () => crypto.randomUUID(),
       }),
   );

@@ -14,7 +14,6 @@ import { orderWishes, type Wish } from './wishRecords';
 import { workspaceApi } from './workspaceApi';
 import { WindowedList } from '../core/useListWindow';
 
-export { RECURRENCE_LABELS, WISH_STATUS_CHIPS, shortDate, type Wish, type WishQuest } from './wishRecords';
 
 const wishKey = (wish: { id: unknown }) => String(wish.id);
 const REFRESH_EVENTS = ['WISH', 'QUEST'];

@@ -77,30 +77,26 @@ function isMovedCard(answer: unknown): answer is BoardCard {
 }
 
 export class BoardController extends Store<BoardView> {
-  // Bumped by every local change; a read remembers it at its start.
-  private generation = 0;
-  // Bumped by every read; only the answer of the latest read shows (strict mode reads twice).
-  private reads = 0;
-
   constructor(private readonly collaborators: BoardCollaborators) {
     super({ kind: 'loading' });
   }
 
   load = async (): Promise<void> => {
-    const begun = this.generation;
-    const read = ++this.reads;
-    const superseded = () => this.disposed || read !== this.reads;
+    // Only the latest read shows (strict mode reads twice), and its columns only when no local
+    // change came in since it began.
+    const latest = this.ticket('read');
+    const unchanged = this.ticket('local');
     let result: CachedResult<BoardResponse | null>;
     try {
       result = await this.collaborators.readBoard();
     } catch (failure) {
-      if (superseded()) return;
+      if (!latest()) return;
       const error = boardFailure(failure);
       const current = this.getState();
       this.set(current.kind === 'ready' ? { ...current, error } : { kind: 'failed', error });
       return;
     }
-    if (superseded() || begun !== this.generation) return;
+    if (!latest() || !unchanged()) return;
     const current = this.getState();
     const moving = current.kind === 'ready' ? current.movingIds : NOTHING_MOVING;
     this.set({
@@ -128,7 +124,7 @@ export class BoardController extends Store<BoardView> {
     const own = before.columns.find((column) => column.name === card.list);
     const index = Math.max(0, own?.cards.findIndex((c) => c.id === card.id) ?? 0);
     const copy: BoardCard = { ...card, list: target, due_complete: target === DONE_LIST };
-    this.generation += 1;
+    this.dropTickets('local');
     this.set({
       ...before,
       columns: insertAt(withoutCard(before.columns, card.id), target, copy, 0),
@@ -159,7 +155,7 @@ export class BoardController extends Store<BoardView> {
   whileMoving = async (cardId: string, send: () => Promise<void>): Promise<boolean> => {
     const before = this.getState();
     if (before.kind !== 'ready' || before.movingIds.has(cardId)) return false;
-    this.generation += 1;
+    this.dropTickets('local');
     this.set({ ...before, movingIds: new Set([...before.movingIds, cardId]) });
     try {
       await send();
@@ -172,19 +168,19 @@ export class BoardController extends Store<BoardView> {
 
   /** Puts a card just created at the top of its column. */
   addCard(list: string, card: BoardCard): void {
-    this.generation += 1;
+    this.dropTickets('local');
     this.updateReady((v) => ({ ...v, columns: insertAt(withoutCard(v.columns, card.id), list, card, 0) }));
   }
 
   /** Takes a card off the board at once (it was archived). */
   removeCard(id: string): void {
-    this.generation += 1;
+    this.dropTickets('local');
     this.updateReady((v) => ({ ...v, columns: withoutCard(v.columns, id) }));
   }
 
   /** The card's move is over: it may move again, and reads begun while it moved are dropped. */
   private release(cardId: string): void {
-    this.generation += 1;
+    this.dropTickets('local');
     this.updateReady((v) => {
       const movingIds = new Set(v.movingIds);
       movingIds.delete(cardId);

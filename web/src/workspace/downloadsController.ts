@@ -144,7 +144,6 @@ function statusOf(error: unknown): unknown {
 }
 
 export class DownloadsController extends Store<DownloadsState> {
-  private setupId = 0;
   private readonly deps: Required<DownloadsDeps>;
 
   constructor(deps: DownloadsDeps) {
@@ -167,10 +166,10 @@ export class DownloadsController extends Store<DownloadsState> {
 
   /** A new set-up for `period`: reads at once and then on its own; answers the stop. */
   start(period: number): () => void {
-    const id = ++this.setupId;
     if (this.getState().metricsPeriod !== period) this.patch({ metrics: null, metricsPeriod: null });
     let running = false;
-    const current = () => id === this.setupId;
+    // Only the newest set-up applies its answers.
+    const current = this.ticket('setup');
     const read = async () => {
       if (running || !current()) return;
       running = true;
@@ -194,7 +193,7 @@ export class DownloadsController extends Store<DownloadsState> {
     }, READ_EVERY_MS);
     const unsubscribe = this.deps.onVisible(() => void read());
     return () => {
-      if (current()) this.setupId += 1;
+      if (current()) this.dropTickets('setup');
       this.deps.clearInterval(timer);
       unsubscribe();
     };

@@ -23,25 +23,23 @@ export interface McpConsentState {
 }
 
 export class McpConsentController extends Store<McpConsentState> {
-  private reads = 0;
-
   constructor(private readonly deps: McpConsentDeps) {
     super({ request: null, error: null, ticked: [], days: 90, deciding: false });
   }
 
   readonly load = async (): Promise<void> => {
-    const read = ++this.reads;
+    const read = this.ticket('request');
     this.patch({ request: null, error: null });
     try {
       const answer = await this.deps.api.getMcpOAuthRequest(this.deps.requestId);
-      if (read !== this.reads) return;
+      if (!read()) return;
       const asked = Array.isArray(answer?.scopes) ? answer.scopes.map(String) : [];
       this.patch({
         request: { client_name: String(answer?.client_name ?? ''), redirect_uri: String(answer?.redirect_uri ?? ''), scopes: asked },
         ticked: asked.filter((s) => s.endsWith(':read') && isShownScope(s)),
       });
     } catch (failure) {
-      if (read === this.reads) this.patch({ error: mcpFailureText(failure) });
+      if (read()) this.patch({ error: mcpFailureText(failure) });
     }
   };
 

@@ -19,7 +19,7 @@ export class PolicySimulatorController extends Store<PolicySimulatorState> {
 
   readonly simulate = async (text: string, memoryType: string): Promise<void> => {
     if (text.trim() === '' || this.getState().busy) return;
-    this.set({ ...this.getState(), busy: true });
+    this.patch({ busy: true });
     let result: SimulatorResult;
     try {
       result = readPolicyDecision(await this.api.explainMemoryDecision(decisionRequest(text, memoryType)));

@@ -57,3 +57,15 @@ test('after dispose the poll stops and a late map changes nothing', async () => 
   expect(timers).toEqual([]);
   expect(api.getTeachingJob).toHaveBeenCalledTimes(1);
 });
+
+test("the start's stop ends the poll, and the next start follows the stored job again", async () => {
+  const { api, controller, timers } = setUp('job-7', []);
+  const stop = controller.start();
+  stop();
+  controller.start();
+  await flush();
+  expect(api.getTeachingJob).toHaveBeenCalledTimes(2);
+  // Only the second loop goes on: the stopped one's answer scheduled nothing.
+  expect(timers).toHaveLength(1);
+  expect(controller.getState()).toMatchObject({ jobId: 'job-7', busy: true });
+});

@@ -52,8 +52,6 @@ export interface ProfileMapState {
 }
 
 export class ProfileMapController extends Store<ProfileMapState> {
-  // Each read takes the next number; only the answer of the latest one is applied.
-  private loads = 0;
   private areaChosen = false;
   // Jobs already followed to their end: a map that still names one does not start it again.
   private readonly finishedJobs = new Set<string>();
@@ -81,11 +79,18 @@ export class ProfileMapController extends Store<ProfileMapState> {
     this.clearTimer = deps.clearTimer ?? ((handle) => clearTimeout(handle as ReturnType<typeof setTimeout>));
   }
 
-  /** The page is shown: reads the map and resumes the job a former visit left running. */
-  readonly start = (): void => {
+  /**
+   * The page is shown: reads the map and resumes the job a former visit left running. The answer
+   * stops following the job; the stored job is resumed by the next start.
+   */
+  readonly start = (): (() => void) => {
     void this.load();
     const { jobId } = this.getState();
     if (jobId !== null) this.follow(jobId);
+    return () => {
+      this.following?.stop();
+      this.following = null;
+    };
   };
 
   override dispose(): void {
@@ -95,11 +100,12 @@ export class ProfileMapController extends Store<ProfileMapState> {
   }
 
   readonly load = async (): Promise<void> => {
-    const issued = ++this.loads;
+    // Only the answer of the latest read is applied.
+    const issued = this.ticket('map');
     this.patch({ error: '' });
     try {
       const answer = await this.deps.api.getProfileMap();
-      if (this.disposed || issued !== this.loads) return;
+      if (!issued()) return;
       const evidence = evidenceOf(answer);
       const { selectedId } = this.getState();
       this.patch({
@@ -111,7 +117,7 @@ export class ProfileMapController extends Store<ProfileMapState> {
       const pending = answer?.pending_job?.id;
       if (hasId(pending) && this.getState().jobId === null && !this.finishedJobs.has(String(pending))) this.setJob(String(pending));
     } catch (failure) {
-      if (this.disposed || issued !== this.loads) return;
+      if (!issued()) return;
       this.patch({ error: memoryFailure(failure) });
     }
   };

@@ -1,7 +1,8 @@
 import { useEffect } from 'react';
+import { useLatest } from '../core/useLatest';
 import { useOwnedStore } from '../core/useOwnedStore';
 import { useStore } from '../core/useStore';
-import { CardDragController, browserDragEnvironment, type CardDragPlace, type CardDragSnapshot, type CardDrop, type DragEnvironment } from './cardDrag';
+import { CardDragController, browserDragEnvironment, type CardDragPlace, type CardDragSnapshot, type CardDrop, type DragEnvironment } from './cardDragController';
 
 /**
  * The page's handle on its drag: the controller itself, the same object for the page's life, so
@@ -15,8 +16,10 @@ export type CardDragHandle = CardDragController;
  * newest `drop` given. Window listeners live as long as the page.
  */
 export function useCardDrag(drop: CardDrop, env?: DragEnvironment): CardDragHandle {
-  const controller = useOwnedStore(() => new CardDragController(drop, env ?? browserDragEnvironment()));
-  controller.setDrop(drop);
+  const latestDrop = useLatest(drop);
+  const controller = useOwnedStore(
+    () => new CardDragController((card, target, source) => latestDrop()(card, target, source), env ?? browserDragEnvironment()),
+  );
 
   useEffect(() => {
     const move = (e: PointerEvent) => controller.pointerMove(e);

@@ -1,6 +1,6 @@
 // The doubts already asked on a lesson, each reopening its answer.
 import { ShownTitle } from '../../core/ShownText';
-import type { StudyDoubt } from '../studyRecords';
+import type { StudyDoubt } from './kitRecords';
 
 // A doubt's question inside its button: cut, with the whole text on hover.
 const QUESTION_CHARS = 400;

@@ -4,7 +4,7 @@ import { render, screen, within } from '@testing-library/react';
 import userEvent from '@testing-library/user-event';
 import { describe, expect, it, vi } from 'vitest';
 import { makeConcept } from '../../test/studyRecords';
-import type { ConceptMastery } from '../studyRecords';
+import type { ConceptMastery } from './kitRecords';
 import type { ConceptGroup } from './conceptLayout';
 import { KnowledgeGraph, measureLine } from './KnowledgeGraph';
 

@@ -3,7 +3,7 @@
 // depends on, and offers a lesson on it or a question to the assistant.
 import { useEffect, useMemo, useRef, useState } from 'react';
 import { ShownTitle } from '../../core/ShownText';
-import type { ConceptMastery, RecordId } from '../studyRecords';
+import type { ConceptMastery, RecordId } from './kitRecords';
 import {
   defaultSelection,
   GRAPH_LAYOUT,

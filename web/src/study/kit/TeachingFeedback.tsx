@@ -1,8 +1,8 @@
 // The yes/no question after a tutor answer: did it resolve the doubt.
 import { useEffect, useState } from 'react';
-import { studyApi } from '../studyApi';
+import { teachingApi } from './teachingApi';
 import { failureText } from '../../core/failureText';
-import type { RecordId } from '../studyRecords';
+import type { RecordId } from './kitRecords';
 
 export function TeachingFeedback({ jobId }: { jobId: RecordId }) {
   const [choice, setChoice] = useState<boolean | null>(null);
@@ -18,7 +18,7 @@ export function TeachingFeedback({ jobId }: { jobId: RecordId }) {
     setSending(true);
     setError('');
     try {
-      await studyApi.rateTeaching(jobId, resolved);
+      await teachingApi.rateTeaching(jobId, resolved);
       setChoice(resolved);
     } catch (failure) {
       setError(failureText(failure, 'Não foi possível registrar a resposta.'));

@@ -2,13 +2,13 @@
 import { useEffect, useState } from 'react';
 import { failureText } from '../../core/failureText';
 import { ShownTitle } from '../../core/ShownText';
-import type { RecordId } from '../studyRecords';
+import type { RecordId } from './kitRecords';
 import { useTrackScope } from './useTrackScope';
 import { LessonMarkdown } from './LessonMarkdown';
 import { TeachingFeedback } from './TeachingFeedback';
 import { TeachingResult } from './TeachingResult';
 import { appendMaterials, materialTitle, teachingFormatLabel, type TeachingJob } from './teaching';
-import { studyApi } from '../studyApi';
+import { teachingApi } from './teachingApi';
 
 function createdText(value: string | null | undefined): string {
   const date = value ? new Date(value) : null;
@@ -40,7 +40,7 @@ export function TeachingMaterials({ trackId }: { trackId: RecordId }) {
   useEffect(() => {
     let live = true;
     setLoading(true);
-    studyApi.getTeachingMaterials(trackId, page).then(
+    teachingApi.getTeachingMaterials(trackId, page).then(
       (answer) => {
         if (!live) return;
         const results = answer?.results ?? [];

@@ -1,7 +1,7 @@
 // One media file of a tutor answer, fetched with the session and shown from an object address.
 import { useEffect, useState } from 'react';
-import { studyApi } from '../studyApi';
-import type { RecordId } from '../studyRecords';
+import type { RecordId } from './kitRecords';
+import { teachingApi } from './teachingApi';
 import type { TeachingFile } from './teaching';
 import { failureText } from '../../core/failureText';
 
@@ -33,7 +33,7 @@ export function TeachingMedia({ jobId, file, captions = null, poster = null }: T
     setUrls(NONE);
     setError('');
     const fetchInto = (slot: keyof Addresses, name: string) =>
-      studyApi.getTeachingMedia(jobId, name).then(
+      teachingApi.getTeachingMedia(jobId, name).then(
         (blob) => {
           if (!live) return;
           const url = URL.createObjectURL(blob);

@@ -1,5 +1,5 @@
 // A finished tutor answer beyond its text: the concept map, figures, media and what it relied on.
-import type { RecordId } from '../studyRecords';
+import type { RecordId } from './kitRecords';
 import { LessonFigure } from './LessonFigure';
 import { MindMap } from './MindMap';
 import { TeachingMedia } from './TeachingMedia';

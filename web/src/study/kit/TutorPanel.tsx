@@ -4,12 +4,14 @@
 import { useCallback, useEffect, useId, useRef, useState, type KeyboardEvent } from 'react';
 import { isApiError, SESSION_CHANGED_STATUS } from '../../core/apiClient';
 import { appStorage } from '../../core/appStorage';
+import { PAGE } from '../../core/pageKeys';
 import { setPageHash } from '../../core/pageLinks';
 import { ShownText } from '../../core/ShownText';
 import { useIsMobile } from '../../core/useIsMobile';
+import { useLatest } from '../../core/useLatest';
 import { useModalLayer } from '../../core/useModalLayer';
 import { VoiceInput } from '../../core/VoiceInput';
-import type { RecordId, StudyDoubt } from '../studyRecords';
+import type { RecordId, StudyDoubt } from './kitRecords';
 import { LessonMarkdown } from './LessonMarkdown';
 import { TeachingFeedback } from './TeachingFeedback';
 import { TeachingResult } from './TeachingResult';
@@ -25,7 +27,7 @@ import {
   type TutorMode,
 } from './tutorRules';
 import { failureText } from '../../core/failureText';
-import { studyApi } from '../studyApi';
+import { teachingApi } from './teachingApi';
 
 export const POLL_INTERVAL_MS = 1500;
 const CANCELLED_TEXT = 'A operação foi cancelada.';
@@ -86,8 +88,7 @@ export function TutorPanel({
   const openRef = useRef(false);
   // Every loop takes a number; only the newest one may change the panel.
   const loopRef = useRef(0);
-  const callbacks = useRef({ onRegistrada, onQuestionReviewed });
-  callbacks.current = { onRegistrada, onQuestionReviewed };
+  const callbacks = useLatest({ onRegistrada, onQuestionReviewed });
 
   const alive = (loop: number) => openRef.current && loopRef.current === loop;
 
@@ -108,15 +109,15 @@ export function TutorPanel({
         return;
       }
       if (phase === 'ready') {
-        if (result?.question_review) callbacks.current.onQuestionReviewed?.(result.question_review);
+        if (result?.question_review) callbacks().onQuestionReviewed?.(result.question_review);
         if (typeof result?.answer === 'string') setAnswer(result.answer);
         setRecorded(result?.doubt ?? null);
         setBusy(false);
-        if (result?.doubt) callbacks.current.onRegistrada?.(result.doubt);
+        if (result?.doubt) callbacks().onRegistrada?.(result.doubt);
         const conversation = current.conversation_id;
         if (conversation !== null && conversation !== undefined) {
           try {
-            const read = await studyApi.getTeachingConversation(conversation);
+            const read = await teachingApi.getTeachingConversation(conversation);
             if (alive(loop)) setEarlier((read?.messages ?? []).slice(0, -2));
           } catch {
             // The answer stays shown without the earlier exchange.
@@ -127,7 +128,7 @@ export function TutorPanel({
       await wait(POLL_INTERVAL_MS);
       if (!alive(loop)) return;
       try {
-        current = await studyApi.getTeachingJob(current.id);
+        current = await teachingApi.getTeachingJob(current.id);
       } catch (failure) {
         if (!alive(loop)) return;
         setBusy(false);
@@ -135,7 +136,7 @@ export function TutorPanel({
         return;
       }
     }
-  }, []);
+  }, [callbacks]);
 
   useEffect(() => {
     openRef.current = true;
@@ -150,7 +151,7 @@ export function TutorPanel({
     const stored = appStorage.getItem(key);
     if (!stored) return;
     const loop = ++loopRef.current;
-    studyApi.getTeachingJob(stored).then(
+    teachingApi.getTeachingJob(stored).then(
       (found) => {
         if (!alive(loop)) return;
         setBusy(jobPhase(found.status) !== 'ready');
@@ -186,7 +187,7 @@ export function TutorPanel({
         reviewOnly,
         key: newIdempotencyKey(),
       });
-      const started = await studyApi.askStudyDoubt(body);
+      const started = await teachingApi.askStudyDoubt(body);
       appStorage.setItem(key, String(started.id));
       if (!alive(loop)) return;
       setAsked(q);
@@ -205,7 +206,7 @@ export function TutorPanel({
     if (!recorded || saved) return;
     setSaving(true);
     try {
-      const answerOf = await studyApi.doubtToReviewItem(recorded.id);
+      const answerOf = await teachingApi.doubtToReviewItem(recorded.id);
       setSaved(true);
       onGuardada?.(recorded.id, answerOf.item_id);
     } catch (failure) {
@@ -400,7 +401,7 @@ export function TutorPanel({
                   Perguntar outra
                 </button>
               ) : null}
-              <button type="button" className="n-btn n-btn-ghost self-start" onClick={() => setPageHash('architect')}>
+              <button type="button" className="n-btn n-btn-ghost self-start" onClick={() => setPageHash(PAGE.assistant)}>
                 Continuar a conversa no Assistente…
               </button>
             </>

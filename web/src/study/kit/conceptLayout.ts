@@ -1,6 +1,6 @@
 // The knowledge graph's rules without React: the mastery bands of a concept and the layered layout
 // of a group (roots on top, dependants below, the weakest of each layer on the left).
-import type { ConceptMastery } from '../studyRecords';
+import type { ConceptMastery } from './kitRecords';
 import { listOf } from './figureGeometry';
 
 export interface ConceptGroup {

@@ -2,7 +2,7 @@
 // chains 15 deep, and a plot of 12 functions while a slider moves.
 import { cleanup, fireEvent, render, screen } from '@testing-library/react';
 import { afterAll, bench, describe } from 'vitest';
-import type { ConceptMastery } from '../studyRecords';
+import type { ConceptMastery } from './kitRecords';
 import { layoutGroups, type ConceptGroup } from './conceptLayout';
 import { PLOT_FUNCTIONS } from './figureGeometry';
 import { KnowledgeGraph } from './KnowledgeGraph';

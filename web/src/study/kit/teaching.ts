@@ -1,6 +1,6 @@
 // The tutor's teaching jobs and results as the service sends them, and the pure rules of their
 // views: which media a result shows, how the concept map is laid out, how material pages merge.
-import type { RecordId, StudyDoubt } from '../studyRecords';
+import type { RecordId, StudyDoubt } from './kitRecords';
 import type { FigureSpec } from './figureSpec';
 
 export type TeachingStatus = 'QUEUED' | 'RUNNING' | 'READY' | 'ERROR' | 'CANCELLED';

@@ -1,6 +1,6 @@
 // The rules of a tutor request: where a panel remembers its last job, and what it sends.
 import { currentUserId } from '../../core/apiClient';
-import type { RecordId } from '../studyRecords';
+import type { RecordId } from './kitRecords';
 
 export type TutorMode = 'doubt' | 'help' | 'hint';
 

@@ -1,7 +1,7 @@
 // State of a panel that belongs to one track: it starts over when another track is shown, and an
 // action that finishes late can tell whether its track is still the one on screen.
 import { useCallback, useRef } from 'react';
-import { sameId, type RecordId } from '../studyRecords';
+import { sameId, type RecordId } from './kitRecords';
 
 /**
  * Runs `reset` in the render where `trackId` changes (its state setters then apply to that same

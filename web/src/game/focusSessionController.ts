@@ -97,12 +97,12 @@ function withHunt(phase: FocusPhase, hunt: ActiveHunt | null): FocusPhase {
   return settledPhase(hunt);
 }
 
-export class FocusSession extends Store<FocusSnapshot> {
+export class FocusSessionController extends Store<FocusSnapshot> {
   private readonly deps: FocusSessionDeps;
-  // Each connect opens a new lifetime; work begun in an older one changes nothing when it returns.
-  private lifetime = 0;
-  private connected = false;
+  // The check of the current start; work begun under an older one changes nothing when it returns.
+  private live: () => boolean = () => false;
   private reported: ActiveHunt | null | undefined = undefined;
+  private stopListening: (() => void) | null = null;
   private stopTicking: (() => void) | null = null;
   private stopNotice: (() => void) | null = null;
   private noticeKey = 0;
@@ -126,13 +126,12 @@ export class FocusSession extends Store<FocusSnapshot> {
    * actions. The answer is the one dispose: it releases all of it, and every operation under way
    * then ends without changing anything.
    */
-  connect(): () => void {
-    const lifetime = ++this.lifetime;
-    this.connected = true;
+  start(): () => void {
+    const live = this.ticket('start');
+    this.live = live;
     this.reported = undefined;
     this.update({ now: this.deps.clock.now() });
     let stop: (() => void) | null = null;
-    const live = () => this.connected && this.lifetime === lifetime;
     this.deps.host
       .listenFocusWidgetAction((action) => {
         if (live()) this.act(action);
@@ -146,15 +145,26 @@ export class FocusSession extends Store<FocusSnapshot> {
           if (live()) this.deps.host.reportNativeError(error);
         },
       );
+    this.stopListening = () => stop?.();
     return () => {
-      if (!live()) return;
-      this.connected = false;
-      stop?.();
-      this.stopTicking?.();
-      this.stopTicking = null;
-      this.stopNotice?.();
-      this.stopNotice = null;
+      if (live()) this.stop();
     };
+  }
+
+  private stop(): void {
+    this.dropTickets('start');
+    this.stopListening?.();
+    this.stopListening = null;
+    this.stopTicking?.();
+    this.stopTicking = null;
+    this.stopNotice?.();
+    this.stopNotice = null;
+  }
+
+  /** Ends the session's model for good: what the current start follows is released. */
+  override dispose(): void {
+    this.stop();
+    super.dispose();
   }
 
   openPicker(card?: FocusCard | null): void {
@@ -211,7 +221,7 @@ export class FocusSession extends Store<FocusSnapshot> {
     else if (action === 'abort') void this.abort();
   }
 
-  async start(card: FocusCard, minutes: number, guided = false): Promise<boolean> {
+  async startHunt(card: FocusCard, minutes: number, guided = false): Promise<boolean> {
     if (this.operating()) return false;
     const { dialog, api, clock } = this.deps;
     const cardId = focusCardId(card);
@@ -343,8 +353,7 @@ export class FocusSession extends Store<FocusSnapshot> {
   }
 
   private liveCheck(): () => boolean {
-    const lifetime = this.lifetime;
-    return () => this.connected && this.lifetime === lifetime;
+    return this.live;
   }
 
   private setWaiting(waiting: boolean): void {
@@ -387,7 +396,7 @@ export class FocusSession extends Store<FocusSnapshot> {
 
   // The host follows every change of the session; the clock ticks only while one runs.
   private sync(next: FocusSnapshot): FocusSnapshot {
-    if (!this.connected) return next;
+    if (!this.live()) return next;
     const { hunt } = next;
     if (this.reported === undefined || hunt !== this.reported) {
       this.reported = hunt;

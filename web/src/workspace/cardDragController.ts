@@ -105,7 +105,7 @@ const NO_PLACE: CardDragPlace = { draggedId: null, target: null };
 
 // Told only when the dragged card or the column under it changes, not on every pointer move, so
 // a column or a tile listening here costs nothing while the pointer moves within a column.
-class CardDragPlaceStore extends Store<CardDragPlace> {
+class CardDragPlaceController extends Store<CardDragPlace> {
   show(next: CardDragPlace): void {
     const shown = this.getState();
     if (shown.draggedId !== next.draggedId || shown.target !== next.target) this.set(next);
@@ -116,20 +116,16 @@ export class CardDragController extends Store<CardDragSnapshot> {
   private phase: CardDragPhase = IDLE;
   private frame: number | null = null;
   /** The dragged card and the column under it; the controller itself tells every pointer move. */
-  readonly place = new CardDragPlaceStore(NO_PLACE);
+  readonly place = new CardDragPlaceController(NO_PLACE);
   /** Clicks on cards before this time (milliseconds) are the end of a drag, not a click. */
   readonly suppressClickUntil = { current: 0 };
 
   constructor(
-    private drop: CardDrop,
+    /** Called at the drop itself, so a page hands in a reader of its newest function. */
+    private readonly drop: CardDrop,
     private readonly env: DragEnvironment,
   ) {
     super(NO_DRAG);
-  }
-
-  /** The page gives its newest drop function on every render. */
-  setDrop(drop: CardDrop): void {
-    this.drop = drop;
   }
 
   getPhase(): CardDragPhase {

@@ -2,7 +2,7 @@ import { appStorage } from '../core/appStorage';
 import { fakeApi } from '../test/fakeApi';
 import { flushMicrotasks } from '../test/fakeShell';
 import { makeActiveHunt, storeActiveHunt } from '../test/gameRecords';
-import { FocusSession, systemClock, type FocusSessionApi, type FocusSessionHost } from './focusSession';
+import { FocusSessionController, systemClock, type FocusSessionApi, type FocusSessionHost } from './focusSessionController';
 import { ACTIVE_HUNT_KEY, HUNT_KICKOFF_KEY, readActiveHunt, type ActiveHunt, type FocusCard } from './hunts';
 
 const NOW = Date.UTC(2026, 5, 15, 15, 0, 0);
@@ -11,7 +11,7 @@ const CARD: FocusCard = { id: 'c-1', name: '(5) Ler o artigo [10 min]', desc: 'F
 const OTHER: FocusCard = { id: 'c-2', title: 'Tarefa do quadro', desc: null };
 
 interface Harness {
-  session: FocusSession;
+  session: FocusSessionController;
   /** Questions asked, each with its confirm label, in order. */
   asked: string[];
   alerts: string[];
@@ -44,7 +44,7 @@ async function open({ stored, replies = [] }: { stored?: Partial<ActiveHunt>; re
     },
     reportNativeError: (error) => void log.push(`native error ${String(error)}`),
   };
-  const session = new FocusSession({
+  const session = new FocusSessionController({
     api: fakeApi.api as unknown as FocusSessionApi,
     host,
     clock: systemClock,
@@ -56,7 +56,7 @@ async function open({ stored, replies = [] }: { stored?: Partial<ActiveHunt>; re
       alert: (message) => void alerts.push(message),
     },
   });
-  const dispose = session.connect();
+  const dispose = session.start();
   await flushMicrotasks();
   log.length = 0;
   return { session, asked, alerts, host: log, emit: (action) => handler?.(action), dispose };
@@ -181,7 +181,7 @@ describe('start', () => {
     if (fails) fakeApi.fail('startHunt', new Error(fails));
     const h = await open({ stored, replies });
     h.session.openPicker(card);
-    expect(await h.session.start(card, minutes)).toBe(started);
+    expect(await h.session.startHunt(card, minutes)).toBe(started);
     expect(h.asked).toEqual(asked);
     expect(h.alerts).toEqual(alerts);
     expect(fakeApi.callsOf('startHunt')).toEqual(requests);
@@ -209,7 +209,7 @@ describe('start', () => {
       window.localStorage.setItem(key, value);
     });
     h.session.subscribe(() => order.push(...h.host.splice(0)));
-    await h.session.start(CARD, 15);
+    await h.session.startHunt(CARD, 15);
     expect(order.slice(0, 3)).toEqual(['stored cacada_ativa_v1', 'schedule c-1', 'widget true']);
   });
 
@@ -219,7 +219,7 @@ describe('start', () => {
       throw new DOMException('The quota has been exceeded.', 'QuotaExceededError');
     });
     h.session.openPicker(CARD);
-    expect(await h.session.start(CARD, 15)).toBe(false);
+    expect(await h.session.startHunt(CARD, 15)).toBe(false);
     expect(h.alerts).toEqual(['Falha ao iniciar Sessão de foco: The quota has been exceeded.']);
     expect(fakeApi.names()).toEqual(['startHunt', 'abortHunt']);
     expect(fakeApi.callsOf('abortHunt')).toEqual([['c-1', CARD.name, 15, 0]]);
@@ -229,7 +229,7 @@ describe('start', () => {
 
   test('a guided start hands the session to the assistant without a notice', async () => {
     const h = await open();
-    expect(await h.session.start(CARD, 20, true)).toBe(true);
+    expect(await h.session.startHunt(CARD, 20, true)).toBe(true);
     expect(JSON.parse(window.localStorage.getItem(HUNT_KICKOFF_KEY) ?? 'null')).toEqual({
       cardId: 'c-1',
       cardName: CARD.name,
@@ -246,10 +246,10 @@ describe('start', () => {
     const phases: string[] = [];
     h.session.subscribe(() => phases.push(`${state(h).phase.kind}${state(h).busy ? ' busy' : ''}`));
     const call = fakeApi.hold('startHunt');
-    const result = h.session.start(OTHER, 10);
+    const result = h.session.startHunt(OTHER, 10);
     await flushMicrotasks();
     expect(state(h)).toMatchObject({ phase: { kind: 'starting', hunt: { cardId: 'c-1' } }, busy: false });
-    expect(await h.session.start(CARD, 5)).toBe(false);
+    expect(await h.session.startHunt(CARD, 5)).toBe(false);
     replace(true);
     await call.called;
     expect(state(h).busy).toBe(true);
@@ -366,10 +366,10 @@ describe('one operation at a time', () => {
   test('a second start while the first is under way is refused at once', async () => {
     const call = fakeApi.hold('startHunt');
     const h = await open();
-    const first = h.session.start(CARD, 20);
+    const first = h.session.startHunt(CARD, 20);
     await call.called;
     expect(state(h).busy).toBe(true);
-    expect(await h.session.start(OTHER, 5)).toBe(false);
+    expect(await h.session.startHunt(OTHER, 5)).toBe(false);
     call.resolve({});
     expect(await first).toBe(true);
     expect(fakeApi.callsOf('startHunt')).toEqual([['c-1', 20]]);
@@ -407,7 +407,7 @@ describe('the widget, the host and the lifetime', () => {
   test('connecting reports the stored session; every change is reported; failures reach the native toast', async () => {
     storeActiveHunt({ startedAt: NOW - 5 * MIN });
     const log: string[] = [];
-    const session = new FocusSession({
+    const session = new FocusSessionController({
       api: fakeApi.api as unknown as FocusSessionApi,
       host: {
         scheduleFocus: async (hunt) => void log.push(`schedule ${hunt?.cardId ?? null}`),
@@ -421,7 +421,7 @@ describe('the widget, the host and the lifetime', () => {
       dialog: { confirm: async () => true, alert: () => undefined },
     });
     expect(log).toEqual([]);
-    session.connect();
+    session.start();
     await flushMicrotasks();
     expect(log).toEqual(['schedule c-1', 'native error Could not open the focus window']);
   });
@@ -445,7 +445,7 @@ describe('the widget, the host and the lifetime', () => {
 
     let answer!: (unsubscribe: () => void) => void;
     const stopped = vi.fn();
-    const session = new FocusSession({
+    const session = new FocusSessionController({
       api: fakeApi.api as unknown as FocusSessionApi,
       host: {
         scheduleFocus: async () => undefined,
@@ -456,7 +456,7 @@ describe('the widget, the host and the lifetime', () => {
       clock: systemClock,
       dialog: { confirm: async () => true, alert: () => undefined },
     });
-    session.connect()();
+    session.start()();
     answer(stopped);
     await flushMicrotasks();
     expect(stopped).toHaveBeenCalledTimes(1);
@@ -465,7 +465,7 @@ describe('the widget, the host and the lifetime', () => {
   test('a start answered after dispose stores nothing and reports nothing', async () => {
     const call = fakeApi.hold('startHunt');
     const h = await open();
-    const result = h.session.start(CARD, 20);
+    const result = h.session.startHunt(CARD, 20);
     await call.called;
     h.dispose();
     call.resolve({});
@@ -478,13 +478,13 @@ describe('the widget, the host and the lifetime', () => {
   test('a seal whose question is answered after dispose sends nothing', async () => {
     let answer!: (yes: boolean) => void;
     storeActiveHunt({ startedAt: NOW - 250 * MIN });
-    const session = new FocusSession({
+    const session = new FocusSessionController({
       api: fakeApi.api as unknown as FocusSessionApi,
       host: { scheduleFocus: async () => undefined, setFocusWidget: async () => undefined, listenFocusWidgetAction: async () => () => undefined, reportNativeError: () => undefined },
       clock: systemClock,
       dialog: { confirm: () => new Promise((resolve) => (answer = resolve)), alert: () => undefined },
     });
-    const dispose = session.connect();
+    const dispose = session.start();
     const seal = session.seal();
     dispose();
     answer(true);
@@ -536,9 +536,9 @@ describe('the clock, other windows and the back action', () => {
 
   test('a notice lasts 6 seconds; a new one replaces it and starts its time again', async () => {
     const h = await open();
-    await h.session.start(CARD, 5);
+    await h.session.startHunt(CARD, 5);
     vi.advanceTimersByTime(4000);
-    await h.session.start(CARD, 10);
+    await h.session.startHunt(CARD, 10);
     vi.advanceTimersByTime(5999);
     expect(state(h).notice?.text).toBe('⚔ Sessão de foco de 10min iniciada: o cronômetro corre no topo.');
     vi.advanceTimersByTime(1);

@@ -122,7 +122,8 @@ export class LessonAudioController extends Store<AudioState> {
   private readonly now: () => number;
 
   private lessonId: RecordId | null = null;
-  private epoch = 0;
+  // The shown lesson's ticket: work begun for a lesson changes nothing once the player left it.
+  private lesson: () => boolean = () => false;
   private narrationRequest: AbortController | null = null;
   private prepareRequest: AbortController | null = null;
   private partRequest: AbortController | null = null;
@@ -150,18 +151,29 @@ export class LessonAudioController extends Store<AudioState> {
     this.applyRate();
   };
 
-  /** Starts from scratch for a lesson (at mount and whenever the lesson changes). */
-  open(lesson: Pick<StudyLesson, 'id'>): void {
+  /**
+   * Starts from scratch for a lesson (at mount and whenever the lesson changes); the answer leaves
+   * it, releasing every request, timer and object URL.
+   */
+  start(lesson: Pick<StudyLesson, 'id'>): () => void {
     this.leave();
     this.lessonId = lesson.id;
-    const epoch = this.epoch;
+    const epoch = this.ticket('lesson');
+    this.lesson = epoch;
     this.patch(INITIAL);
     this.fetchNarration(epoch, true);
+    return () => {
+      if (epoch()) this.leave();
+    };
   }
 
-  /** The view goes away: every request, timer and object URL is released. */
-  leave(): void {
-    this.epoch += 1;
+  override dispose(): void {
+    this.leave();
+    super.dispose();
+  }
+
+  private leave(): void {
+    this.dropTickets('lesson');
     this.narrationRequest?.abort();
     this.prepareRequest?.abort();
     this.partRequest?.abort();
@@ -179,19 +191,19 @@ export class LessonAudioController extends Store<AudioState> {
 
   prepare = (): void => {
     if (this.lessonId === null || this.prepareRequest || this.getState().preparing || isNarrationPreparing(this.getState().narration)) return;
-    const epoch = this.epoch;
+    const epoch = this.lesson;
     const request = new AbortController();
     this.prepareRequest = request;
     this.patch({ preparing: true, error: null });
     this.api.prepareNarration(this.lessonId, request.signal).then(
       (narration) => {
-        if (epoch !== this.epoch) return;
+        if (!epoch()) return;
         this.prepareRequest = null;
         this.patch({ narration, preparing: false });
         this.narrationChanged(epoch);
       },
       (failure: unknown) => {
-        if (epoch !== this.epoch) return;
+        if (!epoch()) return;
         this.prepareRequest = null;
         this.patch({ preparing: false, ...(isAbort(failure) ? {} : { error: failureText(failure, FALLBACK_ERROR_TEXT) }) });
       },
@@ -211,7 +223,7 @@ export class LessonAudioController extends Store<AudioState> {
     this.partRequest = null;
     this.requestedKey = null;
     this.patch({ narration: null, error: null, checking: true, source: null });
-    this.fetchNarration(this.epoch, false);
+    this.fetchNarration(this.lesson, false);
   };
 
   selectPart = (index: number, { ended = false }: { ended?: boolean } = {}): void => {
@@ -282,13 +294,13 @@ export class LessonAudioController extends Store<AudioState> {
     if ('preservesPitch' in el) el.preservesPitch = true;
   }
 
-  private fetchNarration(epoch: number, restoreResume: boolean): void {
+  private fetchNarration(epoch: () => boolean, restoreResume: boolean): void {
     const lessonId = this.lessonId!;
     const request = new AbortController();
     this.narrationRequest = request;
     this.api.getNarration(lessonId, request.signal).then(
       (narration) => {
-        if (epoch !== this.epoch) return;
+        if (!epoch()) return;
         this.narrationRequest = null;
         const patch: Partial<AudioState> = { narration, checking: false };
         if (restoreResume && isNarrationReady(narration)) {
@@ -304,14 +316,14 @@ export class LessonAudioController extends Store<AudioState> {
         this.narrationChanged(epoch);
       },
       (failure: unknown) => {
-        if (epoch !== this.epoch) return;
+        if (!epoch()) return;
         this.narrationRequest = null;
         this.patch({ checking: false, ...(isAbort(failure) ? {} : { error: failureText(failure, FALLBACK_ERROR_TEXT) }) });
       },
     );
   }
 
-  private narrationChanged(epoch: number): void {
+  private narrationChanged(epoch: () => boolean): void {
     const narration = this.getState().narration;
     if (isNarrationPreparing(narration)) {
       if (this.followTimer === null) this.follow(epoch, FOLLOW_MS);
@@ -321,22 +333,22 @@ export class LessonAudioController extends Store<AudioState> {
     }
   }
 
-  private follow(epoch: number, ms: number): void {
+  private follow(epoch: () => boolean, ms: number): void {
     this.followTimer = this.clock.setTimeout(() => {
       this.followTimer = null;
-      if (epoch !== this.epoch || this.lessonId === null) return;
+      if (!epoch() || this.lessonId === null) return;
       const request = new AbortController();
       this.narrationRequest = request;
       this.api.getNarration(this.lessonId, request.signal).then(
         (narration) => {
-          if (epoch !== this.epoch) return;
+          if (!epoch()) return;
           this.narrationRequest = null;
           this.followFailures = 0;
           this.patch({ narration, error: null });
           this.narrationChanged(epoch);
         },
         (failure: unknown) => {
-          if (epoch !== this.epoch || isAbort(failure)) return;
+          if (!epoch() || isAbort(failure)) return;
           this.narrationRequest = null;
           if (isApiError(failure) && FINAL_STATUSES.has(failure.status)) {
             this.patch({ narration: null, error: failureText(failure, FALLBACK_ERROR_TEXT) });
@@ -375,19 +387,19 @@ export class LessonAudioController extends Store<AudioState> {
       return;
     }
     this.patch({ source: null, partLoading: true, error: null });
-    const epoch = this.epoch;
+    const epoch = this.lesson;
     const request = new AbortController();
     this.partRequest = request;
     this.api.getAudio(this.lessonId, narration!.operation_id!, part, request.signal).then(
       (blob) => {
-        if (epoch !== this.epoch || request.signal.aborted) return;
+        if (!epoch() || request.signal.aborted) return;
         this.partRequest = null;
         const url = this.urls.create(blob);
         this.cache.set(key, url);
         this.patch({ source: url, partLoading: false });
       },
       (failure: unknown) => {
-        if (epoch !== this.epoch || request.signal.aborted || isAbort(failure)) return;
+        if (!epoch() || request.signal.aborted || isAbort(failure)) return;
         this.partRequest = null;
         this.patch({ partLoading: false, error: failureText(failure, FALLBACK_ERROR_TEXT) });
       },

@@ -1,5 +1,7 @@
-import { CardDragController, edgeScrollStep, neighbourList, passedDragThreshold, type DragEnvironment } from './cardDrag';
+import { CardDragController, edgeScrollStep, neighbourList, passedDragThreshold, type DragEnvironment } from './cardDragController';
+import { renderHook } from '@testing-library/react';
 import { makeCard } from '../test/workspaceRecords';
+import { useCardDrag } from './useCardDrag';
 
 // Two columns side by side: x below 300 is "To Do", from 300 on "Doing"; nothing above y = 0.
 function board() {
@@ -206,15 +208,21 @@ describe('a press', () => {
     expect(drop.mock.calls).toEqual([[card, 'Doing', 'drag_drop']]);
   });
 
-  test('calls the newest drop function given', () => {
-    const { drag, drop, card } = setUp();
+  test('the hook drops with the newest drop function the page rendered with', () => {
+    const els = board();
+    const env = fakeEnv((x, y) => (y < 0 ? els.outside : x < 300 ? els.todo : els.doing));
+    const first = vi.fn();
     const newer = vi.fn();
+    const card = makeCard({ id: 'c-1', list: 'To Do' });
+    const { result, rerender } = renderHook(({ drop }) => useCardDrag(drop, env), { initialProps: { drop: first } });
+    const drag = result.current;
     drag.start(press(100, 100), card);
     drag.pointerMove(move(400, 100));
-    drag.setDrop(newer);
+    rerender({ drop: newer });
+    expect(result.current).toBe(drag);
     drag.pointerUp({ pointerId: 1 });
-    expect(drop).not.toHaveBeenCalled();
-    expect(newer).toHaveBeenCalledTimes(1);
+    expect(first).not.toHaveBeenCalled();
+    expect(newer.mock.calls).toEqual([[card, 'Doing', 'drag_drop']]);
   });
 
   test('captures the pointer where the element can, and goes on where capture throws or is missing', () => {

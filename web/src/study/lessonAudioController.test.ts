@@ -10,7 +10,7 @@ import {
   seekTarget,
   validResumePoint,
   type AudioLike,
-} from './lessonAudio';
+} from './lessonAudioController';
 import type { AudioResumePoint } from './studyStorage';
 import type { LessonNarration, RecordId } from './studyRecords';
 
@@ -123,7 +123,7 @@ describe('following a preparation', () => {
   it('asks every 2 s while preparing, backs off on failures, and loads part 1 once ready', async () => {
     standing = makeNarration({ status: 'QUEUED' });
     const c = controller();
-    c.open(lesson);
+    c.start(lesson);
     await flush();
     narrations.push(makeNarration({ status: 'SCRIPTING' }), apiError(503), apiError(503), apiError(503), makeNarration({ status: 'SYNTHESIZING', completed_parts: 1 }), makeNarration());
     const times: number[] = [];
@@ -145,7 +145,7 @@ describe('following a preparation', () => {
   it.each([401, 403, 404, 499])('a %s ends the following and clears the narration', async (status) => {
     standing = makeNarration({ status: 'SYNTHESIZING' });
     const c = controller();
-    c.open(lesson);
+    c.start(lesson);
     await flush();
     narrations.push(apiError(status, 'Lição não encontrada.'));
     await vi.advanceTimersByTimeAsync(60000);
@@ -161,7 +161,7 @@ describe('playing', () => {
     const c = controller();
     const el = fakeElement();
     c.setElement(el);
-    c.open(lesson);
+    c.start(lesson);
     await flush();
     return { c, el };
   }
@@ -236,7 +236,7 @@ describe('playing', () => {
     expect(revoked).toEqual([first]);
     expect(c.getState()).toMatchObject({ part: 1, checking: false, narration: { status: 'READY' } });
     expect(audioCalls).toEqual([['nar-1', 0], ['nar-1', 1], ['nar-1', 1]]);
-    c.leave();
+    c.dispose();
     expect(revoked).toHaveLength(3);
   });
 });
