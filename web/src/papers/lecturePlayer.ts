@@ -104,7 +104,6 @@ export class LecturePlayer extends Store<LectureState> {
   /** Answered keys: an object address, or null when the service had no audio for the key. */
   private readonly known = new Map<string, string | null>();
   private readonly inflight = new Map<string, { promise: Promise<string | null>; owner: Run | null }>();
-  private zoomTicket = 0;
   /** Who set the audio element's source: a run, a zoom narration's token, or none (silenced). */
   private audioOwner: object | null = null;
 
@@ -131,40 +130,40 @@ export class LecturePlayer extends Store<LectureState> {
 
   /** Goes to a section's step; unless told otherwise the stage leaves the current zoom's mark. */
   goTo(sectionIndex: number, stepIndex = 0, { clearZoomAction = true } = {}): void {
-    this.update({ sectionIndex, stepIndex, ...(clearZoomAction ? { activeZoomAction: null } : {}) });
+    this.patch({ sectionIndex, stepIndex, ...(clearZoomAction ? { activeZoomAction: null } : {}) });
   }
 
   setPlaying(playing: boolean): void {
-    this.update({ playing });
+    this.patch({ playing });
   }
 
   /** The lecture's play button: the narrated zoom gives way and the playing flag flips. */
   togglePlay(): void {
-    this.update({ narratedZoomId: null, playing: !this.getState().playing });
+    this.patch({ narratedZoomId: null, playing: !this.getState().playing });
   }
 
   setSpeed(speed: number): void {
-    this.update({ speed });
+    this.patch({ speed });
   }
 
   showZoomAction(action: PresentationAction | null): void {
-    this.update({ activeZoomAction: action });
+    this.patch({ activeZoomAction: action });
   }
 
   advance(): void {
     const next = this.steps[this.position + 1];
-    if (next) this.update({ sectionIndex: next.sectionIdx, stepIndex: next.stepIdx, activeZoomAction: null });
-    else this.update({ playing: false, progress: 0 });
+    if (next) this.patch({ sectionIndex: next.sectionIdx, stepIndex: next.stepIdx, activeZoomAction: null });
+    else this.patch({ playing: false, progress: 0 });
   }
 
   back(): void {
     const previous = this.position > 0 ? this.steps[this.position - 1] : undefined;
-    if (previous) this.update({ sectionIndex: previous.sectionIdx, stepIndex: previous.stepIdx, activeZoomAction: null });
+    if (previous) this.patch({ sectionIndex: previous.sectionIdx, stepIndex: previous.stepIdx, activeZoomAction: null });
   }
 
   /** Stops the lecture and any narration (the studio's "Voltar"). */
   stopAll(): void {
-    this.update({ playing: false });
+    this.patch({ playing: false });
     this.stop();
   }
 
@@ -177,32 +176,32 @@ export class LecturePlayer extends Store<LectureState> {
       this.stop();
       return;
     }
-    this.update({ playing: false });
+    this.patch({ playing: false });
     this.stop();
-    const ticket = ++this.zoomTicket;
-    this.update({ narratedZoomId: zoomId, voiceLoading: true });
+    const current = this.ticket('zoom');
+    this.patch({ narratedZoomId: zoomId, voiceLoading: true });
     // Only while this zoom is still the one narrated and no lecture took over.
     const stillOurs = () =>
-      !this.disposed && ticket === this.zoomTicket && this.getState().narratedZoomId === zoomId && !this.getState().playing;
+      current() && this.getState().narratedZoomId === zoomId && !this.getState().playing;
     let address: string | null = null;
     try {
       address = await this.audioFor(zoomAudioKey(paperId, zoomId), { zoomId }, null, () => true);
       if (!stillOurs()) return;
-      this.update({ voiceLoading: false });
+      this.patch({ voiceLoading: false });
       const audio = this.deps.audio;
       if (address && audio) {
         this.deps.speech?.cancel();
-        this.startAudio(audio, address, { zoomTicket: ticket });
+        this.startAudio(audio, address, { zoom: current });
         await audio.play();
         return;
       }
     } catch {
       if (!stillOurs()) return;
       this.audioOwner = null;
-      this.update({ voiceLoading: false });
+      this.patch({ voiceLoading: false });
     }
     const finished = () => {
-      if (ticket === this.zoomTicket && this.getState().narratedZoomId === zoomId) this.update({ narratedZoomId: null });
+      if (current() && this.getState().narratedZoomId === zoomId) this.patch({ narratedZoomId: null });
     };
     // Nothing can narrate the zoom when speech cannot either.
     if (!this.speak(plainSpeechText(zoom.answer_md), finished)) finished();
@@ -214,19 +213,19 @@ export class LecturePlayer extends Store<LectureState> {
     const audio = this.deps.audio;
     if (!audio || this.audioSpeaker() === null) return;
     const { duration, currentTime } = audio;
-    if (Number.isFinite(duration) && duration > 0) this.update({ progress: currentTime / duration });
+    if (Number.isFinite(duration) && duration > 0) this.patch({ progress: currentTime / duration });
   }
 
   onEnded(): void {
     const speaker = this.audioSpeaker();
-    if (speaker === 'zoom') this.update({ narratedZoomId: null, progress: 0 });
+    if (speaker === 'zoom') this.patch({ narratedZoomId: null, progress: 0 });
     else if (speaker === 'lecture' && this.getState().playing) this.advance();
   }
 
   onError(): void {
-    this.update({ voiceLoading: false });
+    this.patch({ voiceLoading: false });
     const speaker = this.audioSpeaker();
-    if (speaker === 'zoom') this.update({ narratedZoomId: null });
+    if (speaker === 'zoom') this.patch({ narratedZoomId: null });
     else if (speaker === 'lecture' && this.getState().playing) this.advance();
   }
 
@@ -234,7 +233,7 @@ export class LecturePlayer extends Store<LectureState> {
     const owner = this.audioOwner;
     if (owner === null) return null;
     if (owner === this.run) return 'lecture';
-    return 'zoomTicket' in owner && owner.zoomTicket === this.zoomTicket && this.getState().narratedZoomId ? 'zoom' : null;
+    return 'zoom' in owner && typeof owner.zoom === 'function' && owner.zoom() && this.getState().narratedZoomId ? 'zoom' : null;
   }
 
   /** The page goes away: the run ends, the sound stops and every object address is released. */
@@ -257,7 +256,7 @@ export class LecturePlayer extends Store<LectureState> {
   private stop(): void {
     this.silence();
     if (this.run) this.clearTimer(this.run);
-    this.update({ voiceLoading: false, progress: 0, narratedZoomId: null });
+    this.patch({ voiceLoading: false, progress: 0, narratedZoomId: null });
   }
 
   /** Every voice stops: the audio element and the webview's speech. */
@@ -275,7 +274,8 @@ export class LecturePlayer extends Store<LectureState> {
     }
   }
 
-  private update(patch: Partial<LectureState>): void {
+  // A change of what plays (the step, the speed, the zoom narrated) restarts the sound.
+  protected override patch(patch: Partial<LectureState>): void {
     if (this.disposed) return;
     const before = this.getState();
     const next = { ...before, ...patch };
@@ -325,7 +325,7 @@ export class LecturePlayer extends Store<LectureState> {
     const position = this.position;
     const step = this.steps[position];
     const key = stepAudioKey(paperId, step.sectionIdx, step.stepIdx);
-    this.update({ voiceLoading: true, progress: 0.05 });
+    this.patch({ voiceLoading: true, progress: 0.05 });
     if (!run.alive) return;
 
     const next = this.steps[position + 1];
@@ -338,7 +338,7 @@ export class LecturePlayer extends Store<LectureState> {
     try {
       const address = await this.audioFor(key, { sectionIndex: step.sectionIdx, stepIndex: step.stepIdx }, run, () => run.alive);
       if (!run.alive) return;
-      this.update({ voiceLoading: false });
+      this.patch({ voiceLoading: false });
       if (address && audio) {
         this.deps.speech?.cancel();
         this.startAudio(audio, address, run);
@@ -349,7 +349,7 @@ export class LecturePlayer extends Store<LectureState> {
       if (!run.alive) return;
       // A refused start: the element's own error event must not advance past the fallback.
       this.audioOwner = null;
-      this.update({ voiceLoading: false });
+      this.patch({ voiceLoading: false });
     }
 
     const text = plainSpeechText(step.speech) || plainSpeechText(step.sectionTitle);
@@ -361,7 +361,7 @@ export class LecturePlayer extends Store<LectureState> {
     run.timer = this.deps.clock.setInterval(() => {
       if (!run.alive) return;
       const progress = Math.min(1, (this.deps.clock.now() - started) / duration);
-      this.update({ progress });
+      this.patch({ progress });
       if (progress >= 1) {
         this.clearTimer(run);
         this.advance();

@@ -3,7 +3,7 @@ import { apiError } from '../test/fakeApi';
 import { flushMicrotasks } from '../test/fakeShell';
 import { makeOperation } from '../test/studyRecords';
 import { CONNECTION_ERROR_TEXT, newIdempotencyKey, pollDelaySeconds, type GenerationApi } from './lessonGeneration';
-import { LessonGenerationClient } from './LessonGenerationClient';
+import { LessonGenerationClient } from './lessonGenerationClient';
 import type { RecordId, StudyOperation } from './studyRecords';
 
 type Answer = StudyOperation | null | Error;

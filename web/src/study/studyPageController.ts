@@ -7,7 +7,7 @@ import { failureText } from '../core/failureText';
 import type { DialogOptions } from '../core/useDialog';
 import { Store } from '../core/Store';
 import type { GenerationDeps } from './lessonGeneration';
-import { LessonGenerationClient } from './LessonGenerationClient';
+import { LessonGenerationClient } from './lessonGenerationClient';
 import { buildTutorRequest, displayedLesson, lessonNumber, questionReviewChange, type TutorRequest } from './lessonOverlay';
 import { DEFAULT_LEVEL_LABELS, pendingLessons, type LevelLabels } from './studyPageState';
 import { isActiveTrack, sameId, type RecordId, type ReviewStats, type StudyTrack } from './studyRecords';

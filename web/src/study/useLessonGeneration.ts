@@ -4,7 +4,7 @@ import { useEffect } from 'react';
 import { useLatest } from '../core/useLatest';
 import { useOwnedStore } from '../core/useOwnedStore';
 import { useStore } from '../core/useStore';
-import { LessonGenerationClient } from './LessonGenerationClient';
+import { LessonGenerationClient } from './lessonGenerationClient';
 import type { GenerationView } from './lessonGeneration';
 import { generationApi } from './studyApi';
 import { signedInGenerationKeys } from './studyStorage';
