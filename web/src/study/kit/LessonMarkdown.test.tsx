@@ -55,11 +55,13 @@ describe('LessonMarkdown', () => {
     expect(container.textContent).toBe('');
   });
 
-  it('renders the demo lesson of the stand-in service', () => {
+  it('renders the demo lesson of the stand-in service', async () => {
     const fixture = resolve(__dirname, '../../../../testing/fake-service/fixtures/demo/study.json');
     const demo = JSON.parse(readFileSync(fixture, 'utf8'));
     const lesson = demo['u-demo'].lessons.find((l: { answered_at: unknown }) => l.answered_at === null);
     const { container } = render(<LessonMarkdown text={lesson.content_md} />);
+    // A text longer than a slice draws its last lines a task later.
+    await screen.findByRole('link', { name: 'derivadas básicas' });
     const headings = screen.getAllByRole('heading', { level: 4 }).map((h) => h.textContent);
     expect(headings).toEqual(['Regra da cadeia', 'Passo a passo', 'Exemplos rápidos', 'Na física', 'Para ir além']);
     expect(container.querySelectorAll('.katex-display').length).toBeGreaterThanOrEqual(2);

@@ -69,6 +69,13 @@ export function runPartEnd(text: string, start: number, budget: Budget = FIRST):
   return limit >= text.length ? text.length : cutInside(text, start, limit);
 }
 
+// The end just after the last space of the second half of [at, limit), so a word is not split
+// across parts; `limit` itself when there is none.
+function spaceBefore(text: string, at: number, limit: number): number {
+  const space = text.lastIndexOf(' ', limit - 1);
+  return space >= at + (limit - at) / 2 ? space + 1 : limit;
+}
+
 /** The end of a part of a text read line by line (`LessonMarkdown`): whole lines where they fit. */
 export function linePartEnd(text: string, start: number, budget: Budget = FIRST): number {
   const limit = safeCut(text, start + budget.chars);
@@ -79,12 +86,13 @@ export function linePartEnd(text: string, start: number, budget: Budget = FIRST)
     while (end < limit && text.charCodeAt(end) !== 10) end += 1;
     const whole = end < text.length && text.charCodeAt(end) === 10;
     if (!whole && end < text.length) {
-      // The line goes on past the part: it is cut where the part ends, within the formulas left.
+      // The line goes on past the part: the part ends with the whole lines before it, and a line
+      // longer than a part alone is cut where the part ends, within the formulas left, at a space.
+      if (lines > 0) return at;
       const spans = formulaSpans(text.slice(at, end));
-      if (formulas + spans.length > budget.formulas) return lines > 0 ? at : at + spans[budget.formulas - formulas - 1][1];
+      if (spans.length > budget.formulas) return at + spans[budget.formulas - 1][1];
       const cut = cutInside(text, at, limit);
-      // A formula longer than the part starts a part of its own.
-      return lines > 0 && cut > limit ? at : cut;
+      return cut === limit ? spaceBefore(text, at, limit) : cut;
     }
     const spans = formulaSpans(text.slice(at, end));
     if (formulas + spans.length > budget.formulas) {
