@@ -84,15 +84,6 @@ async function settleUntil(what: string, done: () => boolean, rounds = 400): Pro
 // The service's side of the sale: each batch is sold, and a later read no longer lists its items.
 let batches = 0;
 const sold = new Set<unknown>();
-vi.stubGlobal(
-  'fetch',
-  vi.fn(async (_url: string, init: RequestInit) => {
-    const ids = (JSON.parse(String(init.body)) as { item_ids: unknown[] }).item_ids;
-    batches += 1;
-    for (const id of ids) sold.add(id);
-    return new Response(JSON.stringify({ gold_earned: ids.length * 3, sold_count: ids.length }), { status: 200, headers: { 'Content-Type': 'application/json' } });
-  }),
-);
 
 printScaling('the inventory and the notes at scale: a quarter of the data, all of it, and the ratio', ['quarter', 'full']);
 
@@ -105,7 +96,14 @@ async function inventoryFlow(list: InventoryItem[], time: Timer): Promise<void> 
   const size = list.length - EQUIPPED;
   sold.clear();
   fakeApi.reset();
-  fakeApi.answer('getInventory', () => list.filter((item) => !sold.has(item.id))).answer('getEquipmentBonus', { bonus: { FOR: 3, VIT: 1 } });
+  fakeApi
+    .answer('getInventory', () => list.filter((item) => !sold.has(item.id)))
+    .answer('getEquipmentBonus', { bonus: { FOR: 3, VIT: 1 } })
+    .answer('sellItems', ([ids]: unknown[]) => {
+      batches += 1;
+      for (const id of ids as unknown[]) sold.add(id);
+      return { gold_earned: (ids as unknown[]).length * 3, sold_count: (ids as unknown[]).length };
+    });
   await signInAs('u-bench');
   await time('inventory: first render', async () => {
     render(<InventoryTab />);
