@@ -114,7 +114,7 @@ export async function megaRuns(run, service, timeOpen, log) {
 /** The table's rows: the 4,000-card board's longest block against the 500-card one's, and the 1 MB lists. */
 export function addListRows(table, driven, fmt) {
   const [small, large] = [driven.scale?.board?.[500], driven.scale?.['board-4000']?.[4000]];
-  const failed = small?.error ?? large?.error ?? (driven.scale ? null : driven.error ?? 'not measured');
+  const failed = small?.error ?? large?.error ?? (small && large ? null : driven.error ?? 'not measured');
   table.add({
     name: 'scale: board 4000, longest main-thread block while it opens',
     value: failed ? `n/a: ${failed}` : fmt.ms(large?.block),
