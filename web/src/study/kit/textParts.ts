@@ -86,12 +86,16 @@ export function linePartEnd(text: string, start: number, budget: Budget = FIRST)
     while (end < limit && text.charCodeAt(end) !== 10) end += 1;
     const whole = end < text.length && text.charCodeAt(end) === 10;
     if (!whole && end < text.length) {
-      // The line goes on past the part: the part ends with the whole lines before it, and a line
-      // longer than a part alone is cut where the part ends, within the formulas left, at a space.
-      if (lines > 0) return at;
+      // The line goes on past the part. When it fits whole in a part of its own, the part ends
+      // with the lines before it; a longer one is cut where the part ends, within the formulas
+      // left, after a word. (Only a part's length of the line is read.)
+      const fitsNext = at + budget.chars >= text.length || text.slice(at, at + budget.chars + 1).includes('\n');
+      if (lines > 0 && fitsNext) return at;
       const spans = formulaSpans(text.slice(at, end));
-      if (spans.length > budget.formulas) return at + spans[budget.formulas - 1][1];
+      if (formulas + spans.length > budget.formulas) return lines > 0 ? at : at + spans[budget.formulas - formulas - 1][1];
       const cut = cutInside(text, at, limit);
+      // A formula longer than the part starts a part of its own.
+      if (lines > 0 && cut > limit) return at;
       return cut === limit ? spaceBefore(text, at, limit) : cut;
     }
     const spans = formulaSpans(text.slice(at, end));
