@@ -37,11 +37,13 @@ static const char kFirstPaintScript[] =
     "  }).observe({ type: 'paint', buffered: true });"
     "});";
 
-// The same loop as the host's (bench/bench.mjs), with the bare handler as the call: a warm-up,
+// The same loop as the host's (bench/bench.mjs), with the bare handler as the call: a second's
+// wait, as the host's waits for its page's start to pass, a warm-up,
 // then calls + 1 timed requests (so calls intervals between arrivals), then the end marker.
 static const char kBridgeScript[] =
     "const call = (id) => window.webkit.messageHandlers.bare.postMessage("
     "  JSON.stringify({ id, cmd: 'notification.is_permission_granted', args: {} }));"
+    "await new Promise((resolve) => setTimeout(resolve, 1000));"
     "for (let i = 0; i < 500; i += 1) await call('bench-warm-' + i);"
     "const start = performance.now();"
     "for (let i = 0; i <= calls; i += 1) await call('bench-rt-' + i);"

@@ -13,7 +13,7 @@
 // (rounds of every page in the driven run, default 8), BENCH_LEAK_MB (a planted leak: the page keeps
 // this many MB more each round, to see the growth budget fail), BENCH_SMAPS (a folder: each process's memory
 // map at the end of each round) and BENCH_HOST_ENV (JSON: more environment for the driven host, e.g.
-// {"JSC_useGenerationalGC":"0"} to see the rounds with full collections only).
+// {"JSC_useJIT":"1"} to see the leak rounds with compiled code).
 import { execFileSync } from 'node:child_process';
 import { existsSync, mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { cpus, loadavg, tmpdir } from 'node:os';
@@ -353,9 +353,20 @@ async function openPage(driver, key) {
   await driver.waitFor(`the page ${key}`, `return !document.querySelector("[aria-label='Carregando página']")`, 10_000).catch(() => undefined);
 }
 
-async function drivenHost(serviceState) {
-  // BENCH_HOST_ENV (JSON) adds to the driven host's environment, e.g. an engine option to compare with.
-  const env = { ...baseEnv, ...homeFor('driven'), QUILLMARK_BENCH: '1', ...JSON.parse(process.env.BENCH_HOST_ENV ?? '{}') };
+// The leak rounds run in a host whose engine makes every collection a full one and compiles no
+// code: a reading then counts what the page keeps, not old garbage that the generational collector
+// has not reached yet (it piles up over rounds until the next full collection: 14 MB a round), nor
+// the machine code of functions that grow hot over the rounds (2 MB a round through round 8), both
+// of which read as a steady growth.
+const KEPT_ONLY = { JSC_useGenerationalGC: '0', JSC_useJIT: '0' };
+
+/**
+ * One host driven over WebDriver: `rounds` rounds of every page and the touches, then, with
+ * `lists`, the 1 MB lists and the scale cases. `engine` adds to its environment, and so does
+ * BENCH_HOST_ENV (JSON), e.g. an engine option to compare with.
+ */
+async function drivenHost(serviceState, { name, rounds, lists, engine = {} }) {
+  const env = { ...baseEnv, ...homeFor(name), QUILLMARK_BENCH: '1', ...engine, ...JSON.parse(process.env.BENCH_HOST_ENV ?? '{}') };
   const driver = await Driver.start(DRIVER, env);
   const out = { rounds: [], touchErrors: [] };
   try {
@@ -366,10 +377,14 @@ async function drivenHost(serviceState) {
       return out;
     }
     const { user } = serviceState;
-    await driver.waitFor('the sign-in page', "return !!document.querySelector(\"input[type='email']\")");
-    await driver.type('css selector', "input[type='email']", user.email);
-    await driver.type('css selector', "input[autocomplete='current-password']", user.password);
-    await driver.click('xpath', "//button[@type='submit' and normalize-space()='Entrar']");
+    // A host after the first finds the session the first one kept in the keyring.
+    const shell = "!!document.querySelector(\"nav[aria-label='Navegação principal']\")";
+    await driver.waitFor('the sign-in page or the shell', `return !!document.querySelector("input[type='email']") || ${shell}`);
+    if (!(await driver.execute(`return ${shell};`))) {
+      await driver.type('css selector', "input[type='email']", user.email);
+      await driver.type('css selector', "input[autocomplete='current-password']", user.password);
+      await driver.click('xpath', "//button[@type='submit' and normalize-space()='Entrar']");
+    }
     await driver.waitFor('the signed-in shell', "return !!document.querySelector(\"nav[aria-label='Navegação principal']\")");
     const pid = hostPid(driver);
     if (!pid) throw new Error('the host process was not found under the driver');
@@ -387,7 +402,7 @@ async function drivenHost(serviceState) {
     const keys = pageKeys();
     out.pages = keys.length;
     // Every page, then the touches, five rounds; the memory after each page and each round.
-    for (let round = 1; round <= ROUNDS; round += 1) {
+    for (let round = 1; round <= rounds; round += 1) {
       const increments = {};
       let before = pss();
       for (const key of keys) {
@@ -426,9 +441,10 @@ async function drivenHost(serviceState) {
           }
         }
       }
-      log(`memory, round ${round}: ${fmt.mb(out.rounds.at(-1).end)} PSS, ${fmt.mb(out.rounds.at(-1).private)} private (after the pages ${fmt.mb(afterPages)} PSS)`);
+      log(`memory, ${name}, round ${round}: ${fmt.mb(out.rounds.at(-1).end)} PSS, ${fmt.mb(out.rounds.at(-1).private)} private (after the pages ${fmt.mb(afterPages)} PSS)`);
     }
     out.pagesProportional = out.rounds[0].afterPages;
+    if (!lists) return out;
     log('lists of 1 MB in the webview');
     out.mega = await megaRuns((body) => inPage(driver, body), serviceState.service, timeOpen, log);
     log('scale cases in the webview');
@@ -482,7 +498,7 @@ function printTimeline(startup) {
 function printRounds(driven) {
   if (!driven.rounds?.length) return;
   const out = (line) => process.stdout.write(`${line}\n`);
-  out(`memory of the driven run (PSS of the host with its WebKit processes), ${driven.rounds.length} rounds of every page, then a lesson, a paper, the assistant and the board:`);
+  out(`memory of the driven run (PSS of the host with its WebKit processes), ${driven.rounds.length} rounds of every page, then a lesson, a paper, the assistant and the board, every collection a full one, no compiled code:`);
   out(`  after each round, PSS: ${driven.rounds.map((r, i) => `${i + 1}: ${fmt.mb(r.end)}`).join(', ')}`);
   out(`  after each round, private (heaps and shared memory of the tree's own): ${driven.rounds.map((r, i) => `${i + 1}: ${fmt.mb(r.private)}`).join(', ')}`);
   for (const [what, key] of [['private', 'private'], ['PSS', 'end']]) {
@@ -528,7 +544,12 @@ async function main() {
   if (PARTS.has('driven')) {
     log('host over WebDriver: every page');
     const serviceState = await startService();
-    driven = await drivenHost(serviceState);
+    // The leak rounds in the engine that keeps no garbage or code over rounds, then one round of the pages, the lists and the scale
+    // cases in a host with the engine as users get it.
+    const growth = await drivenHost(serviceState, { name: 'driven-rounds', rounds: ROUNDS, lists: false, engine: KEPT_ONLY });
+    const shown = await drivenHost(serviceState, { name: 'driven', rounds: 1, lists: true });
+    driven = { ...shown, rounds: growth.rounds, firstRound: shown.rounds[0], touchErrors: [...new Set([...growth.touchErrors, ...shown.touchErrors])] };
+    if (growth.error && !shown.error) driven.error = `leak rounds: ${growth.error}`;
     await serviceState.service?.stop();
   }
 
@@ -665,18 +686,19 @@ async function main() {
   // process that maps the same libraries) is where a leak grows.
   const growth = roundGrowth((driven.rounds ?? []).map((r) => r.private));
   table.add({
-    name: `memory growth per round from round 2 on (private PSS, repeated median over ${growth.rounds ?? 0} rounds${LEAK_MB ? `, planted leak of ${LEAK_MB} MB per round` : ''})`,
+    name: `memory growth per round from round 2 on (private PSS, full collections and no compiled code, repeated median over ${growth.rounds ?? 0} rounds${LEAK_MB ? `, planted leak of ${LEAK_MB} MB per round` : ''})`,
     value: growth.error ? `n/a: ${growth.error}` : `${growth.perRound.toFixed(2)} MB per round`,
     anchor: growth.error ? '—' : `middle half of the rounds' slopes ${growth.low.toFixed(2)} to ${growth.high.toFixed(2)} MB`,
     budget: '≤ 2 MB per round',
     holds: growth.holds,
   });
-  const largest = largestIncrement(driven.rounds?.[0]?.increments);
-  const lastIncrement = largest && driven.rounds.at(-1).increments[largest.page];
+  // The page increments of the host as users get it; beside them, the same page in the leak rounds' last.
+  const largest = largestIncrement((driven.firstRound ?? driven.rounds?.[0])?.increments);
+  const lastIncrement = largest && driven.rounds?.at(-1)?.increments[largest.page];
   table.add({
     name: 'memory, the largest page increment of round 1 (PSS)',
     value: largest ? `${largest.page} ${fmt.mb(largest.bytes)}` : 'n/a',
-    anchor: largest ? `round ${driven.rounds.length}: ${fmt.mb(lastIncrement)}` : '—',
+    anchor: largest && lastIncrement !== undefined ? `leak rounds' round ${driven.rounds.length}: ${fmt.mb(lastIncrement)}` : '—',
   });
 
   // Scale in the webview: N against N/4 (linear: at most 4.5 times), the drag's frames absolute.

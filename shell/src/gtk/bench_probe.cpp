@@ -37,7 +37,9 @@ constexpr const char* kFirstPaintScript =
     "});";
 
 // The page-to-host round trip, run in the page's own (main) world after the first paint, exactly as
-// the page's shell module calls: a request event, the relay's reply event. A warm-up, then
+// the page's shell module calls: a request event, the relay's reply event. A second for the page's
+// own start (its first requests and chunks) to pass, so that the timed calls do not share the main
+// thread with it, a warm-up, then
 // calls + 1 timed requests (so calls intervals between their arrivals, which on_message stamps),
 // then the end marker. Resolves with the page's own total as JSON.
 constexpr const char* kBridgeScript =
@@ -55,6 +57,7 @@ constexpr const char* kBridgeScript =
     "    detail: JSON.stringify({ id, cmd: 'notification.is_permission_granted', args: {} }), cancelable: true,"
     "  }));"
     "});"
+    "await new Promise((resolve) => setTimeout(resolve, 1000));"
     "for (let i = 0; i < 500; i += 1) {"
     "  const r = await call('bench-warm-' + i);"
     "  if (!r.ok) return JSON.stringify({ error: String(r.error) });"
