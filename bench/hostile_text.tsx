@@ -10,7 +10,7 @@
 import { writeFileSync } from 'node:fs';
 import { inlineMarkdown } from '../web/src/study/kit/inlineMarkdown';
 import { splitMathSegments } from '../web/src/study/kit/mathSegments';
-import { median, RUNS } from '../web/src/test/pageBench';
+import { RUNS } from '../web/src/test/pageBench';
 
 const KB = 1000;
 const SIZES = [100 * KB, 200 * KB, 500 * KB, 1000 * KB];
@@ -31,7 +31,9 @@ function scan(line: string): number {
   return pieces;
 }
 
-function medianTime(line: string): number {
+// The fastest of the runs: a collection of the engine's that lands on one run, more often on the
+// longer lines that leave more garbage, is not the scan's own cost.
+function fastestTime(line: string): number {
   scan(line);
   const times: number[] = [];
   for (let i = 0; i < RUNS; i += 1) {
@@ -39,7 +41,7 @@ function medianTime(line: string): number {
     scan(line);
     times.push(performance.now() - start);
   }
-  return median(times);
+  return Math.min(...times);
 }
 
 // One pass over every case first, so that the first row is not the one that warms the engine up.
@@ -47,7 +49,7 @@ for (const [, unit] of cases) scan(lineOf(unit, SIZES[0]));
 
 const results: Array<{ name: string; sizes: Array<{ bytes: number; ms: number }> }> = [];
 for (const [name, unit] of cases) {
-  const perKb = SIZES.map((bytes) => ({ bytes, ms: medianTime(lineOf(unit, bytes)) }));
+  const perKb = SIZES.map((bytes) => ({ bytes, ms: fastestTime(lineOf(unit, bytes)) }));
   const first = perKb[0];
   const last = perKb[perKb.length - 1];
   const ratio = last.ms / last.bytes / (first.ms / first.bytes);
