@@ -1,6 +1,6 @@
 // The rules of lesson generation that need no state: the operation's kind and texts, when it is
 // active, the poll pace, a new idempotency key and the conflict answer; and the collaborators the
-// generation client is given (LessonGenerationClient.ts).
+// generation client is given (lessonGenerationClient.ts).
 import { isApiError } from '../core/apiClient';
 import type { RecordId, StudyOperation } from './studyRecords';
 

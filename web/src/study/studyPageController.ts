@@ -77,7 +77,7 @@ export class StudyPageController extends Store<StudyPageState> {
     const { api, clock, dialog } = deps;
     this.generation = new LessonGenerationClient({ ...deps.generation, onSucceeded: (trackId) => this.generated(trackId) });
     this.trackList = new TrackListController({ api, listed: (tracks) => this.autoSelect(tracks) });
-    this.trackView = new TrackViewController({ api, selected: (trackId) => this.generation.bind(trackId) });
+    this.trackView = new TrackViewController({ api, selected: (trackId) => this.generation.selectTrack(trackId) });
     this.trackForm = new TrackFormController({
       api,
       startLesson: (trackId) => this.generation.start(trackId),
