@@ -12,7 +12,8 @@ import {
   type AudioLike,
 } from './lessonAudioController';
 import type { AudioResumePoint } from './studyStorage';
-import type { LessonNarration, RecordId } from './studyRecords';
+import type { LessonNarration } from './studyRecords';
+import type { RecordId } from './kit/kitRecords';
 
 type Answer = LessonNarration | Error;
 

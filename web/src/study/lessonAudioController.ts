@@ -5,7 +5,8 @@
 import { isApiError } from '../core/apiClient';
 import { Store } from '../core/Store';
 import type { AudioResumePoint, StoredAudioResume } from './studyStorage';
-import type { LessonNarration, RecordId, StudyLesson } from './studyRecords';
+import type { LessonNarration, StudyLesson } from './studyRecords';
+import type { RecordId } from './kit/kitRecords';
 import { realClock, type Clock } from './lessonGeneration';
 import { failureText } from '../core/failureText';
 

@@ -4,7 +4,8 @@ import { flushMicrotasks } from '../test/fakeShell';
 import { makeOperation } from '../test/studyRecords';
 import { CONNECTION_ERROR_TEXT, newIdempotencyKey, pollDelaySeconds, type GenerationApi } from './lessonGeneration';
 import { LessonGenerationClient } from './lessonGenerationClient';
-import type { RecordId, StudyOperation } from './studyRecords';
+import type { StudyOperation } from './studyRecords';
+import type { RecordId } from './kit/kitRecords';
 
 type Answer = StudyOperation | null | Error;
 

@@ -20,7 +20,8 @@ import {
   type GenerationKeyStore,
   type GenerationView,
 } from './lessonGeneration';
-import { sameId, type RecordId, type StudyOperation } from './studyRecords';
+import type { StudyOperation } from './studyRecords';
+import { sameId, type RecordId } from './kit/kitRecords';
 
 const RETRY_MS = 5000;
 // The session ended (401) or changed under the request (499): nothing to show, nothing to retry.

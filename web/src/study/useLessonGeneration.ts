@@ -8,7 +8,8 @@ import { LessonGenerationClient } from './lessonGenerationClient';
 import type { GenerationView } from './lessonGeneration';
 import { generationApi } from './studyApi';
 import { signedInGenerationKeys } from './studyStorage';
-import type { RecordId, StudyOperation } from './studyRecords';
+import type { StudyOperation } from './studyRecords';
+import type { RecordId } from './kit/kitRecords';
 
 export interface GenerationState extends GenerationView {
   start: (trackId?: RecordId | null) => Promise<StudyOperation>;
