@@ -2,7 +2,8 @@
 // Reads every import of the page's sources and holds the folder rules: `core` is shared and imports
 // no feature; a feature imports `core`, and another feature only through the kits listed below, one
 // module by path; a kit (`<feature>/kit/`) imports nothing else of its own feature; `app` sits above
-// them all; the shared test helpers serve tests only; and no two folders depend on each other. It
+// them all; the shared test helpers serve tests only; no two folders depend on each other; and no
+// module forwards another's exports, so every import names the module where the thing lives. It
 // also holds where endpoints live: core asks the service for its own paths only, each feature
 // declares its endpoints in its api module, typed there.
 import { readdirSync, readFileSync, statSync } from 'node:fs';
@@ -73,9 +74,11 @@ function sourceFiles(dir: string): string[] {
   });
 }
 
+const withoutComments = (source: string) => source.replace(/\/\*[\s\S]*?\*\//g, '').replace(/(^|[^:'"`])\/\/.*$/gm, '$1');
+
 // The relative imports of a source, comments left out.
 function importsOf(source: string): string[] {
-  const code = source.replace(/\/\*[\s\S]*?\*\//g, '').replace(/(^|[^:'"`])\/\/.*$/gm, '$1');
+  const code = withoutComments(source);
   const found = IMPORT_RES.flatMap((re) => [...code.matchAll(re)].map((m) => m[1]));
   return [...new Set(found)].filter((spec) => spec.startsWith('.'));
 }
@@ -161,6 +164,25 @@ function readEdges(): Edge[] {
   });
 }
 
+// What a module hands on from another instead of its own: `export … from '…'`, or an imported name
+// exported again (`export { name }`). An importer names the module where the thing lives.
+function forwardsOf(source: string): string[] {
+  const code = withoutComments(source);
+  const onward = [...code.matchAll(/\bexport\s+(?:type\s+)?(?:\*(?:\s+as\s+\w+)?|\{[^}]*\})\s*from\s*['"]([^'"]+)['"]/g)].map((m) => `from ${m[1]}`);
+  const imported = new Set(
+    [...code.matchAll(/\bimport\s+(?:type\s+)?([\w$]+\s*,?\s*)?(?:\*\s+as\s+([\w$]+)|\{([^}]*)\})?\s*from\s*['"]/g)].flatMap((m) => [
+      ...(m[1] ? [m[1].replace(/[\s,]/g, '')] : []),
+      ...(m[2] ? [m[2]] : []),
+      ...(m[3] ?? '').split(',').map((name) => name.trim().replace(/^type\s+/, '').split(/\s+as\s+/).pop() ?? '').filter(Boolean),
+    ]),
+  );
+  const again = [...code.matchAll(/\bexport\s+(?:type\s+)?\{([^}]*)\}(?!\s*from)/g)]
+    .flatMap((m) => m[1].split(','))
+    .map((name) => name.trim().replace(/^type\s+/, '').split(/\s+as\s+/)[0])
+    .filter((name) => imported.has(name));
+  return [...onward, ...again];
+}
+
 // The service paths a source asks for: the first argument of a request helper, or an address built
 // on API_BASE (comments left out). A template's path is taken up to its first substitution.
 const REQUEST_RES = [
@@ -171,7 +193,7 @@ const REQUEST_RES = [
 ];
 
 function servicePathsOf(source: string): string[] {
-  const code = source.replace(/\/\*[\s\S]*?\*\//g, '').replace(/(^|[^:'"`])\/\/.*$/gm, '$1');
+  const code = withoutComments(source);
   return REQUEST_RES.flatMap((re) => [...code.matchAll(re)].map((m) => m[1]));
 }
 
@@ -270,6 +292,27 @@ describe('the folder rules', () => {
       .map((path) => relative(SRC, path))
       .filter((path) => /(^|\/)index\.tsx?$/.test(path));
     expect(barrels).toEqual([]);
+  });
+
+  it('leave no module forwarding what another exports', () => {
+    const forwarding = sourceFiles(SRC)
+      .map((path) => relative(SRC, path).split('\\').join('/'))
+      .filter((file) => file !== SELF)
+      .flatMap((file) => forwardsOf(readFileSync(join(SRC, file), 'utf8')).map((what) => `${file}: ${what}`));
+    expect(forwarding).toEqual([]);
+  });
+
+  it.each([
+    ["export { sameId } from './kit/kitRecords';", ['from ./kit/kitRecords']],
+    ["export type { DictationOptions } from './DictationSession';", ['from ./DictationSession']],
+    ["export * from './records';", ['from ./records']],
+    ["import type { A, B as C } from './a';\nexport type { A, C };", ['A', 'C']],
+    ["import { DRAFT_PREFIX } from './session';\nexport { DRAFT_PREFIX };", ['DRAFT_PREFIX']],
+    ["import Main, * as all from './m';\nexport { Main, all };", ['Main', 'all']],
+    ["import { a } from './a';\nconst b = a;\nexport { b };\nexport const c = a;", []],
+    ["// export { gone } from './commented';", []],
+  ])('sees the forwarding in %s', (source, forwards) => {
+    expect(forwardsOf(source)).toEqual(forwards);
   });
 
   it('see every import form the sources use', () => {

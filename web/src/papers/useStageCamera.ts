@@ -3,8 +3,8 @@
 // buttons, the lecturer's focus and Ctrl/Meta + wheel.
 import { useCallback, useEffect, useLayoutEffect, useRef, useState } from 'react';
 import { useIsMobile } from '../core/useIsMobile';
-import type { PaperReview, PresentationAction, PresentationStep } from './paperRecords';
-import { cameraRect, focusCameraRect, limitPage, narrowFit, pageRecordOf, scrollTarget, wheelZoom, type PageRect } from './stageGeometry';
+import { cameraRect, focusCameraRect, limitPage, narrowFit, pageRecordOf, scrollTarget, wheelZoom } from './stageGeometry';
+import type { PaperReview, PresentationAction, PresentationStep, PageRect } from './paperRecords';
 
 const finite = (v: unknown): v is number => typeof v === 'number' && Number.isFinite(v);
 
