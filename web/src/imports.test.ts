@@ -54,6 +54,8 @@ const SHARED_KITS: ReadonlyArray<readonly [module: string, users: readonly Featu
   ['study/kit/HandwritingCanvas', others('study')],
   // the assistant's blocks renderer
   ['assistant/MessageRenderer', others('assistant')],
+  // the endpoint tables whose endpoints other features call from their owner: the character
+  ['game/gameApi', ['assistant', 'workspace']],
 ];
 
 const STAND_IN = '../../testing/fake-service/';

@@ -14,6 +14,7 @@ import { useModalLayer } from '../core/useModalLayer';
 import { useOwnedStore } from '../core/useOwnedStore';
 import { useStore } from '../core/useStore';
 import { VoiceInput } from '../core/VoiceInput';
+import { gameApi } from '../game/gameApi';
 import { readActiveHunt } from '../game/hunts';
 import { assistantApi } from './assistantApi';
 import { ConversationList } from './ConversationList';
@@ -129,7 +130,7 @@ function AssistantChat({ initialRequest = null, onRequestConsumed }: ArquitetoPa
       .ttsStatus()
       .then((answer) => alive && setSpeechAvailable(answer?.enabled === true))
       .catch(() => alive && setSpeechAvailable(false));
-    void Promise.allSettled([assistantApi.getGameProfile(), assistantApi.getBoardStats()]).then(([profile, stats]) => {
+    void Promise.allSettled([gameApi.getGameProfile(), assistantApi.getBoardStats()]).then(([profile, stats]) => {
       if (alive) setChips(chipsFrom(profile, stats));
     });
     return () => {

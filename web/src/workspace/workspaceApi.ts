@@ -2,7 +2,6 @@
 // the memories and the profile map, the account's access consent, and the staff console.
 import { defineApi } from '../core/api';
 import { del, get, op, patch, post, put, query, requireUserId, seg, send, uid, type PathId } from '../core/apiClient';
-import type { GameProfile } from '../core/gameProfile';
 import type { TeachingJob } from '../study/kit/teaching';
 import {
   auditPath,
@@ -17,7 +16,6 @@ import {
 } from './adminRecords';
 import type { AnalyticsSummary } from './analyticsCharts';
 import type { BoardCard, BoardLabel, BoardResponse, BoardStats, BulkCardResult } from './boardRecords';
-import type { ExpLogEntry } from './characterCharts';
 import type { McpGrant, McpOAuthRequest } from './mcpAccess';
 import type { ProfileMap } from './profileMap';
 import type { Wish } from './wishRecords';
@@ -58,7 +56,6 @@ export const workspaceApi = defineApi({
   removeCardLabel: op((cardId: PathId, label: PathId) => del<unknown>(`/board/cards/${seg(cardId)}/labels/${seg(label)}`)),
   archiveBoardCard: op((cardId: PathId) => del<unknown>(`/board/cards/${seg(cardId)}`)),
   bulkBoardCards: op((body: unknown) => post<BulkCardResult>('/board/cards/bulk', body)),
-  getGameProfile: op(() => get<GameProfile | null>(`/game/profile/${uid()}`)),
 
   // Goals
   listWishes: op((status?: string) => get<Wish[]>(`/game/wishes/${uid()}${query({ status })}`)),
@@ -70,7 +67,6 @@ export const workspaceApi = defineApi({
   // Progress
   getAnalytics: op(() => get<AnalyticsSummary>('/analytics/summary')),
   getDownloadMetrics: op((days = 30) => get<unknown>(`/analytics/downloads${query({ days })}`)),
-  getGameExpLog: op((limit = 15) => get<ExpLogEntry[]>(`/game/exp/${uid()}${query({ limit })}`)),
 
   // Profile and memories
   getProfileMap: op(() => get<ProfileMap>('/profile/map')),
