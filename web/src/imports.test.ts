@@ -56,6 +56,8 @@ const SHARED_KITS: ReadonlyArray<readonly [module: string, users: readonly Featu
   ['assistant/MessageRenderer', others('assistant')],
   // the endpoint tables whose endpoints other features call from their owner: the character
   ['game/gameApi', ['assistant', 'workspace']],
+  // the first track, made from the welcome
+  ['study/studyApi', ['game']],
 ];
 
 const STAND_IN = '../../testing/fake-service/';

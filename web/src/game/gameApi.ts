@@ -66,8 +66,6 @@ export const gameApi = defineApi({
   deployMissionsBulk: op((list: unknown) => post<unknown>(`/game/missions/deploy-bulk/${uid()}`, list)),
   resolveMissions: op(() => post<unknown>('/game/missions/resolve')),
   triggerSync: op((force = false) => post<unknown>(`/sync${force ? '?force=true' : ''}`)),
-  // The first track, made from the welcome.
-  createStudyTrack: op((body: unknown) => post<unknown>(`/study/tracks/${uid()}`, body)),
 
   // Focus sessions
   getActiveHuntCards: op(() => get<HuntCardList | null>('/game/pomodoro/active-cards')),
