@@ -58,6 +58,8 @@ const SHARED_KITS: ReadonlyArray<readonly [module: string, users: readonly Featu
   ['game/gameApi', ['assistant', 'workspace']],
   // the first track, made from the welcome
   ['study/studyApi', ['game']],
+  // the service's jobs, followed by the profile page and the staff console too
+  ['study/kit/teachingApi', ['workspace']],
 ];
 
 const STAND_IN = '../../testing/fake-service/';
