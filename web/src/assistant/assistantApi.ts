@@ -69,6 +69,4 @@ export const assistantApi = defineApi({
   brightspaceStatus: op(() => get<PlatformStatus>('/brightspace/status')),
   brightspaceConnect: op((cookie: string) => post<ConnectAnswer>('/brightspace/session', { cookie })),
   brightspaceDisconnect: op(() => del<unknown>('/brightspace/session')),
-  // The greeting's numbers: the board (the character's are the game's).
-  getBoardStats: op(() => get<unknown>('/board/stats')),
 });

@@ -76,8 +76,6 @@ export const gameApi = defineApi({
   abortHunt: op((cardId: string, cardName: string, plannedMinutes: number, elapsedMinutes: number) =>
     post<unknown>('/game/pomodoro/abort', { card_id: cardId, card_name: cardName, planned_minutes: plannedMinutes, elapsed_minutes: elapsedMinutes }),
   ),
-  // A finished session moves its card on the board.
-  moveBoardCard: op((cardId: PathId, list: string, extra: Record<string, unknown> = {}) => post<unknown>(`/board/cards/${seg(cardId)}/move`, { list, ...extra })),
 
   // Recurring quests
   listRecurringQuests: op((status?: string) => get<unknown>(`/game/recurring/${uid()}${query({ status })}`)),
