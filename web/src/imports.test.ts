@@ -5,7 +5,7 @@
 // them all; the shared test helpers serve tests only; no two folders depend on each other; and no
 // module forwards another's exports, so every import names the module where the thing lives. It
 // also holds where endpoints live: core asks the service for its own paths only, each feature
-// declares its endpoints in its api module, typed there.
+// declares its endpoints in its api module, typed there, and no endpoint is declared in two.
 import { readdirSync, readFileSync, statSync } from 'node:fs';
 import { join, posix, relative, resolve } from 'node:path';
 import { describe, expect, it } from 'vitest';
@@ -203,6 +203,28 @@ function servicePathsOf(source: string): string[] {
   return REQUEST_RES.flatMap((re) => [...code.matchAll(re)].map((m) => m[1]));
 }
 
+// The endpoints a table declares, as "METHOD path" with each substitution written {} (comments left
+// out): the same method and path twice means one endpoint with two homes.
+const METHODS: Record<string, string> = { get: 'GET', post: 'POST', put: 'PUT', patch: 'PATCH', del: 'DELETE', postForm: 'POST' };
+const TYPE_ARGS = String.raw`(?:<(?:[^<>()]|<[^<>()]*>)*>)?`;
+// A quoted or template literal (\x60 is the backtick, which a template cannot hold as it is).
+const LITERAL = String.raw`(?:'[^']*'|"[^"]*"|\x60[^\x60]*\x60)`;
+const DECLARED_RES = [
+  new RegExp(String.raw`\b(get|post|put|patch|del|postForm)\s*${TYPE_ARGS}\(\s*(${LITERAL})`, 'g'),
+  new RegExp(String.raw`\bsend\s*${TYPE_ARGS}\(\s*([^,()]+),\s*(${LITERAL})`, 'g'),
+];
+
+function declaredEndpointsOf(source: string): string[] {
+  const code = withoutComments(source);
+  const pathOf = (literal: string) => literal.slice(1, -1).replace(/\$\{(?:[^{}]|\{[^{}]*\})*\}/g, '{}');
+  return DECLARED_RES.flatMap((re, at) =>
+    [...code.matchAll(re)].map((m) => {
+      const method = at === 0 ? METHODS[m[1]] : /^\s*['"](\w+)['"]\s*$/.exec(m[1])?.[1] ?? 'SEND';
+      return `${method} ${pathOf(m[2])}`;
+    }),
+  ).filter((endpoint) => endpoint.split(' ')[1].startsWith('/'));
+}
+
 // What core asks the service for itself: the session, the voice and the event stream. Every other
 // endpoint belongs to a feature and is declared in that feature's api module.
 const CORE_SERVICES = ['/auth/', '/voice/', '/events/'];
@@ -239,6 +261,30 @@ describe('one home for each endpoint', () => {
       ]);
     expect(stray).toEqual([]);
     for (const module of API_MODULES) expect(servicePathsOf(sources.find(({ file }) => file === module)?.source ?? ''), module).not.toEqual([]);
+  });
+
+  it('declares each endpoint in one table only', () => {
+    const homes = new Map<string, string[]>();
+    for (const module of API_MODULES) {
+      for (const endpoint of new Set(declaredEndpointsOf(sources.find(({ file }) => file === module)?.source ?? ''))) {
+        homes.set(endpoint, [...(homes.get(endpoint) ?? []), module]);
+      }
+    }
+    const twice = [...homes].filter(([, modules]) => modules.length > 1).map(([endpoint, modules]) => `${endpoint}: ${modules.join(', ')}`);
+    expect(twice).toEqual([]);
+  });
+
+  it.each([
+    ["getBoard: op(() => get<BoardResponse>('/board')),", ['GET /board']],
+    ['getGameExpLog: op((limit = 15) => get<ExpLogEntry[] | null>(`/game/exp/${uid()}${query({ limit })}`)),', ['GET /game/exp/{}{}']],
+    ['moveBoardCard: op((cardId: PathId) => post<unknown>(`/board/cards/${seg(cardId)}/move`, { list })),', ['POST /board/cards/{}/move']],
+    ['archiveBoardCard: op((cardId: PathId) => del<unknown>(`/board/cards/${seg(cardId)}`)),', ['DELETE /board/cards/{}']],
+    ['getBonus: op(() => get<{ bonus?: Record<string, number> } | null>(`/game/equipment-bonus/${uid()}`)),', ['GET /game/equipment-bonus/{}']],
+    ["admin: op((path: string, method?: string | null) => send<unknown>(method ?? 'GET', `/admin/${path}`)),", ['SEND /admin/{}']],
+    ["rename: op(() => send<unknown>('PATCH', '/notes/x', body)),", ['PATCH /notes/x']],
+    ["// get('/commented')\nconst route = get('#/board');", []],
+  ])('sees the endpoints declared in %s', (source, endpoints) => {
+    expect(declaredEndpointsOf(source)).toEqual(endpoints);
   });
 
   it('no call outside the api modules types its own answer', () => {
