@@ -1,8 +1,9 @@
 import { act, fireEvent, render, screen, within } from '@testing-library/react';
-import { createRef, startTransition, Suspense, useState } from 'react';
+import { createRef, useState } from 'react';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { installFakeRecognizer } from '../test/fakeRecognizer';
 import { installFakeRecorder, type InstalledRecorder } from '../test/fakeRecorder';
+import { renderSuspensible } from '../test/renderSuspensible';
 import { api } from './api';
 import { VoiceInput, type VoiceInputProps } from './VoiceInput';
 import { raiseNativePause } from './windowEvents';
@@ -113,23 +114,14 @@ describe('VoiceInput', () => {
 
   it('hands the text to the change handler of the newest committed render, never one that did not commit', async () => {
     const told: string[] = [];
-    const never = new Promise<never>(() => {});
-    const Suspending = ({ suspend }: { suspend: boolean }) => {
-      if (suspend) throw never;
-      return null;
-    };
-    const view = (label: string, suspend: boolean) => (
-      <Suspense fallback={null}>
-        <VoiceInput aria-label="Mensagem" value="" onChange={(event) => void told.push(`${label}: ${event.target.value}`)} />
-        <Suspending suspend={suspend} />
-      </Suspense>
+    const view = renderSuspensible(
+      (label) => <VoiceInput aria-label="Mensagem" value="" onChange={(event) => void told.push(`${label}: ${event.target.value}`)} />,
+      'primeira',
     );
-    const { rerender } = render(view('primeira', false));
     await startRecording();
     await stopAndSend();
-    rerender(view('segunda', false));
-    // A transition that suspends keeps the committed view: its handler is not handed in.
-    act(() => startTransition(() => rerender(view('suspensa', true))));
+    view.rerender('segunda');
+    view.suspend('suspensa');
     await act(async () => transcriptions[0]!.resolve('Olá'));
     await settle();
     expect(told).toEqual(['segunda: Olá']);

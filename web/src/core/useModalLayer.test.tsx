@@ -1,7 +1,8 @@
-import { StrictMode, startTransition, Suspense, useRef, useState, type ReactNode } from 'react';
-import { act, render, screen } from '@testing-library/react';
+import { StrictMode, useRef, useState, type ReactNode } from 'react';
+import { render, screen } from '@testing-library/react';
 import userEvent from '@testing-library/user-event';
 import { describe, expect, it } from 'vitest';
+import { renderSuspensible } from '../test/renderSuspensible';
 import { useModalLayer } from './useModalLayer';
 
 interface LayerProps {
@@ -151,21 +152,9 @@ describe('useModalLayer', () => {
 
   it('Escape calls the handler of the newest committed render, never one that did not commit', async () => {
     const told: string[] = [];
-    const never = new Promise<never>(() => {});
-    const Suspending = ({ suspend }: { suspend: boolean }) => {
-      if (suspend) throw never;
-      return null;
-    };
-    const view = (label: string, suspend: boolean) => (
-      <Suspense fallback={null}>
-        <Layer name="editor" onClose={() => void told.push(label)} />
-        <Suspending suspend={suspend} />
-      </Suspense>
-    );
-    const { rerender } = render(view('primeira', false));
-    rerender(view('segunda', false));
-    // A transition that suspends keeps the committed view: its handler is not handed in.
-    act(() => startTransition(() => rerender(view('suspensa', true))));
+    const view = renderSuspensible((label) => <Layer name="editor" onClose={() => void told.push(label)} />, 'primeira');
+    view.rerender('segunda');
+    view.suspend('suspensa');
     await userEvent.keyboard('{Escape}');
     expect(told).toEqual(['segunda']);
   });
