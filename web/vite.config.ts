@@ -101,7 +101,10 @@ function libraryChunk(id: string): string | undefined {
   // evaluates it, and asks for the sheet, before the two libraries.
   if (/\/src\/(app\/startFonts\.ts|core\/fonts\.ts|styles\/fonts\.css\?(url|transform-only))$/.test(id)) return START_CHUNK;
   if (/\/@fontsource\/inter\/files\/[\w-]+\.woff2\?url$/.test(id)) return START_CHUNK;
-  // The records module goes with the kit, which reads it, so the kit imports no page chunk.
+  // The records module goes with the kit, which reads it, so the kit imports no page chunk. The
+  // kit's endpoint table does not: other pages (the profile, the staff console) follow its jobs too,
+  // and it needs nothing of the kit.
+  if (id.endsWith('/src/study/kit/teachingApi.ts')) return undefined;
   if (id.includes('/src/study/kit/') || id.endsWith('/src/study/studyRecords.ts')) return STUDY_KIT_CHUNK;
   // The helpers that wrap CommonJS packages (React among them) go with the UI library: left alone
   // they form a chunk of their own that the page only finds after parsing the preloaded two.

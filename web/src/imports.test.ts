@@ -2,9 +2,10 @@
 // Reads every import of the page's sources and holds the folder rules: `core` is shared and imports
 // no feature; a feature imports `core`, and another feature only through the kits listed below, one
 // module by path; a kit (`<feature>/kit/`) imports nothing else of its own feature; `app` sits above
-// them all; the shared test helpers serve tests only; and no two folders depend on each other. It
+// them all; the shared test helpers serve tests only; no two folders depend on each other; and no
+// module forwards another's exports, so every import names the module where the thing lives. It
 // also holds where endpoints live: core asks the service for its own paths only, each feature
-// declares its endpoints in its api module, typed there.
+// declares its endpoints in its api module, typed there, and no endpoint is declared in two.
 import { readdirSync, readFileSync, statSync } from 'node:fs';
 import { join, posix, relative, resolve } from 'node:path';
 import { describe, expect, it } from 'vitest';
@@ -53,6 +54,12 @@ const SHARED_KITS: ReadonlyArray<readonly [module: string, users: readonly Featu
   ['study/kit/HandwritingCanvas', others('study')],
   // the assistant's blocks renderer
   ['assistant/MessageRenderer', others('assistant')],
+  // the endpoint tables whose endpoints other features call from their owner: the character
+  ['game/gameApi', ['assistant', 'workspace']],
+  // the first track, made from the welcome
+  ['study/studyApi', ['game']],
+  // the service's jobs, followed by the profile page and the staff console too
+  ['study/kit/teachingApi', ['workspace']],
 ];
 
 const STAND_IN = '../../testing/fake-service/';
@@ -73,9 +80,11 @@ function sourceFiles(dir: string): string[] {
   });
 }
 
+const withoutComments = (source: string) => source.replace(/\/\*[\s\S]*?\*\//g, '').replace(/(^|[^:'"`])\/\/.*$/gm, '$1');
+
 // The relative imports of a source, comments left out.
 function importsOf(source: string): string[] {
-  const code = source.replace(/\/\*[\s\S]*?\*\//g, '').replace(/(^|[^:'"`])\/\/.*$/gm, '$1');
+  const code = withoutComments(source);
   const found = IMPORT_RES.flatMap((re) => [...code.matchAll(re)].map((m) => m[1]));
   return [...new Set(found)].filter((spec) => spec.startsWith('.'));
 }
@@ -161,6 +170,25 @@ function readEdges(): Edge[] {
   });
 }
 
+// What a module hands on from another instead of its own: `export … from '…'`, or an imported name
+// exported again (`export { name }`). An importer names the module where the thing lives.
+function forwardsOf(source: string): string[] {
+  const code = withoutComments(source);
+  const onward = [...code.matchAll(/\bexport\s+(?:type\s+)?(?:\*(?:\s+as\s+\w+)?|\{[^}]*\})\s*from\s*['"]([^'"]+)['"]/g)].map((m) => `from ${m[1]}`);
+  const imported = new Set(
+    [...code.matchAll(/\bimport\s+(?:type\s+)?([\w$]+\s*,?\s*)?(?:\*\s+as\s+([\w$]+)|\{([^}]*)\})?\s*from\s*['"]/g)].flatMap((m) => [
+      ...(m[1] ? [m[1].replace(/[\s,]/g, '')] : []),
+      ...(m[2] ? [m[2]] : []),
+      ...(m[3] ?? '').split(',').map((name) => name.trim().replace(/^type\s+/, '').split(/\s+as\s+/).pop() ?? '').filter(Boolean),
+    ]),
+  );
+  const again = [...code.matchAll(/\bexport\s+(?:type\s+)?\{([^}]*)\}(?!\s*from)/g)]
+    .flatMap((m) => m[1].split(','))
+    .map((name) => name.trim().replace(/^type\s+/, '').split(/\s+as\s+/)[0])
+    .filter((name) => imported.has(name));
+  return [...onward, ...again];
+}
+
 // The service paths a source asks for: the first argument of a request helper, or an address built
 // on API_BASE (comments left out). A template's path is taken up to its first substitution.
 const REQUEST_RES = [
@@ -171,8 +199,30 @@ const REQUEST_RES = [
 ];
 
 function servicePathsOf(source: string): string[] {
-  const code = source.replace(/\/\*[\s\S]*?\*\//g, '').replace(/(^|[^:'"`])\/\/.*$/gm, '$1');
+  const code = withoutComments(source);
   return REQUEST_RES.flatMap((re) => [...code.matchAll(re)].map((m) => m[1]));
+}
+
+// The endpoints a table declares, as "METHOD path" with each substitution written {} (comments left
+// out): the same method and path twice means one endpoint with two homes.
+const METHODS: Record<string, string> = { get: 'GET', post: 'POST', put: 'PUT', patch: 'PATCH', del: 'DELETE', postForm: 'POST' };
+const TYPE_ARGS = String.raw`(?:<(?:[^<>()]|<[^<>()]*>)*>)?`;
+// A quoted or template literal (\x60 is the backtick, which a template cannot hold as it is).
+const LITERAL = String.raw`(?:'[^']*'|"[^"]*"|\x60[^\x60]*\x60)`;
+const DECLARED_RES = [
+  new RegExp(String.raw`\b(get|post|put|patch|del|postForm)\s*${TYPE_ARGS}\(\s*(${LITERAL})`, 'g'),
+  new RegExp(String.raw`\bsend\s*${TYPE_ARGS}\(\s*([^,()]+),\s*(${LITERAL})`, 'g'),
+];
+
+function declaredEndpointsOf(source: string): string[] {
+  const code = withoutComments(source);
+  const pathOf = (literal: string) => literal.slice(1, -1).replace(/\$\{(?:[^{}]|\{[^{}]*\})*\}/g, '{}');
+  return DECLARED_RES.flatMap((re, at) =>
+    [...code.matchAll(re)].map((m) => {
+      const method = at === 0 ? METHODS[m[1]] : /^\s*['"](\w+)['"]\s*$/.exec(m[1])?.[1] ?? 'SEND';
+      return `${method} ${pathOf(m[2])}`;
+    }),
+  ).filter((endpoint) => endpoint.split(' ')[1].startsWith('/'));
 }
 
 // What core asks the service for itself: the session, the voice and the event stream. Every other
@@ -211,6 +261,30 @@ describe('one home for each endpoint', () => {
       ]);
     expect(stray).toEqual([]);
     for (const module of API_MODULES) expect(servicePathsOf(sources.find(({ file }) => file === module)?.source ?? ''), module).not.toEqual([]);
+  });
+
+  it('declares each endpoint in one table only', () => {
+    const homes = new Map<string, string[]>();
+    for (const module of API_MODULES) {
+      for (const endpoint of new Set(declaredEndpointsOf(sources.find(({ file }) => file === module)?.source ?? ''))) {
+        homes.set(endpoint, [...(homes.get(endpoint) ?? []), module]);
+      }
+    }
+    const twice = [...homes].filter(([, modules]) => modules.length > 1).map(([endpoint, modules]) => `${endpoint}: ${modules.join(', ')}`);
+    expect(twice).toEqual([]);
+  });
+
+  it.each([
+    ["getBoard: op(() => get<BoardResponse>('/board')),", ['GET /board']],
+    ['getGameExpLog: op((limit = 15) => get<ExpLogEntry[] | null>(`/game/exp/${uid()}${query({ limit })}`)),', ['GET /game/exp/{}{}']],
+    ['moveBoardCard: op((cardId: PathId) => post<unknown>(`/board/cards/${seg(cardId)}/move`, { list })),', ['POST /board/cards/{}/move']],
+    ['archiveBoardCard: op((cardId: PathId) => del<unknown>(`/board/cards/${seg(cardId)}`)),', ['DELETE /board/cards/{}']],
+    ['getBonus: op(() => get<{ bonus?: Record<string, number> } | null>(`/game/equipment-bonus/${uid()}`)),', ['GET /game/equipment-bonus/{}']],
+    ["admin: op((path: string, method?: string | null) => send<unknown>(method ?? 'GET', `/admin/${path}`)),", ['SEND /admin/{}']],
+    ["rename: op(() => send<unknown>('PATCH', '/notes/x', body)),", ['PATCH /notes/x']],
+    ["// get('/commented')\nconst route = get('#/board');", []],
+  ])('sees the endpoints declared in %s', (source, endpoints) => {
+    expect(declaredEndpointsOf(source)).toEqual(endpoints);
   });
 
   it('no call outside the api modules types its own answer', () => {
@@ -270,6 +344,27 @@ describe('the folder rules', () => {
       .map((path) => relative(SRC, path))
       .filter((path) => /(^|\/)index\.tsx?$/.test(path));
     expect(barrels).toEqual([]);
+  });
+
+  it('leave no module forwarding what another exports', () => {
+    const forwarding = sourceFiles(SRC)
+      .map((path) => relative(SRC, path).split('\\').join('/'))
+      .filter((file) => file !== SELF)
+      .flatMap((file) => forwardsOf(readFileSync(join(SRC, file), 'utf8')).map((what) => `${file}: ${what}`));
+    expect(forwarding).toEqual([]);
+  });
+
+  it.each([
+    ["export { sameId } from './kit/kitRecords';", ['from ./kit/kitRecords']],
+    ["export type { DictationOptions } from './DictationSession';", ['from ./DictationSession']],
+    ["export * from './records';", ['from ./records']],
+    ["import type { A, B as C } from './a';\nexport type { A, C };", ['A', 'C']],
+    ["import { DRAFT_PREFIX } from './session';\nexport { DRAFT_PREFIX };", ['DRAFT_PREFIX']],
+    ["import Main, * as all from './m';\nexport { Main, all };", ['Main', 'all']],
+    ["import { a } from './a';\nconst b = a;\nexport { b };\nexport const c = a;", []],
+    ["// export { gone } from './commented';", []],
+  ])('sees the forwarding in %s', (source, forwards) => {
+    expect(forwardsOf(source)).toEqual(forwards);
   });
 
   it('see every import form the sources use', () => {

@@ -1,5 +1,5 @@
 import { useCallback, useEffect, useRef, useState } from 'react';
-import { staffApi } from '../workspace/workspaceApi';
+import { staffApi, workspaceApi } from '../workspace/workspaceApi';
 import { appStorage } from '../core/appStorage';
 import { useAuth } from '../core/AuthProvider';
 import { ConnectionCheckPage } from '../core/ConnectionCheckPage';
@@ -145,7 +145,7 @@ export function App() {
       case PAGE.board:
         return <BoardPage onFinalizeSprint={onFinalizeSprint} />;
       case PAGE.assistant:
-        return <ArquitetoPage initialRequest={initialRequest} onRequestConsumed={onRequestConsumed} />;
+        return <ArquitetoPage initialRequest={initialRequest} onRequestConsumed={onRequestConsumed} getBoardStats={workspaceApi.getBoardStats} />;
       case PAGE.study:
         return <StudyPage />;
       case PAGE.papers:
@@ -166,7 +166,7 @@ export function App() {
   };
 
   return (
-    <HuntProvider>
+    <HuntProvider moveBoardCard={workspaceApi.moveBoardCard}>
       {/* Clipped, not hidden: a hidden overflow would make this box the scroller of the sticky
           header and side navigation, and they would scroll away with the page. */}
       <div className="min-h-screen flex flex-col overflow-x-clip">

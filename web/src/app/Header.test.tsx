@@ -3,6 +3,7 @@ import userEvent from '@testing-library/user-event';
 import type { StreamStatus } from '../core/eventStream';
 import { notificationPermission, reportNativeError, scheduleFocus } from '../core/native';
 import { HuntProvider } from '../game/HuntProvider';
+import { workspaceApi } from '../workspace/workspaceApi';
 import { Header } from './Header';
 
 const state = vi.hoisted(() => ({ mobile: false, status: 'off' as string }));
@@ -19,7 +20,7 @@ vi.mock('../core/native', () => ({
 
 async function renderHeader(user: { name?: string; email?: string } | null = { name: 'Ana Souza', email: 'ana@x.br' }) {
   const view = render(
-    <HuntProvider>
+    <HuntProvider moveBoardCard={workspaceApi.moveBoardCard}>
       <Header user={user} />
     </HuntProvider>,
   );

@@ -41,7 +41,7 @@ beforeEach(async () => {
 test('a kick-off for the running card opens one guided conversation and posts one guided message, in strict mode', async () => {
   localStorage.setItem(ACTIVE_HUNT_KEY, JSON.stringify({ cardId: 'c-3', cardName: '(8) Física', plannedMinutes: 20, startedAt: Date.now(), url: '' }));
   localStorage.setItem(HUNT_KICKOFF_KEY, JSON.stringify({ cardId: 'c-3', cardName: 'Lista de física', minutes: 20, url: '' }));
-  renderStrict(<ArquitetoPage />);
+  renderStrict(<ArquitetoPage getBoardStats={fakeApi.endpoint('getBoardStats')} />);
   await screen.findByText('Vamos lá.');
   expect(runs).toHaveLength(1);
   expect(runs[0].mestre).toBe(true);
@@ -53,9 +53,9 @@ test('a kick-off for the running card opens one guided conversation and posts on
 test('the initial request is sent once over re-renders, in its own conversation', async () => {
   const consumed = vi.fn();
   const request = { id: 'req-1', title: 'Finalizar sprint', message: 'Finalize a sprint atual.' };
-  const view = renderStrict(<ArquitetoPage initialRequest={request} onRequestConsumed={consumed} />);
+  const view = renderStrict(<ArquitetoPage initialRequest={request} onRequestConsumed={consumed} getBoardStats={fakeApi.endpoint('getBoardStats')} />);
   for (let i = 0; i < 5; i += 1) {
-    view.rerender(<ArquitetoPage initialRequest={request} onRequestConsumed={consumed} />);
+    view.rerender(<ArquitetoPage initialRequest={request} onRequestConsumed={consumed} getBoardStats={fakeApi.endpoint('getBoardStats')} />);
   }
   await waitFor(() => expect(runs).toHaveLength(1));
   const conversation = sessions().find((s) => s.title === 'Finalizar sprint');
@@ -66,7 +66,7 @@ test('the initial request is sent once over re-renders, in its own conversation'
 
 test('with the profile failing only the board chips show', async () => {
   fakeApi.fail('getGameProfile', 500).answer('getBoardStats', { streak_days: 4, cards_completed_week: 3 });
-  renderStrict(<ArquitetoPage />);
+  renderStrict(<ArquitetoPage getBoardStats={fakeApi.endpoint('getBoardStats')} />);
   await screen.findByText('✅ 3 na semana');
   expect(screen.getByText('🔥 4d')).toBeInTheDocument();
   expect(screen.queryByText(/^Lv /)).toBeNull();
@@ -75,12 +75,12 @@ test('with the profile failing only the board chips show', async () => {
 });
 
 test('the message being written comes back when the page opens again; sending it removes its draft', async () => {
-  const first = renderStrict(<ArquitetoPage />);
+  const first = renderStrict(<ArquitetoPage getBoardStats={fakeApi.endpoint('getBoardStats')} />);
   fireEvent.change(await screen.findByRole('textbox', { name: 'Mensagem' }), { target: { value: 'Explique a integral' } });
   await act(() => new Promise((resolve) => setTimeout(resolve, DRAFT_DELAY_MS)));
   first.unmount();
 
-  renderStrict(<ArquitetoPage />);
+  renderStrict(<ArquitetoPage getBoardStats={fakeApi.endpoint('getBoardStats')} />);
   const field = await screen.findByRole('textbox', { name: 'Mensagem' });
   expect(field).toHaveValue('Explique a integral');
   fireEvent.click(screen.getByRole('button', { name: 'Enviar' }));

@@ -14,6 +14,7 @@ import { useModalLayer } from '../core/useModalLayer';
 import { useOwnedStore } from '../core/useOwnedStore';
 import { useStore } from '../core/useStore';
 import { VoiceInput } from '../core/VoiceInput';
+import { gameApi } from '../game/gameApi';
 import { readActiveHunt } from '../game/hunts';
 import { assistantApi } from './assistantApi';
 import { ConversationList } from './ConversationList';
@@ -80,6 +81,8 @@ interface PendingSend {
 interface ArquitetoPageProps {
   initialRequest?: AssistantRequest | null;
   onRequestConsumed?: () => void;
+  /** The board's figures for the greeting (the board is another feature's); members are checked here. */
+  getBoardStats: () => Promise<unknown>;
 }
 
 // Drawn anew for each account: the chat client, its conversations and the hand-offs taken belong
@@ -89,7 +92,8 @@ export default function ArquitetoPage(props: ArquitetoPageProps) {
   return <AssistantChat key={`${token ?? ''}\n${user?.user_id ?? ''}`} {...props} />;
 }
 
-function AssistantChat({ initialRequest = null, onRequestConsumed }: ArquitetoPageProps) {
+function AssistantChat({ initialRequest = null, onRequestConsumed, getBoardStats }: ArquitetoPageProps) {
+  const boardStats = useLatest(getBoardStats);
   const isMobile = useIsMobile();
   const userId = useAuth().user?.user_id ?? null;
   const { dialog, showAlert, showConfirm, handleConfirm, handleCancel } = useDialog();
@@ -129,14 +133,14 @@ function AssistantChat({ initialRequest = null, onRequestConsumed }: ArquitetoPa
       .ttsStatus()
       .then((answer) => alive && setSpeechAvailable(answer?.enabled === true))
       .catch(() => alive && setSpeechAvailable(false));
-    void Promise.allSettled([assistantApi.getGameProfile(), assistantApi.getBoardStats()]).then(([profile, stats]) => {
+    void Promise.allSettled([gameApi.getGameProfile(), boardStats()()]).then(([profile, stats]) => {
       if (alive) setChips(chipsFrom(profile, stats));
     });
     return () => {
       alive = false;
       window.clearInterval(timer);
     };
-  }, []);
+  }, [boardStats]);
 
   // Hand-offs: kept in refs, which survive a remount of the same page instance, so each one makes
   // one conversation and sends one message.

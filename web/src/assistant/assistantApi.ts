@@ -1,8 +1,7 @@
 // The assistant's endpoints, one line each with its answer: the run (read as a stream), the
 // reply's speech, the title of a conversation, and the learning platform's session.
 import { defineApi } from '../core/api';
-import { del, get, op, post, uid, type FailureWords } from '../core/apiClient';
-import type { GameProfile } from '../core/gameProfile';
+import { del, get, op, post, type FailureWords } from '../core/apiClient';
 
 export interface PlatformStatus {
   configured?: boolean;
@@ -70,7 +69,4 @@ export const assistantApi = defineApi({
   brightspaceStatus: op(() => get<PlatformStatus>('/brightspace/status')),
   brightspaceConnect: op((cookie: string) => post<ConnectAnswer>('/brightspace/session', { cookie })),
   brightspaceDisconnect: op(() => del<unknown>('/brightspace/session')),
-  // The greeting's numbers: the character and the board.
-  getGameProfile: op(() => get<GameProfile | null>(`/game/profile/${uid()}`)),
-  getBoardStats: op(() => get<unknown>('/board/stats')),
 });

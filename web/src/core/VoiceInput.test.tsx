@@ -3,6 +3,7 @@ import { createRef, useState } from 'react';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { installFakeRecognizer } from '../test/fakeRecognizer';
 import { installFakeRecorder, type InstalledRecorder } from '../test/fakeRecorder';
+import { renderSuspensible } from '../test/renderSuspensible';
 import { api } from './api';
 import { VoiceInput, type VoiceInputProps } from './VoiceInput';
 import { raiseNativePause } from './windowEvents';
@@ -109,6 +110,21 @@ describe('VoiceInput', () => {
     await act(async () => transcriptions[0]!.resolve('Olá'));
     await settle();
     expect(field().value).toBe('Olá mundo');
+  });
+
+  it('hands the text to the change handler of the newest committed render, never one that did not commit', async () => {
+    const told: string[] = [];
+    const view = renderSuspensible(
+      (label) => <VoiceInput aria-label="Mensagem" value="" onChange={(event) => void told.push(`${label}: ${event.target.value}`)} />,
+      'primeira',
+    );
+    await startRecording();
+    await stopAndSend();
+    view.rerender('segunda');
+    view.suspend('suspensa');
+    await act(async () => transcriptions[0]!.resolve('Olá'));
+    await settle();
+    expect(told).toEqual(['segunda: Olá']);
   });
 
   it('appends at the end of a field the user never entered, whatever its selection says', async () => {

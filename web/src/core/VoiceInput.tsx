@@ -20,6 +20,7 @@ import { IDLE_DICTATION, type DictationHandle, type DictationState } from './dic
 import { RECORDING_FAILED_TEXT } from './dictation/dictationError';
 import { insertDictatedText, type TextSelection } from './dictation/insertDictatedText';
 import { startDictation } from './dictation/startDictation';
+import { useLatest } from './useLatest';
 import { onWindowEvent } from './windowEvents';
 
 const STOP_LABEL = 'Parar ditado';
@@ -94,11 +95,9 @@ export const VoiceInput = forwardRef<Field, VoiceInputProps>(function VoiceInput
   const handleRef = useRef<DictationHandle | null>(null);
   // A field the user never entered has no caret of theirs: dictation then goes to the end.
   const enteredRef = useRef(false);
-  // The newest value and change handler, for text that arrives long after the run started.
-  const valueRef = useRef(value);
-  valueRef.current = value;
-  const onChangeRef = useRef(onChange);
-  onChangeRef.current = onChange;
+  // The newest committed value and change handler, for text that arrives long after the run started.
+  const latestValue = useLatest(value);
+  const latestOnChange = useLatest(onChange);
 
   const attachField = useCallback(
     (node: Field | null) => {
@@ -155,7 +154,9 @@ export const VoiceInput = forwardRef<Field, VoiceInputProps>(function VoiceInput
     const run = runRef.current;
     const controller = new AbortController();
     controllerRef.current = controller;
-    const startValue = valueRef.current;
+    const startValue = latestValue();
+    // What this run last handed on counts while the view still shows the value it replaced.
+    let handed: { over: string; value: string } | null = null;
     const startSelection = enteredRef.current ? fieldSelection(fieldRef.current) : null;
     const isCurrent = () => mountedRef.current && runRef.current === run;
 
@@ -171,11 +172,12 @@ export const VoiceInput = forwardRef<Field, VoiceInputProps>(function VoiceInput
       },
       onText: (text) => {
         if (!isCurrent()) return;
-        const latest = valueRef.current;
+        const shown = latestValue();
+        const latest = handed !== null && handed.over === shown ? handed.value : shown;
         // Text typed meanwhile moved everything: the dictation goes to the end instead.
         const inserted = insertDictatedText(latest, text, latest === startValue ? startSelection : null);
-        valueRef.current = inserted.value;
-        onChangeRef.current?.({ target: { value: inserted.value }, currentTarget: { value: inserted.value } });
+        handed = { over: shown, value: inserted.value };
+        latestOnChange()?.({ target: { value: inserted.value }, currentTarget: { value: inserted.value } });
         requestAnimationFrame(() => {
           const field = fieldRef.current;
           if (!field || !mountedRef.current) return;

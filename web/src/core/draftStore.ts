@@ -8,7 +8,6 @@ import { appStorage } from './appStorage';
 import { currentSession, DRAFT_PREFIX } from './session';
 import { useLatest } from './useLatest';
 
-export { DRAFT_PREFIX };
 /** Typed characters a draft may hold; a longer one is not kept. */
 export const DRAFT_LIMIT = 100_000;
 /** The pause after the last keystroke before the draft is written. */

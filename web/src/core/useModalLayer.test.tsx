@@ -2,6 +2,7 @@ import { StrictMode, useRef, useState, type ReactNode } from 'react';
 import { render, screen } from '@testing-library/react';
 import userEvent from '@testing-library/user-event';
 import { describe, expect, it } from 'vitest';
+import { renderSuspensible } from '../test/renderSuspensible';
 import { useModalLayer } from './useModalLayer';
 
 interface LayerProps {
@@ -147,6 +148,15 @@ describe('useModalLayer', () => {
     alertar.remove();
     await userEvent.keyboard('{Escape}');
     expect(focused()).toBe('editor primeiro');
+  });
+
+  it('Escape calls the handler of the newest committed render, never one that did not commit', async () => {
+    const told: string[] = [];
+    const view = renderSuspensible((label) => <Layer name="editor" onClose={() => void told.push(label)} />, 'primeira');
+    view.rerender('segunda');
+    view.suspend('suspensa');
+    await userEvent.keyboard('{Escape}');
+    expect(told).toEqual(['segunda']);
   });
 
   it('works through the effects run twice in strict mode', async () => {

@@ -1,4 +1,5 @@
 import { useEffect, useLayoutEffect, useRef, type RefObject } from 'react';
+import { useLatest } from './useLatest';
 
 export interface ModalLayerOptions {
   /** Called on Escape. Left out, Escape does not close the layer. */
@@ -11,7 +12,8 @@ export interface ModalLayerOptions {
 
 interface OpenLayer {
   root: HTMLElement;
-  options: RefObject<ModalLayerOptions>;
+  /** The options of the layer's newest committed render. */
+  options: () => ModalLayerOptions;
 }
 
 const TABBABLE = [
@@ -46,7 +48,7 @@ function onKeyDown(event: KeyboardEvent) {
   // A control inside the layer that handled the key (a list closing on Escape) keeps it.
   if (!top || event.defaultPrevented || event.isComposing) return;
   if (event.key === 'Escape') {
-    const close = top.options.current?.onEscape;
+    const close = top.options().onEscape;
     if (!close) return;
     event.preventDefault();
     event.stopPropagation();
@@ -107,8 +109,7 @@ function focusInto(root: HTMLElement, options: ModalLayerOptions) {
  * Layers opened over another take the keys until they close.
  */
 export function useModalLayer(ref: RefObject<HTMLElement | null>, options: ModalLayerOptions = {}): void {
-  const latest = useRef(options);
-  latest.current = options;
+  const latest = useLatest(options);
   const open = options.open ?? true;
 
   // What had the focus when the layer opened, read while rendering: before any field inside
@@ -131,13 +132,13 @@ export function useModalLayer(ref: RefObject<HTMLElement | null>, options: Modal
       if (at >= 0) layers.splice(at, 1);
       if (layers.length === 0) document.removeEventListener('keydown', onKeyDown);
     };
-  }, [open, ref]);
+  }, [open, ref, latest]);
 
   // Focus moves after the layer's children have run their own effects.
   useEffect(() => {
     const root = ref.current;
     if (!open || !root) return;
-    focusInto(root, latest.current);
+    focusInto(root, latest());
     return () => {
       const back = opener.current;
       if (back && back !== document.body && back.isConnected && !back.closest('[inert]')) back.focus();
@@ -145,7 +146,7 @@ export function useModalLayer(ref: RefObject<HTMLElement | null>, options: Modal
       // The opener is gone or cannot take the focus (a button disabled while it works): the
       // layer below, if any, takes it, so the keys stay in what is still open.
       const under = layers[layers.length - 1];
-      if (under && !under.root.contains(document.activeElement)) focusInto(under.root, under.options.current ?? {});
+      if (under && !under.root.contains(document.activeElement)) focusInto(under.root, under.options());
     };
-  }, [open, ref]);
+  }, [open, ref, latest]);
 }

@@ -1,6 +1,7 @@
 import { Funnel, Ghost, PaperPlaneRight, Question, Stack, Trophy } from '@phosphor-icons/react';
-import { memo, useRef, useState } from 'react';
+import { memo, useState } from 'react';
 import { gameApi } from './gameApi';
+import { useLatest } from '../core/useLatest';
 import { useOwnedStore } from '../core/useOwnedStore';
 import { STAGE_FOCUS, useStageFocus } from '../core/useStageFocus';
 import { useStore } from '../core/useStore';
@@ -39,9 +40,8 @@ const NO_MISSIONS: readonly Mission[] = [];
 // The "Automações" tab: every automation with its state, activation, missions one by one or in
 // bulk, and the collection of the missions that returned.
 export const AutomationsPanel = memo(function AutomationsPanel({ shadows, missions = NO_MISSIONS, onRefresh }: AutomationsPanelProps) {
-  const latestRefresh = useRef(onRefresh);
-  latestRefresh.current = onRefresh;
-  const controller = useOwnedStore(() => new AutomationsController({ api: gameApi, refresh: () => latestRefresh.current() }));
+  const latestRefresh = useLatest(onRefresh);
+  const controller = useOwnedStore(() => new AutomationsController({ api: gameApi, refresh: () => latestRefresh()() }));
   const state = useStore(controller);
 
   const [expanded, setExpanded] = useState<string | null>(null);

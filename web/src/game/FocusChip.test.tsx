@@ -1,4 +1,5 @@
 import { act, fireEvent, render, screen } from '@testing-library/react';
+import { fakeApi } from '../test/fakeApi';
 import { storeActiveHunt } from '../test/gameRecords';
 import { settle } from '../test/settle';
 import { FocusChip } from './FocusChip';
@@ -18,7 +19,7 @@ function storeHunt(plannedMinutes: number, ageSeconds: number) {
 
 async function mount() {
   render(
-    <HuntProvider>
+    <HuntProvider moveBoardCard={fakeApi.endpoint('moveBoardCard')}>
       <FocusChip />
     </HuntProvider>,
   );

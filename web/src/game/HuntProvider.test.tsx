@@ -30,7 +30,7 @@ function Probe() {
 
 async function mount(strict = false) {
   const tree = (
-    <HuntProvider>
+    <HuntProvider moveBoardCard={fakeApi.endpoint('moveBoardCard')}>
       <Probe />
     </HuntProvider>
   );
@@ -278,7 +278,7 @@ describe('the widget actions', () => {
 
   test('unmounting before the subscription resolved still releases it', async () => {
     const view = render(
-      <HuntProvider>
+      <HuntProvider moveBoardCard={fakeApi.endpoint('moveBoardCard')}>
         <Probe />
       </HuntProvider>,
     );

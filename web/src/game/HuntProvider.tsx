@@ -8,7 +8,7 @@ import { useOnResume } from '../core/useOnResume';
 import { useOwnedStore } from '../core/useOwnedStore';
 import { useStore } from '../core/useStore';
 import { onWindowEvent } from '../core/windowEvents';
-import { FocusSessionController, systemClock, type FocusSessionHost } from './focusSessionController';
+import { FocusSessionController, systemClock, type FocusSessionApi, type FocusSessionHost } from './focusSessionController';
 import { FocusSessionPanel } from './FocusSessionPanel';
 import { FocusStartModal } from './FocusStartModal';
 import { HuntToast } from './HuntToast';
@@ -37,19 +37,31 @@ export interface HuntContextValue {
 
 const HuntContext = createContext<HuntContextValue | null>(null);
 
+export interface HuntProviderProps {
+  children: ReactNode;
+  /** The board's card move, which a sealed session asks for when its card is done too. */
+  moveBoardCard: FocusSessionApi['moveBoardCard'];
+}
+
 const host: FocusSessionHost = { scheduleFocus, setFocusWidget, listenFocusWidgetAction, reportNativeError };
 
 /**
  * The running focus session of the main window, for React: the session's rules live in
  * FocusSessionController; this component starts it on the host and the window, and draws its dialogs.
  */
-export function HuntProvider({ children }: { children: ReactNode }) {
+export function HuntProvider({ children, moveBoardCard }: HuntProviderProps) {
   const { dialog, showAlert, showConfirm, handleConfirm, handleCancel } = useDialog();
   const dialogs = useLatest({ showAlert, showConfirm });
+  const moveCard = useLatest(moveBoardCard);
   const session = useOwnedStore(
     () =>
       new FocusSessionController({
-        api: gameApi,
+        api: {
+          startHunt: gameApi.startHunt,
+          completeHunt: gameApi.completeHunt,
+          abortHunt: gameApi.abortHunt,
+          moveBoardCard: (cardId, list) => moveCard()(cardId, list),
+        },
         host,
         clock: systemClock,
         dialog: {

@@ -1,6 +1,7 @@
 import { Plus } from '@phosphor-icons/react';
 import { useCallback, useEffect, useRef, useState } from 'react';
 import { useDraft } from '../core/draftStore';
+import { useLatest } from '../core/useLatest';
 import { NotePinToggle } from './NotePinToggle';
 import { buildFields, EMPTY_DRAFT, keptDraft, NOTE_COMPOSER_WORK, type NoteDraft, type NoteFields } from './notes';
 import { NoteTagsAndCategory } from './NoteTagsAndCategory';
@@ -24,8 +25,7 @@ export function NoteComposer({ onSubmit, initialExpanded = false, onHoldingChang
   // The draft whose create failed: an outside press sends it again only once it changed, since
   // the failed create may have been stored with only its answer lost.
   const failed = useRef<NoteDraft | null>(null);
-  const draftRef = useRef(draft);
-  draftRef.current = draft;
+  const latestDraft = useLatest(draft);
   const set = (patch: Partial<NoteDraft>) => setDraft((prev) => ({ ...prev, ...patch }));
 
   const holding = buildFields(draft) !== null;
@@ -36,7 +36,7 @@ export function NoteComposer({ onSubmit, initialExpanded = false, onHoldingChang
 
   const submit = useCallback(
     async (outside = false) => {
-      const sent = draftRef.current;
+      const sent = latestDraft();
       if (sending.current || (outside && sent === failed.current)) return;
       const fields = buildFields(sent);
       if (fields === null) {
@@ -52,7 +52,7 @@ export function NoteComposer({ onSubmit, initialExpanded = false, onHoldingChang
         setOpen(false);
       }
     },
-    [onSubmit, settle],
+    [onSubmit, settle, latestDraft],
   );
 
   // A mouse press anywhere outside the open composer submits it (or folds it when empty).

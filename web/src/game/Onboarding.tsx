@@ -1,9 +1,9 @@
 import { useRef, useState } from 'react';
-import { gameApi } from './gameApi';
 import { failureText } from '../core/failureText';
 import { Spinner } from '../core/Spinner';
 import { useModalLayer } from '../core/useModalLayer';
 import { VoiceInput } from '../core/VoiceInput';
+import { studyApi } from '../study/studyApi';
 import { CornerMark } from './FocusOverlay';
 
 export const ONBOARDING_SUGGESTIONS = ['Matemática do ENEM', 'Inglês técnico', 'React', 'Estatística'] as const;
@@ -28,7 +28,7 @@ export function Onboarding({ onClose }: OnboardingProps) {
     setBusy(true);
     setError(null);
     try {
-      await gameApi.createStudyTrack({ title: topic, topic });
+      await studyApi.createStudyTrack({ title: topic, topic });
     } catch (failure) {
       setError(failure instanceof Error ? failureText(failure, 'Falha ao criar a trilha.') : 'Falha ao criar a trilha.');
       setBusy(false);

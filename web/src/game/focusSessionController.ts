@@ -28,6 +28,7 @@ export interface FocusSessionApi {
   startHunt(cardId: string, minutes: number): Promise<unknown>;
   completeHunt(cardId: string, loggedMinutes: number): Promise<unknown>;
   abortHunt(cardId: string, cardName: string, plannedMinutes: number, elapsedMinutes: number): Promise<unknown>;
+  /** The board's endpoint, handed in by the page's root (the board is another feature's). */
   moveBoardCard(cardId: string, list: string): Promise<unknown>;
 }
 

@@ -66,8 +66,6 @@ export const gameApi = defineApi({
   deployMissionsBulk: op((list: unknown) => post<unknown>(`/game/missions/deploy-bulk/${uid()}`, list)),
   resolveMissions: op(() => post<unknown>('/game/missions/resolve')),
   triggerSync: op((force = false) => post<unknown>(`/sync${force ? '?force=true' : ''}`)),
-  // The first track, made from the welcome.
-  createStudyTrack: op((body: unknown) => post<unknown>(`/study/tracks/${uid()}`, body)),
 
   // Focus sessions
   getActiveHuntCards: op(() => get<HuntCardList | null>('/game/pomodoro/active-cards')),
@@ -78,8 +76,6 @@ export const gameApi = defineApi({
   abortHunt: op((cardId: string, cardName: string, plannedMinutes: number, elapsedMinutes: number) =>
     post<unknown>('/game/pomodoro/abort', { card_id: cardId, card_name: cardName, planned_minutes: plannedMinutes, elapsed_minutes: elapsedMinutes }),
   ),
-  // A finished session moves its card on the board.
-  moveBoardCard: op((cardId: PathId, list: string, extra: Record<string, unknown> = {}) => post<unknown>(`/board/cards/${seg(cardId)}/move`, { list, ...extra })),
 
   // Recurring quests
   listRecurringQuests: op((status?: string) => get<unknown>(`/game/recurring/${uid()}${query({ status })}`)),

@@ -1,6 +1,7 @@
 import { memo } from 'react';
 import { blockHandlers, pct, type BlockLayerProps } from './pageBlockHandlers';
-import { rectOr, type PageRect } from './stageGeometry';
+import { rectOr } from './stageGeometry';
+import type { PageRect } from './paperRecords';
 
 const AREA_RECT: PageRect = [0, 0, 0, 0];
 

@@ -2,8 +2,8 @@
 // dragged. The user's layers are memoised so that drawing a stroke redraws only the stroke.
 import { memo, type CSSProperties, type MouseEvent } from 'react';
 import { inkPath, markPage } from './paperAnnotations';
-import type { UserAnnotation } from './paperRecords';
-import { hexColour, rectOr, USER_COLOUR, type LecturerMark, type PageRect } from './stageGeometry';
+import { hexColour, rectOr, USER_COLOUR, type LecturerMark } from './stageGeometry';
+import type { UserAnnotation, PageRect } from './paperRecords';
 
 const pct = (v: number) => `${v * 100}%`;
 

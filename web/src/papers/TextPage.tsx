@@ -1,7 +1,8 @@
 import { FilePdfIcon } from '@phosphor-icons/react';
 import { memo } from 'react';
 import { blockHandlers, pct, type BlockLayerProps } from './pageBlockHandlers';
-import { rectOr, type PageRect } from './stageGeometry';
+import { rectOr } from './stageGeometry';
+import type { PageRect } from './paperRecords';
 
 const TEXT_BLOCK_RECT: PageRect = [0.06, 0.1, 0.94, 0.2];
 

@@ -1,7 +1,8 @@
 import { beforeEach, describe, expect, it } from 'vitest';
 import { flushMicrotasks } from '../test/fakeShell';
 import type { LectureStep } from './lectureSteps';
-import { LecturePlayer, type AudioTarget, type LectureAudioElement } from './lecturePlayer';
+import type { AudioElement } from '../core/audioElement';
+import { LecturePlayer, type AudioTarget } from './lecturePlayer';
 
 const steps: LectureStep[] = [
   { sectionIdx: 0, stepIdx: 0, sectionTitle: 'Intro', stepTitle: 'a', speech: 'Seja $x$ a meia-vida.', page: 1 },
@@ -20,7 +21,7 @@ interface Pending {
 
 let requests: Pending[];
 let answerWith: ((target: AudioTarget) => unknown) | null;
-let audio: LectureAudioElement & { plays: string[]; pauses: number; sounding: boolean };
+let audio: AudioElement & { plays: string[]; pauses: number; sounding: boolean };
 let speaking: boolean;
 let spoken: Array<{ text: string; lang: string; rate: number; onDone: () => void }>;
 let speechOn: boolean;

@@ -5,6 +5,7 @@
 // request aborted, its timer cleared) before the next starts, and a dead run neither advances nor
 // caches. Every step's and zoom's audio is fetched at most once and kept as an object address
 // until `dispose`. The React hook only renders this state and forwards the audio element's events.
+import type { AudioElement } from '../core/audioElement';
 import { Store } from '../core/Store';
 import {
   isAudioData,
@@ -23,16 +24,6 @@ export interface LectureAudioApi {
   getAudio(paperId: string, target: AudioTarget, signal?: AbortSignal): Promise<unknown>;
 }
 
-/** What the player needs of the one hidden audio element. */
-export interface LectureAudioElement {
-  src: string;
-  currentTime: number;
-  readonly duration: number;
-  playbackRate: number;
-  preservesPitch?: boolean;
-  play(): Promise<void> | void;
-  pause(): void;
-}
 
 /** The webview's speech synthesis, reduced to what the player does with it. */
 export interface LectureSpeech {
@@ -67,7 +58,7 @@ export interface LectureState {
 
 export interface LectureDeps {
   api: LectureAudioApi;
-  audio: LectureAudioElement | null;
+  audio: AudioElement | null;
   speech: LectureSpeech | null;
   clock: LectureClock;
   urls: ObjectAddresses;
@@ -382,7 +373,7 @@ export class LecturePlayer extends Store<LectureState> {
     }
   }
 
-  private startAudio(audio: LectureAudioElement, address: string, owner: object): void {
+  private startAudio(audio: AudioElement, address: string, owner: object): void {
     this.audioOwner = owner;
     audio.src = address;
     audio.playbackRate = this.getState().speed;

@@ -1,8 +1,8 @@
 // The user's marks on a paper's page: tools, colours, the gestures that make marks, and the ink's
 // outline. No React here; the stage keeps the gesture state and calls these.
 import { inkOutline, type InkSample } from '../study/kit/inkOutline';
-import type { UserAnnotation } from './paperRecords';
-import { clampUnit, rectOr, round4, type PageRect } from './stageGeometry';
+import { clampUnit, rectOr, round4 } from './stageGeometry';
+import type { UserAnnotation, PageRect } from './paperRecords';
 
 /** What a gesture of the tool "Zoom Cognitivo" asks the lecturer to explain. */
 export interface PaperZoomRequest {

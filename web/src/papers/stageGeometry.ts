@@ -2,8 +2,6 @@
 // of a page and the margin column. No React here.
 import { DEFAULT_PAGE_HEIGHT, DEFAULT_PAGE_WIDTH, type PageRect } from './paperRecords';
 
-export type { PageRect };
-
 export interface CameraLike {
   x?: unknown;
   y?: unknown;

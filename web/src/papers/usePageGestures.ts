@@ -16,8 +16,8 @@ import {
   type PaperToolKey,
   type PaperZoomRequest,
 } from './paperAnnotations';
-import type { PageBlock } from './paperRecords';
-import { rectOr, type PageRect } from './stageGeometry';
+import { rectOr } from './stageGeometry';
+import type { PageBlock, PageRect } from './paperRecords';
 
 export type Gesture =
   | { kind: 'pan'; x: number; y: number; left: number; top: number }

@@ -3,8 +3,9 @@
 // buttons, the lecturer's focus and Ctrl/Meta + wheel.
 import { useCallback, useEffect, useLayoutEffect, useRef, useState } from 'react';
 import { useIsMobile } from '../core/useIsMobile';
-import type { PaperReview, PresentationAction, PresentationStep } from './paperRecords';
-import { cameraRect, focusCameraRect, limitPage, narrowFit, pageRecordOf, scrollTarget, wheelZoom, type PageRect } from './stageGeometry';
+import { useLatest } from '../core/useLatest';
+import { cameraRect, focusCameraRect, limitPage, narrowFit, pageRecordOf, scrollTarget, wheelZoom } from './stageGeometry';
+import type { PaperReview, PresentationAction, PresentationStep, PageRect } from './paperRecords';
 
 const finite = (v: unknown): v is number => typeof v === 'number' && Number.isFinite(v);
 
@@ -40,8 +41,8 @@ export function useStageCamera({ pagesMeta, pageCount, step, stepKey, activeZoom
     return () => observer.disconnect();
   }, [mobile]);
   const drawnZoom = zoom * (mobile ? narrowFit(stageWidth) : 1);
-  const latest = useRef({ page, zoom: drawnZoom, following, pageCount, step });
-  latest.current = { page, zoom: drawnZoom, following, pageCount, step };
+  // What the last committed render drew, read by the camera's effects and frames.
+  const latest = useLatest({ page, zoom: drawnZoom, following, pageCount, step });
 
   // Every camera move goes through here: the scroll happens after the render that shows the page.
   const requestCamera = useCallback((rect: PageRect | null) => {
@@ -57,7 +58,7 @@ export function useStageCamera({ pagesMeta, pageCount, step, stepKey, activeZoom
     const frame = requestAnimationFrame(() => {
       const scroller = scrollerRef.current;
       if (!scroller || !pageRef.current || !rect.every(finite)) return;
-      const target = scrollTarget(rect, latest.current.zoom, pageRecordOf(pagesMeta, latest.current.page), {
+      const target = scrollTarget(rect, latest().zoom, pageRecordOf(pagesMeta, latest().page), {
         width: scroller.clientWidth,
         height: scroller.clientHeight,
       });
@@ -68,26 +69,26 @@ export function useStageCamera({ pagesMeta, pageCount, step, stepKey, activeZoom
       }
     });
     return () => cancelAnimationFrame(frame);
-  }, [cameraTick, pagesMeta]);
+  }, [cameraTick, pagesMeta, latest]);
 
   // Rule 1: the lecture moves the page and the camera while the stage follows it.
   useEffect(() => {
-    const { following: follows, step: current, pageCount: count, page: shown } = latest.current;
+    const { following: follows, step: current, pageCount: count, page: shown } = latest();
     if (!follows || !current) return;
     const target = limitPage(current.page, count);
     if (target !== null && target !== shown) setPage(target);
     requestCamera(cameraRect(current.camera));
     // Only a change of step moves the camera, not a new copy of the same record.
-  }, [stepKey, requestCamera]);
+  }, [stepKey, requestCamera, latest]);
 
   // Rule 2: a zoom's action applies whatever the follow flag, anew for every new action object.
   useEffect(() => {
     if (!activeZoomAction) return;
     if (finite(activeZoomAction.page) && activeZoomAction.page >= 1) {
-      setPage(limitPage(activeZoomAction.page, latest.current.pageCount) ?? latest.current.page);
+      setPage(limitPage(activeZoomAction.page, latest().pageCount) ?? latest().page);
     }
     requestCamera(cameraRect(activeZoomAction.camera));
-  }, [activeZoomAction, requestCamera]);
+  }, [activeZoomAction, requestCamera, latest]);
 
   const turnPage = (delta: -1 | 1) => {
     setFollowing(false);

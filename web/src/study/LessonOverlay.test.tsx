@@ -6,7 +6,8 @@ import { settle } from '../test/settle';
 import { makeLesson, makeQuestion, makeTrack } from '../test/studyRecords';
 import { LessonOverlay, type LessonOverlayProps } from './LessonOverlay';
 import type { OverlayState, TimeSpanDeps } from './lessonOverlay';
-import type { ConceptMastery, StudyLesson } from './studyRecords';
+import type { StudyLesson } from './studyRecords';
+import type { ConceptMastery } from './kit/kitRecords';
 import { activeSecondsKey, QUIZ_DRAFTS_KEY, READING_PREFS_KEY, readDrafts } from './studyStorage';
 
 vi.mock('../core/api', () => import('../test/fakeApi').then((m) => m.apiModule()));

@@ -13,7 +13,8 @@ import { articleFontSize, dayMonth, stepZoom, weakestConcepts } from './lessonOv
 import type { ReadingPrefs } from './studyStorage';
 import { ReaderToolButton } from './ReaderToolButton';
 import { SourceIcon } from './SourceIcon';
-import type { ConceptMastery, StudyDoubt, StudyLesson, TrackSource } from './studyRecords';
+import type { StudyLesson, TrackSource } from './studyRecords';
+import type { ConceptMastery, StudyDoubt } from './kit/kitRecords';
 
 export interface ReadStageProps {
   lesson: StudyLesson;

@@ -10,7 +10,8 @@ import { inlineMarkdown } from './kit/inlineMarkdown';
 import { masteryColour, pKnow } from './kit/conceptLayout';
 import { weakestConcepts } from './lessonOverlay';
 import { levelLine, outcomeStyle, resultChips, shownScore, type ConceptDelta } from './lessonResult';
-import { lessonOutcome, type ConceptMastery, type LessonAnswerResult, type LessonQuestion } from './studyRecords';
+import { lessonOutcome, type LessonAnswerResult, type LessonQuestion } from './studyRecords';
+import type { ConceptMastery } from './kit/kitRecords';
 
 export interface ResultStageProps {
   resultado: LessonAnswerResult;

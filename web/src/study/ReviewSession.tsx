@@ -11,7 +11,8 @@ import { QuizReview } from './QuizReview';
 import { getReviewDue, reviewFlashcard, reviewQuiz } from './studyApi';
 import { isQuizItem, recoveredPercent, reviewIntervalText, reviewKindOf } from './reviewSession';
 import { ReviewSessionController, type ReviewSessionApi } from './reviewSessionController';
-import { sameId, type StudyTrack } from './studyRecords';
+import type { StudyTrack } from './studyRecords';
+import { sameId } from './kit/kitRecords';
 
 export interface ReviewSessionProps {
   onFim: () => void;

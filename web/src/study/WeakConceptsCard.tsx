@@ -1,7 +1,7 @@
 // The six concepts the learner knows least on the selected track.
 import { ShownTitle } from '../core/ShownText';
 import { masteryColour, pKnow } from './kit/conceptLayout';
-import type { ConceptMastery } from './studyRecords';
+import type { ConceptMastery } from './kit/kitRecords';
 import { weakestConcepts } from './lessonOverlay';
 import { masteryText, percentOf } from './trackRules';
 

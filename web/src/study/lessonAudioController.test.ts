@@ -1,4 +1,5 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+import type { AudioElement } from '../core/audioElement';
 import { apiError } from '../test/fakeApi';
 import { flushMicrotasks } from '../test/fakeShell';
 import { makeNarration } from '../test/studyRecords';
@@ -9,15 +10,16 @@ import {
   LessonAudioController,
   seekTarget,
   validResumePoint,
-  type AudioLike,
 } from './lessonAudioController';
 import type { AudioResumePoint } from './studyStorage';
-import type { LessonNarration, RecordId } from './studyRecords';
+import type { LessonNarration } from './studyRecords';
+import type { RecordId } from './kit/kitRecords';
 
 type Answer = LessonNarration | Error;
 
-function fakeElement(duration = 30): AudioLike & { plays: number; pauses: number; refuse: boolean } {
+function fakeElement(duration = 30): AudioElement & { plays: number; pauses: number; refuse: boolean } {
   return {
+    src: '',
     currentTime: 0,
     duration,
     playbackRate: 1,

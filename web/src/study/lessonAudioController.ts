@@ -3,9 +3,11 @@
 // the view), playing the parts in order at a chosen speed and remembering where the learner
 // stopped. The React player only renders this state and forwards the audio element's events.
 import { isApiError } from '../core/apiClient';
+import type { AudioElement } from '../core/audioElement';
 import { Store } from '../core/Store';
 import type { AudioResumePoint, StoredAudioResume } from './studyStorage';
-import type { LessonNarration, RecordId, StudyLesson } from './studyRecords';
+import type { LessonNarration, StudyLesson } from './studyRecords';
+import type { RecordId } from './kit/kitRecords';
 import { realClock, type Clock } from './lessonGeneration';
 import { failureText } from '../core/failureText';
 
@@ -68,15 +70,6 @@ export interface ObjectUrls {
   revoke(url: string): void;
 }
 
-/** What the player needs of the audio element. */
-export interface AudioLike {
-  currentTime: number;
-  readonly duration: number;
-  playbackRate: number;
-  preservesPitch?: boolean;
-  play(): Promise<void> | void;
-  pause(): void;
-}
 
 export interface AudioState {
   checking: boolean;
@@ -135,7 +128,7 @@ export class LessonAudioController extends Store<AudioState> {
   private lastSaved = -Infinity;
   private loadedPart: number | null = null;
   private requestedKey: string | null = null;
-  private element: AudioLike | null = null;
+  private element: AudioElement | null = null;
 
   constructor(deps: LessonAudioDeps) {
     super(INITIAL);
@@ -146,7 +139,7 @@ export class LessonAudioController extends Store<AudioState> {
     this.now = deps.now ?? (() => Date.now());
   }
 
-  setElement = (element: AudioLike | null): void => {
+  setElement = (element: AudioElement | null): void => {
     this.element = element;
     this.applyRate();
   };

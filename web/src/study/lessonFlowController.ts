@@ -5,7 +5,8 @@ import { failureText } from '../core/failureText';
 import { Store } from '../core/Store';
 import { answersToSend, displayedLesson, secondsToSend, type AnswerDraft, type LessonStage, type OverlayState, type TimeSpanDeps } from './lessonOverlay';
 import { answeredLesson, computeConceptDeltas, disputeAlert, resultAfterDispute, resultFromLesson, type ConceptDelta } from './lessonResult';
-import { isPendingLesson, sameId, type ConceptMastery, type DisputeResult, type LessonAnswerResult, type RecordId, type StudyLesson, type StudyTrack } from './studyRecords';
+import { isPendingLesson, type DisputeResult, type LessonAnswerResult, type StudyLesson, type StudyTrack } from './studyRecords';
+import { sameId, type ConceptMastery, type RecordId } from './kit/kitRecords';
 import { clearActiveSeconds, readActiveSeconds, readDrafts, writeDrafts } from './studyStorage';
 import type { studyApi } from './studyApi';
 

@@ -4,7 +4,8 @@ import { flushMicrotasks } from '../test/fakeShell';
 import { makeOperation } from '../test/studyRecords';
 import { CONNECTION_ERROR_TEXT, newIdempotencyKey, pollDelaySeconds, type GenerationApi } from './lessonGeneration';
 import { LessonGenerationClient } from './lessonGenerationClient';
-import type { RecordId, StudyOperation } from './studyRecords';
+import type { StudyOperation } from './studyRecords';
+import type { RecordId } from './kit/kitRecords';
 
 type Answer = StudyOperation | null | Error;
 
@@ -107,7 +108,7 @@ describe('polling', () => {
     ['10 → 10 s', 10, 10000],
   ])('asks again after max(2, poll_after_seconds): %s', async (_name, asked, ms) => {
     service.standing.getLatest = makeOperation({ status: 'RUNNING', poll_after_seconds: asked });
-    controller().bind('trk-1');
+    controller().selectTrack('trk-1');
     await flush();
     expect(service.named('getLatest')).toHaveLength(1);
     await advance(ms - 1);
@@ -120,7 +121,7 @@ describe('polling', () => {
     service.queues.getLatest.push(apiError(503), apiError(503));
     service.standing.getLatest = makeOperation({ status: 'FAILED' });
     const c = controller();
-    c.bind('trk-1');
+    c.selectTrack('trk-1');
     await flush();
     expect(c.getState().connectionError).toBe(CONNECTION_ERROR_TEXT);
     await advance(4999);
@@ -137,7 +138,7 @@ describe('polling', () => {
   it.each([401, 499])('a %s ends the polling silently', async (status) => {
     service.standing.getLatest = apiError(status);
     const c = controller();
-    c.bind('trk-1');
+    c.selectTrack('trk-1');
     await advance(60000);
     expect(service.named('getLatest')).toHaveLength(1);
     expect(c.getState().connectionError).toBeNull();
@@ -147,7 +148,7 @@ describe('polling', () => {
     keys = memoryKeys({ 'trk-1': 'old-key' });
     service.standing.getLatest = makeOperation({ status: 'SUCCEEDED' });
     const c = controller();
-    c.bind('trk-1');
+    c.selectTrack('trk-1');
     await flush();
     c.refresh();
     await flush();
@@ -165,7 +166,7 @@ describe('polling', () => {
       return undefined;
     };
     service.standing.getLatest = makeOperation({ status: 'SUCCEEDED' });
-    controller().bind('trk-1');
+    controller().selectTrack('trk-1');
     await flush();
     expect(attempts).toBe(1);
     await advance(4999);
@@ -188,9 +189,9 @@ describe('polling', () => {
     };
     service.standing.getLatest = makeOperation({ track_id: 'trk-2', operation_id: 'op-2', status: 'SUCCEEDED' });
     const c = new LessonGenerationClient({ api: held, keys, onSucceeded: (t) => void succeeded.push(t) });
-    c.bind('trk-1');
+    c.selectTrack('trk-1');
     await flush();
-    c.bind('trk-2');
+    c.selectTrack('trk-2');
     await flush();
     expect(service.signals[0].aborted).toBe(true);
     release(makeOperation({ track_id: 'trk-1', status: 'RUNNING' }));
@@ -200,13 +201,29 @@ describe('polling', () => {
     expect(succeeded).toEqual(['trk-2']);
   });
 
+  it.each<[string, (c: LessonGenerationClient) => void]>([
+    ['no track is selected any more', (c) => c.selectTrack(null)],
+    ['the owner disposes the client', (c) => c.dispose()],
+  ])('the loop ends when %s: its request aborted and nothing asked again', async (_name, end) => {
+    service.queues.getLatest.push(makeOperation({ status: 'RUNNING' }), new Promise(() => undefined) as never);
+    const c = controller();
+    c.selectTrack('trk-1');
+    await flush();
+    await advance(2000);
+    expect(service.named('getLatest')).toHaveLength(2);
+    end(c);
+    expect(service.signals[1].aborted).toBe(true);
+    await advance(60000);
+    expect(service.named('getLatest')).toHaveLength(2);
+  });
+
   it('an operation shown for one track is dropped as soon as another is bound', async () => {
     service.queues.getLatest.push(makeOperation({ status: 'FAILED' }), new Promise(() => undefined) as never);
     const c = controller();
-    c.bind('trk-1');
+    c.selectTrack('trk-1');
     await flush();
     expect(c.getState().operation?.status).toBe('FAILED');
-    c.bind('trk-2');
+    c.selectTrack('trk-2');
     expect(c.getState().operation).toBeNull();
   });
 });
@@ -214,7 +231,7 @@ describe('polling', () => {
 describe('starting', () => {
   it('two presses send one request and both get the same operation', async () => {
     const c = controller();
-    c.bind('trk-1');
+    c.selectTrack('trk-1');
     await flush();
     service.standing.getLatest = makeOperation({ status: 'QUEUED' });
     const [a, b] = [c.start(), c.start()];
@@ -230,7 +247,7 @@ describe('starting', () => {
   it.each(['QUEUED', 'RUNNING'] as const)('with an operation %s nothing is sent', async (status) => {
     service.standing.getLatest = makeOperation({ status });
     const c = controller();
-    c.bind('trk-1');
+    c.selectTrack('trk-1');
     await flush();
     await expect(c.start('trk-1')).resolves.toMatchObject({ operation_id: 'op-1', status });
     expect(service.named('start')).toEqual([]);
@@ -240,7 +257,7 @@ describe('starting', () => {
     service.queues.getLatest.push(makeOperation({ operation_id: 'op-9', status: 'FAILED' }));
     service.standing.resume = makeOperation({ operation_id: 'op-9', status: 'QUEUED' });
     const c = controller();
-    c.bind('trk-1');
+    c.selectTrack('trk-1');
     await flush();
     await expect(c.start()).resolves.toMatchObject({ operation_id: 'op-9', status: 'QUEUED' });
     expect(service.named('resume')).toEqual([['resume', 'op-9']]);
@@ -253,14 +270,14 @@ describe('starting', () => {
     const sent = service.api.start;
     service.api.start = (trackId, key) => ((storedWhenSent = keys.read(trackId)), sent(trackId, key));
     const first = controller();
-    first.bind('trk-1');
+    first.selectTrack('trk-1');
     await expect(first.start()).rejects.toMatchObject({ status: 503 });
     expect(storedWhenSent).toBe('key-1');
     await expect(first.start()).rejects.toMatchObject({ status: 503 });
-    first.stop();
+    first.dispose();
 
     const afterReload = controller({ keys: memoryKeys(Object.fromEntries(keys.stored)) });
-    afterReload.bind('trk-1');
+    afterReload.selectTrack('trk-1');
     await expect(afterReload.start()).rejects.toMatchObject({ status: 503 });
     expect(service.named('start').map((c) => c[2])).toEqual(['key-1', 'key-1', 'key-1']);
   });
@@ -275,7 +292,7 @@ describe('starting', () => {
     service.standing.start = conflict;
     service.standing.getOperation = fetched;
     const c = controller();
-    c.bind('trk-1');
+    c.selectTrack('trk-1');
     const result = c.start().then((op) => ({ operation_id: op.operation_id }), (e: { status: number }) => ({ status: e.status }));
     await expect(result).resolves.toEqual(outcome);
     expect(service.named('getOperation')).toEqual([['getOperation', 'op-7']]);
@@ -291,7 +308,7 @@ describe('starting', () => {
   it('a start for a track that is not bound shows nothing', async () => {
     service.standing.getLatest = null;
     const c = controller();
-    c.bind('trk-1');
+    c.selectTrack('trk-1');
     await flush();
     await expect(c.start('trk-new')).resolves.toMatchObject({ status: 'QUEUED' });
     await flush();

@@ -1,8 +1,9 @@
 // The rules of lesson generation that need no state: the operation's kind and texts, when it is
 // active, the poll pace, a new idempotency key and the conflict answer; and the collaborators the
-// generation client is given (LessonGenerationClient.ts).
+// generation client is given (lessonGenerationClient.ts).
 import { isApiError } from '../core/apiClient';
-import type { RecordId, StudyOperation } from './studyRecords';
+import type { StudyOperation } from './studyRecords';
+import type { RecordId } from './kit/kitRecords';
 
 export const GENERATION_KIND = 'GENERATE_LESSON';
 export const CONNECTION_ERROR_TEXT = 'Não foi possível atualizar o andamento. Tentando novamente.';

@@ -20,7 +20,8 @@ import {
   type GenerationKeyStore,
   type GenerationView,
 } from './lessonGeneration';
-import { sameId, type RecordId, type StudyOperation } from './studyRecords';
+import type { StudyOperation } from './studyRecords';
+import { sameId, type RecordId } from './kit/kitRecords';
 
 const RETRY_MS = 5000;
 // The session ended (401) or changed under the request (499): nothing to show, nothing to retry.
@@ -54,21 +55,19 @@ export class LessonGenerationClient extends Store<GenerationView> {
     this.newKey = deps.newKey ?? (() => newIdempotencyKey());
   }
 
-  /** Binds the controller to a track (or none) and polls it at once. */
-  bind(trackId: RecordId | null): void {
+  /**
+   * The track the view shows (none when no track is selected): its operation is read at once and
+   * followed; the loop of the track before ends.
+   */
+  selectTrack(trackId: RecordId | null): void {
     this.bound = trackId;
     this.poll();
   }
 
-  /** Ends the running loop and unbinds (the view went away). */
-  stop(): void {
+  /** Ends the client for good (its owner went away): the loop stops and nothing is shown any more. */
+  override dispose(): void {
     this.bound = null;
     this.cancelLoop();
-  }
-
-  /** Ends the client for good: the loop stops and nothing is shown any more. */
-  override dispose(): void {
-    this.stop();
     super.dispose();
   }
 

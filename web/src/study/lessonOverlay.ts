@@ -3,8 +3,8 @@
 // of active study time (a span on a monotonic clock that never counts a hidden page).
 import { pKnow, type ConceptGroup } from './kit/conceptLayout';
 import type { TutorMode } from './kit/tutorRules';
-import type { ConceptMastery, RecordId, StudyDoubt, StudyLesson, StudyTrack } from './studyRecords';
-import { sameId } from './studyRecords';
+import type { StudyLesson, StudyTrack } from './studyRecords';
+import { sameId, type ConceptMastery, type RecordId, type StudyDoubt } from './kit/kitRecords';
 import { MAX_ACTIVE_SECONDS } from './studyStorage';
 
 export type LessonStage = 'ler' | 'responder' | 'resultado' | 'arvore';

@@ -1,8 +1,9 @@
 // The result stage's rules without React: how each outcome looks, the study time, the banner's
 // level line and chips, the concepts that moved, and the result rebuilt from a stored lesson.
 import { ArrowDown, ArrowUp, Crown, Minus, type Icon } from '@phosphor-icons/react';
-import type { ConceptMastery, DisputeResult, LessonAnswerResult, LessonOutcome, RecordId, StudyLesson } from './studyRecords';
-import { lessonOutcome, sameId } from './studyRecords';
+import type { DisputeResult, LessonAnswerResult, LessonOutcome, StudyLesson } from './studyRecords';
+import { sameId, type ConceptMastery, type RecordId } from './kit/kitRecords';
+import { lessonOutcome } from './studyRecords';
 import { pKnow } from './kit/conceptLayout';
 
 export type OutcomeColour = 'ok' | 'warn' | 'gold' | 'bad';

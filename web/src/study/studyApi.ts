@@ -13,7 +13,6 @@ import type {
   ReviewResult,
   ReviewStats,
   SourceAddResult,
-  StudyDoubt,
   StudyKnowledge,
   StudyLesson,
   StudyLevels,
@@ -21,6 +20,7 @@ import type {
   StudyTrack,
   TrackSourceList,
 } from './studyRecords';
+import type { StudyDoubt } from './kit/kitRecords';
 
 export const UPLOAD_SESSION_CHANGED_TEXT = 'A sessão mudou durante o upload.';
 

@@ -10,7 +10,8 @@ import type { GenerationDeps } from './lessonGeneration';
 import { LessonGenerationClient } from './lessonGenerationClient';
 import { buildTutorRequest, displayedLesson, lessonNumber, questionReviewChange, type TutorRequest } from './lessonOverlay';
 import { DEFAULT_LEVEL_LABELS, pendingLessons, type LevelLabels } from './studyPageState';
-import { isActiveTrack, sameId, type RecordId, type ReviewStats, type StudyTrack } from './studyRecords';
+import { isActiveTrack, type ReviewStats, type StudyTrack } from './studyRecords';
+import { sameId, type RecordId } from './kit/kitRecords';
 import type { studyApi } from './studyApi';
 import { TrackFormController, type TrackFormClock, type TrackFormCollaborators } from './trackFormController';
 import { TrackListController, type TrackListCollaborators } from './trackListController';
@@ -77,7 +78,7 @@ export class StudyPageController extends Store<StudyPageState> {
     const { api, clock, dialog } = deps;
     this.generation = new LessonGenerationClient({ ...deps.generation, onSucceeded: (trackId) => this.generated(trackId) });
     this.trackList = new TrackListController({ api, listed: (tracks) => this.autoSelect(tracks) });
-    this.trackView = new TrackViewController({ api, selected: (trackId) => this.generation.bind(trackId) });
+    this.trackView = new TrackViewController({ api, selected: (trackId) => this.generation.selectTrack(trackId) });
     this.trackForm = new TrackFormController({
       api,
       startLesson: (trackId) => this.generation.start(trackId),

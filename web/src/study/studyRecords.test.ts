@@ -1,5 +1,6 @@
 import { describe, expect, it } from 'vitest';
-import { hasSourceStatus, lessonOutcome, sameId, sourceStatus } from './studyRecords';
+import { hasSourceStatus, lessonOutcome, sourceStatus } from './studyRecords';
+import { sameId } from './kit/kitRecords';
 
 describe('study record helpers', () => {
   it.each<[unknown, string]>([

@@ -1,17 +1,13 @@
 // The study records as the service sends them to the study page, its stages and the paper review.
 // Members keep the service's names; every member may be missing or null in an answer, so readers
-// fall back where a view says. Ids are opaque: compare them with `sameId`.
+// fall back where a view says. Ids are opaque: compare them with `sameId` (kit/kitRecords.ts).
 import type { FigureSpec } from './kit/figureSpec';
-import type { ConceptMastery, RecordId, StudyDoubt } from './kit/kitRecords';
+import type { ConceptMastery, RecordId } from './kit/kitRecords';
 
 export interface ReviewStats {
   due_today?: number | null;
   [member: string]: unknown;
 }
-
-// The kit's records belong to the study records too; the study pages keep naming them here.
-export { sameId } from './kit/kitRecords';
-export type { ConceptMastery, RecordId, StudyDoubt };
 
 /** One earlier extension of a track. */
 export interface TrackExtension {

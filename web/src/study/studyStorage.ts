@@ -3,7 +3,7 @@
 import { currentUserId } from '../core/apiClient';
 import { appStorage } from '../core/appStorage';
 import type { GenerationKeyStore } from './lessonGeneration';
-import type { RecordId } from './studyRecords';
+import type { RecordId } from './kit/kitRecords';
 
 type Id = RecordId | null | undefined;
 

@@ -6,7 +6,8 @@
 import { isApiError, SESSION_CHANGED_STATUS } from '../core/apiClient';
 import { failureText } from '../core/failureText';
 import { newTrackBody, pendingSourceName, type NewTrackFields, type PendingSource } from './studyPageState';
-import type { RecordId, SourceAddResult, StudyTrack, TrackSourceList } from './studyRecords';
+import type { SourceAddResult, StudyTrack, TrackSourceList } from './studyRecords';
+import type { RecordId } from './kit/kitRecords';
 
 export const SOURCE_POLL_MS = 4000;
 export const SOURCE_WAIT_MS = 5 * 60 * 1000;

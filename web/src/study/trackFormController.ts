@@ -4,7 +4,8 @@
 // without a word, when the page goes away.
 import { Store } from '../core/Store';
 import { DEFAULT_TRACK_FIELDS, type NewTrackFields, type PendingSource } from './studyPageState';
-import type { RecordId, StudyTrack } from './studyRecords';
+import type { StudyTrack } from './studyRecords';
+import type { RecordId } from './kit/kitRecords';
 import type { studyApi } from './studyApi';
 import { CREATE_FAILED_PREFIX, createTrackWithSources, firstLessonFailedAlert, sourcesFailedAlert } from './trackCreation';
 

@@ -4,7 +4,8 @@
 import { saoPauloDay } from '../core/saoPauloDay';
 import { pKnow, isObserved } from './kit/conceptLayout';
 import { pendingLessons, type LevelLabelFn } from './studyPageState';
-import type { ConceptMastery, SourceAddResult, StudyLesson, StudyTrack } from './studyRecords';
+import type { SourceAddResult, StudyLesson, StudyTrack } from './studyRecords';
+import type { ConceptMastery } from './kit/kitRecords';
 
 /** Today in São Paulo as YYYY-MM-DD: lessons are dated there, wherever the user is. */
 export function studyToday(now: Date = new Date()): string {

@@ -4,7 +4,7 @@ import { fakeApi } from '../test/fakeApi';
 import { flushMicrotasks } from '../test/fakeShell';
 import { makeConcept, makeDoubt } from '../test/studyRecords';
 import { answerStudyPage, calculo, fisica, lessonOf } from '../test/studyPageService';
-import type { RecordId } from './studyRecords';
+import type { RecordId } from './kit/kitRecords';
 import { TrackViewController, withDoubt, withReviewItem, type TrackView, type TrackViewApi } from './trackViewController';
 
 vi.mock('../core/api', () => import('../test/fakeApi').then((m) => m.apiModule()));

@@ -10,13 +10,10 @@ import type { OverlayState } from './lessonOverlay';
 import { EMPTY_SOURCES, FAILED_SOURCES, LOADING_SOURCES, sourcesFromList, type SourcesState } from './studyPageState';
 import {
   isPendingLesson,
-  sameId,
-  type ConceptMastery,
-  type RecordId,
-  type StudyDoubt,
   type StudyLesson,
   type StudyTrack,
 } from './studyRecords';
+import { sameId, type ConceptMastery, type RecordId, type StudyDoubt } from './kit/kitRecords';
 import { getPendingLesson, listLessons, listOr, listTrackDoubts, type studyApi } from './studyApi';
 
 export const HISTORY_LIMIT = 30;

@@ -9,7 +9,8 @@ import { useStore } from '../core/useStore';
 import { LessonFlowController, type LessonFlowLink } from './lessonFlowController';
 import { countsTime, displayedLesson, startTimeSpan, type AnswerDraft, type LessonStage, type TimeSpan, type TimeSpanDeps } from './lessonOverlay';
 import { resultFromLesson, type ConceptDelta } from './lessonResult';
-import { sameId, type LessonAnswerResult, type StudyLesson } from './studyRecords';
+import type { LessonAnswerResult, StudyLesson } from './studyRecords';
+import { sameId } from './kit/kitRecords';
 import { readActiveSeconds, writeActiveSeconds } from './studyStorage';
 import { studyApi } from './studyApi';
 

@@ -6,7 +6,7 @@ import { startStudyService, type StudyService } from '../test/studyService';
 import { GenerationBanner } from './GenerationBanner';
 import { useLessonGeneration } from './useLessonGeneration';
 import { readGenerationKey } from './studyStorage';
-import type { RecordId } from './studyRecords';
+import type { RecordId } from './kit/kitRecords';
 
 // Real HTTP, real speech synthesis and a service that steps every two seconds: wait generously.
 configure({ asyncUtilTimeout: 20_000 });

@@ -3,7 +3,7 @@ import { startTransition, Suspense } from 'react';
 import { beforeEach, expect, it, vi } from 'vitest';
 import { fakeApi } from '../test/fakeApi';
 import { flushMicrotasks } from '../test/fakeShell';
-import type { RecordId } from './studyRecords';
+import type { RecordId } from './kit/kitRecords';
 import { useLessonGeneration } from './useLessonGeneration';
 
 vi.mock('../core/api', () => import('../test/fakeApi').then((m) => m.apiModule()));

@@ -1,5 +1,5 @@
 // A lesson generation client bound to one track, for a view that has no page model of its own: the
-// service's calls and the signed-in user's stored keys, rebound when the track changes.
+// service's calls and the signed-in user's stored keys, following the track the view is given.
 import { useEffect } from 'react';
 import { useLatest } from '../core/useLatest';
 import { useOwnedStore } from '../core/useOwnedStore';
@@ -8,7 +8,8 @@ import { LessonGenerationClient } from './lessonGenerationClient';
 import type { GenerationView } from './lessonGeneration';
 import { generationApi } from './studyApi';
 import { signedInGenerationKeys } from './studyStorage';
-import type { RecordId, StudyOperation } from './studyRecords';
+import type { StudyOperation } from './studyRecords';
+import type { RecordId } from './kit/kitRecords';
 
 export interface GenerationState extends GenerationView {
   start: (trackId?: RecordId | null) => Promise<StudyOperation>;
@@ -24,10 +25,8 @@ export function useLessonGeneration(trackId: RecordId | null | undefined, onSucc
   const view = useStore(client);
   const bound = trackId ?? null;
 
-  useEffect(() => {
-    client.bind(bound);
-    return () => client.stop();
-  }, [client, bound]);
+  // The loop ends with the client, when the view goes away for good.
+  useEffect(() => client.selectTrack(bound), [client, bound]);
 
   return { ...view, start: client.start, refresh: client.refresh };
 }

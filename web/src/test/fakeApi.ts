@@ -12,6 +12,7 @@
 //   const call = fakeApi.hold('completeHunt');                // next call waits until settled
 //   call.resolve({}) / call.reject(new ApiError('x', 500));
 //   fakeApi.callsOf('startHunt')                              // the argument lists, in order
+//   <HuntProvider moveBoardCard={fakeApi.endpoint('moveBoardCard')}>  // an endpoint handed in
 //   fakeApi.clearCalls()                                      // after a strict-mode mount's double reads
 //
 // An operation without a scripted answer resolves with null. Every endpoint table (core's `api`
@@ -120,6 +121,14 @@ class FakeApi {
   /** Forgets the calls so far, keeping the scripts: what a test does next is counted alone. */
   clearCalls(): void {
     this.calls.length = 0;
+  }
+
+  /**
+   * One endpoint by its name, for a component handed another feature's endpoint as a prop: its calls
+   * are recorded and answered as every table's are. Its type is the one of the place it is given to.
+   */
+  endpoint<F extends (...args: never[]) => Promise<unknown>>(name: string): F {
+    return ((...args: unknown[]) => this.call(name, args)) as unknown as F;
   }
 
   /** Replaces a synchronous operation (such as `eventsStreamUrl`). */

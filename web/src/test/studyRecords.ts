@@ -2,15 +2,14 @@
 import type { FigureSpec } from '../study/kit/figureSpec';
 import type { TeachingJob, TeachingNode, TeachingResultData } from '../study/kit/teaching';
 import type {
-  ConceptMastery,
   LessonNarration,
   LessonQuestion,
   ReviewItem,
-  StudyDoubt,
   StudyLesson,
   StudyOperation,
   StudyTrack,
 } from '../study/studyRecords';
+import type { ConceptMastery, StudyDoubt } from '../study/kit/kitRecords';
 
 export function makeTrack(over: Partial<StudyTrack> = {}): StudyTrack {
   return {

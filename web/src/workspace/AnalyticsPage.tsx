@@ -6,6 +6,7 @@ import { failureText } from '../core/failureText';
 import { LoadingState } from '../core/LoadingState';
 import { StaleBanner } from '../core/StaleBanner';
 import { useAutoRefresh } from '../core/useAutoRefresh';
+import { gameApi } from '../game/gameApi';
 import type { AnalyticsSummary } from './analyticsCharts';
 import type { ExpLogEntry, ProfileAttributes } from './characterCharts';
 import {
@@ -83,7 +84,7 @@ export default function AnalyticsPage() {
       setError(failureText(failure, 'Falha ao carregar o progresso.'));
     }
     setLoading(false);
-    const [profile, log] = await Promise.allSettled([workspaceApi.getGameProfile(), workspaceApi.getGameExpLog(EXP_LOG_LIMIT)]);
+    const [profile, log] = await Promise.allSettled([gameApi.getGameProfile(), gameApi.getGameExpLog(EXP_LOG_LIMIT)]);
     if (!current()) return;
     setAttributes(profile.status === 'fulfilled' ? { fetched: true, value: profile.value?.attributes ?? null } : NOT_FETCHED);
     setLogs(log.status === 'fulfilled' ? { fetched: true, value: Array.isArray(log.value) ? log.value : [] } : NOT_FETCHED);

@@ -7,6 +7,7 @@ import { LoadingState } from '../core/LoadingState';
 import { StaleBanner } from '../core/StaleBanner';
 import { useAutoRefresh } from '../core/useAutoRefresh';
 import { useDialog } from '../core/useDialog';
+import { gameApi } from '../game/gameApi';
 import { useHunts } from '../game/HuntProvider';
 import type { BoardCollaborators } from './boardController';
 import { DONE_LIST, type BoardCard, type BoardColumn, type BoardLabel, type CardMoveSource, type StaminaShortfall } from './boardRecords';
@@ -91,7 +92,7 @@ export default function BoardPage({ onFinalizeSprint }: { onFinalizeSprint?: () 
     const [labelsRead, statsRead, profileRead] = await Promise.allSettled([
       Promise.resolve().then(() => workspaceApi.getBoardLabels()),
       Promise.resolve().then(() => workspaceApi.getBoardStats()),
-      Promise.resolve().then(() => workspaceApi.getGameProfile()),
+      Promise.resolve().then(() => gameApi.getGameProfile()),
     ]);
     if (labelsRead.status === 'fulfilled') setLabels(Array.isArray(labelsRead.value) ? labelsRead.value : []);
     if (statsRead.status === 'fulfilled' && statsRead.value) setStats(statsRead.value);

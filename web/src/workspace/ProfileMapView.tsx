@@ -17,6 +17,7 @@ import { ProfileReviewDialog } from './ProfileReviewDialog';
 import { areaCounts, claimsOf, evidenceOf, findEvidence, firstName, hasId, historyOf, mapCountsLine } from './profileMap';
 import { RecordsPanel } from './RecordsPanel';
 import { workspaceApi } from './workspaceApi';
+import { teachingApi } from '../study/kit/teachingApi';
 
 const VIEWS: ReadonlyArray<{ key: ProfileView; label: string }> = [
   { key: 'map', label: 'Seu mapa' },
@@ -35,7 +36,15 @@ export function ProfileMapView() {
   const controller = useOwnedStore(
     () =>
       new ProfileMapController({
-        api: workspaceApi,
+        api: {
+          getProfileMap: workspaceApi.getProfileMap,
+          consolidateProfile: workspaceApi.consolidateProfile,
+          configureProfileRefresh: workspaceApi.configureProfileRefresh,
+          deleteMemory: workspaceApi.deleteMemory,
+          updateMemory: workspaceApi.updateMemory,
+          confirmProfile: workspaceApi.confirmProfile,
+          getTeachingJob: teachingApi.getTeachingJob,
+        },
         storage: appStorage,
         userId: cacheUserId,
         confirm: (message, options) => confirm()(message, options),

@@ -63,6 +63,13 @@ export interface AdminJob {
   error?: { message?: string | null } | null;
 }
 
+/** A job as the console follows it: the answer that started it, then the job record read back. */
+export interface FollowedJob {
+  id: string | number;
+  status?: string | null;
+  error?: { message?: string | null } | null;
+}
+
 export interface TraceRow {
   id: string;
   name?: string | null;
@@ -334,15 +341,15 @@ export function pause(ms: number, signal: AbortSignal): Promise<void> {
  * error message (else `fallback`) unless it ends "READY".
  */
 export async function followJob(
-  job: AdminJob,
-  read: (id: string) => Promise<AdminJob>,
+  job: FollowedJob,
+  read: (id: string) => Promise<FollowedJob>,
   fallback: string,
   signal: AbortSignal,
-): Promise<AdminJob> {
+): Promise<FollowedJob> {
   let current = job;
-  while (JOB_INTERVAL_STATUSES.includes(current.status)) {
+  while (JOB_INTERVAL_STATUSES.includes(current.status ?? '')) {
     await pause(JOB_POLL_MS, signal);
-    current = await read(current.id);
+    current = await read(String(current.id));
     if (signal.aborted) throw new DOMException('Aborted', 'AbortError');
   }
   if (current.status !== 'READY') {

@@ -8,6 +8,7 @@ import type { DialogOptions } from '../core/useDialog';
 import { memoryFailure } from './memoryRecords';
 import { reviewReady } from './ProfileReviewDialog';
 import { claimEvidence, evidenceOf, findEvidence, firstArea, hasId, profileJobKey, profileJobStep, type ProfileAreaKey, type ProfileClaim, type ProfileEvidence, type ProfileMap } from './profileMap';
+import type { teachingApi } from '../study/kit/teachingApi';
 import type { workspaceApi } from './workspaceApi';
 
 export type RecordId = string | number;
@@ -16,10 +17,12 @@ export type ProfileView = 'map' | 'journey' | 'records';
 export const FORGET_TEXT = 'Esta memória deixará de ser usada no seu mapa e nas próximas respostas.';
 const NO_JOB_TEXT = 'A consolidação não pôde começar. Tente novamente.';
 
+/** The profile's endpoints, and the tutor kit's job read that follows a consolidation. */
 export type ProfileMapApi = Pick<
   typeof workspaceApi,
-  'getProfileMap' | 'getTeachingJob' | 'consolidateProfile' | 'configureProfileRefresh' | 'deleteMemory' | 'updateMemory' | 'confirmProfile'
->;
+  'getProfileMap' | 'consolidateProfile' | 'configureProfileRefresh' | 'deleteMemory' | 'updateMemory' | 'confirmProfile'
+> &
+  Pick<typeof teachingApi, 'getTeachingJob'>;
 
 export interface ProfileMapDeps {
   api: ProfileMapApi;

@@ -2,8 +2,7 @@
 // the memories and the profile map, the account's access consent, and the staff console.
 import { defineApi } from '../core/api';
 import { del, get, op, patch, post, put, query, requireUserId, seg, send, uid, type PathId } from '../core/apiClient';
-import type { GameProfile } from '../core/gameProfile';
-import type { TeachingJob } from '../study/kit/teaching';
+import { teachingApi } from '../study/kit/teachingApi';
 import {
   auditPath,
   customerPath,
@@ -17,7 +16,6 @@ import {
 } from './adminRecords';
 import type { AnalyticsSummary } from './analyticsCharts';
 import type { BoardCard, BoardLabel, BoardResponse, BoardStats, BulkCardResult } from './boardRecords';
-import type { ExpLogEntry } from './characterCharts';
 import type { McpGrant, McpOAuthRequest } from './mcpAccess';
 import type { ProfileMap } from './profileMap';
 import type { Wish } from './wishRecords';
@@ -33,9 +31,6 @@ export interface AdminAccess {
   capabilities?: string[];
   [member: string]: unknown;
 }
-
-/** A service job as the tutor and the staff console both read it. */
-export type ServiceJob = TeachingJob & AdminJob;
 
 /** The answer to a configuration action: an evaluation comes back as a job to follow. */
 export interface ConfigAction {
@@ -58,7 +53,6 @@ export const workspaceApi = defineApi({
   removeCardLabel: op((cardId: PathId, label: PathId) => del<unknown>(`/board/cards/${seg(cardId)}/labels/${seg(label)}`)),
   archiveBoardCard: op((cardId: PathId) => del<unknown>(`/board/cards/${seg(cardId)}`)),
   bulkBoardCards: op((body: unknown) => post<BulkCardResult>('/board/cards/bulk', body)),
-  getGameProfile: op(() => get<GameProfile | null>(`/game/profile/${uid()}`)),
 
   // Goals
   listWishes: op((status?: string) => get<Wish[]>(`/game/wishes/${uid()}${query({ status })}`)),
@@ -70,14 +64,12 @@ export const workspaceApi = defineApi({
   // Progress
   getAnalytics: op(() => get<AnalyticsSummary>('/analytics/summary')),
   getDownloadMetrics: op((days = 30) => get<unknown>(`/analytics/downloads${query({ days })}`)),
-  getGameExpLog: op((limit = 15) => get<ExpLogEntry[]>(`/game/exp/${uid()}${query({ limit })}`)),
 
   // Profile and memories
   getProfileMap: op(() => get<ProfileMap>('/profile/map')),
   consolidateProfile: op((body: unknown) => post<{ id?: PathId | null }>('/profile/consolidate', body)),
   configureProfileRefresh: op((automatic: boolean) => post<unknown>('/profile/settings', { automatic })),
   confirmProfile: op((body: unknown) => post<unknown>('/profile/confirm', body)),
-  getTeachingJob: op((jobId: PathId) => get<ServiceJob>(`/teaching/jobs/${seg(jobId)}`)),
   listMemories: op(() => get<unknown>(`/memories/${uid()}`)),
   searchMemories: op((queryText: string, top_k = 10) => post<unknown>('/memories/search', { query: queryText, user_id: requireUserId(), top_k })),
   deleteMemory: op((id: PathId) => del<unknown>(`/memories/${seg(id)}`)),
@@ -120,7 +112,7 @@ export const staffApi = {
   revokeCustomerSessions: staff<unknown, [id: string, reason: string]>((id, reason) => [customerPath(id, '/revoke-sessions'), 'POST', { reason }]),
   deleteCustomer: staff<AdminJob, [id: string, body: { reason: string; confirmation_email: string }]>((id, body) => [customerPath(id, '/delete'), 'POST', body]),
   exportCustomerArchive: (id: PathId, reason: string) => workspaceApi.exportCustomerArchive(id, reason),
-  getJob: (id: string): Promise<AdminJob> => workspaceApi.getTeachingJob(id),
+  getJob: (id: string) => teachingApi.getTeachingJob(id),
   listModels: staff<{ models?: string[] }, []>(() => ['models']),
   getConfigVersions: staff<{ versions?: ConfigVersion[] }, [name: string]>((name) => [`configs/${seg(name)}`]),
   saveConfigDraft: staff<ConfigAction, [name: string, body: Record<string, string>]>((name, body) => [`configs/${seg(name)}/versions`, 'POST', body]),

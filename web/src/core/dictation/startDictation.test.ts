@@ -9,7 +9,8 @@ import {
   RECORDING_FAILED_TEXT,
   type DictationError,
 } from './dictationError';
-import { startDictation, type DictationOptions } from './startDictation';
+import type { DictationOptions } from './DictationSession';
+import { startDictation } from './startDictation';
 
 const MiB = 1024 * 1024;
 

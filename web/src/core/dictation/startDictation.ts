@@ -8,8 +8,6 @@ import { runRecognition } from './recognitionEngine';
 import { runRecording } from './recordingEngine';
 import { findSpeechRecognizer } from './speechRecognizer';
 
-export type { DictationOptions } from './DictationSession';
-
 let current: DictationSession | null = null;
 
 /** Never rejects: every failure reaches `onError`. */

@@ -2,6 +2,7 @@
 // the page the ink as a PNG file and never closes itself. Loaded on first use.
 import { CalculatorIcon, EraserIcon, HandPointingIcon, type Icon, PenNibIcon, SparkleIcon } from '@phosphor-icons/react';
 import { type PointerEvent as ReactPointerEvent, useCallback, useEffect, useRef, useState } from 'react';
+import { useLatest } from '../../core/useLatest';
 import { useModalLayer } from '../../core/useModalLayer';
 import { ScientificCalculator } from './ScientificCalculator';
 import {
@@ -66,8 +67,8 @@ export function HandwritingCanvas({ onSave, onClose, titulo = 'Anotação' }: Ha
   const frameRef = useRef(0);
   const savingRef = useRef(false);
   const mountedRef = useRef(true);
-  const toolRef = useRef({ cor, espessura, borracha, modo });
-  toolRef.current = { cor, espessura, borracha, modo };
+  // The tool of the newest committed render, read when a stroke starts or a pointer moves.
+  const currentTool = useLatest({ cor, espessura, borracha, modo });
 
   const ratio = () => window.devicePixelRatio || 1;
 
@@ -141,7 +142,7 @@ export function HandwritingCanvas({ onSave, onClose, titulo = 'Anotação' }: Ha
   const start = (event: ReactPointerEvent<HTMLCanvasElement>) => {
     const canvas = event.currentTarget;
     const type = pointerTypeOf(event.pointerType);
-    const tool = toolRef.current;
+    const tool = currentTool();
     const stroke: InkStroke = {
       cor: tool.cor,
       espessura: tool.espessura,
@@ -179,7 +180,7 @@ export function HandwritingCanvas({ onSave, onClose, titulo = 'Anotação' }: Ha
       }
     }
     if (event.pointerType === 'pen') penSeenRef.current = true;
-    const { modo: mode } = toolRef.current;
+    const { modo: mode } = currentTool();
     if (!acceptsPointer(mode, event, penSeenRef.current)) return;
     const still = liveRef.current;
     if (still) {
@@ -198,7 +199,7 @@ export function HandwritingCanvas({ onSave, onClose, titulo = 'Anotação' }: Ha
     const live = liveRef.current;
     if (!live) {
       const pressed = event.buttons > 0 || event.pressure > 0;
-      if (pressed && acceptsPointer(toolRef.current.modo, event, penSeenRef.current)) start(event);
+      if (pressed && acceptsPointer(currentTool().modo, event, penSeenRef.current)) start(event);
       return;
     }
     if (event.pointerId !== live.pointerId) return;

@@ -10,7 +10,8 @@ import { LessonMarkdown } from '../../study/kit/LessonMarkdown';
 import { MathText } from '../../study/kit/MathText';
 import { inlineMarkdown } from '../../study/kit/inlineMarkdown';
 import type { FigureSpec } from '../../study/kit/figureSpec';
-import type { ConceptMastery, StudyLesson } from '../../study/studyRecords';
+import type { StudyLesson } from '../../study/studyRecords';
+import type { ConceptMastery } from '../../study/kit/kitRecords';
 
 declare global {
   interface Window {

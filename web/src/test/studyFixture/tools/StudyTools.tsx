@@ -6,7 +6,8 @@ import { GenerationBanner } from '../../../study/GenerationBanner';
 import { LessonAudioPlayer } from '../../../study/LessonAudioPlayer';
 import { useLessonGeneration } from '../../../study/useLessonGeneration';
 import { ReviewSession } from '../../../study/ReviewSession';
-import { isActiveTrack, type RecordId, type StudyLesson, type StudyTrack } from '../../../study/studyRecords';
+import { isActiveTrack, type StudyLesson, type StudyTrack } from '../../../study/studyRecords';
+import type { RecordId } from '../../../study/kit/kitRecords';
 
 function TrackColumn({ track }: { track: StudyTrack }) {
   const [ready, setReady] = useState(0);
