@@ -1,14 +1,15 @@
 import { ArrowsClockwise } from '@phosphor-icons/react';
-import { lazy, Suspense, useCallback, useEffect, useRef, useState, type ReactNode } from 'react';
+import { lazy, Suspense, useEffect, type ReactNode } from 'react';
 import { cachedRead } from '../core/cachedRead';
 import { ErrorState } from '../core/ErrorState';
-import { failureText } from '../core/failureText';
 import { LoadingState } from '../core/LoadingState';
 import { StaleBanner } from '../core/StaleBanner';
 import { useAutoRefresh } from '../core/useAutoRefresh';
+import { useOwnedStore } from '../core/useOwnedStore';
+import { useStore } from '../core/useStore';
 import { gameApi } from '../game/gameApi';
 import type { AnalyticsSummary } from './analyticsCharts';
-import type { ExpLogEntry, ProfileAttributes } from './characterCharts';
+import { AnalyticsController } from './analyticsController';
 import {
   BoardHealthCard,
   NotesActivityChart,
@@ -34,10 +35,6 @@ export const ANALYTICS_VIEW_KEY = 'analytics';
 export const ANALYTICS_EVENTS = ['CARD', 'EXP', 'STUDY', 'SPRINT'] as const;
 export const EXP_LOG_LIMIT = 60;
 
-/** What a side read gave: not fetched (it failed), or its value. */
-type Fetched<T> = { fetched: false } | { fetched: true; value: T };
-const NOT_FETCHED = { fetched: false } as const;
-
 export function DashboardSection({ kicker, control, children }: { kicker: string; control?: ReactNode; children: ReactNode }) {
   return (
     <section aria-label={kicker} className="flex flex-col gap-3">
@@ -59,42 +56,19 @@ export function ChartSkeleton() {
 
 // The progress page: the character, the quests, the board and the notes in counters and charts.
 export default function AnalyticsPage() {
-  const [summary, setSummary] = useState<AnalyticsSummary | null>(null);
-  const [loading, setLoading] = useState(true);
-  const [error, setError] = useState<string | null>(null);
-  const [staleAt, setStaleAt] = useState<number | null>(null);
-  const [attributes, setAttributes] = useState<Fetched<ProfileAttributes['attributes'] | null>>(NOT_FETCHED);
-  const [logs, setLogs] = useState<Fetched<ExpLogEntry[]>>(NOT_FETCHED);
-  // Each read takes a number; only the newest read's answers are shown, and an unmount (or strict
-  // mode's clean-up before its second run) takes a number too, so nothing older lands after it.
-  const latestRead = useRef(0);
-
-  const load = useCallback(async () => {
-    const read = ++latestRead.current;
-    const current = () => read === latestRead.current;
-    setLoading(true);
-    setError(null);
-    try {
-      const result = await cachedRead<AnalyticsSummary>(ANALYTICS_VIEW_KEY, () => workspaceApi.getAnalytics());
-      if (!current()) return;
-      setSummary(result.data ?? {});
-      setStaleAt(result.stale ? result.at : null);
-    } catch (failure) {
-      if (!current()) return;
-      setError(failureText(failure, 'Falha ao carregar o progresso.'));
-    }
-    setLoading(false);
-    const [profile, log] = await Promise.allSettled([gameApi.getGameProfile(), gameApi.getGameExpLog(EXP_LOG_LIMIT)]);
-    if (!current()) return;
-    setAttributes(profile.status === 'fulfilled' ? { fetched: true, value: profile.value?.attributes ?? null } : NOT_FETCHED);
-    setLogs(log.status === 'fulfilled' ? { fetched: true, value: Array.isArray(log.value) ? log.value : [] } : NOT_FETCHED);
-  }, []);
+  const model = useOwnedStore(
+    () =>
+      new AnalyticsController({
+        readSummary: () => cachedRead<AnalyticsSummary>(ANALYTICS_VIEW_KEY, () => workspaceApi.getAnalytics()),
+        readProfile: () => gameApi.getGameProfile(),
+        readExpLog: () => gameApi.getGameExpLog(EXP_LOG_LIMIT),
+      }),
+  );
+  const { summary, loading, error, staleAt, attributes, logs } = useStore(model);
+  const { load } = model;
 
   useEffect(() => {
     void load();
-    return () => {
-      latestRead.current += 1;
-    };
   }, [load]);
   useAutoRefresh(load, ANALYTICS_EVENTS);
 
