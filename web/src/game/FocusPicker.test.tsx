@@ -1,7 +1,8 @@
 import { act, fireEvent, render, screen, within } from '@testing-library/react';
 import { fakeApi } from '../test/fakeApi';
 import { settle } from '../test/settle';
-import { FocusPicker, PICKER_RELOAD_MS } from './FocusPicker';
+import { FocusPicker } from './FocusPicker';
+import { PICKER_RELOAD_MS } from './focusPickerController';
 import { HUNT_SORT_KEY, type HuntCardList } from './hunts';
 
 vi.mock('../core/api', () => import('../test/fakeApi').then((m) => m.apiModule()));

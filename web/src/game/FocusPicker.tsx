@@ -1,59 +1,28 @@
 import { ArrowsClockwiseIcon, ArrowsDownUpIcon, CalendarBlankIcon, ClockIcon, WarningIcon } from '@phosphor-icons/react';
-import { useCallback, useEffect, useRef, useState } from 'react';
+import { useEffect, useState } from 'react';
 import { gameApi } from './gameApi';
 import { EmptyState } from '../core/EmptyState';
 import { ErrorState } from '../core/ErrorState';
-import { failureText } from '../core/failureText';
 import { LoadingState } from '../core/LoadingState';
+import { useOwnedStore } from '../core/useOwnedStore';
+import { useStore } from '../core/useStore';
+import { FocusPickerController } from './focusPickerController';
 import { cardDifficulty, cleanCardTitle, dueInfo, sortHuntCards, urgencyColours } from './huntHelpers';
-import { HUNT_SORT_MODES, isHuntSortMode, readHuntSortMode, writeHuntSortMode, type HuntCard, type HuntCardList, type HuntSortMode } from './hunts';
-
-export const PICKER_RELOAD_MS = 30_000;
+import { HUNT_SORT_MODES, isHuntSortMode, readHuntSortMode, writeHuntSortMode, type HuntCard, type HuntSortMode } from './hunts';
 
 export interface FocusPickerProps {
   onPick: (card: HuntCard) => void;
 }
 
-const EMPTY: HuntCardList = { to_do: [], doing: [] };
-
-function asCardList(answer: unknown): HuntCardList {
-  if (typeof answer !== 'object' || answer === null) return EMPTY;
-  const { to_do, doing } = answer as HuntCardList;
-  return { to_do: Array.isArray(to_do) ? to_do : [], doing: Array.isArray(doing) ? doing : [] };
-}
-
 // The task list of the start dialog: the service's active cards, reloaded every 30 seconds,
 // ordered by the sort mode the user keeps.
 export function FocusPicker({ onPick }: FocusPickerProps) {
-  const [lists, setLists] = useState<HuntCardList>(EMPTY);
-  const [loading, setLoading] = useState(true);
-  const [error, setError] = useState<string | null>(null);
+  const model = useOwnedStore(() => new FocusPickerController({ readCards: () => gameApi.getActiveHuntCards() }));
+  const { lists, loading, error } = useStore(model);
+  const { load } = model;
   const [mode, setMode] = useState<HuntSortMode>(readHuntSortMode);
-  const latestLoad = useRef(0);
 
-  const load = useCallback(async () => {
-    latestLoad.current += 1;
-    const ticket = latestLoad.current;
-    setError(null);
-    try {
-      const answer = await gameApi.getActiveHuntCards();
-      // Only the newest load's answer counts; leaving the picker makes every load an old one.
-      if (ticket === latestLoad.current) setLists(asCardList(answer));
-    } catch (failure) {
-      if (ticket === latestLoad.current) setError(failureText(failure, String(failure)));
-    } finally {
-      if (ticket === latestLoad.current) setLoading(false);
-    }
-  }, []);
-
-  useEffect(() => {
-    void load();
-    const timer = setInterval(() => void load(), PICKER_RELOAD_MS);
-    return () => {
-      latestLoad.current += 1;
-      clearInterval(timer);
-    };
-  }, [load]);
+  useEffect(() => model.start(), [model]);
 
   const cards = sortHuntCards(lists, mode);
 
