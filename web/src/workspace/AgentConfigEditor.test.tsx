@@ -5,7 +5,8 @@ import { fakeShell } from '../test/fakeShell';
 import { settle } from '../test/settle';
 import { adminPaths, makeConfig, staffService } from '../test/adminRecords';
 import AdminPage from './AdminPage';
-import { AgentConfigEditor, PENDING_LABEL_NOTICE, TEST_STOPPED } from './AgentConfigEditor';
+import { AgentConfigEditor } from './AgentConfigEditor';
+import { PENDING_LABEL_NOTICE, TEST_STOPPED } from './agentConfigController';
 import type { AgentConfig, ConfigVersion } from './adminRecords';
 
 vi.mock('../core/api', () => import('../test/fakeApi').then((m) => m.apiModule()));
