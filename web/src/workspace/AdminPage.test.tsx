@@ -4,7 +4,8 @@ import { fakeApi } from '../test/fakeApi';
 import { fakeShell } from '../test/fakeShell';
 import { settle } from '../test/settle';
 import { ALL_CAPABILITIES, adminPaths, makeCustomer, makeCustomerDetail, makeStep, staffService } from '../test/adminRecords';
-import AdminPage, { DELETE_FAILED, NO_ACCESS_TEXT } from './AdminPage';
+import AdminPage, { NO_ACCESS_TEXT } from './AdminPage';
+import { DELETE_FAILED } from './adminController';
 
 vi.mock('../core/api', () => import('../test/fakeApi').then((m) => m.apiModule()));
 vi.mock('../core/shell', () => import('../test/fakeShell').then((m) => m.shellModule));

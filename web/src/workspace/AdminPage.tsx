@@ -2,49 +2,28 @@
 // actions, the traces, the audit log and the agents' configurations. Admin data is read straight
 // from the service every time: it never goes through the read cache or web storage.
 import { ArrowLeftIcon, MagnifyingGlassIcon } from '@phosphor-icons/react';
-import { useCallback, useEffect, useRef, useState, type FormEvent } from 'react';
+import { useEffect, useState, type FormEvent } from 'react';
 import { staffApi } from './workspaceApi';
 import { saveBlobAs } from '../core/saveFile';
+import { useOwnedStore } from '../core/useOwnedStore';
 import { useStageFocus } from '../core/useStageFocus';
-import { AdminActionDialog, type AccountAction } from './AdminActionDialog';
+import { useStore } from '../core/useStore';
+import { AdminActionDialog } from './AdminActionDialog';
+import { AdminController, type SectionFilters } from './adminController';
 import { AgentConfigEditor } from './AgentConfigEditor';
-import {
-  capabilitiesOf,
-  CAPABILITIES,
-  exportFileName,
-  firstSection,
-  followJob,
-  isSilentFailure,
-  adminFailure,
-  nextPageDisabled,
-  visibleSections,
-  type AuditEntry,
-  type CustomerDetail,
-  type CustomerList,
-  type SectionKey,
-  type TraceDetail,
-  type TraceRow,
-} from './adminRecords';
+import { CAPABILITIES, nextPageDisabled, visibleSections, type AuditEntry, type CustomerList, type SectionKey, type TraceRow } from './adminRecords';
 import { CustomerCard, MUTED } from './CustomerCard';
 import { CustomerGrid } from './CustomerGrid';
 import { AuditList, TraceFilters, TraceList, TraceView } from './TraceViews';
 
 export const NO_ACCESS_TEXT = 'Sua conta não tem acesso ao console administrativo.';
-export const DELETE_FAILED = 'A remoção falhou. A conta continua suspensa.';
-
-type OpenDetail = { kind: 'customer'; customer: CustomerDetail } | { kind: 'trace'; trace: TraceDetail } | null;
-
-interface SectionData {
-  section: SectionKey;
-  answer: unknown;
-}
 
 function resultsOf<T>(answer: unknown): T[] {
   const results = (answer as { results?: unknown } | null)?.results;
   return Array.isArray(results) ? (results as T[]) : [];
 }
 
-function sectionRequest(section: SectionKey, query: string, page: number, period: number, stage: string): Promise<unknown> {
+function sectionRequest({ section, query, page, period, stage }: SectionFilters): Promise<unknown> {
   switch (section) {
     case 'customers':
       return staffApi.listCustomers(query, page);
@@ -58,64 +37,28 @@ function sectionRequest(section: SectionKey, query: string, page: number, period
 }
 
 export default function AdminPage() {
-  const [access, setAccess] = useState<string[] | null>(null);
-  const [accessFailed, setAccessFailed] = useState(false);
-  const [section, setSection] = useState<SectionKey>('customers');
-  const [data, setData] = useState<SectionData | null>(null);
-  const [detail, setDetail] = useState<OpenDetail>(null);
-  const [error, setError] = useState<string | null>(null);
-  const [loading, setLoading] = useState(false);
+  const model = useOwnedStore(
+    () =>
+      new AdminController({
+        getAccess: () => staffApi.getAccess(),
+        readSection: sectionRequest,
+        getCustomer: (id) => staffApi.getCustomer(id),
+        getTrace: (id, content) => staffApi.getTrace(id, content),
+        setCustomerStatus: (id, body) => staffApi.setCustomerStatus(id, body),
+        revokeCustomerSessions: (id, reason) => staffApi.revokeCustomerSessions(id, reason),
+        exportCustomerArchive: (id, reason) => staffApi.exportCustomerArchive(id, reason),
+        deleteCustomer: (id, body) => staffApi.deleteCustomer(id, body),
+        getJob: (id) => staffApi.getJob(id),
+        saveFile: saveBlobAs,
+      }),
+  );
+  const { access, accessFailed, section, data, detail, error, loading, page, period, stage, action, reason, email, acting } = useStore(model);
+  const { load, openCustomer, openTrace } = model;
   const [search, setSearch] = useState('');
-  const [query, setQuery] = useState('');
-  const [page, setPage] = useState(1);
-  const [period, setPeriod] = useState(7);
-  const [stage, setStage] = useState('');
-  const [action, setAction] = useState<AccountAction | null>(null);
-  const [reason, setReason] = useState('');
-  const [email, setEmail] = useState('');
-  const [acting, setActing] = useState(false);
-  const actingRef = useRef(false);
-  const lifeRef = useRef<AbortController>(new AbortController());
-  const loadTurn = useRef(0);
 
   useEffect(() => {
-    const life = new AbortController();
-    lifeRef.current = life;
-    staffApi.getAccess().then(
-      (answer) => {
-        if (life.signal.aborted) return;
-        const capabilities = capabilitiesOf(answer);
-        setAccess(capabilities);
-        setSection(firstSection(capabilities));
-      },
-      (failure) => {
-        if (life.signal.aborted) return;
-        setAccessFailed(true);
-        setError(adminFailure(failure));
-      },
-    );
-    return () => life.abort();
-  }, []);
-
-  const load = useCallback(async () => {
-    if (!access || access.length === 0) return;
-    const turn = ++loadTurn.current;
-    const life = lifeRef.current.signal;
-    setError(null);
-    setLoading(true);
-    try {
-      const answer = await sectionRequest(section, query, page, period, stage);
-      if (!life.aborted && turn === loadTurn.current) setData({ section, answer });
-    } catch (failure) {
-      if (!life.aborted && turn === loadTurn.current && !isSilentFailure(failure)) setError(adminFailure(failure));
-    } finally {
-      if (!life.aborted && turn === loadTurn.current) setLoading(false);
-    }
-  }, [access, section, query, page, period, stage]);
-
-  useEffect(() => {
-    void load();
-  }, [load]);
+    void model.loadAccess();
+  }, [model]);
 
   const has = (capability: string) => access?.includes(capability) ?? false;
 
@@ -151,82 +94,13 @@ export default function AdminPage() {
   const sectionData = data?.section === section ? data.answer : null;
 
   const chooseSection = (key: SectionKey) => {
-    setSection(key);
-    setDetail(null);
-    setPage(1);
-    setQuery('');
+    model.chooseSection(key);
     setSearch('');
   };
 
   const applySearch = (event: FormEvent) => {
     event.preventDefault();
-    setQuery(search);
-    setPage(1);
-  };
-
-  const openCustomer = async (id: string) => {
-    const life = lifeRef.current.signal;
-    setError(null);
-    try {
-      const customer = await staffApi.getCustomer(id);
-      if (!life.aborted) setDetail({ kind: 'customer', customer });
-    } catch (failure) {
-      if (!life.aborted && !isSilentFailure(failure)) setError(adminFailure(failure));
-    }
-  };
-
-  const openTrace = async (id: string, content: boolean) => {
-    const life = lifeRef.current.signal;
-    setError(null);
-    try {
-      const trace = await staffApi.getTrace(id, content);
-      if (!life.aborted) setDetail({ kind: 'trace', trace });
-    } catch (failure) {
-      if (!life.aborted && !isSilentFailure(failure)) setError(adminFailure(failure));
-    }
-  };
-
-  const openAction = (next: AccountAction) => {
-    setReason('');
-    setEmail('');
-    setAction(next);
-  };
-
-  const confirmAction = async () => {
-    if (actingRef.current || !action || detail?.kind !== 'customer') return;
-    const customer = detail.customer.user;
-    const life = lifeRef.current.signal;
-    actingRef.current = true;
-    setActing(true);
-    setError(null);
-    try {
-      if (action === 'status') {
-        await staffApi.setCustomerStatus(customer.id, { reason, status: customer.status === 'active' ? 'suspended' : 'active' });
-      } else if (action === 'revoke') {
-        await staffApi.revokeCustomerSessions(customer.id, reason);
-      } else if (action === 'export') {
-        const archive = await staffApi.exportCustomerArchive(customer.id, reason);
-        if (life.aborted) return;
-        saveBlobAs(archive, exportFileName(customer.id));
-      } else {
-        const job = await staffApi.deleteCustomer(customer.id, { reason, confirmation_email: email.trim() });
-        await followJob(job, (id) => staffApi.getJob(id), DELETE_FAILED, life);
-        if (life.aborted) return;
-        setDetail(null);
-        setAction(null);
-        void load();
-        return;
-      }
-      if (life.aborted) return;
-      setAction(null);
-      await openCustomer(customer.id);
-      void load();
-    } catch (failure) {
-      if (!life.aborted && !isSilentFailure(failure)) setError(adminFailure(failure));
-    } finally {
-      actingRef.current = false;
-      if (!life.aborted) setActing(false);
-    }
+    model.search(search);
   };
 
   const sections = visibleSections(access);
@@ -279,7 +153,7 @@ export default function AdminPage() {
         </p>
       )}
       {detail !== null && (
-        <button type="button" className="n-btn n-btn-ghost self-start" onClick={() => setDetail(null)}>
+        <button type="button" className="n-btn n-btn-ghost self-start" onClick={model.closeDetail}>
           <ArrowLeftIcon aria-hidden />
           Voltar
         </button>
@@ -290,7 +164,7 @@ export default function AdminPage() {
           customer={detail.customer}
           canWrite={has(CAPABILITIES.customersWrite)}
           canSupport={has(CAPABILITIES.supportRead)}
-          onAction={openAction}
+          onAction={model.openAction}
         />
       )}
       {detail?.kind === 'trace' && (
@@ -309,14 +183,8 @@ export default function AdminPage() {
           <TraceFilters
             period={period}
             stage={stage}
-            onPeriod={(days) => {
-              setPeriod(days);
-              setPage(1);
-            }}
-            onStage={(name) => {
-              setStage(name);
-              setPage(1);
-            }}
+            onPeriod={model.setPeriod}
+            onStage={model.setStage}
           />
           <TraceList rows={resultsOf<TraceRow>(sectionData)} onOpen={(id) => void openTrace(id, false)} />
         </>
@@ -327,13 +195,13 @@ export default function AdminPage() {
           data={sectionData as { results?: [] } | null}
           canWrite={has(CAPABILITIES.configWrite)}
           refresh={load}
-          onError={setError}
+          onError={model.setError}
         />
       )}
 
       {showPager && (
         <nav className="flex items-center justify-center gap-3" aria-label="Páginas">
-          <button type="button" className="n-btn" disabled={page === 1 || loading} onClick={() => setPage((p) => Math.max(1, p - 1))}>
+          <button type="button" className="n-btn" disabled={page === 1 || loading} onClick={() => model.setPage(page - 1)}>
             Anterior
           </button>
           <span className="text-sm">Página {page}</span>
@@ -341,7 +209,7 @@ export default function AdminPage() {
             type="button"
             className="n-btn"
             disabled={nextPageDisabled({ section, page, loading, count, total: customerList?.total })}
-            onClick={() => setPage((p) => p + 1)}
+            onClick={() => model.setPage(page + 1)}
           >
             Próxima
           </button>
@@ -355,10 +223,10 @@ export default function AdminPage() {
           reason={reason}
           email={email}
           busy={acting}
-          onReason={setReason}
-          onEmail={setEmail}
-          onConfirm={() => void confirmAction()}
-          onClose={() => setAction(null)}
+          onReason={model.setReason}
+          onEmail={model.setEmail}
+          onConfirm={() => void model.confirmAction()}
+          onClose={model.closeAction}
         />
       )}
     </section>
