@@ -1,8 +1,7 @@
 // The tutor panel: asks the service's tutor about a passage, a question or a concept, follows the
 // job until the explanation is ready (also after closing and reopening), and keeps the doubt for
 // review.
-import { useCallback, useEffect, useId, useRef, useState, type KeyboardEvent } from 'react';
-import { isApiError, SESSION_CHANGED_STATUS } from '../../core/apiClient';
+import { useEffect, useId, useRef, type KeyboardEvent } from 'react';
 import { appStorage } from '../../core/appStorage';
 import { PAGE } from '../../core/pageKeys';
 import { setPageHash } from '../../core/pageLinks';
@@ -10,29 +9,17 @@ import { ShownText } from '../../core/ShownText';
 import { useIsMobile } from '../../core/useIsMobile';
 import { useLatest } from '../../core/useLatest';
 import { useModalLayer } from '../../core/useModalLayer';
+import { useOwnedStore } from '../../core/useOwnedStore';
+import { useStore } from '../../core/useStore';
 import { VoiceInput } from '../../core/VoiceInput';
 import type { RecordId, StudyDoubt } from './kitRecords';
 import { LessonMarkdown } from './LessonMarkdown';
 import { TeachingFeedback } from './TeachingFeedback';
 import { TeachingResult } from './TeachingResult';
-import { jobPhase, type QuestionReview, type TeachingJob, type TeachingMessage } from './teaching';
-import {
-  QUESTION_CHECK_TEXT,
-  TUTOR_FORMATS,
-  doubtRequest,
-  newIdempotencyKey,
-  questionOf,
-  suggestionsFor,
-  tutorJobKey,
-  type TutorMode,
-} from './tutorRules';
-import { failureText } from '../../core/failureText';
+import { jobPhase, type QuestionReview } from './teaching';
 import { teachingApi } from './teachingApi';
-
-export const POLL_INTERVAL_MS = 1500;
-const CANCELLED_TEXT = 'A operação foi cancelada.';
-const NO_ANSWER_TEXT = 'O Assistente não respondeu. Tente de novo.';
-const SAVE_FAILED_TEXT = 'Falha ao guardar para revisão.';
+import { TutorController } from './tutorController';
+import { QUESTION_CHECK_TEXT, TUTOR_FORMATS, questionOf, suggestionsFor, tutorJobKey, type TutorMode } from './tutorRules';
 
 export interface TutorPanelProps {
   track: { id: RecordId; [member: string]: unknown };
@@ -47,13 +34,6 @@ export interface TutorPanelProps {
   questionIndex?: number | null;
   onQuestionReviewed?: (review: QuestionReview) => void;
 }
-
-// A signed-out or switched session ends a poll without a word.
-function silentFailure(error: unknown): boolean {
-  return isApiError(error) && (error.status === 401 || error.status === SESSION_CHANGED_STATUS);
-}
-
-const wait = (ms: number) => new Promise<void>((done) => window.setTimeout(done, ms));
 
 export function TutorPanel({
   track,
@@ -70,158 +50,21 @@ export function TutorPanel({
 }: TutorPanelProps) {
   const mobile = useIsMobile();
   const titleId = useId();
-  const [input, setInput] = useState(existing?.question ?? '');
-  const [asked, setAsked] = useState(existing?.question ?? '');
-  const [answer, setAnswer] = useState<string | null>(existing?.answer ?? null);
-  const [recorded, setRecorded] = useState<StudyDoubt | null>(existing);
-  const [busy, setBusy] = useState(false);
-  const [error, setError] = useState('');
-  const [saved, setSaved] = useState(Boolean(existing?.review_item_id));
-  const [saving, setSaving] = useState(false);
-  const [conversationId, setConversationId] = useState<RecordId | null>(null);
-  const [job, setJob] = useState<TeachingJob | null>(null);
-  const [format, setFormat] = useState<string>('auto');
-  const [earlier, setEarlier] = useState<TeachingMessage[]>([]);
-
   const key = tutorJobKey(track.id, lesson?.id, mode, questionIndex);
   const question = questionOf(mode, questionIndex);
-  const openRef = useRef(false);
-  // Every loop takes a number; only the newest one may change the panel.
-  const loopRef = useRef(0);
-  const callbacks = useLatest({ onRegistrada, onQuestionReviewed });
-
-  const alive = (loop: number) => openRef.current && loopRef.current === loop;
-
-  const poll = useCallback(async (first: TeachingJob, loop: number) => {
-    let current = first;
-    for (;;) {
-      if (!alive(loop)) return;
-      setJob(current);
-      if (current.conversation_id !== null && current.conversation_id !== undefined) setConversationId(current.conversation_id);
-      setAsked(current.payload?.question ?? '');
-      const result = current.result;
-      const text = result?.answer ?? result?.partial_answer;
-      if (typeof text === 'string') setAnswer(text);
-      const phase = jobPhase(current.status);
-      if (phase === 'failed') {
-        setBusy(false);
-        setError(current.error?.message || CANCELLED_TEXT);
-        return;
-      }
-      if (phase === 'ready') {
-        if (result?.question_review) callbacks().onQuestionReviewed?.(result.question_review);
-        if (typeof result?.answer === 'string') setAnswer(result.answer);
-        setRecorded(result?.doubt ?? null);
-        setBusy(false);
-        if (result?.doubt) callbacks().onRegistrada?.(result.doubt);
-        const conversation = current.conversation_id;
-        if (conversation !== null && conversation !== undefined) {
-          try {
-            const read = await teachingApi.getTeachingConversation(conversation);
-            if (alive(loop)) setEarlier((read?.messages ?? []).slice(0, -2));
-          } catch {
-            // The answer stays shown without the earlier exchange.
-          }
-        }
-        return;
-      }
-      await wait(POLL_INTERVAL_MS);
-      if (!alive(loop)) return;
-      try {
-        current = await teachingApi.getTeachingJob(current.id);
-      } catch (failure) {
-        if (!alive(loop)) return;
-        setBusy(false);
-        if (!silentFailure(failure)) setError(failureText(failure, NO_ANSWER_TEXT));
-        return;
-      }
-    }
-  }, [callbacks]);
-
-  useEffect(() => {
-    openRef.current = true;
-    return () => {
-      openRef.current = false;
-    };
-  }, []);
+  const place = useLatest({ trackId: track.id, lessonId: lesson?.id, excerpt, mode, questionIndex, key });
+  const callbacks = useLatest({ onRegistrada, onGuardada, onQuestionReviewed });
+  const tutor = useOwnedStore(() => new TutorController({ api: teachingApi, storage: appStorage, place, callbacks }, existing));
+  const { input, asked, answer, recorded, busy, error, saved, saving, job, format, earlier } = useStore(tutor);
+  const { ask, save, askAnother, setInput } = tutor;
 
   // Opening resumes the job last asked from this place.
   useEffect(() => {
-    if (existing) return;
-    const stored = appStorage.getItem(key);
-    if (!stored) return;
-    const loop = ++loopRef.current;
-    teachingApi.getTeachingJob(stored).then(
-      (found) => {
-        if (!alive(loop)) return;
-        setBusy(jobPhase(found.status) !== 'ready');
-        void poll(found, loop);
-      },
-      (failure: unknown) => {
-        if (!alive(loop)) return;
-        setBusy(false);
-        if (!silentFailure(failure)) setError(failureText(failure, NO_ANSWER_TEXT));
-      },
-    );
-  }, [key, existing, poll]);
+    if (!existing) void tutor.resume(key);
+  }, [tutor, key, existing]);
 
   const layerRef = useRef<HTMLDivElement>(null);
   useModalLayer(layerRef, { onEscape: onClose });
-
-  const ask = async (text?: string, reviewOnly = false) => {
-    const q = (text ?? input).trim();
-    if (mode === 'help' && q === '') return;
-    const loop = ++loopRef.current;
-    setBusy(true);
-    setError('');
-    try {
-      const body = doubtRequest({
-        trackId: track.id,
-        lessonId: lesson?.id,
-        conversationId,
-        excerpt,
-        question: q,
-        mode,
-        format,
-        questionIndex,
-        reviewOnly,
-        key: newIdempotencyKey(),
-      });
-      const started = await teachingApi.askStudyDoubt(body);
-      appStorage.setItem(key, String(started.id));
-      if (!alive(loop)) return;
-      setAsked(q);
-      setInput('');
-      setAnswer(null);
-      setRecorded(null);
-      await poll(started, loop);
-    } catch (failure) {
-      if (alive(loop)) setError(failureText(failure, NO_ANSWER_TEXT));
-    } finally {
-      if (alive(loop)) setBusy(false);
-    }
-  };
-
-  const save = async () => {
-    if (!recorded || saved) return;
-    setSaving(true);
-    try {
-      const answerOf = await teachingApi.doubtToReviewItem(recorded.id);
-      setSaved(true);
-      onGuardada?.(recorded.id, answerOf.item_id);
-    } catch (failure) {
-      setError(failureText(failure, SAVE_FAILED_TEXT));
-    } finally {
-      setSaving(false);
-    }
-  };
-
-  const askAnother = () => {
-    setAnswer(null);
-    setRecorded(null);
-    setInput('');
-    setSaved(false);
-  };
 
   const onFieldKey = (event: KeyboardEvent<HTMLTextAreaElement | HTMLInputElement>) => {
     if (event.key === 'Enter' && (event.ctrlKey || event.metaKey)) {
@@ -335,7 +178,7 @@ export function TutorPanel({
               {mode !== 'hint' ? (
                 <label className="flex flex-col gap-1 text-sm">
                   Formato
-                  <select className="n-input" value={format} onChange={(event) => setFormat(event.target.value)}>
+                  <select className="n-input" value={format} onChange={(event) => tutor.setFormat(event.target.value)}>
                     {TUTOR_FORMATS.map(([value, label]) => (
                       <option key={value} value={value}>
                         {label}
