@@ -7,7 +7,6 @@ import {
   useEffect,
   useId,
   useRef,
-  useState,
   type CSSProperties,
   type FocusEvent,
   type ForwardedRef,
@@ -16,11 +15,12 @@ import {
 } from 'react';
 import { CircleNotchIcon, MicrophoneIcon, StopIcon, XIcon } from '@phosphor-icons/react';
 import { api } from './api';
-import { IDLE_DICTATION, type DictationHandle, type DictationState } from './dictation/DictationState';
-import { RECORDING_FAILED_TEXT } from './dictation/dictationError';
-import { insertDictatedText, type TextSelection } from './dictation/insertDictatedText';
-import { startDictation } from './dictation/startDictation';
+import { DictationController } from './dictation/dictationController';
+import type { DictationState } from './dictation/DictationState';
+import type { TextSelection } from './dictation/insertDictatedText';
 import { useLatest } from './useLatest';
+import { useOwnedStore } from './useOwnedStore';
+import { useStore } from './useStore';
 import { onWindowEvent } from './windowEvents';
 
 const STOP_LABEL = 'Parar ditado';
@@ -84,20 +84,35 @@ function statusText(state: DictationState): string {
 export const VoiceInput = forwardRef<Field, VoiceInputProps>(function VoiceInput(props, ref) {
   const { as = 'textarea', value = '', onChange, disabled = false, className, style, onFocus, ...fieldProps } = props;
   const statusId = useId();
-  const [dictation, setDictation] = useState<DictationState>(IDLE_DICTATION);
-  const [error, setError] = useState('');
-  const [serverOnly, setServerOnly] = useState(false);
-
   const fieldRef = useRef<Field | null>(null);
-  const runRef = useRef(0);
-  const mountedRef = useRef(false);
-  const controllerRef = useRef<AbortController | null>(null);
-  const handleRef = useRef<DictationHandle | null>(null);
   // A field the user never entered has no caret of theirs: dictation then goes to the end.
   const enteredRef = useRef(false);
   // The newest committed value and change handler, for text that arrives long after the run started.
   const latestValue = useLatest(value);
   const latestOnChange = useLatest(onChange);
+  const model = useOwnedStore(
+    () =>
+      new DictationController({
+        transcribe: (audio, signal) => api.transcribeVoice(audio, signal),
+        value: latestValue,
+        hand: (next, cursor) => {
+          latestOnChange()?.({ target: { value: next }, currentTarget: { value: next } });
+          requestAnimationFrame(() => {
+            // A field gone meanwhile has let go of its ref.
+            const field = fieldRef.current;
+            if (!field) return;
+            field.focus();
+            try {
+              field.setSelectionRange(cursor, cursor);
+            } catch {
+              // Field types without a caret (e-mail, number) keep the browser's placement.
+            }
+          });
+        },
+      }),
+  );
+  const { dictation, error, serverOnly } = useStore(model);
+  const { cancel, stop } = model;
 
   const attachField = useCallback(
     (node: Field | null) => {
@@ -107,26 +122,8 @@ export const VoiceInput = forwardRef<Field, VoiceInputProps>(function VoiceInput
     [ref],
   );
 
-  const endRun = useCallback(() => {
-    runRef.current += 1;
-    controllerRef.current?.abort();
-    controllerRef.current = null;
-    handleRef.current?.cancel();
-    handleRef.current = null;
-  }, []);
-
-  const cancel = useCallback(() => {
-    endRun();
-    if (mountedRef.current) setDictation(IDLE_DICTATION);
-  }, [endRun]);
-
-  useEffect(() => {
-    mountedRef.current = true;
-    return () => {
-      mountedRef.current = false;
-      endRun();
-    };
-  }, [endRun]);
+  // The microphone is let go the moment the field goes, not when its model is disposed after.
+  useEffect(() => cancel, [cancel]);
 
   const running = dictation.phase !== 'idle';
   const listening = dictation.phase === 'listening';
@@ -149,60 +146,7 @@ export const VoiceInput = forwardRef<Field, VoiceInputProps>(function VoiceInput
     };
   }, [running, cancel]);
 
-  const start = () => {
-    endRun();
-    const run = runRef.current;
-    const controller = new AbortController();
-    controllerRef.current = controller;
-    const startValue = latestValue();
-    // What this run last handed on counts while the view still shows the value it replaced.
-    let handed: { over: string; value: string } | null = null;
-    const startSelection = enteredRef.current ? fieldSelection(fieldRef.current) : null;
-    const isCurrent = () => mountedRef.current && runRef.current === run;
-
-    setError('');
-    setDictation({ phase: 'starting', engine: null, partial: '' });
-    void startDictation({
-      serverOnly,
-      signal: controller.signal,
-      // The dictation's own signal also aborts when another field takes the microphone over.
-      transcribe: (audio, signal) => api.transcribeVoice(audio, signal ?? controller.signal),
-      onState: (state) => {
-        if (isCurrent()) setDictation(state);
-      },
-      onText: (text) => {
-        if (!isCurrent()) return;
-        const shown = latestValue();
-        const latest = handed !== null && handed.over === shown ? handed.value : shown;
-        // Text typed meanwhile moved everything: the dictation goes to the end instead.
-        const inserted = insertDictatedText(latest, text, latest === startValue ? startSelection : null);
-        handed = { over: shown, value: inserted.value };
-        latestOnChange()?.({ target: { value: inserted.value }, currentTarget: { value: inserted.value } });
-        requestAnimationFrame(() => {
-          const field = fieldRef.current;
-          if (!field || !mountedRef.current) return;
-          field.focus();
-          try {
-            field.setSelectionRange(inserted.cursor, inserted.cursor);
-          } catch {
-            // Field types without a caret (e-mail, number) keep the browser's placement.
-          }
-        });
-      },
-      onError: (failure) => {
-        if (!isCurrent()) return;
-        handleRef.current = null;
-        setError(failure.message || RECORDING_FAILED_TEXT);
-        setServerOnly(true);
-        setDictation(IDLE_DICTATION);
-      },
-    }).then((handle) => {
-      if (isCurrent()) handleRef.current = handle;
-      else handle.cancel();
-    });
-  };
-
-  const stop = () => handleRef.current?.stop();
+  const start = () => model.dictate(enteredRef.current ? fieldSelection(fieldRef.current) : null);
 
   const statusShown = running || error !== '';
   const describedBy =
