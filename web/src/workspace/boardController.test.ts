@@ -2,22 +2,7 @@ import { BoardController, keepShownCards, type BoardCollaborators } from './boar
 import { boardColumns, type BoardResponse } from './boardRecords';
 import { apiError } from '../test/fakeApi';
 import { makeBoard } from '../test/workspaceRecords';
-
-interface Pending<T> {
-  promise: Promise<T>;
-  resolve(value: T): void;
-  reject(error: unknown): void;
-}
-
-function pending<T>(): Pending<T> {
-  let resolve!: (value: T) => void;
-  let reject!: (error: unknown) => void;
-  const promise = new Promise<T>((res, rej) => {
-    resolve = res;
-    reject = rej;
-  });
-  return { promise, resolve, reject };
-}
+import { pending, type Pending } from '../test/pending';
 
 const fresh = (data: BoardResponse) => ({ data, stale: false, at: 1 });
 
