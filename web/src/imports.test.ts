@@ -56,6 +56,7 @@ const SHARED_KITS: ReadonlyArray<readonly [module: string, users: readonly Featu
   ['assistant/MessageRenderer', others('assistant')],
   // the endpoint tables whose endpoints other features call from their owner: the character
   ['game/gameApi', ['assistant', 'workspace']],
+  ['game/gameRecords', ['workspace']],
   // the first track, made from the welcome
   ['study/studyApi', ['game']],
   // the service's jobs, followed by the profile page and the staff console too

@@ -1,6 +1,7 @@
 import { Bar, BarChart, ResponsiveContainer, Tooltip, XAxis, YAxis } from 'recharts';
 import { count } from './analyticsCharts';
-import { affectedText, dayTotals, LISTED_ENTRIES, signed, type ExpLogEntry } from './characterCharts';
+import type { ExpLogEntry } from '../game/gameRecords';
+import { affectedText, dayTotals, LISTED_ENTRIES, signed } from './characterCharts';
 
 export interface ExpTimelineProps {
   logs: readonly ExpLogEntry[] | null | undefined;

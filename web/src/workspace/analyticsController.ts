@@ -6,7 +6,8 @@ import type { GameProfile } from '../core/gameProfile';
 import { failureText } from '../core/failureText';
 import { Store } from '../core/Store';
 import type { AnalyticsSummary } from './analyticsCharts';
-import type { ExpLogEntry, ProfileAttributes } from './characterCharts';
+import type { ExpLogEntry } from '../game/gameRecords';
+import type { ProfileAttributes } from './characterCharts';
 
 /** What a side read gave: not fetched (it failed), or its value. */
 export type Fetched<T> = { fetched: false } | { fetched: true; value: T };

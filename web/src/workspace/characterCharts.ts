@@ -1,17 +1,7 @@
 // What the points history and the attribute radar draw, from the points log and the profile's
 // attributes. No React.
+import type { ExpLogEntry } from '../game/gameRecords';
 import { count } from './analyticsCharts';
-
-/** One line of the points history (the service's answer of the game's points log). */
-export interface ExpLogEntry {
-  id: string | number;
-  /** Signed whole points. */
-  amount?: number | null;
-  created_at?: string | null;
-  source?: string | null;
-  source_detail?: string | null;
-  attributes_affected?: Record<string, number> | null;
-}
 
 /** The part of the character's profile the radar reads. */
 export interface ProfileAttributes {
