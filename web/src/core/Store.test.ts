@@ -11,6 +11,9 @@ class Counter extends Store<number> {
   get over() {
     return this.disposed;
   }
+  get lifetime() {
+    return this.lifeSignal;
+  }
 }
 
 type Step = (store: Counter, log: string[]) => void;
@@ -140,6 +143,17 @@ describe('Store', () => {
     expect(store.over).toBe(false);
     store.dispose();
     expect(store.over).toBe(true);
+  });
+
+  it.each([
+    ['asked before the end, aborted by it', true],
+    ['asked only after the end, already aborted', false],
+  ])('its life signal: %s', (_name, askedBefore) => {
+    const store = new Counter();
+    const early = askedBefore ? store.lifetime : null;
+    expect(early?.aborted ?? false).toBe(false);
+    store.dispose();
+    expect((early ?? store.lifetime).aborted).toBe(true);
   });
 });
 

@@ -7,6 +7,8 @@ export class Store<S> {
   private ended = false;
   // One counter per kind of request: the newest request of a kind is the only one whose answer counts.
   private readonly tickets = new Map<string, number>();
+  // Made on first use: most stores follow nothing that needs aborting.
+  private life: AbortController | null = null;
 
   constructor(initial: S) {
     this.state = initial;
@@ -28,6 +30,14 @@ export class Store<S> {
   dispose(): void {
     this.ended = true;
     this.listeners.clear();
+    this.life?.abort();
+  }
+
+  /** Aborted when the store ends: hand it to work that must stop with the store (a followed job). */
+  protected get lifeSignal(): AbortSignal {
+    this.life ??= new AbortController();
+    if (this.ended) this.life.abort();
+    return this.life.signal;
   }
 
   protected get disposed(): boolean {

@@ -62,7 +62,6 @@ export interface AdminCollaborators {
 const FILTERS: ReadonlyArray<keyof SectionFilters> = ['section', 'query', 'page', 'period', 'stage'];
 
 export class AdminController extends Store<AdminState> {
-  private readonly life = new AbortController();
 
   constructor(private readonly collaborators: AdminCollaborators) {
     super({
@@ -82,11 +81,6 @@ export class AdminController extends Store<AdminState> {
       email: '',
       acting: false,
     });
-  }
-
-  override dispose(): void {
-    super.dispose();
-    this.life.abort();
   }
 
   /** Reads what the account may see, then the first section it opens. */
@@ -162,7 +156,7 @@ export class AdminController extends Store<AdminState> {
         this.collaborators.saveFile(archive, exportFileName(customer.id));
       } else {
         const job = await this.collaborators.deleteCustomer(customer.id, { reason, confirmation_email: email.trim() });
-        await followJob(job, (id) => this.collaborators.getJob(id), DELETE_FAILED, this.life.signal);
+        await followJob(job, (id) => this.collaborators.getJob(id), DELETE_FAILED, this.lifeSignal);
         if (this.disposed) return;
         this.closeDetail();
         this.patch({ action: null });

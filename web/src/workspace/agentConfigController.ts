@@ -36,15 +36,9 @@ export interface AgentConfigCollaborators {
 
 export class AgentConfigController extends Store<AgentConfigState> {
   // Aborts a job still followed when the editor goes away.
-  private readonly life = new AbortController();
 
   constructor(private readonly collaborators: AgentConfigCollaborators) {
     super({ models: [], selected: null, versions: [], model: '', instructions: '', voice: '', reason: '', working: false });
-  }
-
-  override dispose(): void {
-    super.dispose();
-    this.life.abort();
   }
 
   /** Reads the model catalogue the model field offers. */
@@ -93,7 +87,7 @@ export class AgentConfigController extends Store<AgentConfigState> {
   private async run(send: (name: string) => Promise<ConfigAction | null>): Promise<void> {
     const { selected: config, working } = this.getState();
     if (!config || working) return;
-    const life = this.life.signal;
+    const life = this.lifeSignal;
     this.patch({ working: true });
     try {
       // An unusable name is refused by the endpoint, failing that action on the error line.
