@@ -4,14 +4,18 @@
 // else. Linked with bare_page.c it is bare_webkit (one static paragraph); with bare_document.cpp it
 // is bare_document (the program's own start document from its asset table).
 //
-// Usage: bare_webkit [--bridge CALLS]     (bare_document alike)
+// Usage: bare_webkit [--bridge CALLS [--relay SCRIPT]]     (bare_document alike)
 //   Always prints "first-paint <epoch ms> <origin epoch ms>" once the page has painted its first
 //   contents, read from the page's paint timing the same way the host's start-up probe reads it,
 //   and before it "timeline process=<ms> main=<ms> ... origin=<ms> paint=<ms>": the same start-up
 //   steps as the host's timeline, where this program has them, on the same wall clock.
 //   With --bridge, then runs CALLS round trips page -> handler -> page, stamping each request as
 //   it arrives, and prints "bridge-arrivals <µs> ..." (monotonic) and "bridge <JSON>" (the page's
-//   own total). The program keeps running until it is killed.
+//   own total). With --relay, the handler lives in an isolated world beside SCRIPT (the program's
+//   bridge relay, shell/js/bridge.js, given this window's name and origin), answers as the host does,
+//   and the loop calls through the relay's events exactly as the host's probe does (bench_loop.h):
+//   the platform's cost of the relay, with no host behind it. The program keeps running until it
+//   is killed.
 
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
@@ -23,6 +27,7 @@
 #include <unistd.h>
 
 #include "bare_page.h"
+#include "bench_loop.h"
 
 // Resolves with "<paint> <origin>": the epoch times of the page's first contentful paint (buffered
 // entries included) and of its time origin.
@@ -50,6 +55,11 @@ static const char kBridgeScript[] =
     "const total = performance.now() - start;"
     "await call('bench-rt-end');"
     "return JSON.stringify({ calls: calls + 1, total });";
+
+// The relay's world and the host's answer to the loop's command.
+static const char kRelayWorld[] = "bare-bridge";
+static const char kRelayAnswer[] = "{\"ok\":true,\"value\":true}";
+static gboolean relay = FALSE;
 
 // Arrival times of the timed requests (monotonic microseconds); touched on the loop thread only.
 static double* arrivals = NULL;
@@ -149,7 +159,7 @@ static gboolean on_message(WebKitUserContentManager* content, JSCValue* value, W
   } else if (strstr(text, "\"bench-rt-") && arrival_count < bridge_calls + 1) {
     arrivals[arrival_count++] = now;
   }
-  JSCValue* answer = jsc_value_new_string(jsc_value_get_context(value), text);
+  JSCValue* answer = jsc_value_new_string(jsc_value_get_context(value), relay ? kRelayAnswer : text);
   webkit_script_message_reply_return_value(reply, answer);
   g_object_unref(answer);
   g_free(text);
@@ -192,8 +202,30 @@ static void on_first_paint(GObject* webview, GAsyncResult* result, gpointer data
   GVariantBuilder args;
   g_variant_builder_init(&args, G_VARIANT_TYPE_VARDICT);
   g_variant_builder_add(&args, "{sv}", "calls", g_variant_new_double((double)bridge_calls));
-  webkit_web_view_call_async_javascript_function(WEBKIT_WEB_VIEW(webview), kBridgeScript, -1,
-                                                 g_variant_builder_end(&args), NULL, NULL, NULL, on_bridge_done, NULL);
+  g_variant_builder_add(&args, "{sv}", "invokeEvent", g_variant_new_string("bare:invoke"));
+  const char* loop = relay ? BENCH_RELAY_LOOP : kBridgeScript;
+  webkit_web_view_call_async_javascript_function(WEBKIT_WEB_VIEW(webview), loop, -1, g_variant_builder_end(&args), NULL,
+                                                 NULL, NULL, on_bridge_done, NULL);
+}
+
+// The relay script with this window's bridge name and origin in place of its placeholders, as the
+// host fills them; NULL when the file cannot be read.
+static gchar* relay_script(const char* path) {
+  gchar* source = NULL;
+  if (!g_file_get_contents(path, &source, NULL, NULL)) return NULL;
+  // The origin: the page's address up to its path.
+  const char* address = bare_page_address();
+  const char* host = strstr(address, "://");
+  const char* path_start = host ? strchr(host + 3, '/') : NULL;
+  gchar* origin = path_start ? g_strndup(address, (gsize)(path_start - address)) : g_strdup(address);
+  gchar* origins = g_strdup_printf("[\"%s\"]", origin);
+  GString* text = g_string_new(source);
+  g_string_replace(text, "__SHELL_BRIDGE__", "\"bare\"", 0);
+  g_string_replace(text, "__SHELL_ORIGINS__", origins, 0);
+  g_free(origins);
+  g_free(origin);
+  g_free(source);
+  return g_string_free(text, FALSE);
 }
 
 static void on_load_changed(WebKitWebView* webview, WebKitLoadEvent event, gpointer data) {
@@ -209,8 +241,10 @@ static void on_load_changed(WebKitWebView* webview, WebKitLoadEvent event, gpoin
 
 int main(int argc, char** argv) {
   mark_step("main");
+  const char* relay_path = NULL;
   for (int i = 1; i < argc; ++i)
     if (strcmp(argv[i], "--bridge") == 0 && i + 1 < argc) bridge_calls = strtol(argv[++i], NULL, 10);
+    else if (strcmp(argv[i], "--relay") == 0 && i + 1 < argc) relay_path = argv[++i];
   if (bridge_calls > 0) arrivals = calloc((size_t)bridge_calls + 1, sizeof *arrivals);
   bare_page_prepare();
   mark_step("context");
@@ -227,7 +261,21 @@ int main(int argc, char** argv) {
   webkit_security_manager_register_uri_scheme_as_local(security, scheme);
 
   WebKitUserContentManager* content = webkit_user_content_manager_new();
-  webkit_user_content_manager_register_script_message_handler_with_reply(content, "bare", NULL);
+  gchar* relay_source = relay_path ? relay_script(relay_path) : NULL;
+  if (relay_path && !relay_source) {
+    fprintf(stderr, "cannot read the relay script %s\n", relay_path);
+    return 1;
+  }
+  relay = relay_source != NULL;
+  webkit_user_content_manager_register_script_message_handler_with_reply(content, "bare", relay ? kRelayWorld : NULL);
+  if (relay) {
+    WebKitUserScript* script = webkit_user_script_new_for_world(relay_source, WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                                                                WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, kRelayWorld,
+                                                                NULL, NULL);
+    webkit_user_content_manager_add_script(content, script);
+    webkit_user_script_unref(script);
+    g_free(relay_source);
+  }
   g_signal_connect(content, "script-message-with-reply-received::bare", G_CALLBACK(on_message), NULL);
 
   mark_step("window");

@@ -6,7 +6,8 @@
 //
 // Environment: BENCH_RUNS (start-up launches per program, default 30: enough to see a stall of one
 // launch in four), BENCH_CALLS (bridge round trips, default 10000, shared by BENCH_BRIDGE_SESSIONS
-// sessions of each program, default 6), BENCH_PARTS (which parts run,
+// sessions of each program, default 6; the programs are the host, the bare window calling its
+// handler straight and the bare window calling through the program's own relay), BENCH_PARTS (which parts run,
 // comma-separated from startup, bridge, driven, and web for bench/run.sh; all by default: a part
 // left out prints n/a),
 // BENCH_SCALE (which scale cases run, by name, comma-separated; all by default), BENCH_ROUNDS
@@ -38,6 +39,8 @@ const BUILD = resolve(REPO, args.build ?? 'build');
 const EXECUTABLE = join(BUILD, 'quillmark');
 const BARE = resolve(args.bare);
 const DOCUMENT = resolve(args.document);
+// The program's bridge relay, which the bare window loads for its relay sessions.
+const RELAY_SCRIPT = join(REPO, 'shell/js/bridge.js');
 const ASSET_TOOL = resolve(args.assets);
 // Every measurement, for a closer look after the run.
 const RESULTS = args.results ? resolve(args.results) : null;
@@ -176,10 +179,12 @@ function parseArrivals(line) {
   return line.trim().split(' ').map(Number);
 }
 
-// Each program runs the same loop from its page's main world once it has painted (the host's probe
+// Each program runs its loop from its page's main world once it has painted (the host's probe
 // with <prefix>_BENCH_BRIDGE, the bare program with --bridge): a warm-up, then calls + 1 timed
-// requests, whose arrivals each stamps on the loop thread, then the end marker. The page's clock is
-// coarse (1 ms in WebKit), so it gives only the total; the per-call figures come from the stamps.
+// requests, whose arrivals each stamps on the loop thread, then the end marker. The host and the
+// bare window with --relay run the same loop through the relay's events (bench_loop.h); the plain
+// bare window calls its handler straight. The page's clock is coarse (1 ms in WebKit), so it gives
+// only the total; the per-call figures come from the stamps.
 function bridgeFigures(sessions) {
   const periods = sessions.flatMap((s) => intervals(s.arrivals).map((us) => us / 1000));
   const calls = sessions.reduce((n, s) => n + s.page.calls, 0);
@@ -187,12 +192,15 @@ function bridgeFigures(sessions) {
   return { p50: quantile(periods, 0.5), p99: quantile(periods, 0.99), mean: mean(periods), pageMean: total / calls, n: periods.length };
 }
 
+const BRIDGE_PROGRAMS = {
+  host: (calls) => new Program(EXECUTABLE, [], { ...baseEnv, ...homeFor('host'), QUILLMARK_BENCH: '1', QUILLMARK_BENCH_BRIDGE: String(calls) }),
+  bare: (calls) => new Program(BARE, ['--bridge', String(calls)], { ...baseEnv, ...homeFor('bare') }),
+  relay: (calls) => new Program(BARE, ['--bridge', String(calls), '--relay', RELAY_SCRIPT], { ...baseEnv, ...homeFor('bare') }),
+};
+
 async function bridgeSession(kind, calls) {
-  const host = kind === 'host';
-  const program = host
-    ? new Program(EXECUTABLE, [], { ...baseEnv, ...homeFor('host'), QUILLMARK_BENCH: '1', QUILLMARK_BENCH_BRIDGE: String(calls) })
-    : new Program(BARE, ['--bridge', String(calls)], { ...baseEnv, ...homeFor('bare') });
-  const prefix = host ? 'quillmark-bench ' : '';
+  const program = BRIDGE_PROGRAMS[kind](calls);
+  const prefix = kind === 'host' ? 'quillmark-bench ' : '';
   try {
     const arrivals = parseArrivals(await program.waitLine(`${prefix}bridge-arrivals `, 120_000));
     const page = JSON.parse(await program.waitLine(`${prefix}bridge `, 10_000));
@@ -203,14 +211,15 @@ async function bridgeSession(kind, calls) {
   }
 }
 
-// The calls in short sessions of each program, in turns, so drift hits both; each session's p50
+// The calls in short sessions of each program, in turns, so drift hits all alike; each session's p50
 // and p99 on its own, so the budgets hold on the sessions' medians and their spread shows.
 const BRIDGE_SESSIONS = Number(process.env.BENCH_BRIDGE_SESSIONS ?? 6);
 
 async function bridgeRuns() {
-  const sessions = { host: [], bare: [] };
+  const kinds = Object.keys(BRIDGE_PROGRAMS);
+  const sessions = Object.fromEntries(kinds.map((k) => [k, []]));
   const errors = {};
-  for (const kind of alternated('bare', 'host', BRIDGE_SESSIONS)) {
+  for (const kind of alternated(['bare', 'relay', 'host'], BRIDGE_SESSIONS)) {
     try {
       sessions[kind].push(await bridgeSession(kind, Math.ceil(CALLS / BRIDGE_SESSIONS)));
     } catch (e) {
@@ -220,7 +229,10 @@ async function bridgeRuns() {
   }
   const figures = (kind) => (sessions[kind].length ? bridgeFigures(sessions[kind]) : { error: errors[kind] ?? 'not measured' });
   const perSession = (kind) => sessions[kind].map((s) => sessionQuantiles(intervals(s.arrivals).map((us) => us / 1000)));
-  return { host: figures('host'), bare: figures('bare'), sessions: { host: perSession('host'), bare: perSession('bare') } };
+  return {
+    ...Object.fromEntries(kinds.map((k) => [k, figures(k)])),
+    sessions: Object.fromEntries(kinds.map((k) => [k, perSession(k)])),
+  };
 }
 
 // ---- the host driven over WebDriver: the bridge, then every page
@@ -534,11 +546,12 @@ async function main() {
     log(`start-up: ${RUNS} launches of each program`);
     startup = await startupRuns();
   }
-  let bridge = { host: { error: 'not run' }, bare: { error: 'not run' } };
+  let bridge = { host: { error: 'not run' }, bare: { error: 'not run' }, relay: { error: 'not run' } };
   if (PARTS.has('bridge')) {
     log(`bridge: ${CALLS} round trips of each program`);
     bridge = await bridgeRuns();
-    log(`bridge: host p50 ${fmt.fineMs(bridge.host.p50)}, p99 ${fmt.fineMs(bridge.host.p99)}; bare p50 ${fmt.fineMs(bridge.bare.p50)}, p99 ${fmt.fineMs(bridge.bare.p99)}`);
+    const both = (f) => `p50 ${fmt.fineMs(f.p50)}, p99 ${fmt.fineMs(f.p99)}`;
+    log(`bridge: host ${both(bridge.host)}; bare ${both(bridge.bare)}; bare through the relay ${both(bridge.relay)}`);
   }
   let driven = { rounds: [], touchErrors: [], error: 'not run' };
   if (PARTS.has('driven')) {
@@ -612,6 +625,25 @@ async function main() {
       ratio: v.bare.high / v.bare.low,
     });
     table.add({ name: `bridge round trip ${key}, host median, absolute`, value: fmt.fineMs(v.host.median), budget: `< ${most} ms`, holds: Number.isFinite(v.host.median) && v.host.median < most });
+  }
+  // Where the host's share goes: the bare window calling through the program's own relay (the page's
+  // events into the isolated world and back, which the host's bridge cannot do without) against the
+  // bare window calling straight, and the host against that window (its handler, gate and page).
+  const viaRelay = bridgeVerdicts(bridge.sessions?.relay ?? [], bridge.sessions?.bare ?? []);
+  const overRelay = bridgeVerdicts(bridge.sessions?.host ?? [], bridge.sessions?.relay ?? []);
+  for (const key of ['p50', 'p99']) {
+    table.add({
+      name: `  bridge ${key}, the bare window through the program's relay against the bare window`,
+      value: `${fmt.fineMs(viaRelay[key].host.median)} (${range(viaRelay[key].host)})`,
+      anchor: `bare ${fmt.fineMs(viaRelay[key].bare.median)}`,
+      ratio: viaRelay[key].ratio,
+    });
+    table.add({
+      name: `  bridge ${key}, host against the bare window through the relay`,
+      value: fmt.fineMs(overRelay[key].host.median),
+      anchor: `relay ${fmt.fineMs(overRelay[key].bare.median)}`,
+      ratio: overRelay[key].ratio,
+    });
   }
 
   // Sizes
@@ -762,6 +794,7 @@ async function main() {
   notes.push(`start-up middle half: ${KINDS.map((k) => `${k} ${spread(startup[k])}`).join(', ')}`);
   if (bare.error) notes.push(`bare bridge: ${bare.error}`);
   if (hostBridge.error) notes.push(`host bridge: ${hostBridge.error}`);
+  if (bridge.relay?.error) notes.push(`bare bridge through the relay: ${bridge.relay.error}`);
   if (driven.error) notes.push(`driven host: ${driven.error}`);
   notes.push(`whole table served in ${fmt.fineMs(serving.serve_ms)} (Brotli alone ${fmt.fineMs(serving.decompress_ms)}); ran in ${((Date.now() - began) / 1000).toFixed(0)} s`);
   // Ratios hold up on a busy machine better than times do; say how busy it was.

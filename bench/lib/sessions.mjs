@@ -9,10 +9,16 @@ function middle(values) {
   return sorted.length % 2 ? sorted[mid] : (sorted[mid - 1] + sorted[mid]) / 2;
 }
 
-/** The order of `sessions` turns of two programs: a, b, then b, a, and so on, so drift hits both alike. */
-export function alternated(a, b, sessions) {
+/**
+ * The order of `sessions` rounds of several programs, each round the one before turned by one (a, b,
+ * c, then b, c, a, and so on), so drift and each place in a round hit every program alike.
+ */
+export function alternated(programs, sessions) {
   const order = [];
-  for (let i = 0; i < sessions; i += 1) order.push(...(i % 2 ? [b, a] : [a, b]));
+  for (let i = 0; i < sessions; i += 1) {
+    const turn = i % programs.length;
+    order.push(...programs.slice(turn), ...programs.slice(0, turn));
+  }
   return order;
 }
 
@@ -34,9 +40,9 @@ export function sessionQuantiles(periodsMs) {
 }
 
 /**
- * The bridge's budgets from per-session quantiles of each program ({ p50, p99 } per session):
- * for p50 and p99, the host's median over its sessions against the bare window's, with both
- * spreads.
+ * The bridge's budgets from per-session quantiles of two programs ({ p50, p99 } per session): for
+ * p50 and p99, the first program's median over its sessions against the second's (the host
+ * against the bare window, or any other pair the table compares), with both spreads.
  */
 export function bridgeVerdicts(hostSessions, bareSessions, limits = { p50: 1.2, p99: 1.5 }) {
   const out = {};

@@ -2,8 +2,11 @@ import assert from 'node:assert/strict';
 import { test } from 'node:test';
 import { acrossSessions, alternated, bridgeVerdicts } from './sessions.mjs';
 
-test('sessions of two programs alternate, each first in every other pair', () => {
-  assert.deepEqual(alternated('bare', 'host', 3), ['bare', 'host', 'host', 'bare', 'bare', 'host']);
+test('sessions of several programs take turns, each round the last one turned by one', () => {
+  assert.deepEqual(alternated(['bare', 'host'], 3), ['bare', 'host', 'host', 'bare', 'bare', 'host']);
+  assert.deepEqual(alternated(['bare', 'relay', 'host'], 4), [
+    ...['bare', 'relay', 'host'], ...['relay', 'host', 'bare'], ...['host', 'bare', 'relay'], ...['bare', 'relay', 'host'],
+  ]);
 });
 
 test('a figure over sessions: the median, the extremes and the spread around the median', () => {

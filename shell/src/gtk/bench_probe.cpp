@@ -17,6 +17,7 @@
 #include <string_view>
 #include <vector>
 
+#include "bench_loop.h"
 #include "glib_holders.hpp"
 #include "shell/gtk.hpp"
 
@@ -36,38 +37,8 @@ constexpr const char* kFirstPaintScript =
     "  }).observe({ type: 'paint', buffered: true });"
     "});";
 
-// The page-to-host round trip, run in the page's own (main) world after the first paint, exactly as
-// the page's shell module calls: a request event, the relay's reply event. A second for the page's
-// own start (its first requests and chunks) to pass, so that the timed calls do not share the main
-// thread with it, a warm-up, then
-// calls + 1 timed requests (so calls intervals between their arrivals, which on_message stamps),
-// then the end marker. Resolves with the page's own total as JSON.
-constexpr const char* kBridgeScript =
-    "const pending = new Map();"
-    "const onReply = (event) => {"
-    "  let reply;"
-    "  try { reply = JSON.parse(event.detail); } catch { return; }"
-    "  const resolve = pending.get(reply.id);"
-    "  if (resolve) { pending.delete(reply.id); resolve(reply); }"
-    "};"
-    "window.addEventListener(invokeEvent.replace(':invoke', ':reply'), onReply);"
-    "const call = (id) => new Promise((resolve) => {"
-    "  pending.set(id, resolve);"
-    "  window.dispatchEvent(new CustomEvent(invokeEvent, {"
-    "    detail: JSON.stringify({ id, cmd: 'notification.is_permission_granted', args: {} }), cancelable: true,"
-    "  }));"
-    "});"
-    "await new Promise((resolve) => setTimeout(resolve, 1000));"
-    "for (let i = 0; i < 500; i += 1) {"
-    "  const r = await call('bench-warm-' + i);"
-    "  if (!r.ok) return JSON.stringify({ error: String(r.error) });"
-    "}"
-    "const start = performance.now();"
-    "for (let i = 0; i <= calls; i += 1) await call('bench-rt-' + i);"
-    "const total = performance.now() - start;"
-    "await call('bench-rt-end');"
-    "window.removeEventListener(invokeEvent.replace(':invoke', ':reply'), onReply);"
-    "return JSON.stringify({ calls: calls + 1, total });";
+// The page-to-host round trip, run in the page's own world after the first paint (bench_loop.h).
+constexpr const char* kBridgeScript = BENCH_RELAY_LOOP;
 
 // Everything below runs on the event-loop thread, where WebKit emits its signals.
 // The start of each printed line, which also names a script world of the probe's own: the page's
