@@ -202,7 +202,7 @@ static void on_first_paint(GObject* webview, GAsyncResult* result, gpointer data
   GVariantBuilder args;
   g_variant_builder_init(&args, G_VARIANT_TYPE_VARDICT);
   g_variant_builder_add(&args, "{sv}", "calls", g_variant_new_double((double)bridge_calls));
-  g_variant_builder_add(&args, "{sv}", "invokeEvent", g_variant_new_string("bare:invoke"));
+  if (relay) g_variant_builder_add(&args, "{sv}", "invokeEvent", g_variant_new_string("bare:invoke"));
   const char* loop = relay ? BENCH_RELAY_LOOP : kBridgeScript;
   webkit_web_view_call_async_javascript_function(WEBKIT_WEB_VIEW(webview), loop, -1, g_variant_builder_end(&args), NULL,
                                                  NULL, NULL, on_bridge_done, NULL);

@@ -62,7 +62,6 @@ export interface AdminCollaborators {
 const FILTERS: ReadonlyArray<keyof SectionFilters> = ['section', 'query', 'page', 'period', 'stage'];
 
 export class AdminController extends Store<AdminState> {
-
   constructor(private readonly collaborators: AdminCollaborators) {
     super({
       access: null,

@@ -35,8 +35,6 @@ export interface AgentConfigCollaborators {
 }
 
 export class AgentConfigController extends Store<AgentConfigState> {
-  // Aborts a job still followed when the editor goes away.
-
   constructor(private readonly collaborators: AgentConfigCollaborators) {
     super({ models: [], selected: null, versions: [], model: '', instructions: '', voice: '', reason: '', working: false });
   }

@@ -98,9 +98,7 @@ export class TutorController extends Store<TutorState> {
       this.patch({ busy: jobPhase(found.status) !== 'ready' });
       await this.poll(found, current);
     } catch (failure) {
-      if (!current()) return;
-      this.patch({ busy: false });
-      if (!silentFailure(failure)) this.patch({ error: failureText(failure, NO_ANSWER_TEXT) });
+      if (current()) this.stopFollowing(failure);
     }
   };
 
@@ -191,11 +189,14 @@ export class TutorController extends Store<TutorState> {
       try {
         job = await this.collaborators.api.getTeachingJob(job.id);
       } catch (failure) {
-        if (!current()) return;
-        this.patch({ busy: false });
-        if (!silentFailure(failure)) this.patch({ error: failureText(failure, NO_ANSWER_TEXT) });
+        if (current()) this.stopFollowing(failure);
         return;
       }
     }
+  }
+
+  // A job that can no longer be read ends the wait; a signed-out or switched session says nothing.
+  private stopFollowing(failure: unknown): void {
+    this.patch(silentFailure(failure) ? { busy: false } : { busy: false, error: failureText(failure, NO_ANSWER_TEXT) });
   }
 }
