@@ -3,7 +3,9 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { serviceForTests } from './harness.mjs';
-import { localDate } from '../times.mjs';
+import { readFileSync } from 'node:fs';
+import { localDate, settleTimes } from '../times.mjs';
+import { dailyRecord, streakDays } from '../ledger.mjs';
 
 const s = serviceForTests();
 
@@ -198,4 +200,15 @@ test('a customer created today reads today\'s date in the console, with no recor
   // The demo account keeps its own tracks and its long history.
   const demo = all.find((c) => c.user_id === 'u-demo');
   assert.ok(Date.now() - Date.parse(demo.created_at) > 400 * 86_400_000);
+});
+
+test('the demo seeded at any hour of the São Paulo day reads two cards today and a streak of 12', () => {
+  const fixture = readFileSync(new URL('../fixtures/demo/game.json', import.meta.url), 'utf8');
+  // 00:19, 03:30, 12:00 and 23:50 in São Paulo.
+  for (const now of ['2026-12-18T03:19:00Z', '2026-12-18T06:30:00Z', '2026-12-18T15:00:00Z', '2026-12-19T02:50:00Z'].map(Date.parse)) {
+    const state = { game: settleTimes(JSON.parse(fixture), now) };
+    const when = new Date(now).toISOString();
+    assert.deepEqual(dailyRecord(state, 'u-demo', localDate(now)), { target_met: true, cards_completed: 2 }, when);
+    assert.equal(streakDays(state, 'u-demo', now), 12, when);
+  }
 });

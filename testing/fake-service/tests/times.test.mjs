@@ -35,6 +35,19 @@ test('instants move by minutes, hours and days; other texts stay as written', ()
   for (const [text, expected] of cases) assert.equal(resolveTime(text, EVENING), expected, text);
 });
 
+test('"@today-…" stays inside its São Paulo day and keeps its order at any hour', () => {
+  const texts = ['@today-40m', '@today-95m', '@today-3h', '@today-6h'];
+  // Just after midnight, early morning, exactly 6h in (exact from then on), and late evening.
+  for (const now of ['2026-12-18T03:19:00Z', '2026-12-18T05:00:00Z', '2026-12-18T09:00:00Z', '2026-12-19T02:50:00Z'].map(Date.parse)) {
+    const at = texts.map((text) => Date.parse(resolveTime(text, now)));
+    assert.ok(at.every((t) => localDate(t) === localDate(now) && t <= now), `today at ${new Date(now).toISOString()}`);
+    assert.deepEqual([...at].sort((a, b) => b - a), at, 'newest first, as written');
+    assert.equal(localDate(Date.parse(resolveTime('@today-4h-1d', now))), resolveTime('@date-1d', now));
+  }
+  assert.equal(resolveTime('@today-40m', Date.parse('2026-03-10T18:00:00Z')), '2026-03-10T17:20:00.000Z');
+  assert.throws(() => resolveTime('@today-7h', EVENING), /past 6h/);
+});
+
 test('a record is resolved as a copy, or settled in place', () => {
   const record = { due: '@+1h', days: ['@date', 'hoje'], nested: { at: '@-1d', n: 3 } };
   const expected = { due: '2026-03-10T02:30:00.000Z', days: ['2026-03-09', 'hoje'], nested: { at: '2026-03-09T01:30:00.000Z', n: 3 } };
