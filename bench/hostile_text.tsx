@@ -5,7 +5,7 @@
 // the 1 MB figure per KB to the 100 KB figure per KB stays near ×1; a scan that looks for a closer
 // from every opener to the end of the line grows it with the length.
 //
-//   cd web && npx vite-node ../bench/hostile_text.tsx [RESULTS.json]
+//   cd web && NODE_OPTIONS=--expose-gc npx vite-node ../bench/hostile_text.tsx [RESULTS.json]
 // With a file named, the figures are also written there for the bench table.
 import { writeFileSync } from 'node:fs';
 import { inlineMarkdown } from '../web/src/study/kit/inlineMarkdown';
@@ -31,25 +31,33 @@ function scan(line: string): number {
   return pieces;
 }
 
-// The fastest of the runs: a collection of the engine's that lands on one run, more often on the
-// longer lines that leave more garbage, is not the scan's own cost.
-function fastestTime(line: string): number {
-  scan(line);
-  const times: number[] = [];
-  for (let i = 0; i < RUNS; i += 1) {
-    const start = performance.now();
-    scan(line);
-    times.push(performance.now() - start);
+// The fastest of the runs at each size, the sizes taken in turns (100 KB, 200 KB, 500 KB, 1 MB, then
+// again), so that a drift of the machine's speed during the case (another process, a slower core)
+// hits every size alike instead of the sizes measured last. A collection of the engine's that lands
+// on one run, more often on the longer lines that leave more garbage, is not the scan's own cost:
+// with the engine's collector exposed (node --expose-gc) each run starts after a full collection.
+const collect = (globalThis as { gc?: () => void }).gc ?? (() => {});
+
+function fastestTimes(lines: string[]): number[] {
+  const fastest = lines.map(() => Infinity);
+  for (let run = 0; run < RUNS; run += 1) {
+    lines.forEach((line, i) => {
+      collect();
+      const start = performance.now();
+      scan(line);
+      fastest[i] = Math.min(fastest[i], performance.now() - start);
+    });
   }
-  return Math.min(...times);
+  return fastest;
 }
 
-// One pass over every case first, so that the first row is not the one that warms the engine up.
-for (const [, unit] of cases) scan(lineOf(unit, SIZES[0]));
+// Every case at every size once first, so that no row is the one that warms the engine up.
+for (const [, unit] of cases) for (const bytes of SIZES) scan(lineOf(unit, bytes));
 
 const results: Array<{ name: string; sizes: Array<{ bytes: number; ms: number }> }> = [];
 for (const [name, unit] of cases) {
-  const perKb = SIZES.map((bytes) => ({ bytes, ms: fastestTime(lineOf(unit, bytes)) }));
+  const times = fastestTimes(SIZES.map((bytes) => lineOf(unit, bytes)));
+  const perKb = SIZES.map((bytes, i) => ({ bytes, ms: times[i] }));
   const first = perKb[0];
   const last = perKb[perKb.length - 1];
   const ratio = last.ms / last.bytes / (first.ms / first.bytes);

@@ -39,7 +39,7 @@ echo "[bench] the paper stage: 40 pages turned; 400 blocks and 2,000 marks while
 echo "[bench] the paper studio: a lecture of 300 steps, 300 zooms 50 deep, 80 prerequisites" >&2
 (cd web && npx vite-node ../bench/paper_studio.tsx)
 echo "[bench] the study kit against hostile text: one line of unclosed openers, 100 KB to 1 MB" >&2
-(cd web && npx vite-node ../bench/hostile_text.tsx "$OUT/hostile_text.json")
+(cd web && NODE_OPTIONS=--expose-gc npx vite-node ../bench/hostile_text.tsx "$OUT/hostile_text.json")
 echo "[bench] long service texts in Chromium: a 10 MB text per page, three hostile lesson shapes" >&2
 node bench/long_texts.mjs "$OUT/long_texts.json" >&2 || echo "[bench] long service texts: not measured (the browser tier's page is built?)" >&2
 }
