@@ -167,4 +167,31 @@ describe('useModalLayer', () => {
     expect(document.querySelector('[inert]')).toBeNull();
     expect(focused()).toBe('Abrir');
   });
+
+  it('keeps a field that took the focus itself through the effects run twice in strict mode', async () => {
+    function Asking() {
+      const [asking, setAsking] = useState(false);
+      return (
+        <>
+          <button type="button" onClick={() => setAsking(true)}>
+            Perguntar
+          </button>
+          {asking ? (
+            <Layer name="tutor" onClose={() => setAsking(false)}>
+              <textarea aria-label="Pergunta" autoFocus />
+            </Layer>
+          ) : null}
+        </>
+      );
+    }
+    render(
+      <StrictMode>
+        <Asking />
+      </StrictMode>,
+    );
+    await userEvent.click(screen.getByRole('button', { name: 'Perguntar' }));
+    expect(focused()).toBe('Pergunta');
+    await userEvent.keyboard('{Escape}');
+    expect(focused()).toBe('Perguntar');
+  });
 });

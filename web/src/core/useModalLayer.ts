@@ -115,8 +115,14 @@ export function useModalLayer(ref: RefObject<HTMLElement | null>, options: Modal
   // What had the focus when the layer opened, read while rendering: before any field inside
   // the layer takes the focus for itself.
   const opener = useRef<HTMLElement | null>(null);
+  // What had the focus inside the layer when its focus effect last cleaned up while it stayed open
+  // (the effects run again, as strict mode does): that run gives it back instead of starting over.
+  const kept = useRef<HTMLElement | null>(null);
   const wasOpen = useRef(false);
-  if (open && !wasOpen.current) opener.current = document.activeElement instanceof HTMLElement ? document.activeElement : null;
+  if (open && !wasOpen.current) {
+    opener.current = document.activeElement instanceof HTMLElement ? document.activeElement : null;
+    kept.current = null;
+  }
   wasOpen.current = open;
 
   useLayoutEffect(() => {
@@ -138,8 +144,13 @@ export function useModalLayer(ref: RefObject<HTMLElement | null>, options: Modal
   useEffect(() => {
     const root = ref.current;
     if (!open || !root) return;
-    focusInto(root, latest());
+    const again = kept.current;
+    kept.current = null;
+    if (again && again.isConnected && root.contains(again) && !root.contains(document.activeElement)) again.focus();
+    else focusInto(root, latest());
     return () => {
+      const active = document.activeElement;
+      if (active instanceof HTMLElement && root.contains(active)) kept.current = active;
       const back = opener.current;
       if (back && back !== document.body && back.isConnected && !back.closest('[inert]')) back.focus();
       if (back && document.activeElement === back) return;
