@@ -103,6 +103,17 @@ describe('pressing and clicking a tile', () => {
     expect(t.open).toHaveBeenCalledTimes(1);
   });
 
+  test('the ghost follows each pointer move at its offset, and goes at the release', () => {
+    const t = setUp();
+    pressAndMove(t.tile(), 6);
+    const ghost = () => document.querySelector<HTMLElement>('[aria-hidden="true"].fixed');
+    expect(ghost()).toHaveStyle({ left: '118px', top: '112px' });
+    fireEvent.pointerMove(window, { ...mouse, clientX: 340, clientY: 150 });
+    expect(ghost()).toHaveStyle({ left: '352px', top: '162px' });
+    fireEvent.pointerUp(window, mouse);
+    expect(ghost()).toBeNull();
+  });
+
   test('dragged over another column and released, it drops there once', () => {
     const t = setUp();
     pressAndMove(t.tile(), 300);

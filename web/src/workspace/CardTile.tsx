@@ -1,11 +1,11 @@
 import { CheckCircleIcon, CheckSquareIcon, ClockIcon, CrosshairIcon, DotsSixVerticalIcon, SquareIcon } from '@phosphor-icons/react';
-import { memo, useId, useState, type CSSProperties, type KeyboardEvent, type MouseEvent, type PointerEvent } from 'react';
+import { memo, useId, useLayoutEffect, useRef, useState, type CSSProperties, type KeyboardEvent, type MouseEvent, type PointerEvent } from 'react';
 import { cutTitle, ShownTitle } from '../core/ShownText';
 import { cardDueChip, fmtMinutes, isCardDone } from './boardHelpers';
 import { BOARD_CHIP_STYLE, DONE_LIST, type BoardCard, type CardMoveSource } from './boardRecords';
 import { boardTexts } from './boardTexts';
 import { GHOST_MAX_WIDTH_PX, GHOST_OFFSET_PX, neighbourList } from './cardDragController';
-import { useDragPointer, type CardDragHandle } from './useCardDrag';
+import { useDraggedCard, type CardDragHandle } from './useCardDrag';
 
 export interface CardTileProps {
   card: BoardCard;
@@ -224,17 +224,32 @@ function CardTileView({ card, onOpen, pointerDrag, onMove, columnNames, moving, 
 // renders no tile.
 export const CardTile = memo(CardTileView);
 
-/** The card under the pointer while a drag runs; the hit test sees through it. */
+/**
+ * The card under the pointer while a drag runs; the hit test sees through it. It renders when a
+ * drag starts and ends; each pointer move only sets its place, so a move renders nothing.
+ */
 export function CardDragGhost({ pointerDrag }: { pointerDrag: CardDragHandle }) {
-  const drag = useDragPointer(pointerDrag);
-  if (!drag) return null;
+  const card = useDraggedCard(pointerDrag);
+  const ghost = useRef<HTMLDivElement>(null);
+  useLayoutEffect(() => {
+    if (!card) return undefined;
+    const follow = () => {
+      const drag = pointerDrag.getState().drag;
+      const element = ghost.current;
+      if (!drag || !element) return;
+      element.style.left = `${drag.x + GHOST_OFFSET_PX}px`;
+      element.style.top = `${drag.y + GHOST_OFFSET_PX}px`;
+    };
+    follow();
+    return pointerDrag.subscribe(follow);
+  }, [card, pointerDrag]);
+  if (!card) return null;
   return (
     <div
+      ref={ghost}
       aria-hidden="true"
       className="fixed truncate"
       style={{
-        left: drag.x + GHOST_OFFSET_PX,
-        top: drag.y + GHOST_OFFSET_PX,
         maxWidth: GHOST_MAX_WIDTH_PX,
         padding: '8px 12px',
         borderRadius: 'var(--radius-md)',
@@ -247,7 +262,7 @@ export function CardDragGhost({ pointerDrag }: { pointerDrag: CardDragHandle }) 
         boxShadow: 'var(--shadow-md)',
       }}
     >
-      <ShownTitle text={drag.card.title} />
+      <ShownTitle text={card.title} />
     </div>
   );
 }

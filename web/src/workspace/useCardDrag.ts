@@ -2,6 +2,7 @@ import { useEffect } from 'react';
 import { useLatest } from '../core/useLatest';
 import { useOwnedStore } from '../core/useOwnedStore';
 import { useStore } from '../core/useStore';
+import type { BoardCard } from './boardRecords';
 import { CardDragController, browserDragEnvironment, type CardDragPlace, type CardDragSnapshot, type CardDrop, type DragEnvironment } from './cardDragController';
 
 /**
@@ -47,7 +48,7 @@ export function useCardDrag(drop: CardDrop, env?: DragEnvironment): CardDragHand
 
 const targetOf = (place: CardDragPlace) => place.target;
 const draggedIdOf = (place: CardDragPlace) => place.draggedId;
-const dragOf = (snapshot: CardDragSnapshot) => snapshot.drag;
+const draggedCardOf = (snapshot: CardDragSnapshot) => snapshot.drag?.card ?? null;
 
 /** The name of the column under the dragged card, or null. */
 export function useDragTarget(handle: CardDragHandle): string | null {
@@ -59,7 +60,7 @@ export function useDraggedId(handle: CardDragHandle): string | null {
   return useStore(handle.place, draggedIdOf);
 }
 
-/** The running drag with the pointer's place, for the ghost: this changes on every move. */
-export function useDragPointer(handle: CardDragHandle): CardDragSnapshot['drag'] {
-  return useStore(handle, dragOf);
+/** The card of the running drag, or null; the pointer's place is the controller's own (`getState`). */
+export function useDraggedCard(handle: CardDragHandle): BoardCard | null {
+  return useStore(handle, draggedCardOf);
 }
